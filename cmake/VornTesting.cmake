@@ -1,0 +1,27 @@
+# Helpers that every test folder uses, so that all tests get the same labels, the same
+# GoogleTest set-up and, for GUI tests, a display.
+include(GoogleTest)
+find_package(GTest REQUIRED)
+
+set(VORN_WITH_DISPLAY ${CMAKE_SOURCE_DIR}/scripts/with-display)
+
+# vorn_add_gtest(<name> LABELS <label>... SOURCES <file>... [LIBS <target>...] [GUI]
+#                [TIMEOUT <seconds>])
+# Builds one GoogleTest program. Non-GUI programs are split into one ctest entry per test
+# case; GUI programs run as one entry under a display (Xvfb when there is none).
+function(vorn_add_gtest name)
+  cmake_parse_arguments(ARG "GUI" "TIMEOUT" "LABELS;SOURCES;LIBS" ${ARGN})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 300)
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main
+                                        Threads::Threads)
+  if(ARG_GUI)
+    add_test(NAME ${name} COMMAND ${VORN_WITH_DISPLAY} $<TARGET_FILE:${name}>)
+    set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT})
+  else()
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+                         PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT})
+  endif()
+endfunction()
