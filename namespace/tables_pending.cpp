@@ -1,0 +1,48 @@
+// The builders whose rows this folder does not carry yet. Each loads an empty table, so its
+// reader types resolve no parameter name; a table's definition moves from here to its group's
+// table source once its rows are there.
+
+#include "namespace/namespace_tables.h"
+
+namespace NamespaceTables {
+
+constinit const NamespaceTable BuildNamespaceKdrP07{"BuildNamespaceKdrP07", {}};
+constinit const NamespaceTable BuildNamespaceKdr12{"BuildNamespaceKdr12", {}};
+constinit const NamespaceTable BuildNamespaceKdr13{"BuildNamespaceKdr13", {}};
+constinit const NamespaceTable BuildNamespaceKdr14{"BuildNamespaceKdr14", {}};
+constinit const NamespaceTable BuildNamespaceKdr15{"BuildNamespaceKdr15", {}};
+constinit const NamespaceTable BuildNamespaceKdr16{"BuildNamespaceKdr16", {}};
+constinit const NamespaceTable BuildNamespaceKdr17{"BuildNamespaceKdr17", {}};
+constinit const NamespaceTable BuildNamespaceKdr18{"BuildNamespaceKdr18", {}};
+constinit const NamespaceTable BuildNamespaceKdr19{"BuildNamespaceKdr19", {}};
+constinit const NamespaceTable BuildNamespaceKdr21{"BuildNamespaceKdr21", {}};
+constinit const NamespaceTable BuildNamespaceKdr23{"BuildNamespaceKdr23", {}};
+constinit const NamespaceTable BuildNamespaceKdr24{"BuildNamespaceKdr24", {}};
+constinit const NamespaceTable BuildNamespacePyl18{"BuildNamespacePyl18", {}};
+constinit const NamespaceTable BuildNamespaceDoorWiseHighEnd{"BuildNamespaceDoorWiseHighEnd", {}};
+constinit const NamespaceTable BuildNamespaceGh412{"BuildNamespaceGh412", {}};
+constinit const NamespaceTable BuildNamespaceGh42{"BuildNamespaceGh42", {}};
+constinit const NamespaceTable BuildNamespaceGh425A{"BuildNamespaceGh425A", {}};
+constinit const NamespaceTable BuildNamespaceGh425B{"BuildNamespaceGh425B", {}};
+constinit const NamespaceTable BuildNamespaceP07{"BuildNamespaceP07", {}};
+constinit const NamespaceTable BuildNamespaceTbj61{"BuildNamespaceTbj61", {}};
+constinit const NamespaceTable BuildNamespaceDk63{"BuildNamespaceDk63", {}};
+constinit const NamespaceTable BuildNamespaceDk71{"BuildNamespaceDk71", {}};
+constinit const NamespaceTable BuildNamespaceOem1{"BuildNamespaceOem1", {}};
+constinit const NamespaceTable BuildNamespaceTbj63{"BuildNamespaceTbj63", {}};
+constinit const NamespaceTable BuildNamespaceTbj71{"BuildNamespaceTbj71", {}};
+constinit const NamespaceTable BuildNamespaceTbjs63{"BuildNamespaceTbjs63", {}};
+constinit const NamespaceTable BuildNamespaceYocU45Dm{"BuildNamespaceYocU45Dm", {}};
+constinit const NamespaceTable BuildNamespaceYocU45Ga{"BuildNamespaceYocU45Ga", {}};
+constinit const NamespaceTable BuildNamespaceWrisGo{"BuildNamespaceWrisGo", {}};
+constinit const NamespaceTable BuildNamespaceDw07{"BuildNamespaceDw07", {}};
+constinit const NamespaceTable BuildNamespaceGhw412{"BuildNamespaceGhw412", {}};
+constinit const NamespaceTable BuildNamespaceGhw430{"BuildNamespaceGhw430", {}};
+constinit const NamespaceTable BuildNamespaceGhw45iBd{"BuildNamespaceGhw45iBd", {}};
+constinit const NamespaceTable BuildNamespaceGhw45iPoe{"BuildNamespaceGhw45iPoe", {}};
+constinit const NamespaceTable BuildNamespacePylU412{"BuildNamespacePylU412", {}};
+constinit const NamespaceTable BuildNamespacePylU45i{"BuildNamespacePylU45i", {}};
+constinit const NamespaceTable BuildNamespaceDkw63{"BuildNamespaceDkw63", {}};
+constinit const NamespaceTable BuildNamespaceDkw71{"BuildNamespaceDkw71", {}};
+
+}  // namespace NamespaceTables
