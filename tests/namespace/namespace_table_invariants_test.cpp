@@ -1,0 +1,228 @@
+// Invariants that every parameter table of the dispatch must keep, checked for each table that
+// has rows (a table not yet filled is skipped and checked as soon as it has rows).
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "namespace/namespace_dispatch.h"
+#include "namespace/parameter_names.h"
+#include "tests/namespace/access_constant_fields.h"
+#include "tests/namespace/builder_facts.h"
+
+// Shows a table by its builder's name in test output.
+void PrintTo(const NamespaceTable& table, std::ostream* os) {
+    *os << table.builder;
+}
+
+namespace {
+
+constexpr int kConfigurationImageBytes = 4096;
+
+// Long values that start in one block and run on into the following ones.
+const std::set<std::string_view> kValuesRunningOverBlocks = {
+    "Transponder.HF.ICodeUID_ICodeEPC.SelectionMask.Mask",
+    "Transponder.UHF.EPC_Class1Gen2.SelectionMask.No1.Mask",
+    "Transponder.UHF.EPC_Class1Gen2.SelectionMask.No2.Mask",
+    "Transponder.UHF.EPC_Class1Gen2.SelectionMask.No3.Mask",
+};
+
+// Bit fields that span more than one byte (name, constant).
+const std::set<std::pair<std::string_view, std::string_view>> kBitFieldsOverTwoBytes = {
+    {"PeripheralDevice.Output.SettlingTime", "03 03 08 01 02 00 14"},
+};
+
+// Whole values that also hold bits which other names address singly.
+const std::set<std::string_view> kValuesHoldingNamedBits = {
+    "OperatingMode.BufferedReadMode.DataSelector.Selector",
+    "OperatingMode.NotificationMode.DataSelector.Selector",
+    "OperatingMode.ScanMode.DataSelector.Selector",
+    "Transponder.Driver.HF.Drivers",
+    "Transponder.Driver.UHF.Drivers",
+    "HostInterface.Interfaces",
+};
+
+// Names that may share one place when they differ only in these components: the three
+// operating modes keep common settings in one place, and the FCC and Korea channel plans too.
+const std::vector<std::set<std::string_view>> kSharedPlaceComponents = {
+    {"BufferedReadMode", "NotificationMode", "ScanMode"},
+    {"FCC", "Korea"},
+};
+
+std::string SharedPlaceKey(std::string_view name) {
+    std::string key;
+    std::size_t start = 0;
+    while (start <= name.size()) {
+        std::size_t end = name.find('.', start);
+        if (end == std::string_view::npos) {
+            end = name.size();
+        }
+        std::string_view component = name.substr(start, end - start);
+        for (std::size_t group = 0; group < kSharedPlaceComponents.size(); ++group) {
+            if (kSharedPlaceComponents[group].contains(component)) {
+                component = *kSharedPlaceComponents[group].begin();
+            }
+        }
+        key.append(component);
+        key.push_back('.');
+        start = end + 1;
+    }
+    return key;
+}
+
+bool Contains(const std::map<int, std::uint8_t>& outer, const std::map<int, std::uint8_t>& inner) {
+    return std::ranges::all_of(inner, [&](const auto& byte) {
+        const auto found = outer.find(byte.first);
+        return found != outer.end() && (found->second & byte.second) == byte.second;
+    });
+}
+
+std::vector<NamespaceTable> TablesOfTheDispatch() {
+    std::vector<NamespaceTable> tables;
+    for (const NamespaceDispatchEntry& entry : NamespaceDispatch()) {
+        if (std::ranges::find(tables, entry.table->builder, &NamespaceTable::builder) ==
+            tables.end()) {
+            tables.push_back(*entry.table);
+        }
+    }
+    return tables;
+}
+
+class NamespaceTableInvariants : public testing::TestWithParam<NamespaceTable> {
+protected:
+    void SetUp() override {
+        if (table().rows.empty()) {
+            GTEST_SKIP() << table().builder << " has no rows yet";
+        }
+        facts_ = FindBuilderFacts(table().builder);
+        ASSERT_NE(facts_, nullptr) << table().builder;
+    }
+
+    const NamespaceTable& table() const { return GetParam(); }
+    int blockSize() const { return facts_->blockSize; }
+
+    const BuilderFacts* facts_ = nullptr;
+};
+
+TEST_P(NamespaceTableInvariants, HoldsTheStatedNumberOfRows) {
+    EXPECT_EQ(table().rows.size(), facts_->rows);
+}
+
+TEST_P(NamespaceTableInvariants, NamesAscendUniquelyAndAreParameterNameConstants) {
+    const auto constants = QsdmParameterNameConstants::AllParameterNames();
+    std::string_view previous;
+    for (const NamespaceRow& row : table().rows) {
+        EXPECT_LT(previous, row.name) << "out of order or twice: " << row.name;
+        EXPECT_TRUE(std::ranges::binary_search(constants, row.name))
+            << "not a parameter-name constant: " << row.name;
+        previous = row.name;
+    }
+}
+
+TEST_P(NamespaceTableInvariants, ConstantsAddressDataBytesOfThePermanentConfiguration) {
+    for (const NamespaceRow& row : table().rows) {
+        SCOPED_TRACE(testing::Message() << row.name << " \"" << row.accessConstant << "\"");
+        const auto constant = ParseTableConstant(row.accessConstant);
+        ASSERT_TRUE(constant.has_value());
+        EXPECT_EQ(constant->family, 3);
+        EXPECT_EQ(constant->memory, 3);
+        EXPECT_LT(constant->byteOffset, blockSize() - 2);
+        EXPECT_GE(constant->byteCount, 1);
+        EXPECT_LE(constant->bitOffset, 7);
+        if (constant->bitCount == 0) {
+            EXPECT_EQ(constant->bitOffset, 0);
+        }
+    }
+}
+
+TEST_P(NamespaceTableInvariants, BitFieldsStayInsideOneByte) {
+    for (const NamespaceRow& row : table().rows) {
+        const auto constant = ParseTableConstant(row.accessConstant);
+        ASSERT_TRUE(constant.has_value()) << row.name;
+        if (constant->bitCount == 0) {
+            continue;
+        }
+        const int lastBit = constant->bitOffset + constant->bitCount - 1;
+        EXPECT_LE(constant->byteCount, 4) << row.name;
+        EXPECT_LT(lastBit, 8 * constant->byteCount) << row.name;
+        if (!kBitFieldsOverTwoBytes.contains({row.name, row.accessConstant})) {
+            EXPECT_EQ(constant->bitOffset / 8, lastBit / 8) << row.name << " spans bytes";
+        }
+    }
+}
+
+TEST_P(NamespaceTableInvariants, ValuesStayInTheirBlockUnlessTheyAreLongValuesRunningOn) {
+    const int dataBytesPerBlock = blockSize() - 2;
+    for (const NamespaceRow& row : table().rows) {
+        const auto constant = ParseTableConstant(row.accessConstant);
+        ASSERT_TRUE(constant.has_value()) << row.name;
+        const bool endsInItsBlock = constant->byteOffset + constant->byteCount <= dataBytesPerBlock;
+        if (kValuesRunningOverBlocks.contains(row.name)) {
+            // The 32-bit access never skips closing bytes, so only longer values may run on.
+            EXPECT_GT(constant->byteCount, 4) << row.name;
+        } else {
+            EXPECT_TRUE(endsInItsBlock) << row.name << " runs over the end of its block";
+        }
+        const auto covered = CoveredBits(*constant, blockSize());
+        ASSERT_FALSE(covered.empty()) << row.name;
+        EXPECT_LT(covered.rbegin()->first, kConfigurationImageBytes) << row.name;
+    }
+}
+
+TEST_P(NamespaceTableInvariants, NamesShareBitsOnlyWherePlannedSo) {
+    struct Place {
+        const NamespaceRow* row;
+        std::map<int, std::uint8_t> bits;
+    };
+    std::vector<Place> places;
+    for (const NamespaceRow& row : table().rows) {
+        const auto constant = ParseTableConstant(row.accessConstant);
+        ASSERT_TRUE(constant.has_value()) << row.name;
+        places.push_back({&row, CoveredBits(*constant, blockSize())});
+    }
+    for (std::size_t first = 0; first < places.size(); ++first) {
+        for (std::size_t second = first + 1; second < places.size(); ++second) {
+            const Place& a = places[first];
+            const Place& b = places[second];
+            const bool overlap = std::ranges::any_of(a.bits, [&](const auto& byte) {
+                const auto found = b.bits.find(byte.first);
+                return found != b.bits.end() && (found->second & byte.second) != 0;
+            });
+            if (!overlap) {
+                continue;
+            }
+            const bool sharedPlace = a.row->accessConstant == b.row->accessConstant &&
+                                     SharedPlaceKey(a.row->name) == SharedPlaceKey(b.row->name);
+            const bool heldByWholeValue =
+                (kValuesHoldingNamedBits.contains(a.row->name) && Contains(a.bits, b.bits)) ||
+                (kValuesHoldingNamedBits.contains(b.row->name) && Contains(b.bits, a.bits));
+            EXPECT_TRUE(sharedPlace || heldByWholeValue)
+                << a.row->name << " \"" << a.row->accessConstant << "\" overlaps " << b.row->name
+                << " \"" << b.row->accessConstant << "\"";
+        }
+    }
+}
+
+TEST_P(NamespaceTableInvariants, FillingLeavesExactlyTheRowsWhateverWasThere) {
+    ParameterNamespace parameterNamespace{{"Stale.Entry", "03 03 00 00 01 00 00"},
+                                          {std::string(table().rows.front().name), "stale"}};
+    FillNamespace(parameterNamespace, table());
+    ASSERT_EQ(parameterNamespace.size(), table().rows.size());
+    for (const NamespaceRow& row : table().rows) {
+        const auto found = parameterNamespace.find(row.name);
+        ASSERT_NE(found, parameterNamespace.end()) << row.name;
+        EXPECT_EQ(found->second, row.accessConstant) << row.name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryBuilder, NamespaceTableInvariants,
+                         testing::ValuesIn(TablesOfTheDispatch()),
+                         [](const testing::TestParamInfo<NamespaceTable>& info) {
+                             return std::string(info.param.builder);
+                         });
+
+}  // namespace
