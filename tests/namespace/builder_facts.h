@@ -3,6 +3,7 @@
 // load it. The dispatch and the tables are checked against it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <string_view>

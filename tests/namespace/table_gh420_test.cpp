@@ -1,5 +1,5 @@
-// The parameter table of reader type 42, checked against the places, rules and counts that
-// its reader documentation states.
+// The parameter table of reader type 42: notable rows, the rules behind its places, its
+// counts of rows by width and block, and its chunk split.
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-// The parameter tables of reader types 92 and 93, checked against what their reader
-// documentation states about the two tables and their differences.
+// The parameter tables of reader types 92 and 93: the names they share and those of one type
+// only, notable rows, and the chunk split.
 
 #include <gtest/gtest.h>
 
