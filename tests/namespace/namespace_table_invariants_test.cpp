@@ -13,6 +13,7 @@
 #include "namespace/parameter_names.h"
 #include "tests/namespace/access_constant_fields.h"
 #include "tests/namespace/builder_facts.h"
+#include "tests/namespace/name_components.h"
 
 // Shows a table by its builder's name in test output.
 void PrintTo(const NamespaceTable& table, std::ostream* os) {
@@ -55,21 +56,13 @@ const std::vector<std::set<std::string_view>> kSharedPlaceComponents = {
 
 std::string SharedPlaceKey(std::string_view name) {
     std::string key;
-    std::size_t start = 0;
-    while (start <= name.size()) {
-        std::size_t end = name.find('.', start);
-        if (end == std::string_view::npos) {
-            end = name.size();
-        }
-        std::string_view component = name.substr(start, end - start);
-        for (std::size_t group = 0; group < kSharedPlaceComponents.size(); ++group) {
-            if (kSharedPlaceComponents[group].contains(component)) {
-                component = *kSharedPlaceComponents[group].begin();
+    for (std::string_view component : NameComponents(name)) {
+        for (const auto& group : kSharedPlaceComponents) {
+            if (group.contains(component)) {
+                component = *group.begin();
             }
         }
-        key.append(component);
-        key.push_back('.');
-        start = end + 1;
+        key.append(component).push_back('.');
     }
     return key;
 }

@@ -10,6 +10,7 @@
 
 #include "namespace/namespace_dispatch.h"
 #include "namespace/parameter_names.h"
+#include "tests/namespace/name_components.h"
 
 namespace {
 
@@ -19,18 +20,6 @@ bool IsComponent(std::string_view component) {
     auto isWordChar = [](unsigned char c) { return std::isalnum(c) || c == '_'; };
     return !component.empty() && !std::isdigit(static_cast<unsigned char>(component.front())) &&
            std::ranges::all_of(component, isWordChar);
-}
-
-std::vector<std::string_view> Components(std::string_view name) {
-    std::vector<std::string_view> components;
-    std::size_t start = 0;
-    for (std::size_t dot = name.find('.'); dot != std::string_view::npos;
-         dot = name.find('.', start)) {
-        components.push_back(name.substr(start, dot - start));
-        start = dot + 1;
-    }
-    components.push_back(name.substr(start));
-    return components;
 }
 
 TEST(ParameterNameConstants, NineHundredNamesInAscendingOrder) {
@@ -43,7 +32,7 @@ TEST(ParameterNameConstants, EveryNameIsADottedPathOfTwoToEightComponents) {
     for (const std::string_view name : AllParameterNames()) {
         EXPECT_GE(name.size(), 17u) << name;
         EXPECT_LE(name.size(), 90u) << name;
-        const auto components = Components(name);
+        const auto components = NameComponents(name);
         EXPECT_GE(components.size(), 2u) << name;
         EXPECT_LE(components.size(), 8u) << name;
         EXPECT_TRUE(std::ranges::all_of(components, IsComponent)) << name;
@@ -53,7 +42,7 @@ TEST(ParameterNameConstants, EveryNameIsADottedPathOfTwoToEightComponents) {
 TEST(ParameterNameConstants, TwelveGroupsByFirstComponent) {
     std::map<std::string_view, int> groups;
     for (const std::string_view name : AllParameterNames()) {
-        ++groups[Components(name).front()];
+        ++groups[NameComponents(name).front()];
     }
     const std::map<std::string_view, int> expected = {
         {"OperatingMode", 341},
