@@ -1,0 +1,106 @@
+// QSDM_Base: the root class of the reader class library.
+//
+// It keeps the object's last error and offers, as static members, the texts of the class
+// library's error codes, the model name of a reader type, and the primitives that read and
+// write one value of a MemoryImage, by absolute address or by access constant. The
+// primitives know nothing of readers: the caller passes the image and, for access constants,
+// the block size of its memory.
+//
+// Every primitive returns an int: for reads 0 on success; for writes 1 when a stored byte
+// changed and 0 when none did; a negative QsdmError on failure, in which case the image is
+// untouched. Access by absolute address is contiguous. Access by access constant in the
+// configuration memories (IDs 3 to 6) steps over the last two bytes of every block in the
+// byte-array, hex and 64-bit forms; the 8-bit, 32-bit and bool forms are contiguous.
+//
+// Thread-safety: the static members keep no state and are safe from any thread as long as
+// no other thread writes the same image. An object is used by one thread at a time.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "datamodel/memory_image.h"
+
+class QSDM_Base {
+public:
+    QSDM_Base() = default;
+    virtual ~QSDM_Base() = default;
+    QSDM_Base(const QSDM_Base&) = delete;
+    QSDM_Base& operator=(const QSDM_Base&) = delete;
+
+    // ---- Last error and error texts ----
+
+    void SetLastErrorCode(int code) { lastErrorCode_ = code; }
+    int LastErrorCode() const { return lastErrorCode_; }
+
+    // Writes the text of `code` in `language` (0 the default, 7 German, anything else
+    // English) into `text`, which holds at least kQsdmErrorTextCapacity characters. Returns
+    // 0 when the code has a text; -116 when it has none, with the unknown-code text written.
+    static int GetErrorTextInLanguage(int language, char* text, int code);
+
+    // The text of `code` in the default language (English). Null text -121; otherwise 0,
+    // also for a code without a text (then the unknown-code text is written).
+    static int GetErrorText(char* text, int code);
+
+    // Texts of the serial, USB and TCP/IP libraries for the codes that
+    // QsdmErrorTextSourceOf gives to them: the library's own text and result, or -121 with
+    // the text left as it was when the library or its text function is missing.
+    int GetPortLibraryErrorText(char* text, int code);
+
+    // ---- Reader types ----
+
+    // The model name of a reader type code; an empty text (never null) for an unknown code.
+    static const char* ReaderTypeName(int readerType);
+
+    // ---- Values by absolute address (no block-end skip) ----
+
+    static int GetImageData(int address, unsigned char* out, const MemoryImage* image);
+    static int GetImageData(int address, unsigned char* out, int length, const MemoryImage* image);
+    static int GetImageData(int address, unsigned int* out, const MemoryImage* image);
+    static int GetImageData(int address, std::uint64_t* out, const MemoryImage* image);
+
+    static int SetImageData(int address, unsigned char value, MemoryImage* image);
+    static int SetImageData(int address, unsigned int value, MemoryImage* image);
+    static int SetImageData(int address, const unsigned char* data, int length, MemoryImage* image);
+    static int SetImageData(int address, std::uint64_t value, MemoryImage* image);
+
+    // ---- Values by access constant ----
+
+    static int GetImageDataById(const char* ac, unsigned char* out, const MemoryImage* image,
+                                int blockSize);
+    static int GetImageDataById(const char* ac, bool* out, const MemoryImage* image, int blockSize);
+    static int GetImageDataById(const char* ac, unsigned int* out, const MemoryImage* image,
+                                int blockSize);
+    static int GetImageDataById(const char* ac, std::uint64_t* out, const MemoryImage* image,
+                                int blockSize);
+    // `length` bytes, at most the constant's byte count.
+    static int GetImageDataById(const char* ac, unsigned char* out, int length,
+                                const MemoryImage* image, int blockSize);
+    // The constant's byte count as upper-case hex text.
+    static int GetImageDataById(const char* ac, std::string* out, const MemoryImage* image,
+                                int blockSize);
+    // length / 2 bytes as exactly `length` hex characters, without a terminating zero.
+    static int GetImageDataById(const char* ac, char* out, int length, const MemoryImage* image,
+                                int blockSize);
+
+    static int SetImageDataById(const char* ac, unsigned char value, MemoryImage* image,
+                                int blockSize);
+    static int SetImageDataById(const char* ac, bool value, MemoryImage* image, int blockSize);
+    static int SetImageDataById(const char* ac, unsigned int value, MemoryImage* image,
+                                int blockSize);
+    static int SetImageDataById(const char* ac, std::uint64_t value, MemoryImage* image,
+                                int blockSize);
+    static int SetImageDataById(const char* ac, const unsigned char* data, int length,
+                                MemoryImage* image, int blockSize);
+    // `length` hex characters (either case) give length / 2 bytes.
+    static int SetImageDataById(const char* ac, const char* hex, int length, MemoryImage* image,
+                                int blockSize);
+    static int SetImageDataById(const char* ac, const std::string& hex, MemoryImage* image,
+                                int blockSize);
+
+protected:
+    int lastErrorCode_ = 0;
+};
+
+// The error text operations write at most this many characters, terminator included.
+inline constexpr int kQsdmErrorTextCapacity = 128;
