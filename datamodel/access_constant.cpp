@@ -1,5 +1,6 @@
 #include "datamodel/access_constant.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 
@@ -9,51 +10,41 @@
 namespace {
 
 bool IsScanBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+    return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
-// One "%d" conversion: optional blanks, an optional sign, decimal digits. Returns false and
-// leaves `value` alone when no digit follows.
-bool ScanInt(const char*& cursor, int& value) {
-    const char* p = cursor;
-    while (IsScanBlank(*p)) {
-        ++p;
-    }
-    bool negative = false;
-    if (*p == '+' || *p == '-') {
-        negative = *p == '-';
-        ++p;
-    }
-    if (*p < '0' || *p > '9') {
-        return false;
-    }
-    long long magnitude = 0;
-    for (; *p >= '0' && *p <= '9'; ++p) {
-        if (magnitude <= INT_MAX) {
-            magnitude = magnitude * 10 + (*p - '0');
-        }
-    }
-    const long long signedValue = negative ? -magnitude : magnitude;
-    value = static_cast<int>(signedValue < INT_MIN   ? INT_MIN
-                             : signedValue > INT_MAX ? INT_MAX
-                                                     : signedValue);
-    cursor = p;
-    return true;
+bool IsDigit(char c) {
+    return static_cast<unsigned char>(c - '0') <= 9;
 }
+
+// Beyond this the magnitude only has to stay clamped; one more than INT_MAX keeps INT_MIN.
+constexpr long long kMagnitudeCap = static_cast<long long>(INT_MAX) + 1;
 
 }  // namespace
 
 AccessConstantFields ParseAccessConstant(const char* text) {
-    AccessConstantFields fields;
-    int* const order[] = {&fields.family,    &fields.memoryId,  &fields.block,   &fields.byteOffset,
-                          &fields.byteCount, &fields.bitOffset, &fields.bitCount};
-    const char* cursor = text;
-    for (int* field : order) {
-        if (!ScanInt(cursor, *field)) {
+    int values[7] = {};
+    const char* p = text;
+    // Each pass is one "%d": optional blanks, an optional sign, decimal digits.
+    for (int& value : values) {
+        while (IsScanBlank(*p)) {
+            ++p;
+        }
+        const bool negative = *p == '-';
+        if (*p == '+' || *p == '-') {
+            ++p;
+        }
+        if (!IsDigit(*p)) {
             break;
         }
+        long long magnitude = 0;
+        do {
+            magnitude = std::min(magnitude * 10 + (*p - '0'), kMagnitudeCap);
+            ++p;
+        } while (IsDigit(*p));
+        value = static_cast<int>(negative ? -magnitude : std::min(magnitude, kMagnitudeCap - 1));
     }
-    return fields;
+    return {values[0], values[1], values[2], values[3], values[4], values[5], values[6]};
 }
 
 int QsdmAccessConstantToAddress(const char* ac, int blockSize) {

@@ -50,9 +50,10 @@ int CheckHexRead(const ValueLocation& at, int count, int blockSize, const Memory
 void ReadHexChars(const ValueLocation& at, int count, const MemoryImage& image, char* hex) {
     const AccessConstantFields& f = at.fields;
     if (f.bitCount == 0) {
-        WalkForward(at.address, count, at.skipBlockSize, [&](int i, std::int64_t position) {
-            datamodel::WriteHexPair(image[position], hex + 2 * i);
-        });
+        WalkForward(at.address, count, at.skipBlockSize,
+                    [&](std::int64_t i, std::int64_t position) {
+                        datamodel::WriteHexPair(image[position], hex + 2 * i);
+                    });
         return;
     }
     const int shift = f.bitOffset;
@@ -115,7 +116,7 @@ int CheckHexWrite(const ValueLocation& at, int count, const MemoryImage& image) 
 }
 
 void WriteHexChars(const ValueLocation& at, const char* hex, int count, MemoryImage& image) {
-    WalkForward(at.address, count, at.skipBlockSize, [&](int i, std::int64_t position) {
+    WalkForward(at.address, count, at.skipBlockSize, [&](std::int64_t i, std::int64_t position) {
         image[position] = QsdmHexPairToByte(hex[2 * i], hex[2 * i + 1]);
     });
 }
@@ -138,7 +139,7 @@ int QSDM_Base::GetImageDataById(const char* ac, unsigned char* out, int length,
         return error;
     }
     WalkForward(at.address, length, at.skipBlockSize,
-                [&](int i, std::int64_t position) { out[i] = (*image)[position]; });
+                [&](std::int64_t i, std::int64_t position) { out[i] = (*image)[position]; });
     return kQsdmOk;
 }
 
@@ -158,7 +159,7 @@ int QSDM_Base::SetImageDataById(const char* ac, const unsigned char* data, int l
         return error;
     }
     bool changed = false;
-    WalkForward(at.address, length, at.skipBlockSize, [&](int i, std::int64_t position) {
+    WalkForward(at.address, length, at.skipBlockSize, [&](std::int64_t i, std::int64_t position) {
         changed = changed || (*image)[position] != data[i];
         (*image)[position] = data[i];
     });

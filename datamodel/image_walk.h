@@ -63,23 +63,33 @@ inline bool BitFieldFits(int bitOffset, int bitCount, std::int64_t widthBits) {
            static_cast<std::int64_t>(bitOffset) + bitCount <= widthBits;
 }
 
-inline std::int64_t NextForward(std::int64_t position, int skipBlockSize) {
-    const bool lastDataByte = skipBlockSize != 0 && position % skipBlockSize == skipBlockSize - 3;
-    return position + (lastDataByte ? 3 : 1);
-}
-
 inline std::int64_t NextBackward(std::int64_t position, int skipBlockSize) {
     const bool firstDataByte = skipBlockSize != 0 && position % skipBlockSize == 0;
     return position - (firstDataByte ? 3 : 1);
 }
 
-// Calls visit(i, position) for each of the `count` bytes of the forward walk from `address`.
+// Calls visit(i, position) for each of the `count` bytes of the forward walk from `address`
+// (not negative). The offset inside the block is carried along instead of dividing for it.
 template <typename Visit>
-void WalkForward(std::int64_t address, int count, int skipBlockSize, Visit visit) {
+void WalkForward(std::int64_t address, std::int64_t count, int skipBlockSize, Visit visit) {
+    if (skipBlockSize == 0) {
+        for (std::int64_t i = 0; i < count; ++i) {
+            visit(i, address + i);
+        }
+        return;
+    }
+    const int lastDataOffset = skipBlockSize - 3;
     std::int64_t position = address;
-    for (int i = 0; i < count; ++i) {
+    int offset = static_cast<int>(address % skipBlockSize);
+    for (std::int64_t i = 0; i < count; ++i) {
         visit(i, position);
-        position = NextForward(position, skipBlockSize);
+        if (offset == lastDataOffset) {
+            position += 3;
+            offset = 0;
+        } else {
+            ++position;
+            offset = offset + 1 == skipBlockSize ? 0 : offset + 1;
+        }
     }
 }
 
@@ -97,11 +107,10 @@ inline bool ForwardWalkInside(std::int64_t address, std::int64_t count, int skip
     if (count == 0) {
         return true;
     }
-    std::int64_t position = address;
-    for (std::int64_t i = 1; i < count; ++i) {
-        position = NextForward(position, skipBlockSize);
-    }
-    return position < static_cast<std::int64_t>(image.size());
+    std::int64_t last = address;
+    WalkForward(address, count, skipBlockSize,
+                [&](std::int64_t, std::int64_t position) { last = position; });
+    return last < static_cast<std::int64_t>(image.size());
 }
 
 // The first byte of the backward walk of `count` bytes: address + count - 1, skipped bytes
