@@ -79,15 +79,10 @@ int QsdmHexTextToBytes(const char* hex, int length, unsigned char* out, int outS
 }
 
 int QsdmHexTextToU32Impl(const char* hex, int length, unsigned int* value) {
-    if (hex == nullptr || value == nullptr) {
+    if (value == nullptr) {
         return kQsdmErrNullPointer;
     }
-    if (length == 0) {
-        return kQsdmErrStringLength;
-    }
-    if (length % 2 != 0) {
-        return kQsdmErrOddLength;
-    }
+    // The text checks (null, empty, odd, more than four bytes) are those of the conversion.
     unsigned char bytes[4];
     const int count = QsdmHexTextToBytes(hex, length, bytes, sizeof bytes);
     if (count < 0) {

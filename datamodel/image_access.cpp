@@ -44,14 +44,9 @@ int WriteNumber(int address, Number value, MemoryImage* image) {
     return old != value ? 1 : 0;
 }
 
-}  // namespace
-
-int QSDM_Base::GetImageData(int address, unsigned char* out, const MemoryImage* image) {
-    return GetImageData(address, out, 1, image);
-}
-
-int QSDM_Base::GetImageData(int address, unsigned char* out, int length, const MemoryImage* image) {
-    if (out == nullptr || image == nullptr) {
+// The array forms' checks: pointers, a length of at least one byte, inside the image.
+int CheckArray(int address, const void* buffer, int length, const MemoryImage* image) {
+    if (buffer == nullptr || image == nullptr) {
         return kQsdmErrNullPointer;
     }
     if (length < 1) {
@@ -59,6 +54,19 @@ int QSDM_Base::GetImageData(int address, unsigned char* out, int length, const M
     }
     if (!SpanInside(address, length, *image)) {
         return kQsdmErrArrayBoundary;
+    }
+    return kQsdmOk;
+}
+
+}  // namespace
+
+int QSDM_Base::GetImageData(int address, unsigned char* out, const MemoryImage* image) {
+    return GetImageData(address, out, 1, image);
+}
+
+int QSDM_Base::GetImageData(int address, unsigned char* out, int length, const MemoryImage* image) {
+    if (const int error = CheckArray(address, out, length, image); error != kQsdmOk) {
+        return error;
     }
     std::memcpy(out, image->data() + address, static_cast<std::size_t>(length));
     return kQsdmOk;
@@ -82,14 +90,8 @@ int QSDM_Base::SetImageData(int address, unsigned int value, MemoryImage* image)
 
 int QSDM_Base::SetImageData(int address, const unsigned char* data, int length,
                             MemoryImage* image) {
-    if (data == nullptr || image == nullptr) {
-        return kQsdmErrNullPointer;
-    }
-    if (length < 1) {
-        return kQsdmErrParameterOutOfRange;
-    }
-    if (!SpanInside(address, length, *image)) {
-        return kQsdmErrArrayBoundary;
+    if (const int error = CheckArray(address, data, length, image); error != kQsdmOk) {
+        return error;
     }
     unsigned char* target = image->data() + address;
     const bool changed = std::memcmp(target, data, static_cast<std::size_t>(length)) != 0;

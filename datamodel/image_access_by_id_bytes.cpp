@@ -20,15 +20,27 @@ using datamodel::WalkForward;
 
 namespace {
 
-// The array forms' own checks; `length` is not 0.
-int CheckArray(const ValueLocation& at, int length, const MemoryImage& image) {
+// The array forms' checks in their order; runs `access` on the located value once they pass.
+template <typename Access>
+int WithArray(const char* ac, const void* buffer, int length, const MemoryImage* image,
+              int blockSize, Access access) {
+    if (buffer == nullptr || ac == nullptr || image == nullptr) {
+        return kQsdmErrNullPointer;
+    }
+    if (length == 0) {
+        return kQsdmOk;
+    }
+    if (const int error = CheckConstantAccess(ac, image, blockSize); error != kQsdmOk) {
+        return error;
+    }
+    const ValueLocation at = Locate(ac, blockSize);
     if (length < 0 || length > at.fields.byteCount || at.fields.bitCount != 0) {
         return kQsdmErrParameterOutOfRange;
     }
-    if (!ForwardWalkInside(at.address, length, at.skipBlockSize, image)) {
+    if (!ForwardWalkInside(at.address, length, at.skipBlockSize, *image)) {
         return kQsdmErrArrayBoundary;
     }
-    return kQsdmOk;
+    return access(at);
 }
 
 // The hex reads' bit-field and range checks for `count` bytes.
@@ -125,45 +137,24 @@ void WriteHexChars(const ValueLocation& at, const char* hex, int count, MemoryIm
 
 int QSDM_Base::GetImageDataById(const char* ac, unsigned char* out, int length,
                                 const MemoryImage* image, int blockSize) {
-    if (out == nullptr || ac == nullptr || image == nullptr) {
-        return kQsdmErrNullPointer;
-    }
-    if (length == 0) {
+    return WithArray(ac, out, length, image, blockSize, [&](const ValueLocation& at) {
+        WalkForward(at.address, length, at.skipBlockSize,
+                    [&](std::int64_t i, std::int64_t position) { out[i] = (*image)[position]; });
         return kQsdmOk;
-    }
-    if (const int error = CheckConstantAccess(ac, image, blockSize); error != kQsdmOk) {
-        return error;
-    }
-    const ValueLocation at = Locate(ac, blockSize);
-    if (const int error = CheckArray(at, length, *image); error != kQsdmOk) {
-        return error;
-    }
-    WalkForward(at.address, length, at.skipBlockSize,
-                [&](std::int64_t i, std::int64_t position) { out[i] = (*image)[position]; });
-    return kQsdmOk;
+    });
 }
 
 int QSDM_Base::SetImageDataById(const char* ac, const unsigned char* data, int length,
                                 MemoryImage* image, int blockSize) {
-    if (data == nullptr || ac == nullptr || image == nullptr) {
-        return kQsdmErrNullPointer;
-    }
-    if (length == 0) {
-        return kQsdmOk;
-    }
-    if (const int error = CheckConstantAccess(ac, image, blockSize); error != kQsdmOk) {
-        return error;
-    }
-    const ValueLocation at = Locate(ac, blockSize);
-    if (const int error = CheckArray(at, length, *image); error != kQsdmOk) {
-        return error;
-    }
-    bool changed = false;
-    WalkForward(at.address, length, at.skipBlockSize, [&](std::int64_t i, std::int64_t position) {
-        changed = changed || (*image)[position] != data[i];
-        (*image)[position] = data[i];
+    return WithArray(ac, data, length, image, blockSize, [&](const ValueLocation& at) {
+        bool changed = false;
+        WalkForward(at.address, length, at.skipBlockSize,
+                    [&](std::int64_t i, std::int64_t position) {
+                        changed = changed || (*image)[position] != data[i];
+                        (*image)[position] = data[i];
+                    });
+        return changed ? 1 : 0;
     });
-    return changed ? 1 : 0;
 }
 
 int QSDM_Base::GetImageDataById(const char* ac, std::string* out, const MemoryImage* image,

@@ -3,8 +3,6 @@
 
 // The serial, USB and TCP/IP libraries are not bound to the class library yet, so each of
 // their text functions counts as missing.
-int QSDM_Base::GetPortLibraryErrorText(char* text, int code) {
-    (void)text;
-    (void)code;
+int QSDM_Base::GetPortLibraryErrorText(char* /*text*/, int /*code*/) {
     return kQsdmErrNullPointer;
 }

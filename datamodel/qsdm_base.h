@@ -6,11 +6,13 @@
 // primitives know nothing of readers: the caller passes the image and, for access constants,
 // the block size of its memory.
 //
-// Every primitive returns an int: for reads 0 on success; for writes 1 when a stored byte
-// changed and 0 when none did; a negative QsdmError on failure, in which case the image is
-// untouched. Access by absolute address is contiguous. Access by access constant in the
-// configuration memories (IDs 3 to 6) steps over the last two bytes of every block in the
-// byte-array, hex and 64-bit forms; the 8-bit, 32-bit and bool forms are contiguous.
+// Every primitive returns an int: for reads 0 on success; for writes 1 when the value changed
+// and 0 when it did not, judged against the old value read in the same form (so a hex text
+// in lower case, or a number wider than its byte count, always counts as changed); a
+// negative QsdmError on failure, in which case the image is untouched. Access by absolute address
+// is contiguous. Access by access constant in the configuration memories (IDs 3 to 6) steps over
+// the last two bytes of every block in the byte-array, hex and 64-bit forms; the 8-bit, 32-bit and
+// bool forms are contiguous.
 //
 // Thread-safety: the static members keep no state and are safe from any thread as long as
 // no other thread writes the same image. An object is used by one thread at a time.
@@ -97,6 +99,10 @@ public:
                                 int blockSize);
     static int SetImageDataById(const char* ac, const std::string& hex, MemoryImage* image,
                                 int blockSize);
+    // A bare text would silently convert to bool and set one bit; pass a std::string, or
+    // the text with its length.
+    static int SetImageDataById(const char* ac, const char* hex, MemoryImage* image,
+                                int blockSize) = delete;
 
 protected:
     int lastErrorCode_ = 0;

@@ -19,134 +19,68 @@ constexpr int kU32Address = 2 * kBlockSize + 6;
 constexpr int kArrayAddress = 2 * kBlockSize + 8;
 constexpr int kArrayLength = 12;
 
-MemoryImage ConfigurationImage() {
-    return MemoryImage(4096);
-}
-
-void BM_GetU8ById(benchmark::State& state) {
-    const MemoryImage image = ConfigurationImage();
-    unsigned char value = 0;
+// Runs `access` (image, iteration) on a configuration-sized image; the iteration number lets
+// the writes store a new value each time.
+template <typename Access>
+void OnImage(benchmark::State& state, Access access) {
+    MemoryImage image(4096);
+    unsigned iteration = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(
-            QSDM_Base::GetImageDataById(kByteConstant, &value, &image, kBlockSize));
-        benchmark::DoNotOptimize(value);
+        benchmark::DoNotOptimize(access(image, iteration++));
     }
 }
-BENCHMARK(BM_GetU8ById);
 
-void BM_SetU8ById(benchmark::State& state) {
-    MemoryImage image = ConfigurationImage();
-    unsigned char value = 0;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(
-            QSDM_Base::SetImageDataById(kByteConstant, value++, &image, kBlockSize));
-    }
-}
-BENCHMARK(BM_SetU8ById);
-
-void BM_GetU32ById(benchmark::State& state) {
-    const MemoryImage image = ConfigurationImage();
-    unsigned int value = 0;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(
-            QSDM_Base::GetImageDataById(kU32Constant, &value, &image, kBlockSize));
-        benchmark::DoNotOptimize(value);
-    }
-}
-BENCHMARK(BM_GetU32ById);
-
-void BM_SetU32ById(benchmark::State& state) {
-    MemoryImage image = ConfigurationImage();
-    unsigned int value = 0;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(
-            QSDM_Base::SetImageDataById(kU32Constant, value++, &image, kBlockSize));
-    }
-}
-BENCHMARK(BM_SetU32ById);
-
-void BM_GetArrayById(benchmark::State& state) {
-    const MemoryImage image = ConfigurationImage();
-    unsigned char bytes[kArrayLength];
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(
-            QSDM_Base::GetImageDataById(kArrayConstant, bytes, kArrayLength, &image, kBlockSize));
-        benchmark::DoNotOptimize(bytes);
-    }
-}
-BENCHMARK(BM_GetArrayById);
-
-void BM_SetArrayById(benchmark::State& state) {
-    MemoryImage image = ConfigurationImage();
-    unsigned char bytes[kArrayLength] = {};
-    for (auto _ : state) {
-        ++bytes[0];
-        benchmark::DoNotOptimize(
-            QSDM_Base::SetImageDataById(kArrayConstant, bytes, kArrayLength, &image, kBlockSize));
-    }
-}
-BENCHMARK(BM_SetArrayById);
-
-void BM_GetU8ByAddress(benchmark::State& state) {
-    const MemoryImage image = ConfigurationImage();
-    unsigned char value = 0;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(QSDM_Base::GetImageData(kByteAddress, &value, &image));
-        benchmark::DoNotOptimize(value);
-    }
-}
-BENCHMARK(BM_GetU8ByAddress);
-
-void BM_SetU8ByAddress(benchmark::State& state) {
-    MemoryImage image = ConfigurationImage();
-    unsigned char value = 0;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(QSDM_Base::SetImageData(kByteAddress, value++, &image));
-    }
-}
-BENCHMARK(BM_SetU8ByAddress);
-
-void BM_GetU32ByAddress(benchmark::State& state) {
-    const MemoryImage image = ConfigurationImage();
-    unsigned int value = 0;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(QSDM_Base::GetImageData(kU32Address, &value, &image));
-        benchmark::DoNotOptimize(value);
-    }
-}
-BENCHMARK(BM_GetU32ByAddress);
-
-void BM_SetU32ByAddress(benchmark::State& state) {
-    MemoryImage image = ConfigurationImage();
-    unsigned int value = 0;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(QSDM_Base::SetImageData(kU32Address, value++, &image));
-    }
-}
-BENCHMARK(BM_SetU32ByAddress);
-
-void BM_GetArrayByAddress(benchmark::State& state) {
-    const MemoryImage image = ConfigurationImage();
-    unsigned char bytes[kArrayLength];
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(
-            QSDM_Base::GetImageData(kArrayAddress, bytes, kArrayLength, &image));
-        benchmark::DoNotOptimize(bytes);
-    }
-}
-BENCHMARK(BM_GetArrayByAddress);
-
-void BM_SetArrayByAddress(benchmark::State& state) {
-    MemoryImage image = ConfigurationImage();
-    unsigned char bytes[kArrayLength] = {};
-    for (auto _ : state) {
-        ++bytes[0];
-        benchmark::DoNotOptimize(
-            QSDM_Base::SetImageData(kArrayAddress, bytes, kArrayLength, &image));
-    }
-}
-BENCHMARK(BM_SetArrayByAddress);
+unsigned char bytes[kArrayLength];
 
 }  // namespace
+
+BENCHMARK_CAPTURE(OnImage, GetU8ById, [](MemoryImage& image, unsigned) {
+    unsigned char value = 0;
+    QSDM_Base::GetImageDataById(kByteConstant, &value, &image, kBlockSize);
+    return value;
+});
+BENCHMARK_CAPTURE(OnImage, SetU8ById, [](MemoryImage& image, unsigned i) {
+    return QSDM_Base::SetImageDataById(kByteConstant, static_cast<unsigned char>(i), &image,
+                                       kBlockSize);
+});
+BENCHMARK_CAPTURE(OnImage, GetU32ById, [](MemoryImage& image, unsigned) {
+    unsigned int value = 0;
+    QSDM_Base::GetImageDataById(kU32Constant, &value, &image, kBlockSize);
+    return value;
+});
+BENCHMARK_CAPTURE(OnImage, SetU32ById, [](MemoryImage& image, unsigned i) {
+    return QSDM_Base::SetImageDataById(kU32Constant, i, &image, kBlockSize);
+});
+BENCHMARK_CAPTURE(OnImage, GetArrayById, [](MemoryImage& image, unsigned) {
+    return QSDM_Base::GetImageDataById(kArrayConstant, bytes, kArrayLength, &image, kBlockSize);
+});
+BENCHMARK_CAPTURE(OnImage, SetArrayById, [](MemoryImage& image, unsigned i) {
+    bytes[0] = static_cast<unsigned char>(i);
+    return QSDM_Base::SetImageDataById(kArrayConstant, bytes, kArrayLength, &image, kBlockSize);
+});
+
+BENCHMARK_CAPTURE(OnImage, GetU8ByAddress, [](MemoryImage& image, unsigned) {
+    unsigned char value = 0;
+    QSDM_Base::GetImageData(kByteAddress, &value, &image);
+    return value;
+});
+BENCHMARK_CAPTURE(OnImage, SetU8ByAddress, [](MemoryImage& image, unsigned i) {
+    return QSDM_Base::SetImageData(kByteAddress, static_cast<unsigned char>(i), &image);
+});
+BENCHMARK_CAPTURE(OnImage, GetU32ByAddress, [](MemoryImage& image, unsigned) {
+    unsigned int value = 0;
+    QSDM_Base::GetImageData(kU32Address, &value, &image);
+    return value;
+});
+BENCHMARK_CAPTURE(OnImage, SetU32ByAddress, [](MemoryImage& image, unsigned i) {
+    return QSDM_Base::SetImageData(kU32Address, i, &image);
+});
+BENCHMARK_CAPTURE(OnImage, GetArrayByAddress, [](MemoryImage& image, unsigned) {
+    return QSDM_Base::GetImageData(kArrayAddress, bytes, kArrayLength, &image);
+});
+BENCHMARK_CAPTURE(OnImage, SetArrayByAddress, [](MemoryImage& image, unsigned i) {
+    bytes[0] = static_cast<unsigned char>(i);
+    return QSDM_Base::SetImageData(kArrayAddress, bytes, kArrayLength, &image);
+});
 
 BENCHMARK_MAIN();
