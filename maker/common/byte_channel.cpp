@@ -1,0 +1,97 @@
+#include "maker/common/byte_channel.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "maker/common/frame_codec.h"
+
+namespace maker {
+
+IoResult ByteChannel::Read(std::span<std::uint8_t> buffer, int timeoutMs) {
+    if (!unread_.empty()) {
+        const std::size_t count = std::min(buffer.size(), unread_.size());
+        std::memcpy(buffer.data(), unread_.data(), count);
+        unread_.erase(unread_.begin(), unread_.begin() + static_cast<std::ptrdiff_t>(count));
+        return {IoStatus::kOk, count};
+    }
+    return ReadSome(buffer, timeoutMs);
+}
+
+void ByteChannel::Unread(std::span<const std::uint8_t> bytes) {
+    unread_.insert(unread_.begin(), bytes.begin(), bytes.end());
+}
+
+void ByteChannel::DiscardInput() {
+    unread_.clear();
+    DiscardPending();
+}
+
+IoResult ReceiveFrame(ByteChannel& channel, std::span<std::uint8_t> out, int silenceMs) {
+    // Reads go into a frame-sized buffer so that one read usually takes the whole answer;
+    // what follows the frame is put back for the next receive.
+    std::vector<std::uint8_t> frame(std::max<std::size_t>(out.size(), 64));
+    std::size_t have = 0;
+    int expected = 0;
+    for (;;) {
+        if (expected == 0) {
+            expected = AnnouncedFrameLength(std::span<const std::uint8_t>(frame.data(), have));
+            if (expected < 0) {
+                channel.Unread(std::span<const std::uint8_t>(frame.data(), have));
+                return {IoStatus::kBadFrame, have};
+            }
+            if (expected > 0 && static_cast<std::size_t>(expected) > frame.size()) {
+                frame.resize(static_cast<std::size_t>(expected));
+            }
+        }
+        if (expected > 0 && have >= static_cast<std::size_t>(expected)) {
+            break;
+        }
+        const IoResult result = channel.Read(
+            std::span<std::uint8_t>(frame.data() + have, frame.size() - have), silenceMs);
+        if (result.status != IoStatus::kOk) {
+            return {result.status, have};
+        }
+        if (result.count == 0) {
+            return {IoStatus::kTimeout, have};
+        }
+        have += result.count;
+    }
+    const std::size_t length = static_cast<std::size_t>(expected);
+    if (have > length) {
+        channel.Unread(std::span<const std::uint8_t>(frame.data() + length, have - length));
+    }
+    if (length > out.size()) {
+        return {IoStatus::kTooLong, length};
+    }
+    std::memcpy(out.data(), frame.data(), length);
+    return {IoStatus::kOk, length};
+}
+
+IoResult ReceiveRaw(ByteChannel& channel, std::span<std::uint8_t> out, int timeoutMs, int gapMs) {
+    std::size_t have = 0;
+    int wait = timeoutMs;
+    while (have < out.size()) {
+        const IoResult result = channel.Read(out.subspan(have), wait);
+        if (result.status != IoStatus::kOk) {
+            return have > 0 && result.status == IoStatus::kClosed ? IoResult{IoStatus::kOk, have}
+                                                                  : IoResult{result.status, have};
+        }
+        if (result.count == 0) {
+            break;
+        }
+        have += result.count;
+        wait = gapMs;
+    }
+    return {have > 0 ? IoStatus::kOk : IoStatus::kTimeout, have};
+}
+
+int RawGapMs(long baud) {
+    if (baud <= 0) {
+        return 20;
+    }
+    const long charTimesMs = 20L * 11L * 1000L / baud;
+    return static_cast<int>(std::max(20L, charTimesMs + 1));
+}
+
+}  // namespace maker

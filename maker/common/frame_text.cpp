@@ -1,0 +1,92 @@
+#include "maker/common/frame_text.h"
+
+#include <vector>
+
+#include "maker/common/frame_codec.h"
+
+namespace maker {
+namespace {
+
+constexpr std::uint8_t kPiggybackCommand = 0x9F;
+constexpr std::size_t kPiggybackHeader = 3;  // mode, destination, bus kind
+
+// Marks the key material of the frame at the start of `bytes` (announced length only) in
+// `masked`, offsets relative to `base`. Returns the frame's length, or 0 when `bytes` does not
+// start with a complete frame.
+std::size_t MarkKeyMaterial(std::span<const std::uint8_t> bytes, std::size_t base,
+                            std::vector<bool>& masked, int depth) {
+    const int announced = AnnouncedFrameLength(bytes);
+    if (announced <= 0 || static_cast<std::size_t>(announced) > bytes.size()) {
+        return 0;
+    }
+    const std::size_t length = static_cast<std::size_t>(announced);
+    const std::size_t header = bytes[0] == kAdvancedStart ? 3 : 1;
+    if (length < header + 4) {
+        return length;
+    }
+    const std::uint8_t control = bytes[header + 1];
+    const std::size_t dataStart = header + 2;
+    const std::size_t dataEnd = length - 2;
+    if (IsKeyCommand(control)) {
+        for (std::size_t i = dataStart; i < dataEnd; ++i) {
+            masked[base + i] = true;
+        }
+    } else if (control == kPiggybackCommand && depth == 0 &&
+               dataEnd > dataStart + kPiggybackHeader) {
+        const std::size_t inner = dataStart + kPiggybackHeader;
+        MarkKeyMaterial(bytes.subspan(inner, dataEnd - inner), base + inner, masked, depth + 1);
+    }
+    return length;
+}
+
+std::string Render(std::span<const std::uint8_t> bytes, const std::vector<bool>& masked,
+                   bool blanks, std::size_t maxChars) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string text;
+    text.reserve(bytes.size() * 3);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const std::size_t needed = (blanks && i > 0 ? 1 : 0) + 2;
+        if (maxChars != std::string::npos && text.size() + needed + 3 > maxChars &&
+            i + 1 < bytes.size()) {
+            text += "...";
+            break;
+        }
+        if (blanks && i > 0) {
+            text += ' ';
+        }
+        if (masked[i]) {
+            text += "**";
+        } else {
+            text += kDigits[bytes[i] >> 4];
+            text += kDigits[bytes[i] & 0x0F];
+        }
+    }
+    return text;
+}
+
+}  // namespace
+
+bool IsKeyCommand(std::uint8_t controlByte) {
+    return controlByte == 0xA2 || controlByte == 0xA3 || controlByte == 0xAD || controlByte == 0xAE;
+}
+
+std::string FrameText(std::span<const std::uint8_t> bytes, bool blanks, std::size_t maxChars) {
+    std::vector<bool> masked(bytes.size(), false);
+    MarkKeyMaterial(bytes, 0, masked, 0);
+    return Render(bytes, masked, blanks, maxChars);
+}
+
+std::string LineDataText(std::span<const std::uint8_t> bytes, std::size_t maxChars) {
+    std::vector<bool> masked(bytes.size(), false);
+    std::size_t offset = 0;
+    while (offset < bytes.size()) {
+        const std::size_t length = MarkKeyMaterial(bytes.subspan(offset), offset, masked, 0);
+        if (length == 0) {
+            break;
+        }
+        offset += length;
+    }
+    return Render(bytes, masked, true, maxChars);
+}
+
+}  // namespace maker

@@ -1,0 +1,41 @@
+// The transfer calls that the serial, USB and TCP/IP libraries share (Transceive, Transmit,
+// Receive) on one byte channel. Results are the number of bytes moved or the negative
+// QS_PORT_ERR_... offset; each library turns an offset into its own error code.
+// Thread-safety: the caller holds the lock of the channel's port.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "maker/common/byte_channel.h"
+
+namespace maker {
+
+struct TransferMode {
+    int timeoutMs = 3000;  // how long a silent line is waited for
+    bool frames = true;    // a receive ends with the reader frame, else when the line is quiet
+    int gapMs = 20;        // the quiet gap that ends a raw receive
+};
+
+class PortTransfer {
+public:
+    explicit PortTransfer(ByteChannel& channel) : channel_(channel) {}
+
+    int Transceive(std::span<const std::uint8_t> send, std::span<std::uint8_t> answer,
+                   const TransferMode& mode);
+    int Transmit(std::span<const std::uint8_t> data);
+    int Receive(std::span<std::uint8_t> buffer, const TransferMode& mode);
+
+    // True once the other side has closed the line.
+    bool lost() const { return lost_; }
+
+private:
+    int Failed(IoStatus status, int writeOrReadOffset);
+    void DropStaleInput();
+
+    ByteChannel& channel_;
+    bool stale_ = false;  // a failed transfer may have left an answer behind
+    bool lost_ = false;
+};
+
+}  // namespace maker

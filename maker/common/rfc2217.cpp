@@ -1,0 +1,85 @@
+#include "maker/common/rfc2217.h"
+
+namespace maker::rfc2217 {
+
+void AppendEscaped(std::vector<std::uint8_t>& out, std::span<const std::uint8_t> data) {
+    for (std::uint8_t byte : data) {
+        out.push_back(byte);
+        if (byte == kIac) {
+            out.push_back(kIac);
+        }
+    }
+}
+
+void AppendComPortCommand(std::vector<std::uint8_t>& out, std::uint8_t command,
+                          std::span<const std::uint8_t> value) {
+    out.insert(out.end(), {kIac, kSb, kOptionComPort, command});
+    AppendEscaped(out, value);
+    out.insert(out.end(), {kIac, kSe});
+}
+
+void AppendBaudRateCommand(std::vector<std::uint8_t>& out, std::uint8_t command,
+                           std::uint32_t baud) {
+    const std::uint8_t value[4] = {
+        static_cast<std::uint8_t>(baud >> 24), static_cast<std::uint8_t>(baud >> 16),
+        static_cast<std::uint8_t>(baud >> 8), static_cast<std::uint8_t>(baud)};
+    AppendComPortCommand(out, command, value);
+}
+
+void Decoder::Feed(std::span<const std::uint8_t> in, std::vector<std::uint8_t>& data,
+                   std::vector<Command>& commands) {
+    for (std::uint8_t byte : in) {
+        switch (state_) {
+            case State::kData:
+                if (byte == kIac) {
+                    state_ = State::kIac;
+                } else {
+                    data.push_back(byte);
+                }
+                break;
+            case State::kIac:
+                if (byte == kIac) {
+                    data.push_back(kIac);
+                    state_ = State::kData;
+                } else if (byte == kSb) {
+                    pending_ = Command{kSb, 0, {}};
+                    state_ = State::kSubOption;
+                } else if (byte >= kWill) {
+                    pending_ = Command{byte, 0, {}};
+                    state_ = State::kVerb;
+                } else {
+                    state_ = State::kData;  // NOP, GA and the like carry nothing for us
+                }
+                break;
+            case State::kVerb:
+                pending_.option = byte;
+                commands.push_back(std::move(pending_));
+                state_ = State::kData;
+                break;
+            case State::kSubOption:
+                pending_.option = byte;
+                state_ = State::kSub;
+                break;
+            case State::kSub:
+                if (byte == kIac) {
+                    state_ = State::kSubIac;
+                } else if (pending_.value.size() < kMaxSubnegotiation) {
+                    pending_.value.push_back(byte);
+                }
+                break;
+            case State::kSubIac:
+                if (byte == kSe) {
+                    commands.push_back(std::move(pending_));
+                    state_ = State::kData;
+                } else {
+                    if (byte == kIac && pending_.value.size() < kMaxSubnegotiation) {
+                        pending_.value.push_back(kIac);
+                    }
+                    state_ = State::kSub;
+                }
+                break;
+        }
+    }
+}
+
+}  // namespace maker::rfc2217

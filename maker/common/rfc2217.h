@@ -1,0 +1,73 @@
+// Telnet with the COM Port Control option (RFC 2217), as a network serial port speaks it:
+// the escaping of data bytes, the decoding of a received stream into data and commands, and
+// the COM-PORT-OPTION subnegotiations for baud rate, data size, parity, stop bits, DTR and RTS.
+// Thread-safety: a decoder belongs to one stream; the functions are pure.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace maker::rfc2217 {
+
+constexpr std::uint8_t kIac = 255;
+constexpr std::uint8_t kDont = 254;
+constexpr std::uint8_t kDo = 253;
+constexpr std::uint8_t kWont = 252;
+constexpr std::uint8_t kWill = 251;
+constexpr std::uint8_t kSb = 250;
+constexpr std::uint8_t kSe = 240;
+
+constexpr std::uint8_t kOptionBinary = 0;
+constexpr std::uint8_t kOptionSuppressGoAhead = 3;
+constexpr std::uint8_t kOptionComPort = 44;
+
+// COM-PORT-OPTION commands of the client; the server answers each with the command + 100.
+constexpr std::uint8_t kSetBaudRate = 1;
+constexpr std::uint8_t kSetDataSize = 2;
+constexpr std::uint8_t kSetParity = 3;
+constexpr std::uint8_t kSetStopSize = 4;
+constexpr std::uint8_t kSetControl = 5;
+constexpr std::uint8_t kServerOffset = 100;
+
+constexpr std::uint8_t kParityNone = 1;
+constexpr std::uint8_t kParityOdd = 2;
+constexpr std::uint8_t kParityEven = 3;
+constexpr std::uint8_t kStopOne = 1;
+constexpr std::uint8_t kStopTwo = 2;
+constexpr std::uint8_t kControlDtrOn = 8;
+constexpr std::uint8_t kControlDtrOff = 9;
+constexpr std::uint8_t kControlRtsOn = 11;
+constexpr std::uint8_t kControlRtsOff = 12;
+
+// Appends `data` with every 0xFF doubled.
+void AppendEscaped(std::vector<std::uint8_t>& out, std::span<const std::uint8_t> data);
+
+// Appends IAC SB COM-PORT-OPTION command value... IAC SE.
+void AppendComPortCommand(std::vector<std::uint8_t>& out, std::uint8_t command,
+                          std::span<const std::uint8_t> value);
+
+// Appends a 4-byte baud rate, most significant byte first, as SET-BAUDRATE carries it.
+void AppendBaudRateCommand(std::vector<std::uint8_t>& out, std::uint8_t command,
+                           std::uint32_t baud);
+
+struct Command {
+    std::uint8_t verb = 0;            // kWill, kWont, kDo, kDont, or kSb for a subnegotiation
+    std::uint8_t option = 0;          // the option it concerns
+    std::vector<std::uint8_t> value;  // the subnegotiation's bytes after the option
+};
+
+class Decoder {
+public:
+    // Decodes `in`, appending data bytes to `data` and complete commands to `commands`.
+    void Feed(std::span<const std::uint8_t> in, std::vector<std::uint8_t>& data,
+              std::vector<Command>& commands);
+
+private:
+    enum class State { kData, kIac, kVerb, kSubOption, kSub, kSubIac };
+    State state_ = State::kData;
+    Command pending_;
+    static constexpr std::size_t kMaxSubnegotiation = 64;
+};
+
+}  // namespace maker::rfc2217

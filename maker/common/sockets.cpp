@@ -1,0 +1,120 @@
+#include "maker/common/sockets.h"
+
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "maker/common/text.h"
+#include "reader/qs_port_errors.h"
+
+namespace maker {
+namespace {
+
+// Waits for a non-blocking connect; 0 once connected, else a negative error offset.
+int FinishConnect(int fd, int timeoutMs) {
+    pollfd p{fd, POLLOUT, 0};
+    int ready;
+    do {
+        ready = ::poll(&p, 1, timeoutMs);
+    } while (ready < 0 && errno == EINTR);
+    if (ready == 0) {
+        return -QS_PORT_ERR_CONNECT_TIMEOUT;
+    }
+    int error = 0;
+    socklen_t length = sizeof error;
+    if (ready < 0 || ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) < 0 || error != 0) {
+        return -QS_PORT_ERR_OPEN;
+    }
+    return 0;
+}
+
+void SetBlocking(int fd) {
+    const int flags = ::fcntl(fd, F_GETFL);
+    ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+}
+
+}  // namespace
+
+void SetNoDelay(int fd) {
+    int one = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+}
+
+int ConnectTcp(const std::string& host, int port, int timeoutMs) {
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* addresses = nullptr;
+    const std::string service = std::to_string(port);
+    if (::getaddrinfo(host.c_str(), service.c_str(), &hints, &addresses) != 0 ||
+        addresses == nullptr) {
+        return -QS_PORT_ERR_HOST_NAME;
+    }
+    int result = -QS_PORT_ERR_OPEN;
+    for (addrinfo* a = addresses; a != nullptr; a = a->ai_next) {
+        const int fd =
+            ::socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
+        if (fd < 0) {
+            continue;
+        }
+        int status = ::connect(fd, a->ai_addr, a->ai_addrlen) == 0 ? 0
+                     : errno == EINPROGRESS                        ? FinishConnect(fd, timeoutMs)
+                                                                   : -QS_PORT_ERR_OPEN;
+        if (status == 0) {
+            SetBlocking(fd);
+            SetNoDelay(fd);
+            result = fd;
+            break;
+        }
+        ::close(fd);
+        result = status;
+    }
+    ::freeaddrinfo(addresses);
+    return result;
+}
+
+int ConnectUnix(const std::string& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path) {
+        return -QS_PORT_ERR_PARAMETER_VALUE;
+    }
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        return -QS_PORT_ERR_OPEN;
+    }
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -QS_PORT_ERR_NOT_PRESENT;
+    }
+    return fd;
+}
+
+bool SplitHostPort(const std::string& text, std::string* host, int* port) {
+    const std::size_t colon = text.rfind(':');
+    if (colon == std::string::npos || colon == 0) {
+        return false;
+    }
+    std::string name = text.substr(0, colon);
+    if (name.size() >= 2 && name.front() == '[' && name.back() == ']') {
+        name = name.substr(1, name.size() - 2);
+    }
+    const auto number = ParseDecimal(std::string_view(text).substr(colon + 1), 0, 65535);
+    if (!number || name.empty()) {
+        return false;
+    }
+    *host = name;
+    *port = static_cast<int>(*number);
+    return true;
+}
+
+}  // namespace maker

@@ -1,0 +1,233 @@
+#include "maker/qscom/serial_line.h"
+
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+
+#include "maker/common/sockets.h"
+#include "maker/qscom/port_map.h"
+#include "reader/qs_port_errors.h"
+#include "reader/qstcp.h"
+
+namespace maker::qscom {
+namespace {
+
+speed_t SpeedOf(long baud) {
+    switch (baud) {
+        case 50:
+            return B50;
+        case 75:
+            return B75;
+        case 110:
+            return B110;
+        case 134:
+            return B134;
+        case 150:
+            return B150;
+        case 200:
+            return B200;
+        case 300:
+            return B300;
+        case 600:
+            return B600;
+        case 1200:
+            return B1200;
+        case 1800:
+            return B1800;
+        case 2400:
+            return B2400;
+        case 4800:
+            return B4800;
+        case 9600:
+            return B9600;
+        case 19200:
+            return B19200;
+        case 38400:
+            return B38400;
+        case 57600:
+            return B57600;
+        case 115200:
+            return B115200;
+        case 230400:
+            return B230400;
+        case 460800:
+            return B460800;
+        case 500000:
+            return B500000;
+        case 576000:
+            return B576000;
+        case 921600:
+            return B921600;
+        default:
+            return B0;
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<SerialLine> OpenSerialLine(const std::string& path, int* error) {
+    std::string host;
+    int port = 0;
+    if (IsNetworkPort(path, &host, &port)) {
+        const int fd = ConnectTcp(host, port, QSTCP_CONNECT_TIMEOUT_MS);
+        if (fd < 0) {
+            *error = fd;
+            return nullptr;
+        }
+        return std::make_unique<Rfc2217Line>(fd);
+    }
+    const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    termios probe{};
+    if (fd < 0 || ::tcgetattr(fd, &probe) != 0) {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        *error = -QS_PORT_ERR_OPEN;
+        return nullptr;
+    }
+    return std::make_unique<TermiosLine>(fd);
+}
+
+int TermiosLine::Apply(const LineSettings& settings) {
+    const speed_t speed = SpeedOf(settings.baud);
+    termios t{};
+    if (speed == B0 || ::tcgetattr(fd_.fd(), &t) != 0) {
+        return -QS_PORT_ERR_LINE_SETTINGS;
+    }
+    ::cfmakeraw(&t);
+    t.c_cflag |= CLOCAL | CREAD;
+    t.c_cflag &= ~(CSIZE | PARENB | PARODD | CSTOPB | CRTSCTS);
+    t.c_cflag |= settings.dataBits == 5   ? CS5
+                 : settings.dataBits == 6 ? CS6
+                 : settings.dataBits == 7 ? CS7
+                                          : CS8;
+    if (settings.parity != 'N') {
+        t.c_cflag |= PARENB | (settings.parity == 'O' ? PARODD : 0);
+    }
+    if (settings.stopBits == 2) {
+        t.c_cflag |= CSTOPB;
+    }
+    t.c_cc[VMIN] = 0;
+    t.c_cc[VTIME] = 0;
+    ::cfsetispeed(&t, speed);
+    ::cfsetospeed(&t, speed);
+    return ::tcsetattr(fd_.fd(), TCSANOW, &t) == 0 ? 0 : -QS_PORT_ERR_LINE_SETTINGS;
+}
+
+int TermiosLine::SetModemLine(int bit, bool on) {
+    if (::ioctl(fd_.fd(), on ? TIOCMBIS : TIOCMBIC, &bit) == 0) {
+        return 0;
+    }
+    // Pseudo-terminals have no modem lines; a switch there changes nothing and is no error.
+    return errno == ENOTTY || errno == EINVAL ? 0 : -QS_PORT_ERR_LINE_SETTINGS;
+}
+
+int TermiosLine::SetDtr(bool on) {
+    return SetModemLine(TIOCM_DTR, on);
+}
+int TermiosLine::SetRts(bool on) {
+    return SetModemLine(TIOCM_RTS, on);
+}
+
+IoResult TermiosLine::ReadSome(std::span<std::uint8_t> buffer, int timeoutMs) {
+    return fd_.Read(buffer, timeoutMs);
+}
+
+void TermiosLine::DiscardPending() {
+    ::tcflush(fd_.fd(), TCIFLUSH);
+    fd_.DiscardInput();
+}
+
+Rfc2217Line::Rfc2217Line(int fd) : socket_(fd) {
+    using namespace rfc2217;
+    Send({kIac, kWill, kOptionBinary, kIac, kDo, kOptionBinary, kIac, kWill, kOptionComPort, kIac,
+          kDo, kOptionSuppressGoAhead});
+}
+
+int Rfc2217Line::Send(const std::vector<std::uint8_t>& bytes) {
+    return socket_.Write(bytes).status == IoStatus::kOk ? 0 : -QS_PORT_ERR_WRITE;
+}
+
+int Rfc2217Line::Apply(const LineSettings& settings) {
+    using namespace rfc2217;
+    if (!IsSupportedBaud(settings.baud)) {
+        return -QS_PORT_ERR_LINE_SETTINGS;
+    }
+    std::vector<std::uint8_t> commands;
+    AppendBaudRateCommand(commands, kSetBaudRate, static_cast<std::uint32_t>(settings.baud));
+    const std::uint8_t dataSize = static_cast<std::uint8_t>(settings.dataBits);
+    const std::uint8_t parity = settings.parity == 'N'   ? kParityNone
+                                : settings.parity == 'O' ? kParityOdd
+                                                         : kParityEven;
+    const std::uint8_t stop = settings.stopBits == 2 ? kStopTwo : kStopOne;
+    AppendComPortCommand(commands, kSetDataSize, {&dataSize, 1});
+    AppendComPortCommand(commands, kSetParity, {&parity, 1});
+    AppendComPortCommand(commands, kSetStopSize, {&stop, 1});
+    return Send(commands);
+}
+
+int Rfc2217Line::SetDtr(bool on) {
+    std::vector<std::uint8_t> command;
+    const std::uint8_t value = on ? rfc2217::kControlDtrOn : rfc2217::kControlDtrOff;
+    rfc2217::AppendComPortCommand(command, rfc2217::kSetControl, {&value, 1});
+    return Send(command);
+}
+
+int Rfc2217Line::SetRts(bool on) {
+    std::vector<std::uint8_t> command;
+    const std::uint8_t value = on ? rfc2217::kControlRtsOn : rfc2217::kControlRtsOff;
+    rfc2217::AppendComPortCommand(command, rfc2217::kSetControl, {&value, 1});
+    return Send(command);
+}
+
+IoResult Rfc2217Line::Write(std::span<const std::uint8_t> bytes) {
+    std::vector<std::uint8_t> escaped;
+    escaped.reserve(bytes.size() + 8);
+    rfc2217::AppendEscaped(escaped, bytes);
+    const IoResult result = socket_.Write(escaped);
+    return {result.status, result.status == IoStatus::kOk ? bytes.size() : 0};
+}
+
+IoResult Rfc2217Line::ReadSome(std::span<std::uint8_t> buffer, int timeoutMs) {
+    // Negotiation answers of the server arrive between the data; a read that brought only
+    // those waits on for the rest of the time-out.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    std::vector<rfc2217::Command> commands;
+    std::uint8_t raw[4096];
+    while (decoded_.empty()) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                              deadline - std::chrono::steady_clock::now())
+                              .count();
+        const IoResult result =
+            socket_.Read({raw, sizeof raw}, static_cast<int>(std::max<long long>(left, 0)));
+        if (result.status != IoStatus::kOk || result.count == 0) {
+            return {result.status, 0};
+        }
+        commands.clear();
+        decoder_.Feed({raw, result.count}, decoded_, commands);
+    }
+    const std::size_t count = std::min(buffer.size(), decoded_.size());
+    std::memcpy(buffer.data(), decoded_.data(), count);
+    decoded_.erase(decoded_.begin(), decoded_.begin() + static_cast<std::ptrdiff_t>(count));
+    return {IoStatus::kOk, count};
+}
+
+void Rfc2217Line::DiscardPending() {
+    std::vector<rfc2217::Command> commands;
+    std::uint8_t raw[4096];
+    for (;;) {
+        const IoResult result = socket_.Read({raw, sizeof raw}, 0);
+        if (result.status != IoStatus::kOk || result.count == 0) {
+            break;
+        }
+        decoder_.Feed({raw, result.count}, decoded_, commands);
+    }
+    decoded_.clear();
+}
+
+}  // namespace maker::qscom

@@ -1,0 +1,64 @@
+// The two kinds of line behind a serial port: a local terminal device driven with termios
+// (a real port or a pseudo-terminal), and a network serial port driven with RFC 2217.
+// Thread-safety: one thread at a time per line (the port's lock).
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "maker/common/byte_channel.h"
+#include "maker/common/fd_channel.h"
+#include "maker/common/rfc2217.h"
+#include "maker/qscom/line_settings.h"
+
+namespace maker::qscom {
+
+class SerialLine : public ByteChannel {
+public:
+    // 0, or the negative QS_PORT_ERR_... offset.
+    virtual int Apply(const LineSettings& settings) = 0;
+    virtual int SetDtr(bool on) = 0;
+    virtual int SetRts(bool on) = 0;
+};
+
+// Opens the line at `path` (a device path or "rfc2217://host:port"); on failure `error` holds
+// the negative QS_PORT_ERR_... offset.
+std::unique_ptr<SerialLine> OpenSerialLine(const std::string& path, int* error);
+
+class TermiosLine : public SerialLine {
+public:
+    explicit TermiosLine(int fd) : fd_(fd) {}
+    int Apply(const LineSettings& settings) override;
+    int SetDtr(bool on) override;
+    int SetRts(bool on) override;
+    IoResult Write(std::span<const std::uint8_t> bytes) override { return fd_.Write(bytes); }
+
+protected:
+    IoResult ReadSome(std::span<std::uint8_t> buffer, int timeoutMs) override;
+    void DiscardPending() override;
+
+private:
+    int SetModemLine(int bit, bool on);
+    FdChannel fd_;
+};
+
+class Rfc2217Line : public SerialLine {
+public:
+    explicit Rfc2217Line(int fd);
+    int Apply(const LineSettings& settings) override;
+    int SetDtr(bool on) override;
+    int SetRts(bool on) override;
+    IoResult Write(std::span<const std::uint8_t> bytes) override;
+
+protected:
+    IoResult ReadSome(std::span<std::uint8_t> buffer, int timeoutMs) override;
+    void DiscardPending() override;
+
+private:
+    int Send(const std::vector<std::uint8_t>& bytes);
+    SocketChannel socket_;
+    rfc2217::Decoder decoder_;
+    std::vector<std::uint8_t> decoded_;  // data decoded but not yet handed out
+};
+
+}  // namespace maker::qscom

@@ -1,0 +1,196 @@
+#include "maker/qscom/serial_port.h"
+
+#include "maker/common/frame_text.h"
+#include "maker/common/text.h"
+#include "reader/qs_port_errors.h"
+
+namespace maker::qscom {
+namespace {
+
+constexpr int kMaxTimeoutMs = 99999;
+constexpr std::size_t kMaxLoggedChars = 4096;
+
+}  // namespace
+
+SerialPort::SerialPort(int number, std::string path, std::unique_ptr<SerialLine> line)
+    : number_(number), path_(std::move(path)), line_(std::move(line)), transfer_(*line_) {
+    line_->Apply(settings_);
+}
+
+bool SerialPort::lost() const {
+    std::lock_guard lock(mutex_);
+    return transfer_.lost();
+}
+
+TransferMode SerialPort::Mode() const {
+    return {timeoutMs_, useFrames_, RawGapMs(settings_.baud)};
+}
+
+void SerialPort::Log(int level, const std::string& text) {
+    if (level <= logLevel_ && log_.IsOpen()) {
+        log_.Line(Format("COM%d %s", number_, text.c_str()));
+    }
+}
+
+void SerialPort::LogData(const char* direction, std::span<const std::uint8_t> bytes) {
+    if (logLevel_ >= 1 && log_.IsOpen()) {
+        Log(1, Format("%s %zu: %s", direction, bytes.size(),
+                      LineDataText(bytes, kMaxLoggedChars).c_str()));
+    }
+}
+
+void SerialPort::LogOutcome(const char* what, int result) {
+    if (result < 0) {
+        Log(0, Format("%s failed: error offset %d", what, -result));
+    } else if (logLevel_ >= 2) {
+        Log(2, Format("%s: %d bytes (%s, time-out %d ms)", what, result,
+                      useFrames_ ? "frames" : "raw", timeoutMs_));
+    }
+}
+
+int SerialPort::SetLogFile(bool on) {
+    if (!on) {
+        Log(0, "log closed");
+        log_.Close();
+        return 0;
+    }
+    const std::string name = Format("QSCOM_LogFile_V%s_COM%d.txt", kVersion, number_);
+    if (!log_.Open(name)) {
+        return -QS_PORT_ERR_LOG_FILE;
+    }
+    Log(0, Format("log opened on %s, %ld baud, %s, time-out %d ms", path_.c_str(), settings_.baud,
+                  FrameText(settings_).c_str(), timeoutMs_));
+    return 0;
+}
+
+int SerialPort::SetParameter(const std::string& key, const std::string& value) {
+    std::lock_guard lock(mutex_);
+    int result = 0;
+    if (EqualsNoCase(key, "Baud")) {
+        const auto baud = ParseDecimal(value, 1, 4000000);
+        if (!baud || !IsSupportedBaud(*baud)) {
+            result = -QS_PORT_ERR_PARAMETER_VALUE;
+        } else {
+            LineSettings wanted = settings_;
+            wanted.baud = *baud;
+            result = line_->Apply(wanted);
+            if (result == 0) {
+                settings_ = wanted;
+            }
+        }
+    } else if (EqualsNoCase(key, "Frame")) {
+        LineSettings wanted = settings_;
+        result = ParseFrame(value, &wanted) ? line_->Apply(wanted) : -QS_PORT_ERR_PARAMETER_VALUE;
+        if (result == 0) {
+            settings_ = wanted;
+        }
+    } else if (EqualsNoCase(key, "Timeout")) {
+        const auto timeout = ParseDecimal(value, 0, kMaxTimeoutMs);
+        result =
+            timeout ? (timeoutMs_ = static_cast<int>(*timeout), 0) : -QS_PORT_ERR_PARAMETER_VALUE;
+    } else if (EqualsNoCase(key, "UseVORN")) {
+        const auto flag = ParseDecimal(value, 0, 1);
+        result = flag ? (useFrames_ = *flag == 1, 0) : -QS_PORT_ERR_PARAMETER_VALUE;
+    } else if (EqualsNoCase(key, "LogFile")) {
+        const auto flag = ParseDecimal(value, 0, 1);
+        result = flag ? SetLogFile(*flag == 1) : -QS_PORT_ERR_PARAMETER_VALUE;
+    } else if (EqualsNoCase(key, "LogLevel")) {
+        const auto level = ParseDecimal(value, 0, 2);
+        result = level ? (logLevel_ = static_cast<int>(*level), 0) : -QS_PORT_ERR_PARAMETER_VALUE;
+    } else if (EqualsNoCase(key, "TxTimeControl")) {
+        const auto flag = ParseDecimal(value, 0, 1);
+        result = flag ? (txTimeControl_ = *flag == 1, 0) : -QS_PORT_ERR_PARAMETER_VALUE;
+    } else if (EqualsNoCase(key, "TxDelayTime")) {
+        const auto delay = ParseDecimal(value, 0, kMaxTimeoutMs);
+        result = delay ? (txDelayMs_ = static_cast<int>(*delay), 0) : -QS_PORT_ERR_PARAMETER_VALUE;
+    } else if (EqualsNoCase(key, "PortNr") || EqualsNoCase(key, "PortPath")) {
+        result = -QS_PORT_ERR_NOT_SUPPORTED;
+    } else {
+        result = -QS_PORT_ERR_UNKNOWN_PARAMETER;
+    }
+    Log(0, Format("set %s=%s: %s", key.c_str(), value.c_str(), result == 0 ? "OK" : "refused"));
+    return result;
+}
+
+int SerialPort::GetParameter(const std::string& key, std::string* value) const {
+    std::lock_guard lock(mutex_);
+    if (EqualsNoCase(key, "Baud")) {
+        *value = std::to_string(settings_.baud);
+    } else if (EqualsNoCase(key, "Frame")) {
+        *value = FrameText(settings_);
+    } else if (EqualsNoCase(key, "Timeout")) {
+        *value = std::to_string(timeoutMs_);
+    } else if (EqualsNoCase(key, "UseVORN")) {
+        *value = useFrames_ ? "1" : "0";
+    } else if (EqualsNoCase(key, "LogFile")) {
+        *value = log_.IsOpen() ? "1" : "0";
+    } else if (EqualsNoCase(key, "LogLevel")) {
+        *value = std::to_string(logLevel_);
+    } else if (EqualsNoCase(key, "TxTimeControl")) {
+        *value = txTimeControl_ ? "1" : "0";
+    } else if (EqualsNoCase(key, "TxDelayTime")) {
+        *value = std::to_string(txDelayMs_);
+    } else if (EqualsNoCase(key, "PortNr")) {
+        *value = std::to_string(number_);
+    } else if (EqualsNoCase(key, "PortPath")) {
+        *value = path_;
+    } else {
+        return -QS_PORT_ERR_UNKNOWN_PARAMETER;
+    }
+    return 0;
+}
+
+int SerialPort::DoCommand(const std::string& command, const std::string& value) {
+    std::lock_guard lock(mutex_);
+    const bool on = EqualsNoCase(value, "ON");
+    if (!on && !EqualsNoCase(value, "OFF")) {
+        return -QS_PORT_ERR_PARAMETER_VALUE;
+    }
+    int result;
+    if (EqualsNoCase(command, "SetRTS")) {
+        result = line_->SetRts(on);
+    } else if (EqualsNoCase(command, "SetDTR")) {
+        result = line_->SetDtr(on);
+    } else {
+        return -QS_PORT_ERR_UNKNOWN_COMMAND;
+    }
+    Log(0, Format("%s %s: %s", command.c_str(), value.c_str(), result == 0 ? "OK" : "failed"));
+    return result;
+}
+
+int SerialPort::Transceive(std::span<const std::uint8_t> send, std::span<std::uint8_t> answer) {
+    std::lock_guard lock(mutex_);
+    LogData("TX", send);
+    const int result = transfer_.Transceive(send, answer, Mode());
+    if (result > 0) {
+        LogData("RX", answer.first(static_cast<std::size_t>(result)));
+    }
+    LogOutcome("transceive", result);
+    return result;
+}
+
+int SerialPort::Transmit(std::span<const std::uint8_t> data) {
+    std::lock_guard lock(mutex_);
+    LogData("TX", data);
+    const int result = transfer_.Transmit(data);
+    LogOutcome("transmit", result);
+    return result;
+}
+
+int SerialPort::Receive(std::span<std::uint8_t> buffer) {
+    std::lock_guard lock(mutex_);
+    const int result = transfer_.Receive(buffer, Mode());
+    if (result > 0) {
+        LogData("RX", buffer.first(static_cast<std::size_t>(result)));
+    }
+    LogOutcome("receive", result);
+    return result;
+}
+
+void SerialPort::Close() {
+    std::lock_guard lock(mutex_);
+    Log(0, "port closed");
+    log_.Close();
+}
+
+}  // namespace maker::qscom

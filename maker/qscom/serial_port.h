@@ -1,0 +1,59 @@
+// One open serial port of the serial library: its line, settings, transfer mode and protocol
+// log ("QSCOM_LogFile_V<version>_COM<N>.txt" in the working directory).
+// Thread-safety: all members are safe to call from any thread; one lock serialises the
+// transfers and settings of the port.
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "maker/common/port_transfer.h"
+#include "maker/common/protocol_log.h"
+#include "maker/qscom/serial_line.h"
+
+namespace maker::qscom {
+
+constexpr const char* kVersion = "03.04.00";
+
+class SerialPort {
+public:
+    SerialPort(int number, std::string path, std::unique_ptr<SerialLine> line);
+
+    int number() const { return number_; }
+    bool lost() const;
+
+    // Results: 0 (or a byte count for the transfers), else the negative QS_PORT_ERR_...
+    // offset.
+    int SetParameter(const std::string& key, const std::string& value);
+    int GetParameter(const std::string& key, std::string* value) const;
+    int DoCommand(const std::string& command, const std::string& value);
+    int Transceive(std::span<const std::uint8_t> send, std::span<std::uint8_t> answer);
+    int Transmit(std::span<const std::uint8_t> data);
+    int Receive(std::span<std::uint8_t> buffer);
+
+    // Ends every transfer under way (waits for it) and logs the closing.
+    void Close();
+
+private:
+    TransferMode Mode() const;
+    void Log(int level, const std::string& text);
+    void LogData(const char* direction, std::span<const std::uint8_t> bytes);
+    void LogOutcome(const char* what, int result);
+    int SetLogFile(bool on);
+
+    mutable std::mutex mutex_;
+    const int number_;
+    const std::string path_;
+    std::unique_ptr<SerialLine> line_;
+    PortTransfer transfer_;
+    LineSettings settings_;
+    int timeoutMs_ = 3000;
+    bool useFrames_ = true;
+    bool txTimeControl_ = false;
+    int txDelayMs_ = 0;
+    int logLevel_ = 0;
+    ProtocolLog log_;
+};
+
+}  // namespace maker::qscom

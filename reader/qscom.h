@@ -1,0 +1,78 @@
+/* Serial-port library (libqscom.so): opening, sharing, parametrising and closing serial ports,
+ * port detection, raw and frame-aware transfers. Errors are -1000 minus a QS_PORT_ERR_...
+ * offset (reader/qs_port_errors.h); handles are positive and below 0x10000000.
+ *
+ * Thread-safety: every function may be called from any thread; transfers on one port are
+ * serialised inside the library.
+ *
+ * Port numbers: port N (1 to 256) is the device
+ *     /dev/ttyS<N-1>      for N =   1 ..  64
+ *     /dev/ttyUSB<N-65>   for N =  65 .. 128
+ *     /dev/ttyACM<N-129>  for N = 129 .. 192
+ *     /dev/ttyAMA<N-193>  for N = 193 .. 256
+ * unless the environment variable VORN_COM<N> (for example VORN_COM3) names another path,
+ * such as a pseudo-terminal, or a network serial port "rfc2217://host:port" (RFC 2217, Telnet
+ * COM Port Control), which is then driven with the same calls.
+ *
+ * Port parameters (keys compared without regard to case; values are decimal texts):
+ *   "Baud"      50 .. 921600 (default 38400)
+ *   "Frame"     data bits 5 to 8, parity N, E or O, stop bits 1 or 2 ("8E1", default)
+ *   "Timeout"   0 .. 99999 ms (default 3000): how long a receive waits on a silent line
+ *   "UseVORN"   "1" (default): a receive ends when the reader frame's own length is
+ *               complete; "0": raw, a receive ends when the line has fallen silent after data
+ *   "LogFile"   "1" writes the protocol log "QSCOM_LogFile_V03.04.00_COM<N>.txt" in the
+ *               working directory, "0" closes it
+ *   "LogLevel"  0 openings, settings and errors; 1 also every transfer as hexadecimal text;
+ *               2 also each piece the line delivered. Key material is shown as "**".
+ *   "TxTimeControl", "TxDelayTime"  kept for RS-485 converters (this library drives no
+ *               direction line)
+ *   "PortNr"    (read only) the port number
+ *   "PortPath"  (read only) the device path or network address behind the port
+ * Commands (QSCOM_DoPortCmd): "SetRTS" and "SetDTR" with "ON" or "OFF".
+ *
+ * Output sizes: texts at most QSCOM_MAX_TEXT bytes with the terminating zero.
+ */
+#ifndef VORN_READER_QSCOM_H
+#define VORN_READER_QSCOM_H
+
+#include "reader/qs_api.h"
+#include "reader/qs_port_errors.h"
+
+#define QSCOM_ERROR_BASE -1000
+#define QSCOM_MAX_TEXT 256
+#define QSCOM_FIRST_PORT 1
+#define QSCOM_LAST_PORT 256
+
+QS_BEGIN_DECLS
+
+QS_API void QSCOM_GetDLLVersion(char* version); /* "03.04.00" */
+QS_API int QSCOM_GetErrorText(int errorCode, char* text);
+/* The last error of this library on the calling thread (0 when none). */
+QS_API int QSCOM_GetLastError(void);
+/* 0 when a serial port of that number exists, else an error. */
+QS_API int QSCOM_DetectPort(int portNumber);
+
+QS_API int QSCOM_AddEventHandler(int portHandle, const QS_EVENT_INIT* init);
+QS_API int QSCOM_DelEventHandler(int portHandle, const QS_EVENT_INIT* init);
+
+/* port: the port number as decimal text. Returns the port handle. */
+QS_API int QSCOM_OpenPort(const char* port);
+QS_API int QSCOM_ClosePort(int portHandle);
+/* The next open port handle above previousHandle (0 starts); 0 ends the walk. */
+QS_API int QSCOM_GetPortList(int previousHandle);
+QS_API int QSCOM_GetPortPara(int portHandle, const char* key, char* value);
+QS_API int QSCOM_SetPortPara(int portHandle, const char* key, const char* value);
+QS_API int QSCOM_DoPortCmd(int portHandle, const char* command, const char* value);
+/* The handle of an open port (port number as decimal text), or 0 when it is not open. */
+QS_API int QSCOM_GetPortHnd(const char* port);
+
+/* Transfers return the number of bytes sent (Transmit) or received (Transceive, Receive).
+ * An answer longer than the room given is refused (QS_PORT_ERR_ANSWER_TOO_LONG). */
+QS_API int QSCOM_Transceive(int portHandle, const unsigned char* send, int sendLength,
+                            unsigned char* answer, int answerRoom);
+QS_API int QSCOM_Transmit(int portHandle, const unsigned char* data, int length);
+QS_API int QSCOM_Receive(int portHandle, unsigned char* buffer, int room);
+
+QS_END_DECLS
+
+#endif

@@ -1,0 +1,58 @@
+/* TCP/IP library (libqstcp.so): connections to readers over TCP/IP and transfers on them.
+ * Errors are -1200 minus a QS_PORT_ERR_... offset (reader/qs_port_errors.h); handles are
+ * positive and carry bit 29 (QS_HANDLE_TCP_BIT).
+ *
+ * Thread-safety: every function may be called from any thread; transfers on one socket are
+ * serialised inside the library.
+ *
+ * A connect gives up after QSTCP_CONNECT_TIMEOUT_MS. Socket parameters (keys compared without
+ * regard to case): "HostAdr" (read only, the host as given to the connect), "PortNr" (read
+ * only), "Timeout" 0 .. 99999 ms (default 3000): how long a receive waits on a silent line.
+ * A receive ends as soon as the reader frame's own length is complete.
+ *
+ * Output sizes: texts at most QSTCP_MAX_TEXT bytes with the terminating zero; host names
+ * longer than QSTCP_MAX_TEXT - 1 characters are refused.
+ */
+#ifndef VORN_READER_QSTCP_H
+#define VORN_READER_QSTCP_H
+
+#include "reader/qs_api.h"
+#include "reader/qs_port_errors.h"
+
+#define QSTCP_ERROR_BASE -1200
+#define QSTCP_MAX_TEXT 256
+#define QSTCP_CONNECT_TIMEOUT_MS 3000
+
+/* QSTCP_GetSocketState */
+#define QSTCP_STATE_CONNECTED 1
+#define QSTCP_STATE_CLOSED 0
+
+QS_BEGIN_DECLS
+
+QS_API void QSTCP_GetDLLVersion(char* version); /* "03.01.00" */
+QS_API int QSTCP_GetErrorText(int errorCode, char* text);
+QS_API int QSTCP_GetLastError(void);
+
+QS_API int QSTCP_AddEventHandler(int socketHandle, const QS_EVENT_INIT* init);
+QS_API int QSTCP_DelEventHandler(int socketHandle, const QS_EVENT_INIT* init);
+
+/* 0 when a listener at host and port accepts a connection (which is closed at once). */
+QS_API int QSTCP_Detect(const char* host, int port);
+QS_API int QSTCP_Connect(const char* host, int port);
+/* Returns 0; the socket is closed. */
+QS_API int QSTCP_DisConnect(int socketHandle);
+QS_API int QSTCP_GetSocketList(int previousHandle);
+QS_API int QSTCP_GetSocketPara(int socketHandle, const char* key, char* value);
+QS_API int QSTCP_SetSocketPara(int socketHandle, const char* key, const char* value);
+/* The handle of a connection to host and port, or 0 when there is none. */
+QS_API int QSTCP_GetSocketHnd(const char* host, int port);
+QS_API int QSTCP_GetSocketState(int socketHandle);
+
+QS_API int QSTCP_Transceive(int socketHandle, const unsigned char* send, int sendLength,
+                            unsigned char* answer, int answerRoom);
+QS_API int QSTCP_Transmit(int socketHandle, const unsigned char* data, int length);
+QS_API int QSTCP_Receive(int socketHandle, unsigned char* buffer, int room);
+
+QS_END_DECLS
+
+#endif
