@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+#include <sys/utsname.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/shell.h"
+#include "platform/sound.h"
+#include "platform/system_info.h"
+#include "platform/text_conversion.h"
+#include "tests/platform/temp_folder.h"
+
+namespace {
+
+TEST(ShellTest, TestsRecordTheOpenInsteadOfRunningIt) {
+    std::vector<std::string> opened;
+    const platform::ShellOpenHandler previous =
+        platform::SetShellOpenHandler([&](const std::string& path) {
+            opened.push_back(path);
+            return true;
+        });
+    EXPECT_TRUE(platform::ShellOpen("/logs/FwUpdLogFile_x.txt"));
+    platform::SetShellOpenHandler(previous);
+    EXPECT_EQ(opened, std::vector<std::string>{"/logs/FwUpdLogFile_x.txt"});
+}
+
+// The standard handler starts the opener without a shell: a stand-in "xdg-open" on the PATH
+// records the arguments it gets.
+TEST(ShellTest, OpenerGetsThePathAsItsOneArgument) {
+    TempFolder folder;
+    folder.Write("xdg-open",
+                 "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]' \"$a\"; done > \"$0.args\"\n");
+    std::filesystem::permissions(folder.File("xdg-open"), std::filesystem::perms(0755));
+    const std::string previousPath = std::getenv("PATH");
+    setenv("PATH", folder.Path().c_str(), 1);
+    const bool started = platform::ShellOpen("-odd name; $(touch pwned) 'q\".txt");
+    setenv("PATH", previousPath.c_str(), 1);
+    ASSERT_TRUE(started);
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!std::filesystem::exists(folder.File("xdg-open.args")) &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // let the write finish
+    EXPECT_EQ(folder.Read("xdg-open.args"), "[./-odd name; $(touch pwned) 'q\".txt]");
+    EXPECT_FALSE(std::filesystem::exists(folder.File("pwned")));
+}
+
+TEST(ShellTest, MissingOpenerIsReported) {
+    TempFolder folder;
+    const std::string previousPath = std::getenv("PATH");
+    setenv("PATH", folder.Path().c_str(), 1);
+    const bool started = platform::ShellOpen("/tmp/x.txt");
+    setenv("PATH", previousPath.c_str(), 1);
+    EXPECT_FALSE(started);
+}
+
+TEST(SoundTest, TestsRecordTonesAndAlerts) {
+    std::vector<std::pair<unsigned, unsigned>> tones;
+    int alerts = 0;
+    const platform::ToneHandler previousTone = platform::SetToneHandler(
+        [&](unsigned frequency, unsigned duration) { tones.emplace_back(frequency, duration); });
+    const platform::AlertHandler previousAlert = platform::SetAlertHandler([&] { ++alerts; });
+    for (const unsigned frequency : {220u, 440u, 880u}) {
+        platform::Beep(frequency, 100);
+    }
+    platform::MessageBeep();
+    platform::SetToneHandler(previousTone);
+    platform::SetAlertHandler(previousAlert);
+    EXPECT_EQ(tones,
+              (std::vector<std::pair<unsigned, unsigned>>{{220, 100}, {440, 100}, {880, 100}}));
+    EXPECT_EQ(alerts, 1);
+}
+
+TEST(SoundTest, StandardToneLastsItsLengthInProgramTime) {
+    const platform::ClockSpeedScope fast(100.0);
+    const std::uint64_t before = platform::Clock::TickCount();
+    platform::Beep(440, 1000);
+    EXPECT_GE(platform::Clock::TickCount() - before, 1000u);
+}
+
+TEST(SystemInfoTest, ReportsThePosixPlatformAndTheKernelsVersion) {
+    const platform::OsVersion version = platform::GetOsVersion();
+    EXPECT_EQ(version.platformId, platform::kPosixPlatformId);
+    utsname name{};
+    ASSERT_EQ(uname(&name), 0);
+    EXPECT_EQ(std::to_string(version.major) + "." + std::to_string(version.minor),
+              std::string(name.release).substr(0, std::string(name.release).find('.', 2)));
+}
+
+TEST(TextConversionTest, ConvertsUtf8ToUtf16) {
+    struct Case {
+        std::string text;
+        std::u16string expected;
+    };
+    const Case cases[] = {
+        {"", u""},
+        {"C:\\fw files", u"C:\\fw files"},
+        {"Gr\xC3\xBC\xC3\x9F"
+         "e",
+         u"Gr\u00FC\u00DF"
+         "e"},
+        {"\xE2\x82\xAC", u"\u20AC"},
+        {"\xF0\x9F\x93\x81", u"\U0001F4C1"},
+        {"a\xFF"
+         "b",
+         u"a\uFFFD"
+         "b"},  // a byte that starts nothing
+        {"\xE2\x82"
+         "A",
+         u"\uFFFD"
+         "A"},                                              // a sequence cut short
+        {"\xC0\xAF", u"\uFFFD\uFFFD"},                      // an overlong form
+        {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},            // a surrogate
+        {"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},  // above U+10FFFF
+        {"\xE2\x82", u"\uFFFD"},                            // cut at the end
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(platform::ToUtf16(c.text), c.expected) << c.text;
+    }
+}
+
+}  // namespace
