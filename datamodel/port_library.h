@@ -50,8 +50,8 @@ private:
     int baseFunctionId_;
     const EntryNames& entryNames_;
     const char* path_ = nullptr;
-    std::optional<platform::SharedLibrary> library_;
     std::unique_ptr<Table> table_;
+    std::optional<platform::SharedLibrary> library_;  // unloaded before the table is freed
 };
 
 extern template class PortLibraryBinding<CommFunctionTable>;
