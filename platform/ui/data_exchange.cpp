@@ -139,70 +139,62 @@ void DDX_Text(CDataExchange* pDX, int id, std::string& value) {
     }
 }
 
-void DDX_Text(CDataExchange* pDX, int id, int& value) {
+namespace {
+
+// Exchanges a number kept as Stored and read as Parsed within [minimum, maximum]; a text
+// that is no such number fails with the message.
+template <class Stored, class Parsed>
+void ExchangeNumber(CDataExchange* pDX, int id, Stored& value, Parsed minimum, Parsed maximum,
+                    const std::string& message) {
     const HWND control = pDX->PrepareEditCtrl(id);
     if (control == nullptr) {
         return;
     }
     if (!pDX->m_bSaveAndValidate) {
-        SetTextIfChanged(control, std::to_string(value));
+        SetTextIfChanged(control, std::to_string(static_cast<Parsed>(value)));
         return;
     }
-    const std::optional<int> parsed = ParseNumber<int>(TextOf(control));
-    if (!parsed) {
-        FailWith(pDX, "Please enter a whole number.");
+    const std::optional<Parsed> parsed = ParseNumber<Parsed>(TextOf(control));
+    if (!parsed || *parsed < minimum || *parsed > maximum) {
+        FailWith(pDX, message);
     }
-    value = *parsed;
+    value = static_cast<Stored>(*parsed);
+}
+
+template <class Number>
+void CheckRange(CDataExchange* pDX, Number value, Number minimum, Number maximum) {
+    if (pDX->m_bSaveAndValidate && (value < minimum || value > maximum)) {
+        FailWith(pDX, "Please enter a whole number between " + std::to_string(minimum) + " and " +
+                          std::to_string(maximum) + ".");
+    }
+}
+
+}  // namespace
+
+void DDX_Text(CDataExchange* pDX, int id, int& value) {
+    ExchangeNumber(pDX, id, value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(),
+                   "Please enter a whole number.");
 }
 
 void DDX_Text(CDataExchange* pDX, int id, UINT& value) {
-    const HWND control = pDX->PrepareEditCtrl(id);
-    if (control == nullptr) {
-        return;
-    }
-    if (!pDX->m_bSaveAndValidate) {
-        SetTextIfChanged(control, std::to_string(value));
-        return;
-    }
-    const std::optional<UINT> parsed = ParseNumber<UINT>(TextOf(control));
-    if (!parsed) {
-        FailWith(pDX, "Please enter a positive whole number.");
-    }
-    value = *parsed;
+    ExchangeNumber(pDX, id, value, 0u, std::numeric_limits<UINT>::max(),
+                   "Please enter a positive whole number.");
 }
 
 void DDX_Text(CDataExchange* pDX, int id, BYTE& value) {
-    const HWND control = pDX->PrepareEditCtrl(id);
-    if (control == nullptr) {
-        return;
-    }
-    if (!pDX->m_bSaveAndValidate) {
-        SetTextIfChanged(control, std::to_string(static_cast<unsigned>(value)));
-        return;
-    }
-    const std::optional<int> parsed = ParseNumber<int>(TextOf(control));
-    if (!parsed || *parsed < 0 || *parsed > 255) {
-        FailWith(pDX, "Please enter a whole number between 0 and 255.");
-    }
-    value = static_cast<BYTE>(*parsed);
+    ExchangeNumber(pDX, id, value, 0, 255, "Please enter a whole number between 0 and 255.");
 }
 
 void DDV_MinMaxInt(CDataExchange* pDX, int value, int minimum, int maximum) {
-    if (pDX->m_bSaveAndValidate && (value < minimum || value > maximum)) {
-        FailWith(pDX, "Please enter a whole number between " + std::to_string(minimum) + " and " +
-                          std::to_string(maximum) + ".");
-    }
+    CheckRange(pDX, value, minimum, maximum);
 }
 
 void DDV_MinMaxUInt(CDataExchange* pDX, UINT value, UINT minimum, UINT maximum) {
-    if (pDX->m_bSaveAndValidate && (value < minimum || value > maximum)) {
-        FailWith(pDX, "Please enter a whole number between " + std::to_string(minimum) + " and " +
-                          std::to_string(maximum) + ".");
-    }
+    CheckRange(pDX, value, minimum, maximum);
 }
 
 void DDV_MinMaxByte(CDataExchange* pDX, BYTE value, BYTE minimum, BYTE maximum) {
-    DDV_MinMaxUInt(pDX, value, minimum, maximum);
+    CheckRange<UINT>(pDX, value, minimum, maximum);
 }
 
 void DDV_MaxChars(CDataExchange* pDX, const std::string& value, int maxChars) {
