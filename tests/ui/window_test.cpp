@@ -1,4 +1,5 @@
 // Dialogs from templates and the window operations of CWnd.
+#include "platform/shell.h"
 #include "tests/ui/gui_fixture.h"
 
 namespace {
@@ -152,17 +153,18 @@ TEST(FolderBrowserAndShell, ScriptsAnswerAndRecord) {
         EXPECT_EQ("open", shell.Calls()[0].verb);
         EXPECT_EQ("FwUpdLogFile_x.txt", shell.Calls()[0].file);
     }
-    // Without a recorder the program's handler opens the file.
+    // Without a recorder the platform's service opens the file.
     std::vector<std::string> opened;
-    ui::SetShellOpenHandler([&opened](const std::string& file) {
-        opened.push_back(file);
-        return true;
-    });
+    const platform::ShellOpenHandler previous =
+        platform::SetShellOpenHandler([&opened](const std::string& file) {
+            opened.push_back(file);
+            return file != "missing.txt";
+        });
     EXPECT_GT(ShellExecute(nullptr, "open", "a.txt"), 32);
+    EXPECT_EQ(31, ShellExecute(nullptr, "open", "missing.txt"));
     EXPECT_EQ(31, ShellExecute(nullptr, "print", "a.txt"));
-    ui::SetShellOpenHandler(nullptr);
-    EXPECT_EQ(31, ShellExecute(nullptr, "open", "a.txt"));
-    EXPECT_EQ((std::vector<std::string>{"a.txt"}), opened);
+    platform::SetShellOpenHandler(previous);
+    EXPECT_EQ((std::vector<std::string>{"a.txt", "missing.txt"}), opened);
 }
 
 }  // namespace
