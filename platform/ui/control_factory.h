@@ -13,7 +13,7 @@ class wxWindow;
 
 namespace ui::detail {
 
-struct ControlSpec {
+struct ControlRequest {
     wxWindow* parent;
     const ControlTemplate& control;
     PixelRect pixels;
@@ -25,13 +25,13 @@ struct CreatedControl {
     std::unique_ptr<CWnd> wrapper;
 };
 
-CreatedControl CreateButtonControl(const ControlSpec& spec);  // push, check, radio, group box
-CreatedControl CreateStaticControl(const ControlSpec& spec);  // text, frame, bitmap, icon
-CreatedControl CreateEditControl(const ControlSpec& spec);
-CreatedControl CreateComboBoxControl(const ControlSpec& spec);
-CreatedControl CreateListControl(const ControlSpec& spec);
-CreatedControl CreateProgressControl(const ControlSpec& spec);
-CreatedControl CreateIpAddressControl(const ControlSpec& spec);
-CreatedControl CreateRichEditControl(const ControlSpec& spec);
+CreatedControl CreateButtonControl(const ControlRequest& request);  // push, check, radio, group box
+CreatedControl CreateStaticControl(const ControlRequest& request);  // text, frame, bitmap, icon
+CreatedControl CreateEditControl(const ControlRequest& request);
+CreatedControl CreateComboBoxControl(const ControlRequest& request);
+CreatedControl CreateListControl(const ControlRequest& request);
+CreatedControl CreateProgressControl(const ControlRequest& request);
+CreatedControl CreateIpAddressControl(const ControlRequest& request);
+CreatedControl CreateRichEditControl(const ControlRequest& request);
 
 }  // namespace ui::detail

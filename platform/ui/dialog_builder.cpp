@@ -23,32 +23,32 @@ wxFont FontOf(const TemplateFont& font) {
                       .Bold(font.bold));
 }
 
-CreatedControl CreateControl(const ControlSpec& spec) {
-    switch (spec.control.kind) {
+CreatedControl CreateControl(const ControlRequest& request) {
+    switch (request.control.kind) {
         case ControlKind::PushButton:
         case ControlKind::CheckBox:
         case ControlKind::RadioButton:
         case ControlKind::GroupBox:
-            return CreateButtonControl(spec);
+            return CreateButtonControl(request);
         case ControlKind::Edit:
-            return CreateEditControl(spec);
+            return CreateEditControl(request);
         case ControlKind::ComboBox:
-            return CreateComboBoxControl(spec);
+            return CreateComboBoxControl(request);
         case ControlKind::ListView:
-            return CreateListControl(spec);
+            return CreateListControl(request);
         case ControlKind::ProgressBar:
-            return CreateProgressControl(spec);
+            return CreateProgressControl(request);
         case ControlKind::IpAddress:
-            return CreateIpAddressControl(spec);
+            return CreateIpAddressControl(request);
         case ControlKind::RichEdit:
-            return CreateRichEditControl(spec);
+            return CreateRichEditControl(request);
         case ControlKind::Static:
         case ControlKind::Frame:
         case ControlKind::Bitmap:
         case ControlKind::Icon:
             break;
     }
-    return CreateStaticControl(spec);
+    return CreateStaticControl(request);
 }
 
 wxWindow* MakeDialogWindow(const DialogTemplate& dialogTemplate, wxWindow* parent,
@@ -124,7 +124,7 @@ HWND BuildDialog(CWnd& dialog, const DialogTemplate& dialogTemplate, CWnd* paren
                 continue;
             }
             CreatedControl created = CreateControl(
-                ControlSpec{window, control, DluToPixels(control.rect, units), startsGroup});
+                ControlRequest{window, control, DluToPixels(control.rect, units), startsGroup});
             wxWindow* controlWindow = created.peer->Window();
             if ((control.style & kDisabled) != 0) {
                 controlWindow->Disable();

@@ -79,15 +79,15 @@ void ButtonPeer::UserClick() {
     NotifyCommand(BN_CLICKED);
 }
 
-CreatedControl CreateButtonControl(const ControlSpec& spec) {
-    const ControlTemplate& control = spec.control;
-    const wxPoint position(spec.pixels.x, spec.pixels.y);
-    const wxSize size(spec.pixels.width, spec.pixels.height);
+CreatedControl CreateButtonControl(const ControlRequest& request) {
+    const ControlTemplate& control = request.control;
+    const wxPoint position(request.pixels.x, request.pixels.y);
+    const wxSize size(request.pixels.width, request.pixels.height);
     const wxString label = FromUtf8(control.text);
     wxWindow* window = nullptr;
     switch (control.kind) {
         case ControlKind::PushButton: {
-            auto* button = new wxButton(spec.parent, wxID_ANY, label, position, size);
+            auto* button = new wxButton(request.parent, wxID_ANY, label, position, size);
             if ((control.style & kDefault) != 0) {
                 button->SetDefault();
             }
@@ -95,14 +95,14 @@ CreatedControl CreateButtonControl(const ControlSpec& spec) {
             break;
         }
         case ControlKind::CheckBox:
-            window = new wxCheckBox(spec.parent, wxID_ANY, label, position, size);
+            window = new wxCheckBox(request.parent, wxID_ANY, label, position, size);
             break;
         case ControlKind::RadioButton:
-            window = new wxRadioButton(spec.parent, wxID_ANY, label, position, size,
-                                       spec.startsRadioGroup ? wxRB_GROUP : 0);
+            window = new wxRadioButton(request.parent, wxID_ANY, label, position, size,
+                                       request.startsRadioGroup ? wxRB_GROUP : 0);
             break;
         default:
-            window = new wxStaticBox(spec.parent, wxID_ANY, label, position, size);
+            window = new wxStaticBox(request.parent, wxID_ANY, label, position, size);
             break;
     }
     return CreatedControl{std::make_unique<ButtonPeer>(window, control.kind),

@@ -41,15 +41,16 @@ void ComboBoxPeer::UserSelect(int index) {
     NotifyCommand(CBN_SELCHANGE);
 }
 
-CreatedControl CreateComboBoxControl(const ControlSpec& spec) {
+CreatedControl CreateComboBoxControl(const ControlRequest& request) {
     wxArrayString entries;
-    for (const std::string& item : spec.control.items) {
+    for (const std::string& item : request.control.items) {
         entries.Add(FromUtf8(item));
     }
     // The template's height includes the dropped-down list; the closed box keeps the
     // toolkit's height.
-    auto* choice = new wxChoice(spec.parent, wxID_ANY, wxPoint(spec.pixels.x, spec.pixels.y),
-                                wxSize(spec.pixels.width, -1), entries);
+    auto* choice =
+        new wxChoice(request.parent, wxID_ANY, wxPoint(request.pixels.x, request.pixels.y),
+                     wxSize(request.pixels.width, -1), entries);
     return CreatedControl{std::make_unique<ComboBoxPeer>(choice), std::make_unique<CComboBox>()};
 }
 

@@ -138,8 +138,8 @@ void EditPeer::UserLeave() {
     NotifyCommand(EN_KILLFOCUS);
 }
 
-CreatedControl CreateEditControl(const ControlSpec& spec) {
-    const std::uint32_t style = spec.control.style;
+CreatedControl CreateEditControl(const ControlRequest& request) {
+    const std::uint32_t style = request.control.style;
     long wxStyle = 0;
     if ((style & kReadOnly) != 0) {
         wxStyle |= wxTE_READONLY;
@@ -152,9 +152,9 @@ CreatedControl CreateEditControl(const ControlSpec& spec) {
     if ((style & kBorder) == 0) {
         wxStyle |= wxBORDER_NONE;
     }
-    auto* text = new wxTextCtrl(spec.parent, wxID_ANY, FromUtf8(spec.control.text),
-                                wxPoint(spec.pixels.x, spec.pixels.y),
-                                wxSize(spec.pixels.width, spec.pixels.height), wxStyle);
+    auto* text = new wxTextCtrl(request.parent, wxID_ANY, FromUtf8(request.control.text),
+                                wxPoint(request.pixels.x, request.pixels.y),
+                                wxSize(request.pixels.width, request.pixels.height), wxStyle);
     return CreatedControl{std::make_unique<EditPeer>(text, style), std::make_unique<CEdit>()};
 }
 

@@ -58,10 +58,10 @@ private:
     std::array<wxTextCtrl*, kFieldCount> fields_;
 };
 
-CreatedControl CreateIpAddressControl(const ControlSpec& spec) {
-    const wxSize size(spec.pixels.width, spec.pixels.height);
-    auto* panel = new wxPanel(spec.parent, wxID_ANY, wxPoint(spec.pixels.x, spec.pixels.y), size,
-                              wxTAB_TRAVERSAL | wxBORDER_SUNKEN);
+CreatedControl CreateIpAddressControl(const ControlRequest& request) {
+    const wxSize size(request.pixels.width, request.pixels.height);
+    auto* panel = new wxPanel(request.parent, wxID_ANY, wxPoint(request.pixels.x, request.pixels.y),
+                              size, wxTAB_TRAVERSAL | wxBORDER_SUNKEN);
     // Four equal fields with a dot between each two.
     const int dotWidth = 4;
     const int fieldWidth = (size.x - 4 - 3 * dotWidth) / kFieldCount;

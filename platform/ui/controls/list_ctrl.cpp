@@ -128,16 +128,17 @@ void ListPeer::UserClick(int item, bool right) {
     }
 }
 
-CreatedControl CreateListControl(const ControlSpec& spec) {
+CreatedControl CreateListControl(const ControlRequest& request) {
     long wxStyle = wxLC_REPORT;
-    if ((spec.control.style & kSingleSelection) != 0) {
+    if ((request.control.style & kSingleSelection) != 0) {
         wxStyle |= wxLC_SINGLE_SEL;
     }
-    if ((spec.control.style & (kStaticEdge | kBorder)) != 0) {
+    if ((request.control.style & (kStaticEdge | kBorder)) != 0) {
         wxStyle |= wxBORDER_SUNKEN;
     }
-    auto* list = new wxListCtrl(spec.parent, wxID_ANY, wxPoint(spec.pixels.x, spec.pixels.y),
-                                wxSize(spec.pixels.width, spec.pixels.height), wxStyle);
+    auto* list =
+        new wxListCtrl(request.parent, wxID_ANY, wxPoint(request.pixels.x, request.pixels.y),
+                       wxSize(request.pixels.width, request.pixels.height), wxStyle);
     return CreatedControl{std::make_unique<ListPeer>(list), std::make_unique<CListCtrl>()};
 }
 

@@ -58,10 +58,10 @@ private:
     int position_ = 0;
 };
 
-CreatedControl CreateProgressControl(const ControlSpec& spec) {
-    auto* gauge =
-        new wxGauge(spec.parent, wxID_ANY, 100, wxPoint(spec.pixels.x, spec.pixels.y),
-                    wxSize(spec.pixels.width, spec.pixels.height), wxGA_HORIZONTAL | wxGA_SMOOTH);
+CreatedControl CreateProgressControl(const ControlRequest& request) {
+    auto* gauge = new wxGauge(
+        request.parent, wxID_ANY, 100, wxPoint(request.pixels.x, request.pixels.y),
+        wxSize(request.pixels.width, request.pixels.height), wxGA_HORIZONTAL | wxGA_SMOOTH);
     return CreatedControl{std::make_unique<ProgressPeer>(gauge), std::make_unique<CProgressCtrl>()};
 }
 

@@ -50,8 +50,8 @@ public:
     PARAFORMAT paragraphFormat;
 };
 
-CreatedControl CreateRichEditControl(const ControlSpec& spec) {
-    const std::uint32_t style = spec.control.style;
+CreatedControl CreateRichEditControl(const ControlRequest& request) {
+    const std::uint32_t style = request.control.style;
     long wxStyle = wxTE_MULTILINE | wxTE_RICH2;
     if ((style & kReadOnly) != 0) {
         wxStyle |= wxTE_READONLY;
@@ -59,9 +59,9 @@ CreatedControl CreateRichEditControl(const ControlSpec& spec) {
     if ((style & kHScroll) != 0 || (style & kAutoHScroll) != 0) {
         wxStyle |= wxHSCROLL | wxTE_DONTWRAP;
     }
-    auto* text = new wxTextCtrl(spec.parent, wxID_ANY, FromUtf8(spec.control.text),
-                                wxPoint(spec.pixels.x, spec.pixels.y),
-                                wxSize(spec.pixels.width, spec.pixels.height), wxStyle);
+    auto* text = new wxTextCtrl(request.parent, wxID_ANY, FromUtf8(request.control.text),
+                                wxPoint(request.pixels.x, request.pixels.y),
+                                wxSize(request.pixels.width, request.pixels.height), wxStyle);
     return CreatedControl{std::make_unique<RichEditPeer>(text), std::make_unique<CRichEditCtrl>()};
 }
 

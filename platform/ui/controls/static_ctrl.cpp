@@ -71,15 +71,15 @@ long TextAlignment(std::uint32_t style) {
 
 }  // namespace
 
-CreatedControl CreateStaticControl(const ControlSpec& spec) {
-    const ControlTemplate& control = spec.control;
-    const wxPoint position(spec.pixels.x, spec.pixels.y);
-    wxSize size(spec.pixels.width, spec.pixels.height);
+CreatedControl CreateStaticControl(const ControlRequest& request) {
+    const ControlTemplate& control = request.control;
+    const wxPoint position(request.pixels.x, request.pixels.y);
+    wxSize size(request.pixels.width, request.pixels.height);
     wxWindow* window = nullptr;
     switch (control.kind) {
         case ControlKind::Frame:
             window =
-                new FramePanel(spec.parent, position, size, (control.style & kSunkenFrame) != 0);
+                new FramePanel(request.parent, position, size, (control.style & kSunkenFrame) != 0);
             break;
         case ControlKind::Bitmap:
         case ControlKind::Icon: {
@@ -88,12 +88,12 @@ CreatedControl CreateStaticControl(const ControlSpec& spec) {
             if (image && (control.style & kRealSize) != 0) {
                 size = wxSize(image->width, image->height);
             }
-            window = new wxStaticBitmap(spec.parent, wxID_ANY, bitmap, position, size);
+            window = new wxStaticBitmap(request.parent, wxID_ANY, bitmap, position, size);
             break;
         }
         default:
-            window = new wxStaticText(spec.parent, wxID_ANY, FromUtf8(control.text), position, size,
-                                      TextAlignment(control.style) | wxST_NO_AUTORESIZE);
+            window = new wxStaticText(request.parent, wxID_ANY, FromUtf8(control.text), position,
+                                      size, TextAlignment(control.style) | wxST_NO_AUTORESIZE);
             break;
     }
     return CreatedControl{std::make_unique<StaticPeer>(window, control.kind),
