@@ -1,10 +1,10 @@
 #include "datamodel/hex_text.h"
 
 #include <cstring>
-#include <ctime>
 #include <vector>
 
 #include "datamodel/error_codes.h"
+#include "platform/clock.h"
 
 namespace {
 
@@ -218,6 +218,7 @@ int QsdmExtractHexDigits(const std::string& text, char* out, int outSize) {
     return count;
 }
 
+// Program time, so that the long deadlines measured with it follow a faster test clock.
 std::int64_t QsdmCurrentTime() {
-    return static_cast<std::int64_t>(std::time(nullptr));
+    return platform::Clock::CalendarSeconds();
 }

@@ -1,6 +1,8 @@
 // QSDM_Base: the root class of the reader class library.
 //
-// It keeps the object's last error and offers, as static members, the texts of the class
+// It keeps the object's last error, binds the maker's serial, USB and TCP/IP libraries at run
+// time (each loaded on first use, its functions looked up by function ID), records the
+// operating-system version code, and offers, as static members, the texts of the class
 // library's error codes, the model name of a reader type, and the primitives that read and
 // write one value of a MemoryImage, by absolute address or by access constant. The
 // primitives know nothing of readers: the caller passes the image and, for access constants,
@@ -22,6 +24,7 @@
 #include <string>
 
 #include "datamodel/memory_image.h"
+#include "datamodel/port_library.h"
 
 class QSDM_Base {
 public:
@@ -45,9 +48,26 @@ public:
     static int GetErrorText(char* text, int code);
 
     // Texts of the serial, USB and TCP/IP libraries for the codes that
-    // QsdmErrorTextSourceOf gives to them: the library's own text and result, or -121 with
-    // the text left as it was when the library or its text function is missing.
+    // QsdmErrorTextSourceOf gives to them: the library's own text (at most
+    // kQsdmErrorTextCapacity characters, terminator included) and result, or -121 with the
+    // text left as it was when the library or its text function is missing, or when the code
+    // belongs to none of the three.
     int GetPortLibraryErrorText(char* text, int code);
+
+    // ---- Port libraries and system information ----
+
+    // The entry point of a function of the serial library (IDs 1000 to 1099), the USB library
+    // (1100 to 1199) or the TCP/IP library (1200 to 1299), which the caller casts to the
+    // function's signature; null, with no error recorded, when the ID lies outside the
+    // library's range or names no function, or when the library or the function cannot be
+    // found (callers answer -121). An ID in range loads the library when it is not loaded
+    // (the OS version code is determined first); a load that fails is tried again next time.
+    QSDM_EntryPoint GetQscomFunction(int functionId);
+    QSDM_EntryPoint GetQsusbFunction(int functionId);
+    QSDM_EntryPoint GetQstcpFunction(int functionId);
+
+    // Sets the OS version code from the operating system's version record.
+    void DetectOsVersion();
 
     // ---- Reader types ----
 
@@ -106,6 +126,17 @@ public:
 
 protected:
     int lastErrorCode_ = 0;
+    int osVersionCode_ = 0;  // QsdmOsVersionCode
+
+    // Loaded by their default names from the program's library folder; the system never sets
+    // another path.
+    PortLibraryBinding<CommFunctionTable> qscomLibrary_{"libqscom.so", 1000, kQscomEntries};
+    PortLibraryBinding<UsbFunctionTable> qsusbLibrary_{"libqsusb.so", 1100, kQsusbEntries};
+    PortLibraryBinding<CommFunctionTable> qstcpLibrary_{"libqstcp.so", 1200, kQstcpEntries};
+
+private:
+    template <typename Table>
+    QSDM_EntryPoint LookUpPortFunction(PortLibraryBinding<Table>& library, int functionId);
 };
 
 // The error text operations write at most this many characters, terminator included.

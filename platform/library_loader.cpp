@@ -35,7 +35,8 @@ std::optional<SharedLibrary> SharedLibrary::Open(std::string_view nameOrPath) {
     }
     for (const std::string& folder : ProgramLibraryFolders()) {
         const std::filesystem::path file = std::filesystem::path(folder) / nameOrPath;
-        if (std::filesystem::exists(file)) {
+        std::error_code error;
+        if (std::filesystem::exists(file, error)) {
             return OpenAbsolute(file.string());
         }
     }

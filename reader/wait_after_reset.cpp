@@ -4,9 +4,12 @@
 #include "platform/clock.h"
 #include "reader/qs_api.h"
 #include "reader/qsdm_vrx_reader.h"
-#include "reader/qsusb.h"
 
 namespace {
+
+// QSUSB_IsDevicePresent, looked up in the USB library by its function ID.
+constexpr int kQsusbIsDevicePresent = 1132;
+using IsDevicePresent = int (*)(int deviceHandle);
 
 // The reader is gone for at least this long after a reset.
 constexpr std::uint32_t kFirstWaitMs = 1000;
@@ -22,10 +25,15 @@ void QSDM_VRXReader::WaitAfterReset() {
     if (port <= 0 || (port & QS_HANDLE_USB_BIT) == 0) {
         return;
     }
+    const auto isDevicePresent =
+        reinterpret_cast<IsDevicePresent>(GetQsusbFunction(kQsusbIsDevicePresent));
+    if (isDevicePresent == nullptr) {
+        return;
+    }
     platform::Sleep(kFirstWaitMs);
     platform::Sleep(kSecondWaitMs);
     for (int check = 0; check < kPresenceChecks; ++check) {
-        if (QSUSB_IsDevicePresent(port) != 0) {
+        if (isDevicePresent(port) != 0) {
             return;
         }
         platform::Sleep(kPresencePollMs);

@@ -108,13 +108,6 @@ TEST(ErrorTextTest, LanguageSelection) {
     EXPECT_EQ(QSDM_Base::GetErrorText(nullptr, 0), kQsdmErrNullPointer);
 }
 
-TEST(ErrorTextTest, PortLibraryTextsCountAsMissingUntilTheLibrariesAreBound) {
-    QSDM_Base base;
-    char text[kQsdmErrorTextCapacity] = "untouched";
-    EXPECT_EQ(base.GetPortLibraryErrorText(text, -1000), kQsdmErrNullPointer);
-    EXPECT_STREQ(text, "untouched");
-}
-
 TEST(ErrorTextSourceTest, RangesAndTheUsbBand) {
     // The USB band: code + 0x1FFFFFFF, as unsigned 32 bits, at most 0x8000FFF.
     constexpr int kUsbBandLowest = -0x1FFFFFFF;

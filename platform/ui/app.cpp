@@ -1,0 +1,160 @@
+#include "platform/ui/app.h"
+
+#include <wx/app.h>
+#include <wx/image.h>
+#include <wx/init.h>
+#include <wx/utils.h>
+
+#include <filesystem>
+#include <system_error>
+
+#include "platform/ui/ui_thread.h"
+
+namespace {
+
+CWinApp* g_application = nullptr;
+
+std::string ProgramTitle() {
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string("application") : program.stem().string();
+}
+
+// The wx application behind the framework: it drives the idle processing of CWinApp.
+class FrameworkApp : public wxApp {
+public:
+    bool OnInit() override {
+        Bind(wxEVT_IDLE, &FrameworkApp::OnIdleEvent, this);
+        return true;
+    }
+
+private:
+    void OnIdleEvent(wxIdleEvent& event) {
+        event.Skip();
+        if (g_application == nullptr) {
+            return;
+        }
+        if (g_application->OnIdle(idleCount_) != FALSE) {
+            ++idleCount_;
+            event.RequestMore();
+        } else {
+            idleCount_ = 0;
+        }
+    }
+
+    LONG idleCount_ = 0;
+};
+
+}  // namespace
+
+CWinApp::CWinApp(const char* appName) : appName_(appName != nullptr ? appName : "") {
+    g_application = this;
+}
+
+CWinApp::~CWinApp() {
+    if (g_application == this) {
+        g_application = nullptr;
+    }
+}
+
+BOOL CWinApp::InitInstance() {
+    return TRUE;
+}
+
+int CWinApp::ExitInstance() {
+    return 0;
+}
+
+BOOL CWinApp::OnIdle(LONG) {
+    return FALSE;
+}
+
+BOOL CWinApp::PostThreadMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    const bool queued = ui::Post([this, message, wParam, lParam] {
+        LRESULT result = 0;
+        GetMessageMap()->Dispatch(*this, ui::Message{message, wParam, lParam}, result);
+    });
+    return queued ? TRUE : FALSE;
+}
+
+CWinApp* AfxGetApp() {
+    return g_application;
+}
+
+std::string AfxGetAppName() {
+    if (g_application != nullptr && !g_application->AppName().empty()) {
+        return g_application->AppName();
+    }
+    static const std::string title = ProgramTitle();
+    return title;
+}
+
+int AfxWinMain(int argc, char** argv) {
+    if (!ui::StartFramework(argc, argv)) {
+        return 1;
+    }
+    int exitCode = 0;
+    if (CWinApp* application = AfxGetApp()) {
+        // There is no main window, so no run loop follows the initialisation.
+        application->InitInstance();
+        exitCode = application->ExitInstance();
+    }
+    ui::StopFramework();
+    return exitCode;
+}
+
+BOOL AfxInitRichEdit2() {
+    return TRUE;
+}
+
+BOOL AfxSocketInit() {
+    return TRUE;
+}
+
+BOOL InitCommonControlsEx(DWORD) {
+    return TRUE;
+}
+
+CWaitCursor::CWaitCursor() {
+    ui::OnUiThread([] { wxBeginBusyCursor(); });
+}
+
+CWaitCursor::~CWaitCursor() {
+    ui::OnUiThread([] { wxEndBusyCursor(); });
+}
+
+namespace ui {
+
+bool StartFramework(int argc, char** argv) {
+    wxApp::SetInstance(new FrameworkApp);
+    int wxArgc = argc;
+    if (!wxEntryStart(wxArgc, argv)) {
+        return false;
+    }
+    if (!wxTheApp->CallOnInit()) {
+        wxEntryCleanup();
+        return false;
+    }
+    wxInitAllImageHandlers();
+    detail::StartUiThread([] {
+        if (wxTheApp != nullptr) {
+            wxTheApp->CallAfter([] { detail::DrainQueue(); });
+        }
+    });
+    return true;
+}
+
+void StopFramework() {
+    detail::StopUiThread();
+    if (wxTheApp != nullptr) {
+        wxTheApp->ProcessPendingEvents();
+        wxTheApp->OnExit();
+    }
+    wxEntryCleanup();
+}
+
+bool IsWaitCursorShown() {
+    return OnUiThread([] { return wxIsBusy(); });
+}
+
+}  // namespace ui

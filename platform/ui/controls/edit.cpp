@@ -1,0 +1,204 @@
+#include "platform/ui/controls/edit.h"
+
+#include <wx/textctrl.h>
+#include <wx/utils.h>
+
+#include <algorithm>
+#include <cctype>
+
+#include "platform/ui/control_factory.h"
+#include "platform/ui/controls/edit_peer.h"
+
+namespace ui::detail {
+
+EditPeer::EditPeer(wxTextCtrl* window, std::uint32_t style)
+    : WindowPeer(window),
+      digitsOnly_((style & kNumber) != 0),
+      upperCase_((style & kUpperCase) != 0),
+      accepted_(ToUtf8(window->GetValue())) {}
+
+wxTextCtrl* EditPeer::Text() const {
+    return static_cast<wxTextCtrl*>(window_);
+}
+
+void EditPeer::Connect() {
+    const HWND self = Self();
+    window_->Bind(wxEVT_TEXT, [self](wxCommandEvent&) {
+        if (auto* peer = PeerOf<EditPeer>(self)) {
+            peer->OnUserChange();
+        }
+    });
+    window_->Bind(wxEVT_KILL_FOCUS, [self](wxFocusEvent& event) {
+        event.Skip();
+        if (auto* peer = PeerOf<EditPeer>(self)) {
+            peer->UserLeave();
+        }
+    });
+}
+
+std::string EditPeer::Adjusted(const std::string& text) const {
+    if (!upperCase_) {
+        return text;
+    }
+    std::string upper = text;
+    std::transform(upper.begin(), upper.end(), upper.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return upper;
+}
+
+void EditPeer::OnUserChange() {
+    if (changingFromCode_) {
+        return;
+    }
+    const std::string typed = ToUtf8(Text()->GetValue());
+    const bool hasNonDigit =
+        std::any_of(typed.begin(), typed.end(), [](unsigned char c) { return !std::isdigit(c); });
+    const bool tooLong = limit_ != 0 && wxString::FromUTF8(typed).length() > limit_;
+    if ((digitsOnly_ && hasNonDigit) || tooLong) {
+        const long insertion = Text()->GetInsertionPoint();
+        changingFromCode_ = true;
+        Text()->ChangeValue(FromUtf8(accepted_));
+        changingFromCode_ = false;
+        Text()->SetInsertionPoint(std::min<long>(insertion, Text()->GetLastPosition()));
+        wxBell();
+        return;
+    }
+    const std::string adjusted = Adjusted(typed);
+    if (adjusted != typed) {
+        const long insertion = Text()->GetInsertionPoint();
+        changingFromCode_ = true;
+        Text()->ChangeValue(FromUtf8(adjusted));
+        changingFromCode_ = false;
+        Text()->SetInsertionPoint(insertion);
+    }
+    accepted_ = adjusted;
+    NotifyCommand(EN_CHANGE);
+}
+
+std::string EditPeer::GetText() const {
+    return ToUtf8(Text()->GetValue());
+}
+
+void EditPeer::SetText(const std::string& text) {
+    accepted_ = Adjusted(text);
+    changingFromCode_ = true;
+    Text()->ChangeValue(FromUtf8(accepted_));
+    changingFromCode_ = false;
+    // Setting the text is a change like any other: the dialog hears of it.
+    NotifyCommand(EN_CHANGE);
+}
+
+void EditPeer::SetSelection(int start, int end) {
+    const long last = Text()->GetLastPosition();
+    if (start < 0) {
+        const long insertion = Text()->GetInsertionPoint();
+        Text()->SetSelection(insertion, insertion);
+        return;
+    }
+    const long from = std::min<long>(start, last);
+    const long to = end < 0 ? last : std::min<long>(end, last);
+    Text()->SetSelection(from, to);
+}
+
+void EditPeer::GetSelection(int& start, int& end) const {
+    long from = 0;
+    long to = 0;
+    Text()->GetSelection(&from, &to);
+    start = static_cast<int>(from);
+    end = static_cast<int>(to);
+}
+
+void EditPeer::ReplaceSelection(const std::string& text) {
+    long from = 0;
+    long to = 0;
+    Text()->GetSelection(&from, &to);
+    changingFromCode_ = true;
+    Text()->Replace(from, to, FromUtf8(Adjusted(text)));
+    changingFromCode_ = false;
+    accepted_ = ToUtf8(Text()->GetValue());
+    NotifyCommand(EN_CHANGE);
+}
+
+void EditPeer::SetReadOnly(bool readOnly) {
+    Text()->SetEditable(!readOnly);
+}
+
+void EditPeer::UserType(const std::string& text) {
+    if (!Text()->IsEnabled() || !Text()->IsEditable()) {
+        return;
+    }
+    changingFromCode_ = true;
+    Text()->ChangeValue(FromUtf8(text));
+    changingFromCode_ = false;
+    Text()->SetInsertionPointEnd();
+    OnUserChange();
+}
+
+void EditPeer::UserLeave() {
+    NotifyCommand(EN_KILLFOCUS);
+}
+
+CreatedControl CreateEditControl(const ControlRequest& request) {
+    const std::uint32_t style = request.control.style;
+    long wxStyle = 0;
+    if ((style & kReadOnly) != 0) {
+        wxStyle |= wxTE_READONLY;
+    }
+    if ((style & kAlignRight) != 0) {
+        wxStyle |= wxTE_RIGHT;
+    } else if ((style & kAlignCenter) != 0) {
+        wxStyle |= wxTE_CENTRE;
+    }
+    if ((style & kBorder) == 0) {
+        wxStyle |= wxBORDER_NONE;
+    }
+    auto* text = new wxTextCtrl(request.parent, wxID_ANY, FromUtf8(request.control.text),
+                                wxPoint(request.pixels.x, request.pixels.y),
+                                wxSize(request.pixels.width, request.pixels.height), wxStyle);
+    return CreatedControl{std::make_unique<EditPeer>(text, style), std::make_unique<CEdit>()};
+}
+
+}  // namespace ui::detail
+
+using ui::detail::EditPeer;
+using ui::detail::PeerOf;
+
+void CEdit::SetLimitText(UINT maxChars) {
+    if (auto* peer = PeerOf<EditPeer>(GetSafeHwnd())) {
+        peer->SetLimit(maxChars);
+    }
+}
+
+UINT CEdit::GetLimitText() const {
+    auto* peer = PeerOf<EditPeer>(GetSafeHwnd());
+    return peer != nullptr ? peer->Limit() : 0;
+}
+
+void CEdit::SetSel(int start, int end, BOOL) {
+    if (auto* peer = PeerOf<EditPeer>(GetSafeHwnd())) {
+        peer->SetSelection(start, end);
+    }
+}
+
+void CEdit::GetSel(int& start, int& end) const {
+    start = 0;
+    end = 0;
+    if (auto* peer = PeerOf<EditPeer>(GetSafeHwnd())) {
+        peer->GetSelection(start, end);
+    }
+}
+
+void CEdit::ReplaceSel(const std::string& text) {
+    if (auto* peer = PeerOf<EditPeer>(GetSafeHwnd())) {
+        peer->ReplaceSelection(text);
+    }
+}
+
+BOOL CEdit::SetReadOnly(BOOL readOnly) {
+    auto* peer = PeerOf<EditPeer>(GetSafeHwnd());
+    if (peer == nullptr) {
+        return FALSE;
+    }
+    peer->SetReadOnly(readOnly != FALSE);
+    return TRUE;
+}

@@ -1,0 +1,21 @@
+// CEdit: a text field. Every change of its text, typed or set from code, sends EN_CHANGE to
+// the dialog; losing the focus sends EN_KILLFOCUS. Its template styles hold: digits only,
+// upper case, read-only, right-aligned; typed text beyond the text limit, and non-digits in
+// a digits-only field, are refused. UI thread only.
+#pragma once
+
+#include "platform/ui/window.h"
+
+class CEdit : public CWnd {
+public:
+    // Limits what the user may type (0: no limit). Text set from code is not cut.
+    void SetLimitText(UINT maxChars);
+    void LimitText(UINT maxChars) { SetLimitText(maxChars); }
+    UINT GetLimitText() const;
+    // Selects from start to end; an end of -1 means the end of the text, a start of -1
+    // removes the selection.
+    void SetSel(int start, int end, BOOL noScroll = FALSE);
+    void GetSel(int& start, int& end) const;
+    void ReplaceSel(const std::string& text);
+    BOOL SetReadOnly(BOOL readOnly = TRUE);
+};

@@ -1,0 +1,45 @@
+// Peer of single-line text fields. Internal; UI thread.
+#pragma once
+
+#include <string>
+
+#include "platform/ui/window_peer.h"
+
+class wxTextCtrl;
+
+namespace ui::detail {
+
+class EditPeer : public WindowPeer {
+public:
+    EditPeer(wxTextCtrl* window, std::uint32_t style);
+    void Connect() override;
+    bool IsControl(ControlKind kind) const override { return kind == ControlKind::Edit; }
+
+    std::string GetText() const override;
+    void SetText(const std::string& text) override;
+
+    void SetLimit(UINT maxChars) { limit_ = maxChars; }
+    UINT Limit() const { return limit_; }
+    void SetSelection(int start, int end);
+    void GetSelection(int& start, int& end) const;
+    void ReplaceSelection(const std::string& text);
+    void SetReadOnly(bool readOnly);
+
+    // What the user does: types a new text (checked as typed text is) and leaves the field.
+    void UserType(const std::string& text);
+    void UserLeave();
+
+private:
+    wxTextCtrl* Text() const;
+    // Checks a change the user made; refused changes are taken back.
+    void OnUserChange();
+    std::string Adjusted(const std::string& text) const;
+
+    bool digitsOnly_;
+    bool upperCase_;
+    UINT limit_ = 0;
+    std::string accepted_;  // the text after the last accepted change
+    bool changingFromCode_ = false;
+};
+
+}  // namespace ui::detail

@@ -1,0 +1,286 @@
+#include "platform/ui/controls/list_ctrl.h"
+
+#include <wx/listctrl.h>
+
+#include "platform/ui/control_factory.h"
+#include "platform/ui/controls/list_peer.h"
+
+namespace ui::detail {
+
+ListPeer::ListPeer(wxListCtrl* window) : WindowPeer(window) {}
+
+wxListCtrl* ListPeer::List() const {
+    return static_cast<wxListCtrl*>(window_);
+}
+
+void ListPeer::Connect() {
+    const HWND self = Self();
+    const auto selectionChanged = [self](wxListEvent& event) {
+        event.Skip();
+        auto* peer = PeerOf<ListPeer>(self);
+        if (peer != nullptr && !peer->changingFromCode_) {
+            peer->ReportSelectionChanges();
+        }
+    };
+    window_->Bind(wxEVT_LIST_ITEM_SELECTED, selectionChanged);
+    window_->Bind(wxEVT_LIST_ITEM_DESELECTED, selectionChanged);
+    window_->Bind(wxEVT_LIST_ITEM_RIGHT_CLICK, [self](wxListEvent& event) {
+        event.Skip();
+        if (auto* peer = PeerOf<ListPeer>(self)) {
+            peer->SendClick(static_cast<int>(event.GetIndex()), NM_RCLICK);
+        }
+    });
+    // Mouse clicks land on the list's inner item window, not on the list itself; the click
+    // is reported when the button comes up, after the toolkit has moved the selection.
+    for (wxWindow* inner : window_->GetChildren()) {
+        if (inner->GetClassInfo()->IsKindOf(wxCLASSINFO(wxListCtrl)) ||
+            inner->GetClassInfo()->GetClassName() == wxString("wxListHeaderWindow")) {
+            continue;
+        }
+        inner->Bind(wxEVT_LEFT_UP, [self](wxMouseEvent& event) {
+            event.Skip();
+            auto* peer = PeerOf<ListPeer>(self);
+            if (peer == nullptr) {
+                return;
+            }
+            int flags = 0;
+            const wxPoint inList =
+                peer->List()->ScreenToClient(static_cast<wxWindow*>(event.GetEventObject())
+                                                 ->ClientToScreen(event.GetPosition()));
+            const long item = peer->List()->HitTest(inList, flags);
+            peer->SendClick(static_cast<int>(item), NM_CLICK);
+        });
+    }
+}
+
+void ListPeer::SetExtendedStyle(DWORD style) {
+    extendedStyle_ = style;
+    const bool grid = (style & LVS_EX_GRIDLINES) != 0;
+    List()->SetSingleStyle(wxLC_HRULES, grid);
+    List()->SetSingleStyle(wxLC_VRULES, grid);
+    // Whole rows are always selected in this list view.
+}
+
+std::set<int> ListPeer::CurrentSelection() const {
+    std::set<int> selected;
+    long item = -1;
+    while ((item = List()->GetNextItem(item, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED)) != -1) {
+        selected.insert(static_cast<int>(item));
+    }
+    return selected;
+}
+
+void ListPeer::ReportSelectionChanges() {
+    const std::set<int> now = CurrentSelection();
+    const std::set<int> before = selection_;
+    selection_ = now;
+    // A handler may destroy the list (and this peer with it): stop reporting then.
+    const HWND self = Self();
+    for (int item : before) {
+        if (now.count(item) == 0) {
+            SendItemChanged(item, LVIS_SELECTED, 0);
+            if (PeerOf<ListPeer>(self) != this) {
+                return;
+            }
+        }
+    }
+    for (int item : now) {
+        if (before.count(item) == 0) {
+            SendItemChanged(item, 0, LVIS_SELECTED);
+            if (PeerOf<ListPeer>(self) != this) {
+                return;
+            }
+        }
+    }
+}
+
+void ListPeer::SendItemChanged(int item, UINT oldState, UINT newState) {
+    NMLISTVIEW notification;
+    notification.iItem = item;
+    notification.uOldState = oldState;
+    notification.uNewState = newState;
+    notification.uChanged = LVIF_STATE;
+    NotifyParent(notification.hdr, LVN_ITEMCHANGED);
+}
+
+void ListPeer::SendClick(int item, UINT code) {
+    NMLISTVIEW notification;
+    notification.iItem = item;
+    NotifyParent(notification.hdr, code);
+}
+
+void ListPeer::UserClick(int item, bool right) {
+    if (!window_->IsEnabled()) {
+        return;
+    }
+    const HWND self = Self();
+    if (item >= 0 && item < List()->GetItemCount()) {
+        ChangeFromCode(
+            [&] {
+                List()->SetItemState(item, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                                     wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+            },
+            true);
+    }
+    // A handler of the selection change may have destroyed the list.
+    if (PeerOf<ListPeer>(self) == this) {
+        SendClick(item, right ? NM_RCLICK : NM_CLICK);
+    }
+}
+
+CreatedControl CreateListControl(const ControlRequest& request) {
+    long wxStyle = wxLC_REPORT;
+    if ((request.control.style & kSingleSelection) != 0) {
+        wxStyle |= wxLC_SINGLE_SEL;
+    }
+    if ((request.control.style & (kStaticEdge | kBorder)) != 0) {
+        wxStyle |= wxBORDER_SUNKEN;
+    }
+    auto* list =
+        new wxListCtrl(request.parent, wxID_ANY, wxPoint(request.pixels.x, request.pixels.y),
+                       wxSize(request.pixels.width, request.pixels.height), wxStyle);
+    return CreatedControl{std::make_unique<ListPeer>(list), std::make_unique<CListCtrl>()};
+}
+
+}  // namespace ui::detail
+
+using ui::detail::ListPeer;
+using ui::detail::PeerOf;
+
+namespace {
+
+bool ValidItem(const wxListCtrl* list, int item) {
+    return item >= 0 && item < list->GetItemCount();
+}
+
+long WxStateOf(UINT state) {
+    long wxState = 0;
+    if ((state & LVIS_SELECTED) != 0) {
+        wxState |= wxLIST_STATE_SELECTED;
+    }
+    if ((state & LVIS_FOCUSED) != 0) {
+        wxState |= wxLIST_STATE_FOCUSED;
+    }
+    return wxState;
+}
+
+}  // namespace
+
+int CListCtrl::InsertColumn(int column, const std::string& heading, int format, int widthPixels) {
+    auto* peer = PeerOf<ListPeer>(GetSafeHwnd());
+    if (peer == nullptr) {
+        return -1;
+    }
+    const wxListColumnFormat alignment = format == LVCFMT_RIGHT    ? wxLIST_FORMAT_RIGHT
+                                         : format == LVCFMT_CENTER ? wxLIST_FORMAT_CENTRE
+                                                                   : wxLIST_FORMAT_LEFT;
+    return static_cast<int>(
+        peer->List()->InsertColumn(column, ui::detail::FromUtf8(heading), alignment, widthPixels));
+}
+
+int CListCtrl::InsertItem(int item, const std::string& text) {
+    auto* peer = PeerOf<ListPeer>(GetSafeHwnd());
+    if (peer == nullptr || item < 0) {
+        return -1;
+    }
+    long inserted = -1;
+    peer->ChangeFromCode(
+        [&] {
+            const long at = std::min<long>(item, peer->List()->GetItemCount());
+            inserted = peer->List()->InsertItem(at, ui::detail::FromUtf8(text));
+        },
+        false);
+    return static_cast<int>(inserted);
+}
+
+BOOL CListCtrl::SetItemText(int item, int subItem, const std::string& text) {
+    auto* peer = PeerOf<ListPeer>(GetSafeHwnd());
+    if (peer == nullptr || !ValidItem(peer->List(), item) || subItem < 0 ||
+        subItem >= peer->List()->GetColumnCount()) {
+        return FALSE;
+    }
+    peer->List()->SetItem(item, subItem, ui::detail::FromUtf8(text));
+    return TRUE;
+}
+
+std::string CListCtrl::GetItemText(int item, int subItem) const {
+    auto* peer = PeerOf<ListPeer>(GetSafeHwnd());
+    if (peer == nullptr || !ValidItem(peer->List(), item) || subItem < 0 ||
+        subItem >= peer->List()->GetColumnCount()) {
+        return std::string();
+    }
+    return ui::detail::ToUtf8(peer->List()->GetItemText(item, subItem));
+}
+
+BOOL CListCtrl::DeleteItem(int item) {
+    auto* peer = PeerOf<ListPeer>(GetSafeHwnd());
+    if (peer == nullptr || !ValidItem(peer->List(), item)) {
+        return FALSE;
+    }
+    peer->ChangeFromCode([&] { peer->List()->DeleteItem(item); }, false);
+    return TRUE;
+}
+
+BOOL CListCtrl::DeleteAllItems() {
+    auto* peer = PeerOf<ListPeer>(GetSafeHwnd());
+    if (peer == nullptr) {
+        return FALSE;
+    }
+    peer->ChangeFromCode([&] { peer->List()->DeleteAllItems(); }, false);
+    return TRUE;
+}
+
+int CListCtrl::GetItemCount() const {
+    auto* peer = PeerOf<ListPeer>(GetSafeHwnd());
+    return peer != nullptr ? peer->List()->GetItemCount() : 0;
+}
+
+int CListCtrl::GetNextItem(int start, int flags) const {
+    auto* peer = PeerOf<ListPeer>(GetSafeHwnd());
+    if (peer == nullptr) {
+        return -1;
+    }
+    const long state = (flags & LVNI_SELECTED) != 0 ? wxLIST_STATE_SELECTED : wxLIST_STATE_DONTCARE;
+    return static_cast<int>(peer->List()->GetNextItem(start, wxLIST_NEXT_ALL, state));
+}
+
+BOOL CListCtrl::SetItemState(int item, UINT state, UINT mask) {
+    auto* peer = PeerOf<ListPeer>(GetSafeHwnd());
+    if (peer == nullptr || !ValidItem(peer->List(), item)) {
+        return FALSE;
+    }
+    peer->ChangeFromCode(
+        [&] { peer->List()->SetItemState(item, WxStateOf(state), WxStateOf(mask)); }, true);
+    return TRUE;
+}
+
+UINT CListCtrl::GetItemState(int item, UINT mask) const {
+    auto* peer = PeerOf<ListPeer>(GetSafeHwnd());
+    if (peer == nullptr || !ValidItem(peer->List(), item)) {
+        return 0;
+    }
+    const long wxState = peer->List()->GetItemState(item, WxStateOf(mask));
+    UINT state = 0;
+    if ((wxState & wxLIST_STATE_SELECTED) != 0) {
+        state |= LVIS_SELECTED;
+    }
+    if ((wxState & wxLIST_STATE_FOCUSED) != 0) {
+        state |= LVIS_FOCUSED;
+    }
+    return state & mask;
+}
+
+DWORD CListCtrl::SetExtendedStyle(DWORD style) {
+    auto* peer = PeerOf<ListPeer>(GetSafeHwnd());
+    if (peer == nullptr) {
+        return 0;
+    }
+    const DWORD previous = peer->ExtendedStyle();
+    peer->SetExtendedStyle(style);
+    return previous;
+}
+
+DWORD CListCtrl::GetExtendedStyle() const {
+    auto* peer = PeerOf<ListPeer>(GetSafeHwnd());
+    return peer != nullptr ? peer->ExtendedStyle() : 0;
+}

@@ -1,0 +1,30 @@
+#include "platform/ui/folder_browser.h"
+
+#include <wx/dirdlg.h>
+#include <wx/window.h>
+
+#include "platform/ui/test_hooks.h"
+#include "platform/ui/ui_thread.h"
+#include "platform/ui/window_peer.h"
+#include "platform/ui/window_table.h"
+
+namespace ui {
+
+std::optional<std::string> BrowseForFolder(const FolderBrowserRequest& request) {
+    if (auto* script = testing::detail::ActiveFolderBrowserScript()) {
+        return script->Take(
+            testing::FolderBrowserCall{request.owner, request.prompt, request.initialFolder});
+    }
+    return OnUiThread([&request]() -> std::optional<std::string> {
+        detail::WindowRecord* owner = detail::FindWindow(request.owner);
+        wxDirDialog dialog(
+            owner != nullptr ? owner->window : nullptr, detail::FromUtf8(request.prompt),
+            detail::FromUtf8(request.initialFolder), wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
+        if (dialog.ShowModal() != wxID_OK) {
+            return std::nullopt;
+        }
+        return detail::ToUtf8(dialog.GetPath());
+    });
+}
+
+}  // namespace ui

@@ -1,0 +1,88 @@
+#include "platform/ui/message_box.h"
+
+#include <wx/msgdlg.h>
+#include <wx/window.h>
+
+#include "platform/ui/app.h"
+#include "platform/ui/string_table.h"
+#include "platform/ui/test_hooks.h"
+#include "platform/ui/ui_thread.h"
+#include "platform/ui/window_peer.h"
+#include "platform/ui/window_table.h"
+
+namespace {
+
+long WxStyleOf(UINT type) {
+    long style = 0;
+    switch (type & MB_TYPEMASK) {
+        case MB_OKCANCEL:
+            style = wxOK | wxCANCEL;
+            break;
+        case MB_YESNO:
+            style = wxYES_NO;
+            break;
+        default:
+            style = wxOK;
+            break;
+    }
+    switch (type & MB_ICONMASK) {
+        case MB_ICONSTOP:
+            return style | wxICON_ERROR;
+        case MB_ICONQUESTION:
+            return style | wxICON_QUESTION;
+        case MB_ICONEXCLAMATION:
+            return style | wxICON_EXCLAMATION;
+        case MB_ICONINFORMATION:
+            return style | wxICON_INFORMATION;
+        default:
+            return style | wxICON_NONE;
+    }
+}
+
+int AnswerOf(int wxAnswer) {
+    switch (wxAnswer) {
+        case wxID_YES:
+            return IDYES;
+        case wxID_NO:
+            return IDNO;
+        case wxID_CANCEL:
+            return IDCANCEL;
+        default:
+            return IDOK;
+    }
+}
+
+int ShowOnUiThread(HWND owner, const std::string& text, const std::string& caption, UINT type) {
+    ui::detail::WindowRecord* record = ui::detail::FindWindow(owner);
+    wxWindow* parent = record != nullptr ? record->window : nullptr;
+    if (parent != nullptr) {
+        parent = wxGetTopLevelParent(parent);
+    }
+    wxMessageDialog dialog(parent, ui::detail::FromUtf8(text), ui::detail::FromUtf8(caption),
+                           WxStyleOf(type));
+    return AnswerOf(dialog.ShowModal());
+}
+
+}  // namespace
+
+int MessageBox(HWND owner, const std::string& text, const char* caption, UINT type) {
+    const std::string title = caption != nullptr ? std::string(caption) : AfxGetAppName();
+    const bool fromUiThread = ui::IsUiThread();
+    if (auto* script = ui::testing::detail::ActiveMessageBoxScript()) {
+        // Recorded on the UI thread like a real box, so that calls keep their order with
+        // the messages around them.
+        return ui::OnUiThread([&] {
+            return script->Take(
+                ui::testing::MessageBoxCall{owner, title, text, type, fromUiThread});
+        });
+    }
+    return ui::OnUiThread([&] { return ShowOnUiThread(owner, text, title, type); });
+}
+
+int AfxMessageBox(const std::string& text, UINT type, UINT) {
+    return MessageBox(nullptr, text, nullptr, type);
+}
+
+int AfxMessageBox(UINT stringId, UINT type, UINT) {
+    return MessageBox(nullptr, ui::LoadString(stringId), nullptr, type);
+}

@@ -1,0 +1,120 @@
+#include "platform/ui/test_actions.h"
+
+#include <wx/app.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/evtloop.h>
+#include <wx/image.h>
+#include <wx/window.h>
+
+#include <memory>
+#include <thread>
+
+#include "platform/ui/controls/button_peer.h"
+#include "platform/ui/controls/combo_box_peer.h"
+#include "platform/ui/controls/edit_peer.h"
+#include "platform/ui/controls/list_peer.h"
+#include "platform/ui/dialog_keys.h"
+#include "platform/ui/ui_thread.h"
+#include "platform/ui/window.h"
+#include "platform/ui/window_peer.h"
+
+namespace ui::testing {
+namespace {
+
+void PumpOnce() {
+    std::unique_ptr<wxEventLoopBase> temporaryLoop;
+    std::unique_ptr<wxEventLoopActivator> activator;
+    if (wxEventLoopBase::GetActive() == nullptr) {
+        temporaryLoop = std::make_unique<wxGUIEventLoop>();
+        activator = std::make_unique<wxEventLoopActivator>(temporaryLoop.get());
+    }
+    wxEventLoopBase::GetActive()->Yield(true);
+    if (wxTheApp != nullptr) {
+        wxTheApp->ProcessPendingEvents();
+    }
+    ui::detail::DrainQueue();
+}
+
+}  // namespace
+
+bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        PumpOnce();
+        if (done()) {
+            return true;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+void PumpFor(std::chrono::milliseconds duration) {
+    const auto until = std::chrono::steady_clock::now() + duration;
+    PumpUntil([until] { return std::chrono::steady_clock::now() >= until; }, duration);
+}
+
+void Click(CWnd& button) {
+    if (auto* peer = ui::detail::PeerOf<ui::detail::ButtonPeer>(button.GetSafeHwnd())) {
+        peer->UserClick();
+    }
+}
+
+void Type(CWnd& edit, const std::string& text) {
+    if (auto* peer = ui::detail::PeerOf<ui::detail::EditPeer>(edit.GetSafeHwnd())) {
+        peer->UserType(text);
+    }
+}
+
+void LeaveField(CWnd& edit) {
+    if (auto* peer = ui::detail::PeerOf<ui::detail::EditPeer>(edit.GetSafeHwnd())) {
+        peer->UserLeave();
+    }
+}
+
+void SelectEntry(CWnd& comboBox, int index) {
+    if (auto* peer = ui::detail::PeerOf<ui::detail::ComboBoxPeer>(comboBox.GetSafeHwnd())) {
+        peer->UserSelect(index);
+    }
+}
+
+void ClickItem(CWnd& list, int item) {
+    if (auto* peer = ui::detail::PeerOf<ui::detail::ListPeer>(list.GetSafeHwnd())) {
+        peer->UserClick(item, false);
+    }
+}
+
+void RightClickItem(CWnd& list, int item) {
+    if (auto* peer = ui::detail::PeerOf<ui::detail::ListPeer>(list.GetSafeHwnd())) {
+        peer->UserClick(item, true);
+    }
+}
+
+bool PressKey(CWnd& focus, Key key) {
+    return ui::detail::RouteDialogKey(focus.GetSafeHwnd(), key == Key::Escape
+                                                               ? ui::detail::DialogKey::Escape
+                                                               : ui::detail::DialogKey::Enter);
+}
+
+bool SaveScreenshot(CWnd& window, const std::string& pngPath) {
+    wxWindow* target = window.GetWxWindow();
+    if (target == nullptr || !target->IsShownOnScreen()) {
+        return false;
+    }
+    const wxSize size = target->GetClientSize();
+    const wxPoint origin = target->ClientToScreen(wxPoint(0, 0));
+    wxBitmap bitmap(size.x, size.y, 24);
+    {
+        wxScreenDC screen;
+        wxMemoryDC memory(bitmap);
+        if (!memory.Blit(0, 0, size.x, size.y, &screen, origin.x, origin.y)) {
+            return false;
+        }
+    }
+    return bitmap.ConvertToImage().SaveFile(ui::detail::FromUtf8(pngPath), wxBITMAP_TYPE_PNG);
+}
+
+}  // namespace ui::testing

@@ -1,0 +1,150 @@
+#include "platform/ui/test_hooks.h"
+
+#include <atomic>
+
+namespace ui::testing {
+namespace {
+
+std::atomic<MessageBoxScript*> g_messageBoxScript{nullptr};
+std::atomic<ModalScript*> g_modalScript{nullptr};
+std::atomic<FolderBrowserScript*> g_folderBrowserScript{nullptr};
+std::atomic<ShellRecorder*> g_shellRecorder{nullptr};
+
+template <class T>
+void Install(std::atomic<T*>& slot, T* script) {
+    slot.store(script);
+}
+
+template <class T>
+void Remove(std::atomic<T*>& slot, T* script) {
+    T* expected = script;
+    slot.compare_exchange_strong(expected, nullptr);
+}
+
+}  // namespace
+
+MessageBoxScript::MessageBoxScript() {
+    Install(g_messageBoxScript, this);
+}
+MessageBoxScript::~MessageBoxScript() {
+    Remove(g_messageBoxScript, this);
+}
+
+MessageBoxScript& MessageBoxScript::Answer(int answer) {
+    std::lock_guard lock(mutex_);
+    answers_.push_back(answer);
+    return *this;
+}
+
+void MessageBoxScript::SetDefaultAnswer(int answer) {
+    std::lock_guard lock(mutex_);
+    defaultAnswer_ = answer;
+}
+
+std::vector<MessageBoxCall> MessageBoxScript::Calls() const {
+    std::lock_guard lock(mutex_);
+    return calls_;
+}
+
+int MessageBoxScript::Take(MessageBoxCall call) {
+    std::lock_guard lock(mutex_);
+    calls_.push_back(std::move(call));
+    if (answers_.empty()) {
+        return defaultAnswer_;
+    }
+    const int answer = answers_.front();
+    answers_.pop_front();
+    return answer;
+}
+
+ModalScript::ModalScript() {
+    Install(g_modalScript, this);
+}
+ModalScript::~ModalScript() {
+    Remove(g_modalScript, this);
+}
+
+ModalScript& ModalScript::Then(Step step) {
+    std::lock_guard lock(mutex_);
+    steps_.push_back(std::move(step));
+    return *this;
+}
+
+std::vector<int> ModalScript::TemplateIds() const {
+    std::lock_guard lock(mutex_);
+    return templateIds_;
+}
+
+ModalScript::Step ModalScript::Take(int templateId) {
+    std::lock_guard lock(mutex_);
+    templateIds_.push_back(templateId);
+    if (steps_.empty()) {
+        return nullptr;
+    }
+    Step step = std::move(steps_.front());
+    steps_.pop_front();
+    return step;
+}
+
+FolderBrowserScript::FolderBrowserScript() {
+    Install(g_folderBrowserScript, this);
+}
+FolderBrowserScript::~FolderBrowserScript() {
+    Remove(g_folderBrowserScript, this);
+}
+
+FolderBrowserScript& FolderBrowserScript::Answer(std::optional<std::string> folder) {
+    std::lock_guard lock(mutex_);
+    answers_.push_back(std::move(folder));
+    return *this;
+}
+
+std::vector<FolderBrowserCall> FolderBrowserScript::Calls() const {
+    std::lock_guard lock(mutex_);
+    return calls_;
+}
+
+std::optional<std::string> FolderBrowserScript::Take(FolderBrowserCall call) {
+    std::lock_guard lock(mutex_);
+    calls_.push_back(std::move(call));
+    if (answers_.empty()) {
+        return std::nullopt;
+    }
+    std::optional<std::string> answer = std::move(answers_.front());
+    answers_.pop_front();
+    return answer;
+}
+
+ShellRecorder::ShellRecorder() {
+    Install(g_shellRecorder, this);
+}
+ShellRecorder::~ShellRecorder() {
+    Remove(g_shellRecorder, this);
+}
+
+std::vector<ShellCall> ShellRecorder::Calls() const {
+    std::lock_guard lock(mutex_);
+    return calls_;
+}
+
+void ShellRecorder::Record(ShellCall call) {
+    std::lock_guard lock(mutex_);
+    calls_.push_back(std::move(call));
+}
+
+namespace detail {
+MessageBoxScript* ActiveMessageBoxScript() {
+    return g_messageBoxScript.load();
+}
+ModalScript* ActiveModalScript() {
+    return g_modalScript.load();
+}
+FolderBrowserScript* ActiveFolderBrowserScript() {
+    return g_folderBrowserScript.load();
+}
+ShellRecorder* ActiveShellRecorder() {
+    return g_shellRecorder.load();
+}
+}  // namespace detail
+
+}  // namespace ui::testing

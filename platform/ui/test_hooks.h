@@ -1,0 +1,133 @@
+// Test hooks of the framework, used by every GUI test: scripted answers for message boxes,
+// a script that drives modal dialogs while they are open, an answer for the folder
+// browser and a record of shell "open" calls. Each script installs itself when constructed
+// and removes itself when destroyed; at most one of each kind is installed at a time.
+// Scripts are thread-safe: a worker's message box is answered like any other.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/ui/win_types.h"
+
+class CDialog;
+
+namespace ui::testing {
+
+struct MessageBoxCall {
+    HWND owner = nullptr;
+    std::string caption;
+    std::string text;
+    UINT type = MB_OK;  // buttons and icon as asked for
+    bool askedFromUiThread = true;
+};
+
+// Answers message boxes instead of showing them: the queued answers in order, then the
+// default answer (IDOK unless set otherwise).
+class MessageBoxScript {
+public:
+    MessageBoxScript();
+    ~MessageBoxScript();
+    MessageBoxScript(const MessageBoxScript&) = delete;
+    MessageBoxScript& operator=(const MessageBoxScript&) = delete;
+
+    MessageBoxScript& Answer(int answer);
+    void SetDefaultAnswer(int answer);
+    std::vector<MessageBoxCall> Calls() const;
+
+    // Internal: records the call and answers it.
+    int Take(MessageBoxCall call);
+
+private:
+    mutable std::mutex mutex_;
+    std::deque<int> answers_;
+    int defaultAnswer_ = IDOK;
+    std::vector<MessageBoxCall> calls_;
+};
+
+// Drives modal dialogs: each dialog that goes modal takes the next step, which runs inside
+// the dialog's modal loop once the dialog is initialised and shown. A step usually changes
+// controls and ends the dialog (by a click, a key or EndDialog); it may also wait for
+// events with PumpUntil. A modal dialog that finds no step left is ended at once with
+// IDCANCEL, so a test never hangs on a forgotten dialog.
+class ModalScript {
+public:
+    using Step = std::function<void(CDialog&)>;
+
+    ModalScript();
+    ~ModalScript();
+    ModalScript(const ModalScript&) = delete;
+    ModalScript& operator=(const ModalScript&) = delete;
+
+    ModalScript& Then(Step step);
+    // The templates of the dialogs that went modal, in order.
+    std::vector<int> TemplateIds() const;
+
+    // Internal: the step for a dialog of that template; empty when none is left.
+    Step Take(int templateId);
+
+private:
+    mutable std::mutex mutex_;
+    std::deque<Step> steps_;
+    std::vector<int> templateIds_;
+};
+
+struct FolderBrowserCall {
+    HWND owner = nullptr;
+    std::string prompt;
+    std::string initialFolder;
+};
+
+// Answers the folder browser: a chosen folder, or nothing for Cancel.
+class FolderBrowserScript {
+public:
+    FolderBrowserScript();
+    ~FolderBrowserScript();
+    FolderBrowserScript(const FolderBrowserScript&) = delete;
+    FolderBrowserScript& operator=(const FolderBrowserScript&) = delete;
+
+    FolderBrowserScript& Answer(std::optional<std::string> folder);
+    std::vector<FolderBrowserCall> Calls() const;
+
+    std::optional<std::string> Take(FolderBrowserCall call);
+
+private:
+    mutable std::mutex mutex_;
+    std::deque<std::optional<std::string>> answers_;
+    std::vector<FolderBrowserCall> calls_;
+};
+
+struct ShellCall {
+    HWND owner = nullptr;
+    std::string verb;
+    std::string file;
+};
+
+// Records shell calls instead of opening anything; each call succeeds.
+class ShellRecorder {
+public:
+    ShellRecorder();
+    ~ShellRecorder();
+    ShellRecorder(const ShellRecorder&) = delete;
+    ShellRecorder& operator=(const ShellRecorder&) = delete;
+
+    std::vector<ShellCall> Calls() const;
+    void Record(ShellCall call);
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<ShellCall> calls_;
+};
+
+namespace detail {
+MessageBoxScript* ActiveMessageBoxScript();
+ModalScript* ActiveModalScript();
+FolderBrowserScript* ActiveFolderBrowserScript();
+ShellRecorder* ActiveShellRecorder();
+}  // namespace detail
+
+}  // namespace ui::testing

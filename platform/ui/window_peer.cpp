@@ -1,0 +1,39 @@
+#include "platform/ui/window_peer.h"
+
+#include <wx/window.h>
+
+#include "platform/ui/window_table.h"
+
+namespace ui::detail {
+
+std::string ToUtf8(const wxString& text) {
+    const wxScopedCharBuffer buffer = text.utf8_str();
+    return std::string(buffer.data(), buffer.length());
+}
+
+wxString FromUtf8(const std::string& text) {
+    return wxString::FromUTF8(text.data(), text.size());
+}
+
+std::string WindowPeer::GetText() const {
+    return ToUtf8(window_->GetLabel());
+}
+
+void WindowPeer::SetText(const std::string& text) {
+    window_->SetLabel(FromUtf8(text));
+}
+
+void WindowPeer::NotifyCommand(UINT code) const {
+    Deliver(parent_, Message{WM_COMMAND, MAKEWPARAM(static_cast<unsigned>(id_), code),
+                             reinterpret_cast<LPARAM>(self_)});
+}
+
+void WindowPeer::NotifyParent(NMHDR& header, UINT code) const {
+    header.hwndFrom = self_;
+    header.idFrom = static_cast<UINT_PTR>(static_cast<std::intptr_t>(id_));
+    header.code = code;
+    Deliver(parent_, Message{WM_NOTIFY, static_cast<WPARAM>(header.idFrom),
+                             reinterpret_cast<LPARAM>(&header)});
+}
+
+}  // namespace ui::detail

@@ -1,0 +1,74 @@
+// Escape and Enter as the original platform handled them.
+#include "tests/ui/gui_fixture.h"
+
+namespace {
+
+using example::ExampleDialog;
+using example::ExamplePage;
+using ui::testing::Key;
+using ui::testing::PressKey;
+using Events = std::vector<std::string>;
+
+INT_PTR RunWith(ExampleDialog& dialog, ui::testing::ModalScript::Step step) {
+    ui::testing::ModalScript script;
+    script.Then(std::move(step));
+    return dialog.DoModal();
+}
+
+TEST(DialogKeys, EnterInAFieldClicksTheDefaultButton) {
+    example::RegisterTemplates();
+    ExampleDialog dialog;
+    dialog.number = 5;
+    const INT_PTR result = RunWith(dialog, [](CDialog& running) {
+        auto& self = static_cast<ExampleDialog&>(running);
+        ui::testing::Type(self.numberEdit, "17");
+        EXPECT_TRUE(PressKey(self.numberEdit, Key::Enter));
+    });
+    EXPECT_EQ(IDOK, result);
+    EXPECT_EQ(17, dialog.number);  // OK took the controls in
+    EXPECT_EQ((Events{"change:5", "init", "change:17", "ok", "destroy"}), dialog.events);
+}
+
+TEST(DialogKeys, EnterOnAPushButtonClicksThatButtonAndEscapeCancels) {
+    example::RegisterTemplates();
+    ExampleDialog dialog;
+    const INT_PTR result = RunWith(dialog, [](CDialog& running) {
+        PressKey(*running.GetDlgItem(example::kOther), Key::Enter);
+        PressKey(*running.GetDlgItem(example::kOther), Key::Escape);
+    });
+    EXPECT_EQ(IDCANCEL, result);
+    EXPECT_EQ((Events{"change:0", "init", "other", "cancel", "destroy"}), dialog.events);
+}
+
+TEST_F(ExampleDialogTest, KeysDoNothingWhenTheirButtonIsDisabled) {
+    CWnd& field = dialog->numberEdit;
+    dialog->GetDlgItem(IDOK)->EnableWindow(FALSE);
+    dialog->GetDlgItem(IDCANCEL)->EnableWindow(FALSE);
+    EXPECT_TRUE(PressKey(field, Key::Enter));  // taken, but nothing happens
+    EXPECT_TRUE(PressKey(field, Key::Escape));
+    EXPECT_TRUE(dialog->events.empty());
+
+    dialog->SetDefID(example::kOther);
+    EXPECT_EQ(static_cast<DWORD>(example::kOther), dialog->GetDefID());
+    PressKey(field, Key::Enter);
+    EXPECT_EQ((Events{"other"}), dialog->events);
+}
+
+TEST_F(ExampleDialogTest, KeysInsideAPageGoToThePage) {
+    CWnd& area = *dialog->GetDlgItem(example::kPageArea);
+    ExamplePage page(&area);
+    ASSERT_TRUE(page.Create(example::kPageTemplate, &area));
+    page.ShowWindow(SW_SHOW);
+    CWnd& pageField = *page.GetDlgItem(example::kPageEdit);
+    PressKey(pageField, Key::Enter);
+    EXPECT_EQ((Events{"go"}), page.events);
+    // Escape inside a page cancels the page, not its dialog: the platform's dialog ending
+    // hides a page that does not handle Cancel itself.
+    PressKey(pageField, Key::Escape);
+    EXPECT_EQ((Events{"go", "cancel"}), page.events);
+    EXPECT_FALSE(page.IsWindowVisible());
+    EXPECT_TRUE(dialog->IsWindowVisible());
+    EXPECT_TRUE(dialog->events.empty());
+}
+
+}  // namespace

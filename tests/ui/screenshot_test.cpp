@@ -1,0 +1,55 @@
+// A screenshot of the example dialog, taken from the display: its size and where its
+// controls are drawn must match the template.
+#include <wx/image.h>
+#include <wx/window.h>
+
+#include <filesystem>
+#include <set>
+
+#include "tests/ui/gui_fixture.h"
+
+namespace {
+
+bool IsDark(const wxImage& image, int x, int y) {
+    return image.GetRed(x, y) < 60 && image.GetGreen(x, y) < 60 && image.GetBlue(x, y) < 60;
+}
+
+TEST_F(ExampleDialogTest, ScreenshotHasTheTemplatesSizeAndDrawsControlsWhereItPutsThem) {
+    wxWindow* window = dialog->GetWxWindow();
+    ASSERT_TRUE(ui::testing::PumpUntil([window] { return window->IsShownOnScreen(); }));
+    ui::testing::PumpFor(std::chrono::milliseconds(300));  // let it paint
+
+    std::filesystem::create_directories(VORN_UI_TEST_OUTPUT);
+    const std::string path = std::string(VORN_UI_TEST_OUTPUT) + "/example_dialog.png";
+    ASSERT_TRUE(ui::testing::SaveScreenshot(*dialog, path));
+    wxImage shot;
+    ASSERT_TRUE(shot.LoadFile(path, wxBITMAP_TYPE_PNG));
+    EXPECT_EQ(300, shot.GetWidth());
+    EXPECT_EQ(276, shot.GetHeight());
+
+    // The black frame 1110 at (140, 104, 50, 20) dialog units: (210, 169, 75, 33) pixels.
+    const ui::PixelRect frame = ui::DluToPixels({140, 104, 50, 20}, ui::BaseUnits{6, 13});
+    ASSERT_EQ((ui::PixelRect{210, 169, 75, 33}), frame);
+    const int right = frame.x + frame.width - 1;
+    const int bottom = frame.y + frame.height - 1;
+    EXPECT_TRUE(IsDark(shot, frame.x, frame.y));
+    EXPECT_TRUE(IsDark(shot, right, bottom));
+    EXPECT_TRUE(IsDark(shot, frame.x + frame.width / 2, frame.y));
+    EXPECT_TRUE(IsDark(shot, frame.x, frame.y + frame.height / 2));
+    EXPECT_FALSE(IsDark(shot, frame.x - 2, frame.y - 2));                 // just outside
+    EXPECT_FALSE(IsDark(shot, frame.x + 5, frame.y + frame.height / 2));  // inside
+
+    // The OK button at (140, 7, 50, 14): its label makes its area more than one colour,
+    // while the empty dialog ground beside it is plain.
+    const ui::PixelRect ok = ui::DluToPixels({140, 7, 50, 14}, ui::BaseUnits{6, 13});
+    std::set<unsigned long> buttonColours;
+    for (int x = ok.x + 2; x < ok.x + ok.width - 2; ++x) {
+        for (int y = ok.y + 2; y < ok.y + ok.height - 2; ++y) {
+            buttonColours.insert((static_cast<unsigned long>(shot.GetRed(x, y)) << 16) |
+                                 (shot.GetGreen(x, y) << 8) | shot.GetBlue(x, y));
+        }
+    }
+    EXPECT_GT(buttonColours.size(), 2u);
+}
+
+}  // namespace

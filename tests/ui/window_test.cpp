@@ -1,0 +1,170 @@
+// Dialogs from templates and the window operations of CWnd.
+#include "platform/shell.h"
+#include "tests/ui/gui_fixture.h"
+
+namespace {
+
+using example::ExampleDialog;
+using example::ExamplePage;
+
+CRect RectInDialog(CWnd& dialog, CWnd& control) {
+    CRect rect;
+    control.GetWindowRect(&rect);
+    dialog.ScreenToClient(&rect);
+    return rect;
+}
+
+TEST_F(ExampleDialogTest, ControlsStandWhereTheTemplatePutsThemInPixels) {
+    const ui::DialogTemplate dialogTemplate = *ui::FindTemplate(example::kExampleTemplate);
+    const ui::BaseUnits units = ui::BaseUnitsOf(dialogTemplate.font);
+    CRect client;
+    dialog->GetClientRect(&client);
+    EXPECT_EQ(300, client.Width());   // 200 dialog units of 6/4 pixels
+    EXPECT_EQ(276, client.Height());  // 170 dialog units of 13/8 pixels
+    for (const ui::ControlTemplate& control : dialogTemplate.controls) {
+        if (control.id == IDC_STATIC) {
+            continue;
+        }
+        const ui::PixelRect expected = ui::DluToPixels(control.rect, units);
+        const CRect actual = RectInDialog(*dialog, Item<CWnd>(control.id));
+        EXPECT_EQ(expected.x, actual.left) << control.id;
+        EXPECT_EQ(expected.y, actual.top) << control.id;
+        EXPECT_EQ(expected.width, actual.Width()) << control.id;
+        if (control.kind != ui::ControlKind::ComboBox) {  // a closed list keeps its own height
+            EXPECT_EQ(expected.height, actual.Height()) << control.id;
+        }
+    }
+}
+
+TEST_F(ExampleDialogTest, WindowOperations) {
+    CWnd& other = Item<CWnd>(example::kOther);
+    EXPECT_EQ(example::kOther, other.GetDlgCtrlID());
+    EXPECT_EQ(dialog.get(), other.GetParent());
+    EXPECT_EQ(&other, CWnd::FromHandle(other.GetSafeHwnd()));
+    EXPECT_EQ(nullptr, dialog->GetDlgItem(4711));
+
+    EXPECT_FALSE(other.EnableWindow(FALSE));  // it was enabled
+    EXPECT_FALSE(other.IsWindowEnabled());
+    EXPECT_TRUE(other.EnableWindow(TRUE));
+    EXPECT_TRUE(other.IsWindowVisible());
+    EXPECT_TRUE(other.ShowWindow(SW_HIDE));  // it was visible
+    EXPECT_FALSE(other.IsWindowVisible());
+
+    other.SetWindowText("&Next >");
+    EXPECT_EQ("&Next >", other.GetWindowText());
+    EXPECT_EQ("Example", dialog->GetWindowText());
+    dialog->SetWindowText("Example  -  Version 8.2.0");
+    EXPECT_EQ("Example  -  Version 8.2.0", dialog->GetWindowText());
+
+    other.SetWindowPos(nullptr, 3, 4, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    const CRect moved = RectInDialog(*dialog, other);
+    EXPECT_EQ(3, moved.left);
+    EXPECT_EQ(4, moved.top);
+    EXPECT_EQ(75, moved.Width());
+    other.SetWindowPos(nullptr, 0, 0, 40, 20, SWP_NOMOVE | SWP_NOZORDER);
+    const CRect resized = RectInDialog(*dialog, other);
+    EXPECT_EQ(3, resized.left);
+    EXPECT_EQ(40, resized.Width());
+    EXPECT_EQ(20, resized.Height());
+}
+
+TEST_F(ExampleDialogTest, PagesLiveInsideAPageAreaAndDieWithTheirDialog) {
+    CWnd& area = Item<CWnd>(example::kPageArea);
+    ExamplePage page(&area);
+    ASSERT_TRUE(page.Create(example::kPageTemplate, &area));
+    EXPECT_FALSE(page.IsWindowVisible());  // a page appears when it is shown
+    CRect areaRect;
+    area.GetWindowRect(&areaRect);
+    page.SetWindowPos(nullptr, -1, -1, areaRect.Width() + 3, areaRect.Height() + 3,
+                      SWP_NOZORDER | SWP_NOACTIVATE);
+    page.ShowWindow(SW_SHOW);
+    page.SetActiveWindow();
+    EXPECT_TRUE(page.IsWindowVisible());
+    EXPECT_EQ(&area, page.GetParent());
+    EXPECT_EQ(&page, area.GetDlgItem(0));
+
+    const HWND pageHandle = page.GetSafeHwnd();
+    const HWND editHandle = page.GetDlgItem(example::kPageEdit)->GetSafeHwnd();
+    dialog->events.clear();
+    dialog->DestroyWindow();
+    // WM_DESTROY reaches the dialog first, then the windows inside it.
+    EXPECT_EQ((std::vector<std::string>{"destroy"}), dialog->events);
+    EXPECT_EQ((std::vector<std::string>{"destroy"}), page.events);
+    EXPECT_EQ(nullptr, page.GetSafeHwnd());
+    EXPECT_EQ(nullptr, dialog->GetSafeHwnd());
+    EXPECT_FALSE(IsWindow(pageHandle));
+    EXPECT_FALSE(IsWindow(editHandle));
+    EXPECT_EQ(nullptr, CWnd::FromHandle(editHandle));
+}
+
+TEST_F(ExampleDialogTest, MessagesToADestroyedWindowGoNowhere) {
+    const HWND handle = dialog->GetSafeHwnd();
+    EXPECT_EQ(84, dialog->SendMessage(example::kPrivateMessage, 42));
+    dialog->DestroyWindow();
+    EXPECT_EQ(0, SendMessage(handle, example::kPrivateMessage, 1));
+    EXPECT_FALSE(PostMessage(handle, example::kPrivateMessage, 1));
+    EXPECT_FALSE(dialog->PostMessage(example::kPrivateMessage, 1));
+    EXPECT_EQ((std::vector<std::string>{"private:42", "destroy"}), dialog->events);
+}
+
+TEST_F(ExampleDialogTest, TimersRepeatUntilKilledAlsoFromTheirOwnHandler) {
+    dialog->killTimerAfter = 3;
+    EXPECT_EQ(5u, dialog->SetTimer(5, 10));
+    ASSERT_TRUE(ui::testing::PumpUntil([&] { return dialog->events.size() >= 3; }));
+    ui::testing::PumpFor(std::chrono::milliseconds(80));
+    EXPECT_EQ((std::vector<std::string>{"timer:5", "timer:5", "timer:5"}), dialog->events);
+    EXPECT_FALSE(dialog->KillTimer(5));  // already gone
+    EXPECT_FALSE(dialog->KillTimer(6));  // never started
+
+    // A running timer of a destroyed window stops with it.
+    dialog->killTimerAfter = 0;
+    dialog->SetTimer(7, 5);
+    dialog->DestroyWindow();
+    ui::testing::PumpFor(std::chrono::milliseconds(40));
+}
+
+TEST(WaitCursor, ShownWhileAnyWaitCursorLives) {
+    EXPECT_FALSE(ui::IsWaitCursorShown());
+    {
+        CWaitCursor outer;
+        {
+            CWaitCursor inner;
+            EXPECT_TRUE(ui::IsWaitCursorShown());
+        }
+        EXPECT_TRUE(ui::IsWaitCursorShown());
+    }
+    EXPECT_FALSE(ui::IsWaitCursorShown());
+}
+
+TEST(FolderBrowserAndShell, ScriptsAnswerAndRecord) {
+    ui::testing::FolderBrowserScript browser;
+    browser.Answer("/tmp/firmware").Answer(std::nullopt);
+    EXPECT_EQ("/tmp/firmware",
+              ui::BrowseForFolder({nullptr, "Please select a path", "/tmp"}).value_or(""));
+    EXPECT_FALSE(ui::BrowseForFolder({nullptr, "Please select a path", ""}).has_value());
+    ASSERT_EQ(2u, browser.Calls().size());
+    EXPECT_EQ("Please select a path", browser.Calls()[0].prompt);
+    EXPECT_EQ("/tmp", browser.Calls()[0].initialFolder);
+
+    {
+        ui::testing::ShellRecorder shell;
+        EXPECT_GT(ShellExecute(nullptr, "open", "FwUpdLogFile_x.txt"), 32);
+        ASSERT_EQ(1u, shell.Calls().size());
+        EXPECT_EQ("open", shell.Calls()[0].verb);
+        EXPECT_EQ("FwUpdLogFile_x.txt", shell.Calls()[0].file);
+    }
+    // Without a recorder the platform's service opens the file.
+    std::vector<std::string> opened;
+    const platform::ShellOpenHandler previous =
+        platform::SetShellOpenHandler([&opened](const std::string& file) {
+            opened.push_back(file);
+            return file != "missing.txt";
+        });
+    EXPECT_GT(ShellExecute(nullptr, "open", "a.txt"), 32);
+    EXPECT_EQ(31, ShellExecute(nullptr, "open", "missing.txt"));
+    EXPECT_EQ(31, ShellExecute(nullptr, "print", "a.txt"));
+    platform::SetShellOpenHandler(previous);
+    EXPECT_EQ((std::vector<std::string>{"a.txt", "missing.txt"}), opened);
+}
+
+}  // namespace
