@@ -295,6 +295,20 @@ int QSDM_DataBase::WriteById(const char* ac, WriteShape shape, int byteCount, Wr
     return result;
 }
 
+template <typename Number>
+int QSDM_DataBase::WriteNumberById(const char* ac, WriteShape shape, Number value) {
+    if (ac == nullptr) {
+        return kQsdmErrNullPointer;
+    }
+    const int byteCount = shape == WriteShape::kAtAddress ? 1 : ParseAccessConstant(ac).byteCount;
+    return WriteById(
+        ac, shape, byteCount,
+        [&](MemoryImage* image, int blockSize) {
+            return SetImageDataById(ac, value, image, blockSize);
+        },
+        [&] { UpdateDerivedBits(ac, static_cast<std::uint64_t>(value)); });
+}
+
 namespace {
 
 constexpr auto kNoDerivedBits = [] {};
@@ -326,27 +340,11 @@ int QSDM_DataBase::SetDataById(const char* ac, const std::string& hex) {
 }
 
 int QSDM_DataBase::SetDataById(const char* ac, std::uint64_t value) {
-    if (ac == nullptr) {
-        return kQsdmErrNullPointer;
-    }
-    return WriteById(
-        ac, WriteShape::kBackward, ParseAccessConstant(ac).byteCount,
-        [&](MemoryImage* image, int blockSize) {
-            return SetImageDataById(ac, value, image, blockSize);
-        },
-        [&] { UpdateDerivedBits(ac, value); });
+    return WriteNumberById(ac, WriteShape::kBackward, value);
 }
 
 int QSDM_DataBase::SetDataById(const char* ac, unsigned int value) {
-    if (ac == nullptr) {
-        return kQsdmErrNullPointer;
-    }
-    return WriteById(
-        ac, WriteShape::kContiguous, ParseAccessConstant(ac).byteCount,
-        [&](MemoryImage* image, int blockSize) {
-            return SetImageDataById(ac, value, image, blockSize);
-        },
-        [&] { UpdateDerivedBits(ac, value); });
+    return WriteNumberById(ac, WriteShape::kContiguous, value);
 }
 
 int QSDM_DataBase::SetDataById(const char* ac, const unsigned char* data, int length) {
@@ -362,25 +360,9 @@ int QSDM_DataBase::SetDataById(const char* ac, const unsigned char* data, int le
 }
 
 int QSDM_DataBase::SetDataById(const char* ac, unsigned char value) {
-    if (ac == nullptr) {
-        return kQsdmErrNullPointer;
-    }
-    return WriteById(
-        ac, WriteShape::kAtAddress, 1,
-        [&](MemoryImage* image, int blockSize) {
-            return SetImageDataById(ac, value, image, blockSize);
-        },
-        [&] { UpdateDerivedBits(ac, value); });
+    return WriteNumberById(ac, WriteShape::kAtAddress, value);
 }
 
 int QSDM_DataBase::SetDataById(const char* ac, bool value) {
-    if (ac == nullptr) {
-        return kQsdmErrNullPointer;
-    }
-    return WriteById(
-        ac, WriteShape::kAtAddress, 1,
-        [&](MemoryImage* image, int blockSize) {
-            return SetImageDataById(ac, value, image, blockSize);
-        },
-        [&] { UpdateDerivedBits(ac, value ? 1 : 0); });
+    return WriteNumberById(ac, WriteShape::kAtAddress, value);
 }

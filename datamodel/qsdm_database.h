@@ -158,6 +158,9 @@ private:
     template <typename Write, typename AfterWrite>
     int WriteById(const char* ac, WriteShape shape, int byteCount, Write write,
                   AfterWrite afterWrite);
+    // The 8-bit, 32-bit, 64-bit and bool forms, which also update the derived bits.
+    template <typename Number>
+    int WriteNumberById(const char* ac, WriteShape shape, Number value);
     template <typename Write>
     int WriteAtAddress(int address, int byteCount, int memoryId, Write write);
 

@@ -14,8 +14,22 @@ constexpr const char* kDateBytes[] = {
 };
 constexpr const char* kDateMilliseconds = "03 10 22 07 02 00 00";
 
-// A key of `keyLength` bytes (at most the field's size) from `keyField`; a longer length is
-// refused by the field read with -106 before anything is sent.
+// Where a key command finds its request: two leading bytes, the key length and the key. A key
+// length beyond the key field is refused by the field read with -106 before anything is sent.
+struct KeyFields {
+    const char* first;
+    const char* second;
+    const char* length;
+    const char* key;  // at most 32 bytes
+};
+
+constexpr KeyFields kDesAesKeyFields{"03 10 21 01 01 00 00", "03 10 21 02 01 00 00",
+                                     "03 10 21 03 01 00 00", "03 10 21 04 24 00 00"};
+constexpr KeyFields kAuthentKeyFields{"03 10 48 00 01 00 00", "03 10 48 01 01 00 00",
+                                      "03 10 48 02 01 00 00", "03 10 48 03 32 00 00"};
+constexpr KeyFields kLoginKeyFields{"03 10 50 00 01 00 00", "03 10 50 01 01 00 00",
+                                    "03 10 50 02 01 00 00", "03 10 50 03 32 00 00"};
+
 struct KeyRequest {
     std::uint8_t first;
     std::uint8_t second;
@@ -23,36 +37,38 @@ struct KeyRequest {
     std::uint8_t key[32];
 };
 
-KeyRequest ReadKeyRequest(ReaderCommandContext& context, const char* firstField,
-                          const char* secondField, const char* lengthField, const char* keyField) {
+KeyRequest ReadKeyRequest(ReaderCommandContext& context, const KeyFields& fields) {
     KeyRequest request{};
-    request.first = context.Byte(firstField);
-    request.second = context.Byte(secondField);
-    request.length = context.Byte(lengthField);
-    context.Bytes(keyField, request.key, request.length);
+    request.first = context.Byte(fields.first);
+    request.second = context.Byte(fields.second);
+    request.length = context.Byte(fields.length);
+    context.Bytes(fields.key, request.key, request.length);
     return request;
+}
+
+// The reader key commands (0xAD, 0xAE): mode, key type, key length and key.
+template <int (*Call)(int readerHandle, unsigned char busAddress, unsigned char mode,
+                      unsigned char keyType, unsigned char keyLength, const unsigned char* key,
+                      int reserved)>
+int WithReaderKey(ReaderCommandContext& context, const KeyFields& fields) {
+    const KeyRequest request = ReadKeyRequest(context, fields);
+    if (context.failed()) {
+        return context.error();
+    }
+    return context.Send([&] {
+        return Call(context.handle(), context.bus(), request.first, request.second, request.length,
+                    request.key, 0);
+    });
 }
 
 }  // namespace
 
 int SetSystemTimer(ReaderCommandContext& context) {
-    std::uint8_t timer[4];
-    context.Bytes("03 10 03 00 04 00 00", timer, 4);
-    if (context.failed()) {
-        return context.error();
-    }
-    return context.Send(
-        [&] { return QSVRX_0x85_SetSysTimer(context.handle(), context.bus(), timer, 0); });
+    return WithBytesRequest<QSVRX_0x85_SetSysTimer, 4>(context, "03 10 03 00 04 00 00");
 }
 
 int GetSystemTimer(ReaderCommandContext& context) {
-    std::uint8_t timer[4] = {};
-    const int status = context.Send(
-        [&] { return QSVRX_0x86_GetSysTimer(context.handle(), context.bus(), timer, 0); });
-    if (context.Stores(status)) {
-        context.StoreBytes("03 10 03 00 04 00 00", timer, 4);
-    }
-    return context.Result(status);
+    return WithBytesAnswer<QSVRX_0x86_GetSysTimer, 4>(context, "03 10 03 00 04 00 00");
 }
 
 int SetSystemDate(ReaderCommandContext& context) {
@@ -88,13 +104,7 @@ int GetSystemDate(ReaderCommandContext& context) {
 }
 
 int Login(ReaderCommandContext& context) {
-    std::uint8_t password[4];
-    context.Bytes("03 10 02 10 04 00 00", password, 4);
-    if (context.failed()) {
-        return context.error();
-    }
-    return context.Send(
-        [&] { return QSVRX_0xA0_RdLogin(context.handle(), context.bus(), password, 0); });
+    return WithBytesRequest<QSVRX_0xA0_RdLogin, 4>(context, "03 10 02 10 04 00 00");
 }
 
 int WriteMifareKeys(ReaderCommandContext& context) {
@@ -113,9 +123,7 @@ int WriteMifareKeys(ReaderCommandContext& context) {
 
 int WriteDesAesKeys(ReaderCommandContext& context) {
     const std::uint8_t mode = context.Byte("03 10 21 00 01 00 00");
-    const KeyRequest request =
-        ReadKeyRequest(context, "03 10 21 01 01 00 00", "03 10 21 02 01 00 00",
-                       "03 10 21 03 01 00 00", "03 10 21 04 24 00 00");
+    const KeyRequest request = ReadKeyRequest(context, kDesAesKeyFields);
     if (context.failed()) {
         return context.error();
     }
@@ -126,29 +134,11 @@ int WriteDesAesKeys(ReaderCommandContext& context) {
 }
 
 int WriteReaderAuthentKey(ReaderCommandContext& context) {
-    const KeyRequest request =
-        ReadKeyRequest(context, "03 10 48 00 01 00 00", "03 10 48 01 01 00 00",
-                       "03 10 48 02 01 00 00", "03 10 48 03 32 00 00");
-    if (context.failed()) {
-        return context.error();
-    }
-    return context.Send([&] {
-        return QSVRX_0xAD_WriteReaderAuthentKey(context.handle(), context.bus(), request.first,
-                                                request.second, request.length, request.key, 0);
-    });
+    return WithReaderKey<QSVRX_0xAD_WriteReaderAuthentKey>(context, kAuthentKeyFields);
 }
 
 int ReaderAuthent(ReaderCommandContext& context) {
-    const KeyRequest request =
-        ReadKeyRequest(context, "03 10 50 00 01 00 00", "03 10 50 01 01 00 00",
-                       "03 10 50 02 01 00 00", "03 10 50 03 32 00 00");
-    if (context.failed()) {
-        return context.error();
-    }
-    return context.Send([&] {
-        return QSVRX_0xAE_ReaderAuthent(context.handle(), context.bus(), request.first,
-                                        request.second, request.length, request.key, 0);
-    });
+    return WithReaderKey<QSVRX_0xAE_ReaderAuthent>(context, kLoginKeyFields);
 }
 
 }  // namespace reader_commands

@@ -5,6 +5,8 @@
 // Internal to the reader object. Thread-safety: as the reader object.
 #pragma once
 
+#include <cstdint>
+
 #include "reader/command_context.h"
 
 namespace reader_commands {
@@ -65,6 +67,42 @@ int ReaderAuthent(ReaderCommandContext& context);          // 0xAE
 template <int (*Call)(int readerHandle, unsigned char busAddress)>
 int WithoutRequest(ReaderCommandContext& context) {
     return context.Send([&] { return Call(context.handle(), context.bus()); });
+}
+
+// A command that sends one byte of memory 10.
+template <int (*Call)(int readerHandle, unsigned char busAddress, unsigned char value)>
+int WithByteRequest(ReaderCommandContext& context, const char* field) {
+    const std::uint8_t value = context.Byte(field);
+    if (context.failed()) {
+        return context.error();
+    }
+    return context.Send([&] { return Call(context.handle(), context.bus(), value); });
+}
+
+// A command that sends `Size` bytes of memory 10.
+template <int (*Call)(int readerHandle, unsigned char busAddress, const unsigned char* data,
+                      int reserved),
+          int Size>
+int WithBytesRequest(ReaderCommandContext& context, const char* field) {
+    std::uint8_t data[Size];
+    context.Bytes(field, data, Size);
+    if (context.failed()) {
+        return context.error();
+    }
+    return context.Send([&] { return Call(context.handle(), context.bus(), data, 0); });
+}
+
+// A command whose answer of `Size` bytes goes to memory 10.
+template <int (*Call)(int readerHandle, unsigned char busAddress, unsigned char* data,
+                      int reserved),
+          int Size>
+int WithBytesAnswer(ReaderCommandContext& context, const char* field) {
+    std::uint8_t data[Size] = {};
+    const int status = context.Send([&] { return Call(context.handle(), context.bus(), data, 0); });
+    if (context.Stores(status)) {
+        context.StoreBytes(field, data, Size);
+    }
+    return context.Result(status);
 }
 
 }  // namespace reader_commands

@@ -147,21 +147,11 @@ int WriteConfBlock(ReaderCommandContext& context) {
 }
 
 int SaveConfBlock(ReaderCommandContext& context) {
-    const std::uint8_t cfgAddress = context.Byte("03 10 01 04 01 00 00");
-    if (context.failed()) {
-        return context.error();
-    }
-    return context.Send(
-        [&] { return QSVRX_0x82_SaveConfBlock(context.handle(), context.bus(), cfgAddress); });
+    return WithByteRequest<QSVRX_0x82_SaveConfBlock>(context, "03 10 01 04 01 00 00");
 }
 
 int ResetConfBlock(ReaderCommandContext& context) {
-    const std::uint8_t cfgAddress = context.Byte("03 10 01 05 01 00 00");
-    if (context.failed()) {
-        return context.error();
-    }
-    return context.Send(
-        [&] { return QSVRX_0x83_ResetConfBlock(context.handle(), context.bus(), cfgAddress); });
+    return WithByteRequest<QSVRX_0x83_ResetConfBlock>(context, "03 10 01 05 01 00 00");
 }
 
 int ReadConfiguration(ReaderCommandContext& context) {

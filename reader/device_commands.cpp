@@ -16,11 +16,7 @@ constexpr int kOutputRecordsAddress = 34 * protocol_data::kBlockSize + 2;
 }  // namespace
 
 int RfOnOff(ReaderCommandContext& context) {
-    const std::uint8_t flags = context.Byte("03 10 01 01 01 00 00");
-    if (context.failed()) {
-        return context.error();
-    }
-    return context.Send([&] { return QSVRX_0x6A_RFOnOff(context.handle(), context.bus(), flags); });
+    return WithByteRequest<QSVRX_0x6A_RFOnOff>(context, "03 10 01 01 01 00 00");
 }
 
 int CentralizedRfSync(ReaderCommandContext& context) {
@@ -37,23 +33,11 @@ int CentralizedRfSync(ReaderCommandContext& context) {
 }
 
 int SetNoiseLevel(ReaderCommandContext& context) {
-    std::uint8_t levels[6];
-    context.Bytes("03 10 02 03 06 00 00", levels, 6);
-    if (context.failed()) {
-        return context.error();
-    }
-    return context.Send(
-        [&] { return QSVRX_0x6C_SetNoiseLevel(context.handle(), context.bus(), levels, 0); });
+    return WithBytesRequest<QSVRX_0x6C_SetNoiseLevel, 6>(context, "03 10 02 03 06 00 00");
 }
 
 int GetNoiseLevel(ReaderCommandContext& context) {
-    std::uint8_t levels[6] = {};
-    const int status = context.Send(
-        [&] { return QSVRX_0x6D_GetNoiseLevel(context.handle(), context.bus(), levels, 0); });
-    if (context.Stores(status)) {
-        context.StoreBytes("03 10 02 03 06 00 00", levels, 6);
-    }
-    return context.Result(status);
+    return WithBytesAnswer<QSVRX_0x6D_GetNoiseLevel, 6>(context, "03 10 02 03 06 00 00");
 }
 
 int AntennaTuning(ReaderCommandContext& context) {
@@ -100,13 +84,7 @@ int ReadInput(ReaderCommandContext& context) {
 }
 
 int AdjustAntenna(ReaderCommandContext& context) {
-    std::uint8_t value[2] = {};
-    const int status = context.Send(
-        [&] { return QSVRX_0x75_AdjAntenna(context.handle(), context.bus(), value, 0); });
-    if (context.Stores(status)) {
-        context.StoreBytes("03 10 01 06 02 00 00", value, 2);
-    }
-    return context.Result(status);
+    return WithBytesAnswer<QSVRX_0x75_AdjAntenna, 2>(context, "03 10 01 06 02 00 00");
 }
 
 int CheckAntennas(ReaderCommandContext& context) {

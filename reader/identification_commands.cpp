@@ -37,13 +37,10 @@ int CpuReset(ReaderCommandContext& context) {
 }
 
 int SystemReset(ReaderCommandContext& context) {
-    const std::uint8_t mode = context.Byte("03 10 03 10 01 00 00");
-    if (context.failed()) {
-        return context.error();
+    const int status = WithByteRequest<QSVRX_0x64_SystemReset>(context, "03 10 03 10 01 00 00");
+    if (!context.failed()) {
+        context.WaitAfterReset();
     }
-    const int status =
-        context.Send([&] { return QSVRX_0x64_SystemReset(context.handle(), context.bus(), mode); });
-    context.WaitAfterReset();
     return status;
 }
 
