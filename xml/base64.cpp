@@ -2,6 +2,7 @@
 // Base64Encode) and the alphabet filter its callers use.
 #include "xml/base64.h"
 
+#include <algorithm>
 #include <array>
 
 #include "xml/xml_parser_base.h"
@@ -52,23 +53,16 @@ std::string Base64AlphabetOnly(std::string_view text) {
 }
 
 int QSDM_XmlParser_Base::Base64Decode(std::string_view text, std::span<std::uint8_t> buffer) {
-    if (buffer.size() < 4 || text.empty()) {
-        return 0;
-    }
+    // A group is decoded only while three more bytes fit into the buffer; a last group of r
+    // characters stores its r - 1 bytes.
     std::size_t count = 0;
-    std::size_t index = 0;
-    // A group is decoded only while its three bytes are sure to fit.
-    for (; index + 4 <= text.size(); index += 4) {
-        DecodeGroup(text, index, buffer.data() + count);
-        count += 3;
-        if (count + 3 > buffer.size()) {
-            return static_cast<int>(count);
-        }
-    }
-    const std::size_t remaining = text.size() - index;
-    if (remaining > 0) {
-        DecodeGroup(text, index, buffer.data() + count);
-        count += remaining - 1;
+    for (std::size_t index = 0; index < text.size() && count + 3 <= buffer.size(); index += 4) {
+        std::array<std::uint8_t, 3> bytes{};
+        DecodeGroup(text, index, bytes.data());
+        const std::size_t characters = std::min<std::size_t>(4, text.size() - index);
+        const std::size_t decoded = characters == 4 ? 3 : characters - 1;
+        std::copy_n(bytes.begin(), decoded, buffer.begin() + static_cast<std::ptrdiff_t>(count));
+        count += decoded;
     }
     return static_cast<int>(count);
 }

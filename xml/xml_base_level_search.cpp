@@ -153,6 +153,11 @@ std::unique_ptr<XmlTreeItem> QSDM_XMLBase::ReadTagInLevels(std::u16string_view n
         return Failure(kXmlErrElementMissing);
     }
     const std::size_t nameEnd = start + patterns.start.size();
+    // "<reader-type" found when looking for "reader" is another element; it is reported as
+    // such, whatever follows it.
+    if (NameContinues(text, nameEnd)) {
+        return Failure(kXmlErrNotWellFormed);
+    }
 
     // "<N .../>" with no other tag before its "/>" is an empty element.
     const std::size_t nextTag = FindChar(text, u'<', start + 1);
@@ -162,9 +167,6 @@ std::unique_ptr<XmlTreeItem> QSDM_XMLBase::ReadTagInLevels(std::u16string_view n
     const std::size_t slashClose =
         FindStartingIn(text, u"/>", static_cast<std::int64_t>(start), slashLimit);
     if (slashClose != kNoPosition) {
-        if (NameContinues(text, nameEnd)) {
-            return Failure(kXmlErrNotWellFormed);
-        }
         if (text[nameEnd] == u' ') {
             ReadAttributes(text, start, nameEnd, *item);
         }

@@ -89,9 +89,9 @@ public:
     // --- Stateless services -------------------------------------------------------------------
 
     // Decodes groups of four alphabet characters into `buffer` and returns the number of bytes
-    // decoded: 3 per whole group, r - 1 for a last group of r characters. Nothing happens with
-    // a buffer below 4 bytes or an empty text; decoding stops once the next group might not
-    // fit. Characters outside the alphabet are not skipped (filter with Base64AlphabetOnly).
+    // decoded: 3 per whole group, r - 1 for a last group of r characters. Decoding stops once
+    // three more bytes might not fit, so a buffer one longer than the text always suffices.
+    // Characters outside the alphabet are not skipped (filter with Base64AlphabetOnly).
     static int Base64Decode(std::string_view text, std::span<std::uint8_t> buffer);
     // Encodes `data` with "=" fill into `text` (at most text.size() - 1 characters stored, then
     // a terminating zero) and returns the number of characters stored.
