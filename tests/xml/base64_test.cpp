@@ -25,7 +25,9 @@ std::string Encode(const std::vector<std::uint8_t>& data, std::size_t capacity) 
     return std::string(text.data(), static_cast<std::size_t>(count));
 }
 
-std::vector<std::uint8_t> Bytes(std::string_view text) { return {text.begin(), text.end()}; }
+std::vector<std::uint8_t> Bytes(std::string_view text) {
+    return {text.begin(), text.end()};
+}
 
 TEST(Base64, DecodesUnpaddedTextOfEveryLengthModuloFour) {
     // "Many hands make light work." and its unpadded prefixes of 4n to 4n + 3 characters.

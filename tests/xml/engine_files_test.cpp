@@ -204,7 +204,8 @@ TEST(EngineFiles, OpeningForWritingPreparesTheDeclaration) {
     QSDM_XMLBase engine;
     engine.SetComment(u"<!-- c -->\n");
     ASSERT_EQ(engine.OpenDoc(folder.PathOf("a.xml"), "w", false), 0);
-    EXPECT_EQ(engine.DocumentText(), std::u16string(kDeclarationLine.begin(), kDeclarationLine.end()) + u"\n");
+    EXPECT_EQ(engine.DocumentText(),
+              std::u16string(kDeclarationLine.begin(), kDeclarationLine.end()) + u"\n");
     ASSERT_EQ(engine.OpenDoc(folder.PathOf("b.xml"), "w", true), 0);
     EXPECT_EQ(engine.DocumentText(),
               std::u16string(kDeclarationLine.begin(), kDeclarationLine.end()) + u"\n<!-- c -->\n");

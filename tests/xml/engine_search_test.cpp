@@ -146,12 +146,13 @@ TEST_F(EngineSearch, EmptyOrOutOfRangeRequests) {
 }
 
 TEST_F(EngineSearch, AttributesAndValues) {
-    Load(u"<?xml?>\n<VORN>\n"
-         u"<e a=\"1\" b=\"two words\"/>\n"
-         u"<v a=\"&lt;kept&gt;\">x &lt; y &amp;lt;</v>\n"
-         u"<s a = \"1\">spaced</s>\n"
-         u"<u a=\"1\" b=unquoted c=\"3\">u</u>\n"
-         u"</VORN>\n");
+    Load(
+        u"<?xml?>\n<VORN>\n"
+        u"<e a=\"1\" b=\"two words\"/>\n"
+        u"<v a=\"&lt;kept&gt;\">x &lt; y &amp;lt;</v>\n"
+        u"<s a = \"1\">spaced</s>\n"
+        u"<u a=\"1\" b=unquoted c=\"3\">u</u>\n"
+        u"</VORN>\n");
     ASSERT_TRUE(AtLevel(u"VORN", 0));
 
     auto empty = AtLevel(u"e", 1);

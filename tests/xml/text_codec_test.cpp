@@ -24,7 +24,8 @@ TEST(XmlEntities, DecodeRunsOncePerValue) {
         {u"", u""},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(DecodeEntities(c.stored), c.decoded) << std::string(c.stored.begin(), c.stored.end());
+        EXPECT_EQ(DecodeEntities(c.stored), c.decoded)
+            << std::string(c.stored.begin(), c.stored.end());
     }
 }
 

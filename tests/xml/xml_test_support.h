@@ -45,7 +45,9 @@ inline std::string ReadBytes(const std::string& file) {
 }
 
 // Runs `body` on a new thread, whose search state starts with every position at 0.
-inline void OnFreshThread(const std::function<void()>& body) { std::thread(body).join(); }
+inline void OnFreshThread(const std::function<void()>& body) {
+    std::thread(body).join();
+}
 
 // The facade with empty document operations, to exercise the framework itself.
 class FrameworkDocument : public QSDM_XmlParser_Base {
