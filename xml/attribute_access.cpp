@@ -1,7 +1,7 @@
 #include "xml/attribute_access.h"
 
+#include "datamodel/error_codes.h"
 #include "xml/byte_text.h"
-#include "xml/stopgap_error_codes.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "xml/stopgap_error_codes.h"
+#include "datamodel/error_codes.h"
 #include "xml/text_search.h"
 #include "xml/xml_entities.h"
 

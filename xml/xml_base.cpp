@@ -4,7 +4,7 @@
 
 #include <new>
 
-#include "xml/stopgap_error_codes.h"
+#include "datamodel/error_codes.h"
 
 namespace {
 

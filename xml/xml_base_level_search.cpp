@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <new>
 
+#include "datamodel/error_codes.h"
 #include "xml/element_scan.h"
-#include "xml/stopgap_error_codes.h"
 #include "xml/text_search.h"
 #include "xml/xml_base.h"
 #include "xml/xml_cursor_window.h"

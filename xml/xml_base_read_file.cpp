@@ -4,8 +4,8 @@
 #include <new>
 #include <vector>
 
+#include "datamodel/error_codes.h"
 #include "xml/byte_text.h"
-#include "xml/stopgap_error_codes.h"
 #include "xml/text_search.h"
 #include "xml/xml_base.h"
 

@@ -2,8 +2,8 @@
 // searches built on the tag readers.
 #include <new>
 
+#include "datamodel/error_codes.h"
 #include "xml/element_scan.h"
-#include "xml/stopgap_error_codes.h"
 #include "xml/xml_base.h"
 #include "xml/xml_cursor_window.h"
 

@@ -1,8 +1,8 @@
 // Building the tree that the engine writes, and reading attributes of items.
 #include <new>
 
+#include "datamodel/error_codes.h"
 #include "xml/attribute_access.h"
-#include "xml/stopgap_error_codes.h"
 #include "xml/xml_base.h"
 
 std::unique_ptr<XmlTreeItem> QSDM_XMLBase::BuildTag(std::u16string_view name,

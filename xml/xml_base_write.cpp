@@ -1,8 +1,8 @@
 // Serialising the engine's tree and storing the document.
 #include <new>
 
+#include "datamodel/error_codes.h"
 #include "xml/byte_text.h"
-#include "xml/stopgap_error_codes.h"
 #include "xml/xml_base.h"
 #include "xml/xml_entities.h"
 

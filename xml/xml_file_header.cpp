@@ -1,6 +1,6 @@
 #include "xml/xml_file_header.h"
 
-#include "xml/stopgap_error_codes.h"
+#include "datamodel/error_codes.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "datamodel/error_codes.h"
 #include "xml/attribute_access.h"
 #include "xml/byte_text.h"
 #include "xml/decimal_text.h"
-#include "xml/stopgap_error_codes.h"
 #include "xml/xml_parser_base.h"
 #include "xml/xml_parser_reader.h"
 

@@ -2,10 +2,10 @@
 // reading its first lines as plain text, without parsing it.
 #include <array>
 
+#include "datamodel/error_codes.h"
 #include "xml/decimal_text.h"
 #include "xml/file_handle.h"
 #include "xml/line_reader.h"
-#include "xml/stopgap_error_codes.h"
 #include "xml/xml_parser_base.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "xml/xml_parser_base.h"
 
-#include "xml/stopgap_error_codes.h"
+#include "datamodel/error_codes.h"
 #include "xml/xml_parser_qsdm_reader.h"
 #include "xml/xml_parser_qsdm_writer.h"
 

@@ -1,6 +1,6 @@
 #include "xml/xml_parser_qsdm_writer.h"
 
-#include "xml/stopgap_error_codes.h"
+#include "datamodel/error_codes.h"
 #include "xml/xml_parser_base.h"
 
 int QSDM_XmlParser_QsdmWriter::Record(int code) {
