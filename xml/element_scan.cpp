@@ -1,6 +1,7 @@
 #include "xml/element_scan.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "datamodel/error_codes.h"
 #include "xml/text_search.h"
@@ -15,20 +16,6 @@ ElementPatterns::ElementPatterns(std::u16string_view name) {
     empty.append(u"<").append(name).append(u"/>");
 }
 
-std::size_t FindStartingIn(std::u16string_view text, std::u16string_view pattern, std::int64_t from,
-                           std::int64_t limit) {
-    const auto size = static_cast<std::int64_t>(text.size());
-    from = std::max<std::int64_t>(from, 0);
-    limit = std::min(limit, size);
-    if (from >= limit) {
-        return kNoPosition;
-    }
-    const auto reach =
-        std::min<std::int64_t>(size, limit - 1 + static_cast<std::int64_t>(pattern.size()));
-    return FindText(text.substr(0, static_cast<std::size_t>(reach)), pattern,
-                    static_cast<std::size_t>(from));
-}
-
 bool NameContinues(std::u16string_view text, std::size_t nameEnd) {
     if (nameEnd >= text.size()) {
         return true;
@@ -37,9 +24,9 @@ bool NameContinues(std::u16string_view text, std::size_t nameEnd) {
     return c != u' ' && c != u'>' && c != u'/';
 }
 
-void ReadAttributes(std::u16string_view text, std::size_t start, std::size_t nameEnd,
-                    XmlTreeItem& item) {
-    const std::size_t close = std::min(text.size(), FindChar(text, u'>', start));
+void ReadAttributes(std::u16string_view text, const TagIndex& index, std::size_t start,
+                    std::size_t nameEnd, XmlTreeItem& item) {
+    const std::size_t close = std::min(text.size(), index.NextClose(start));
     const std::size_t first = std::min(nameEnd + 1, close);
     const std::u16string_view list = text.substr(first, close - first);
     std::size_t pos = 0;
@@ -83,16 +70,16 @@ void ReadValue(std::u16string_view text, std::size_t from, std::size_t end, XmlT
 
 }  // namespace
 
-int ReadElementBody(std::u16string_view text, std::size_t start, std::size_t nameEnd,
-                    std::size_t end, XmlTreeItem& item) {
+int ReadElementBody(std::u16string_view text, const TagIndex& index, std::size_t start,
+                    std::size_t nameEnd, std::size_t end, XmlTreeItem& item) {
     if (NameContinues(text, nameEnd)) {
         return kXmlErrNotWellFormed;
     }
     switch (text[nameEnd]) {
         case u' ': {
-            ReadAttributes(text, start, nameEnd, item);
+            ReadAttributes(text, index, start, nameEnd, item);
             if (!item.emptyTag) {
-                const std::size_t close = FindChar(text, u'>', start);
+                const std::size_t close = index.NextClose(start);
                 if (close != kNoPosition) {
                     ReadValue(text, close + 1, end, item);
                 }

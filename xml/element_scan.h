@@ -1,6 +1,5 @@
 // The steps that both tag readers of the engine share: the search patterns of an element
-// name, bounded forward searches, and reading an element's attributes and value once its
-// start and end are known.
+// name, and reading an element's attributes and value once its start and end are known.
 //
 // Thread-safety: pure functions.
 #pragma once
@@ -9,9 +8,10 @@
 #include <string>
 #include <string_view>
 
+#include "xml/tag_index.h"
 #include "xml/xml_tree_item.h"
 
-inline constexpr std::size_t kNoPosition = std::u16string_view::npos;
+inline constexpr std::size_t kNoPosition = TagIndex::kNone;
 
 // The three spellings of element N that the readers search for.
 struct ElementPatterns {
@@ -22,23 +22,18 @@ struct ElementPatterns {
     std::u16string empty;  // "<N/>"
 };
 
-// First occurrence of `pattern` that starts at a position in [from, limit), else kNoPosition.
-// Negative bounds count as 0; only the part of the text that such a match can touch is read.
-std::size_t FindStartingIn(std::u16string_view text, std::u16string_view pattern, std::int64_t from,
-                           std::int64_t limit);
-
 // Reads the element whose "<N" starts at `start` (`nameEnd` = start + length of "<N") and whose
 // end tag or "/>" is at `end`: the character after "<N" decides. A blank: attributes up to the
 // first ">", then a value; ">": a value; "/": an empty element. Returns 0, or -204 when the
 // name continues (the element is another one, such as "<reader-type" for "reader").
-int ReadElementBody(std::u16string_view text, std::size_t start, std::size_t nameEnd,
-                    std::size_t end, XmlTreeItem& item);
+int ReadElementBody(std::u16string_view text, const TagIndex& index, std::size_t start,
+                    std::size_t nameEnd, std::size_t end, XmlTreeItem& item);
 
 // Attributes of the text between the blank after "<N" and the first ">": name="value" pairs.
 // Reading stops quietly at anything else (blanks around "=", the "/" of "/>"), keeping the
 // attributes read so far. Values are taken as they stand.
-void ReadAttributes(std::u16string_view text, std::size_t start, std::size_t nameEnd,
-                    XmlTreeItem& item);
+void ReadAttributes(std::u16string_view text, const TagIndex& index, std::size_t start,
+                    std::size_t nameEnd, XmlTreeItem& item);
 
 // True when the character after "<N" shows that the name goes on ("<reader-type").
 bool NameContinues(std::u16string_view text, std::size_t nameEnd);

@@ -32,14 +32,15 @@ int QSDM_XMLBase::OpenDocument(std::string_view fileName, std::string_view mode,
     file_ = std::move(opened);
     try {
         if (mode == "w") {
-            documentText_ = kDeclaration;
+            std::u16string& text = document_.Edit();
+            text = kDeclaration;
             if (withComment) {
-                documentText_ += commentText_;
+                text += commentText_;
             }
         } else if (prepareReading) {
             struct stat status {};
             if (::fstat(::fileno(file_.get()), &status) == 0 && status.st_size >= 0) {
-                documentText_.reserve(static_cast<std::size_t>(status.st_size) + 1);
+                document_.Edit().reserve(static_cast<std::size_t>(status.st_size) + 1);
             }
         }
     } catch (const std::bad_alloc&) {
@@ -54,6 +55,6 @@ int QSDM_XMLBase::CloseDoc() {
 }
 
 int QSDM_XMLBase::SetDocText(std::u16string_view text) {
-    documentText_ = text;
+    document_.Edit() = text;
     return Result(kQsdmOk);
 }

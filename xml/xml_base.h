@@ -28,6 +28,7 @@
 #include <string_view>
 
 #include "xml/file_handle.h"
+#include "xml/tag_index.h"
 #include "xml/xml_tree_item.h"
 
 class QSDM_XMLBase {
@@ -130,7 +131,7 @@ public:
     void SetLastError(int code) { lastError_ = code; }
     // Written right after the declaration by OpenDoc(..., "w", true).
     void SetComment(std::u16string_view comment) { commentText_ = comment; }
-    const std::u16string& DocumentText() const { return documentText_; }
+    const std::u16string& DocumentText() const { return document_.Text(); }
     const std::u16string& DeclarationVersion() const { return declarationVersion_; }
     const std::u16string& DeclarationEncoding() const { return declarationEncoding_; }
     const std::u16string& DeclarationStandalone() const { return declarationStandalone_; }
@@ -155,7 +156,7 @@ private:
     int SearchFileForPattern(std::string_view pattern, int notFoundCode);
 
     int lastError_ = 0;
-    std::u16string documentText_;
+    IndexedText document_;
     std::u16string commentText_;
     FileHandle file_;
     std::unique_ptr<XmlTreeItem> rootItem_;

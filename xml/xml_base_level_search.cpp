@@ -8,22 +8,22 @@
 
 #include "datamodel/error_codes.h"
 #include "xml/element_scan.h"
-#include "xml/text_search.h"
 #include "xml/xml_base.h"
 #include "xml/xml_cursor_window.h"
 
 namespace {
 
 // Finds the first occurrence at or after a position that only ever moves forward; an earlier
-// answer is reused while it still lies ahead, so a whole count reads the text once.
+// answer is reused while it still lies ahead, so a whole count visits each tag once.
 class ForwardFinder {
 public:
-    ForwardFinder(std::u16string_view text, std::u16string_view pattern)
-        : text_(text), pattern_(pattern) {}
+    ForwardFinder(std::u16string_view text, const TagIndex& index, std::u16string_view pattern)
+        : text_(text), index_(index), pattern_(pattern) {}
 
     std::size_t AtOrAfter(std::size_t position) {
         if (!searched_ || (found_ != kNoPosition && found_ < position)) {
-            found_ = FindText(text_, pattern_, position);
+            found_ = index_.FindTag(text_, pattern_, static_cast<std::int64_t>(position),
+                                    static_cast<std::int64_t>(text_.size()));
             searched_ = true;
         }
         return found_;
@@ -31,6 +31,7 @@ public:
 
 private:
     std::u16string_view text_;
+    const TagIndex& index_;
     std::u16string_view pattern_;
     std::size_t found_ = kNoPosition;
     bool searched_ = false;
@@ -43,11 +44,12 @@ bool EndsName(char16_t c) {
 // Moves `end` from the first end tag after the start to the one that closes this element,
 // counting nested elements of the same name. `parentEnd` bounds the element, `outerEnd` is
 // the end of the element found at level 0. Returns the end, or -1 when the text ends first.
-std::int64_t MatchNestedEnd(std::u16string_view text, const ElementPatterns& patterns,
-                            std::size_t nameEnd, std::int64_t end, std::int64_t parentEnd,
-                            std::int64_t outerEnd) {
-    ForwardFinder emptyElements(text, patterns.empty);
-    ForwardFinder nestedStarts(text, patterns.start);
+std::int64_t MatchNestedEnd(std::u16string_view text, const TagIndex& index,
+                            const ElementPatterns& patterns, std::size_t nameEnd, std::int64_t end,
+                            std::int64_t parentEnd, std::int64_t outerEnd) {
+    ForwardFinder emptyElements(text, index, patterns.empty);
+    ForwardFinder nestedStarts(text, index, patterns.start);
+    ForwardFinder endTags(text, index, patterns.end);
     std::size_t position = nameEnd;
     int depth = 0;
     while (end < outerEnd) {
@@ -68,8 +70,7 @@ std::int64_t MatchNestedEnd(std::u16string_view text, const ElementPatterns& pat
             ++depth;
             position = afterName;
         }
-        const std::size_t following =
-            FindText(text, patterns.end, static_cast<std::size_t>(end) + 1);
+        const std::size_t following = endTags.AtOrAfter(static_cast<std::size_t>(end) + 1);
         if (following == kNoPosition) {
             return -1;
         }
@@ -94,7 +95,7 @@ std::unique_ptr<XmlTreeItem> QSDM_XMLBase::ReadTagAtLevel(std::u16string_view na
 
 std::unique_ptr<XmlTreeItem> QSDM_XMLBase::ReadTagInLevels(std::u16string_view name, int level,
                                                            bool next) {
-    if (documentText_.empty()) {
+    if (document_.Text().empty()) {
         return Failure(kQsdmErrNoProtocolData);
     }
     if (level < 0 || level >= XmlCursorWindow::kLevelCount) {
@@ -102,7 +103,8 @@ std::unique_ptr<XmlTreeItem> QSDM_XMLBase::ReadTagInLevels(std::u16string_view n
     }
     auto item = std::make_unique<XmlTreeItem>();
     item->tagName = name;
-    const std::u16string_view text = documentText_;
+    const TagIndex& index = document_.Index();
+    const std::u16string_view text = document_.Text();
     const auto textSize = static_cast<std::int64_t>(text.size());
     const ElementPatterns patterns(name);
     XmlCursorWindow& cursor = ThreadCursorWindow();
@@ -135,7 +137,7 @@ std::unique_ptr<XmlTreeItem> QSDM_XMLBase::ReadTagInLevels(std::u16string_view n
 
     // An empty element anywhere in the range wins over an earlier full one. Its start is
     // recorded as well, so that the next flag moves past it.
-    const std::size_t empty = FindStartingIn(text, patterns.empty, from, parentEnd);
+    const std::size_t empty = index.FindTag(text, patterns.empty, from, parentEnd);
     if (empty != kNoPosition && static_cast<std::int64_t>(empty) > from && empty > 0) {
         ends[partial] = static_cast<std::int64_t>(empty);
         if (level > 0) {
@@ -146,7 +148,7 @@ std::unique_ptr<XmlTreeItem> QSDM_XMLBase::ReadTagInLevels(std::u16string_view n
         return item;
     }
 
-    const std::size_t start = FindStartingIn(text, patterns.start, from, parentEnd + 1);
+    const std::size_t start = index.FindTag(text, patterns.start, from, parentEnd + 1);
     if (start == kNoPosition) {
         ends[partial] = starts[partial];
         starts[partial] += 1;
@@ -160,15 +162,15 @@ std::unique_ptr<XmlTreeItem> QSDM_XMLBase::ReadTagInLevels(std::u16string_view n
     }
 
     // "<N .../>" with no other tag before its "/>" is an empty element.
-    const std::size_t nextTag = FindChar(text, u'<', start + 1);
+    const std::size_t nextTag = index.NextOpen(start + 1);
     const std::int64_t slashLimit =
         nextTag == kNoPosition ? parentEnd + 1
                                : std::min(parentEnd + 1, static_cast<std::int64_t>(nextTag));
     const std::size_t slashClose =
-        FindStartingIn(text, u"/>", static_cast<std::int64_t>(start), slashLimit);
+        index.FindSlashClose(text, static_cast<std::int64_t>(start), slashLimit);
     if (slashClose != kNoPosition) {
         if (text[nameEnd] == u' ') {
-            ReadAttributes(text, start, nameEnd, *item);
+            ReadAttributes(text, index, start, nameEnd, *item);
         }
         item->emptyTag = true;
         ends[partial] = static_cast<std::int64_t>(slashClose);
@@ -180,19 +182,20 @@ std::unique_ptr<XmlTreeItem> QSDM_XMLBase::ReadTagInLevels(std::u16string_view n
     }
 
     const std::size_t firstEnd =
-        FindStartingIn(text, patterns.end, static_cast<std::int64_t>(start), parentEnd + 1);
+        index.FindTag(text, patterns.end, static_cast<std::int64_t>(start), parentEnd + 1);
     std::int64_t end = -1;
     if (firstEnd != kNoPosition) {
         end = static_cast<std::int64_t>(firstEnd);
         if (nextTag < firstEnd) {
-            end = MatchNestedEnd(text, patterns, nameEnd, end, parentEnd, ends[0]);
+            end = MatchNestedEnd(text, index, patterns, nameEnd, end, parentEnd, ends[0]);
         }
     }
     if (end < 0 || end > parentEnd) {
         ends[partial] = starts[partial] + 1;
         return Failure(kXmlErrElementMissing);
     }
-    const int code = ReadElementBody(text, start, nameEnd, static_cast<std::size_t>(end), *item);
+    const int code =
+        ReadElementBody(text, index, start, nameEnd, static_cast<std::size_t>(end), *item);
     if (code != kQsdmOk) {
         return Failure(code);
     }

@@ -39,8 +39,9 @@ int QSDM_XMLBase::ReadDoc() {
         return Result(kQsdmErrFileRead);
     }
     try {
-        documentText_.clear();
-        StoredTextDecoder decoder(documentText_);
+        std::u16string& text = document_.Edit();
+        text.clear();
+        StoredTextDecoder decoder(text);
         std::vector<char> block(kFileBlock);
         for (;;) {
             const std::size_t count = std::fread(block.data(), 1, block.size(), file_.get());
@@ -54,15 +55,15 @@ int QSDM_XMLBase::ReadDoc() {
         }
         decoder.Finish();
 
-        std::u16string_view firstChunk = std::u16string_view(documentText_).substr(0, kReadChunk);
+        std::u16string_view firstChunk = std::u16string_view(text).substr(0, kReadChunk);
         firstChunk = firstChunk.substr(0, std::min(firstChunk.size(), FindChar(firstChunk, 0, 0)));
         ParseXmlDeclaration(NarrowLowBytes(firstChunk));
 
-        if (FindChar(documentText_, u'\0', 0) != std::u16string_view::npos) {
-            documentText_ = DropChunkTailsAfterZero(documentText_);
+        if (FindChar(text, u'\0', 0) != std::u16string_view::npos) {
+            text = DropChunkTailsAfterZero(text);
         }
     } catch (const std::bad_alloc&) {
-        documentText_.clear();
+        document_.Edit().clear();
         return Result(kQsdmErrOutOfMemory);
     }
     DeleteAllTagItems();

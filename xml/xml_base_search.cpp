@@ -18,12 +18,13 @@ std::unique_ptr<XmlTreeItem> QSDM_XMLBase::ReadTag(std::u16string_view name, boo
 
 std::unique_ptr<XmlTreeItem> QSDM_XMLBase::ReadTagInWindow(std::u16string_view name, bool inWindow,
                                                            bool setWindow, bool next) {
-    if (documentText_.empty()) {
+    if (document_.Text().empty()) {
         return Failure(kQsdmErrNoProtocolData);
     }
     auto item = std::make_unique<XmlTreeItem>();
     item->tagName = name;
-    const std::u16string_view text = documentText_;
+    const TagIndex& index = document_.Index();
+    const std::u16string_view text = document_.Text();
     const auto textSize = static_cast<std::int64_t>(text.size());
     const ElementPatterns patterns(name);
     XmlCursorWindow& cursor = ThreadCursorWindow();
@@ -46,22 +47,21 @@ std::unique_ptr<XmlTreeItem> QSDM_XMLBase::ReadTagInWindow(std::u16string_view n
     }
 
     // An empty element anywhere in the range wins over an earlier full one.
-    const std::size_t empty = FindStartingIn(text, patterns.empty, shortcutAbove, shortcutBelow);
+    const std::size_t empty = index.FindTag(text, patterns.empty, shortcutAbove, shortcutBelow);
     if (empty != kNoPosition && static_cast<std::int64_t>(empty) > shortcutAbove) {
         item->emptyTag = true;
         lastError_ = kQsdmOk;
         return item;
     }
 
-    const std::size_t start = FindStartingIn(text, patterns.start, from, last + 1);
+    const std::size_t start = index.FindTag(text, patterns.start, from, last + 1);
     if (start == kNoPosition) {
         return Failure(kXmlErrElementMissing);
     }
     const std::size_t nameEnd = start + patterns.start.size();
-    std::size_t end =
-        FindStartingIn(text, patterns.end, static_cast<std::int64_t>(start), last + 1);
+    std::size_t end = index.FindTag(text, patterns.end, static_cast<std::int64_t>(start), last + 1);
     if (end == kNoPosition) {
-        end = FindStartingIn(text, u"/>", static_cast<std::int64_t>(start), last + 1);
+        end = index.FindSlashClose(text, static_cast<std::int64_t>(start), last + 1);
         if (end == kNoPosition) {
             return Failure(kXmlErrElementMissing);
         }
@@ -69,7 +69,7 @@ std::unique_ptr<XmlTreeItem> QSDM_XMLBase::ReadTagInWindow(std::u16string_view n
     }
     // "<N/>" needs no further reading.
     if (!(item->emptyTag && end == nameEnd)) {
-        const int code = ReadElementBody(text, start, nameEnd, end, *item);
+        const int code = ReadElementBody(text, index, start, nameEnd, end, *item);
         if (code != kQsdmOk) {
             return Failure(code);
         }

@@ -47,7 +47,7 @@ int QSDM_XMLBase::WriteTagItem(const XmlTreeItem* item) {
         return Result(kQsdmErrNullPointer);
     }
     try {
-        AppendItem(*item, documentText_);
+        AppendItem(*item, document_.Edit());
     } catch (const std::bad_alloc&) {
         return Result(kQsdmErrOutOfMemory);
     }
@@ -55,12 +55,12 @@ int QSDM_XMLBase::WriteTagItem(const XmlTreeItem* item) {
 }
 
 std::u16string QSDM_XMLBase::WriteDocToString() {
-    documentText_.clear();
+    document_.Edit().clear();
     if (rootItem_) {
         WriteTagItem(rootItem_.get());
     }
     DeleteAllTagItems();
-    return documentText_;
+    return document_.Text();
 }
 
 // The stored form is built completely before the first byte goes out, so a text that cannot
@@ -77,12 +77,12 @@ int QSDM_XMLBase::WriteDoc() {
     bool storable = false;
     if (code == kQsdmOk) {
         try {
-            storable = AppendStoredForm(documentText_, bytes);
+            storable = AppendStoredForm(document_.Text(), bytes);
         } catch (const std::bad_alloc&) {
             code = kQsdmErrOutOfMemory;
         }
     }
-    documentText_.clear();
+    document_.Edit().clear();
     DeleteAllTagItems();
     if (code != kQsdmOk) {
         return Result(code);

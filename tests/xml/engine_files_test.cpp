@@ -115,6 +115,22 @@ TEST(EngineFiles, CrLfAndLfFilesGiveTheSameText) {
     EXPECT_NE(texts[0].find(u"1\r2"), std::u16string::npos) << "a lone CR stays";
 }
 
+TEST(EngineFiles, ASecondDocumentReplacesTheFirstCompletely) {
+    ScratchFolder folder;
+    const std::string first = folder.Write("1.xml", "<?xml?>\n<VORN>\n<a>1</a>\n</VORN>\n");
+    const std::string second = folder.Write("2.xml", "<?xml?>\n<VORN>\n<bb>2</bb></VORN>\n");
+    QSDM_XMLBase engine;
+    for (const std::string& file : {first, second}) {
+        ASSERT_EQ(engine.OpenDoc(file, "r", false), 0);
+        ASSERT_EQ(engine.ReadDoc(), 0);
+        ASSERT_TRUE(engine.ReadTagAtLevel(u"VORN", 0, false));
+    }
+    auto item = engine.ReadTagAtLevel(u"bb", 1, false);
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->value, u"2");
+    EXPECT_FALSE(engine.ReadTagAtLevel(u"a", 1, false));
+}
+
 TEST(EngineFiles, DeclarationMustStartWithinTheFirstTwelveBytes) {
     ScratchFolder folder;
     struct Case {
