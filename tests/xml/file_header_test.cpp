@@ -1,7 +1,7 @@
 // The common file header in both versions: writing, reading back and the vendor rules.
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cctype>
 
 #include "tests/xml/xml_test_support.h"
 
@@ -43,6 +43,23 @@ int ReadHeaderFile(FrameworkDocument& document, const std::string& file, std::st
     return document.ReadFileHeader(parent, vendor);
 }
 
+// Replaces the digits of the value after `tag` by "d" when the value has the form `shape`
+// ("d" a digit, anything else itself).
+bool MaskDigits(std::string& text, std::string_view tag, std::string_view shape) {
+    const std::size_t at = text.find(tag);
+    if (at == std::string::npos || text.size() < at + tag.size() + shape.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < shape.size(); ++i) {
+        char& c = text[at + tag.size() + i];
+        if (shape[i] == 'd' ? !std::isdigit(static_cast<unsigned char>(c)) : c != shape[i]) {
+            return false;
+        }
+        c = shape[i];
+    }
+    return true;
+}
+
 XmlFileHeader SampleHeader(std::uint32_t version) {
     XmlFileHeader header;
     header.SetDocumentType("Reader Firmware Update File");
@@ -56,15 +73,21 @@ XmlFileHeader SampleHeader(std::uint32_t version) {
 TEST(FileHeader, VersionOneRoundTrip) {
     ScratchFolder folder;
     const std::string file = WriteHeaderFile(folder, kVersion1, SampleHeader(kVersion1), "");
-    const std::string bytes = ReadBytes(file);
-    EXPECT_TRUE(std::regex_search(
-        bytes, std::regex("<file-header>\r\n<document-type>Reader Firmware Update File"
-                          "</document-type>\r\n<document-version>1.3</document-version>\r\n"
-                          "<vendor>ORVI RADIOTECH</vendor>\r\n<qsdm-version>05.02.00"
-                          "</qsdm-version>\r\n<date>\\d{4}-\\d{2}-\\d{2}</date>\r\n"
-                          "<time>\\d{2}:\\d{2}:\\d{2}</time>\r\n<comment>50% done &amp; "
-                          "&lt;checked&gt;</comment>\r\n<checksum>48879</checksum>\r\n"
-                          "</file-header>\r\n")))
+    // Date and time come from the clock: check their form, then compare the rest exactly.
+    std::string bytes = ReadBytes(file);
+    EXPECT_TRUE(MaskDigits(bytes, "<date>", "dddd-dd-dd"));
+    EXPECT_TRUE(MaskDigits(bytes, "<time>", "dd:dd:dd"));
+    EXPECT_NE(bytes.find("<file-header>\r\n"
+                         "<document-type>Reader Firmware Update File</document-type>\r\n"
+                         "<document-version>1.3</document-version>\r\n"
+                         "<vendor>ORVI RADIOTECH</vendor>\r\n"
+                         "<qsdm-version>05.02.00</qsdm-version>\r\n"
+                         "<date>dddd-dd-dd</date>\r\n"
+                         "<time>dd:dd:dd</time>\r\n"
+                         "<comment>50% done &amp; &lt;checked&gt;</comment>\r\n"
+                         "<checksum>48879</checksum>\r\n"
+                         "</file-header>\r\n"),
+              std::string::npos)
         << bytes;
 
     FrameworkDocument reader(kVersion1);
