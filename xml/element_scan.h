@@ -1,13 +1,16 @@
 // The steps that both tag readers of the engine share: the search patterns of an element
 // name, and reading an element's attributes and value once its start and end are known.
 //
-// Thread-safety: pure functions.
+// Thread-safety: pure functions; RunTagRead uses the document of the calling engine.
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 
+#include "datamodel/error_codes.h"
 #include "xml/tag_index.h"
 #include "xml/xml_tree_item.h"
 
@@ -21,6 +24,38 @@ struct ElementPatterns {
     std::u16string end;    // "</N>"
     std::u16string empty;  // "<N/>"
 };
+
+// What one tag read works on.
+struct ElementSearch {
+    std::u16string_view text;
+    const TagIndex& index;
+    std::int64_t textSize;
+    ElementPatterns patterns;
+};
+
+// The frame of every tag read: an empty text is -109; otherwise `read(search, item)` fills a
+// new item named `name` and answers 0 or an error. The answer becomes `lastError`; the item
+// is handed out only on success. Running out of memory is -119.
+template <typename Read>
+std::unique_ptr<XmlTreeItem> RunTagRead(IndexedText& document, std::u16string_view name,
+                                        int& lastError, Read read) {
+    try {
+        if (document.Text().empty()) {
+            lastError = kQsdmErrNoProtocolData;
+            return nullptr;
+        }
+        auto item = std::make_unique<XmlTreeItem>();
+        item->tagName = name;
+        const ElementSearch search{document.Text(), document.Index(),
+                                   static_cast<std::int64_t>(document.Text().size()),
+                                   ElementPatterns(name)};
+        lastError = read(search, *item);
+        return lastError == kQsdmOk ? std::move(item) : nullptr;
+    } catch (const std::bad_alloc&) {
+        lastError = kQsdmErrOutOfMemory;
+        return nullptr;
+    }
+}
 
 // Reads the element whose "<N" starts at `start` (`nameEnd` = start + length of "<N") and whose
 // end tag or "/>" is at `end`: the character after "<N" decides. A blank: attributes up to the

@@ -150,9 +150,6 @@ private:
         lastError_ = code;
         return nullptr;
     }
-    std::unique_ptr<XmlTreeItem> ReadTagInWindow(std::u16string_view name, bool inWindow,
-                                                 bool setWindow, bool next);
-    std::unique_ptr<XmlTreeItem> ReadTagInLevels(std::u16string_view name, int level, bool next);
     int SearchFileForPattern(std::string_view pattern, int notFoundCode);
 
     int lastError_ = 0;

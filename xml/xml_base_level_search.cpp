@@ -84,29 +84,16 @@ std::int64_t MatchNestedEnd(std::u16string_view text, const TagIndex& index,
 
 }  // namespace
 
-std::unique_ptr<XmlTreeItem> QSDM_XMLBase::ReadTagAtLevel(std::u16string_view name, int level,
-                                                          bool next) {
-    try {
-        return ReadTagInLevels(name, level, next);
-    } catch (const std::bad_alloc&) {
-        return Failure(kQsdmErrOutOfMemory);
-    }
-}
+namespace {
 
-std::unique_ptr<XmlTreeItem> QSDM_XMLBase::ReadTagInLevels(std::u16string_view name, int level,
-                                                           bool next) {
-    if (document_.Text().empty()) {
-        return Failure(kQsdmErrNoProtocolData);
-    }
+int ReadInLevels(const ElementSearch& search, XmlTreeItem& item, int level, bool next) {
     if (level < 0 || level >= XmlCursorWindow::kLevelCount) {
-        return Failure(kQsdmErrArrayBoundary);
+        return kQsdmErrArrayBoundary;
     }
-    auto item = std::make_unique<XmlTreeItem>();
-    item->tagName = name;
-    const TagIndex& index = document_.Index();
-    const std::u16string_view text = document_.Text();
-    const auto textSize = static_cast<std::int64_t>(text.size());
-    const ElementPatterns patterns(name);
+    const TagIndex& index = search.index;
+    const std::u16string_view text = search.text;
+    const std::int64_t textSize = search.textSize;
+    const ElementPatterns& patterns = search.patterns;
     XmlCursorWindow& cursor = ThreadCursorWindow();
     auto& starts = cursor.levelStart;
     auto& ends = cursor.levelEnd;
@@ -143,22 +130,21 @@ std::unique_ptr<XmlTreeItem> QSDM_XMLBase::ReadTagInLevels(std::u16string_view n
         if (level > 0) {
             starts[level] = static_cast<std::int64_t>(empty);
         }
-        item->emptyTag = true;
-        lastError_ = kQsdmOk;
-        return item;
+        item.emptyTag = true;
+        return kQsdmOk;
     }
 
     const std::size_t start = index.FindTag(text, patterns.start, from, parentEnd + 1);
     if (start == kNoPosition) {
         ends[partial] = starts[partial];
         starts[partial] += 1;
-        return Failure(kXmlErrElementMissing);
+        return kXmlErrElementMissing;
     }
     const std::size_t nameEnd = start + patterns.start.size();
     // "<reader-type" found when looking for "reader" is another element; it is reported as
     // such, whatever follows it.
     if (NameContinues(text, nameEnd)) {
-        return Failure(kXmlErrNotWellFormed);
+        return kXmlErrNotWellFormed;
     }
 
     // "<N .../>" with no other tag before its "/>" is an empty element.
@@ -170,15 +156,14 @@ std::unique_ptr<XmlTreeItem> QSDM_XMLBase::ReadTagInLevels(std::u16string_view n
         index.FindSlashClose(text, static_cast<std::int64_t>(start), slashLimit);
     if (slashClose != kNoPosition) {
         if (text[nameEnd] == u' ') {
-            ReadAttributes(text, index, start, nameEnd, *item);
+            ReadAttributes(text, index, start, nameEnd, item);
         }
-        item->emptyTag = true;
+        item.emptyTag = true;
         ends[partial] = static_cast<std::int64_t>(slashClose);
         if (level > 0) {
             starts[level] = static_cast<std::int64_t>(start);
         }
-        lastError_ = kQsdmOk;
-        return item;
+        return kQsdmOk;
     }
 
     const std::size_t firstEnd =
@@ -192,17 +177,26 @@ std::unique_ptr<XmlTreeItem> QSDM_XMLBase::ReadTagInLevels(std::u16string_view n
     }
     if (end < 0 || end > parentEnd) {
         ends[partial] = starts[partial] + 1;
-        return Failure(kXmlErrElementMissing);
+        return kXmlErrElementMissing;
     }
     const int code =
-        ReadElementBody(text, index, start, nameEnd, static_cast<std::size_t>(end), *item);
+        ReadElementBody(text, index, start, nameEnd, static_cast<std::size_t>(end), item);
     if (code != kQsdmOk) {
-        return Failure(code);
+        return code;
     }
     if (start > 0 && end > static_cast<std::int64_t>(start)) {
         starts[level] = static_cast<std::int64_t>(start);
         ends[level] = end;
     }
-    lastError_ = kQsdmOk;
-    return item;
+    return kQsdmOk;
+}
+
+}  // namespace
+
+std::unique_ptr<XmlTreeItem> QSDM_XMLBase::ReadTagAtLevel(std::u16string_view name, int level,
+                                                          bool next) {
+    return RunTagRead(document_, name, lastError_,
+                      [&](const ElementSearch& search, XmlTreeItem& item) {
+                          return ReadInLevels(search, item, level, next);
+                      });
 }

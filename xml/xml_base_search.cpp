@@ -1,32 +1,18 @@
 // ReadTag, the reader that works with the single search window, and the two attribute
 // searches built on the tag readers.
-#include <new>
-
 #include "datamodel/error_codes.h"
 #include "xml/element_scan.h"
 #include "xml/xml_base.h"
 #include "xml/xml_cursor_window.h"
 
-std::unique_ptr<XmlTreeItem> QSDM_XMLBase::ReadTag(std::u16string_view name, bool inWindow,
-                                                   bool setWindow, bool next) {
-    try {
-        return ReadTagInWindow(name, inWindow, setWindow, next);
-    } catch (const std::bad_alloc&) {
-        return Failure(kQsdmErrOutOfMemory);
-    }
-}
+namespace {
 
-std::unique_ptr<XmlTreeItem> QSDM_XMLBase::ReadTagInWindow(std::u16string_view name, bool inWindow,
-                                                           bool setWindow, bool next) {
-    if (document_.Text().empty()) {
-        return Failure(kQsdmErrNoProtocolData);
-    }
-    auto item = std::make_unique<XmlTreeItem>();
-    item->tagName = name;
-    const TagIndex& index = document_.Index();
-    const std::u16string_view text = document_.Text();
-    const auto textSize = static_cast<std::int64_t>(text.size());
-    const ElementPatterns patterns(name);
+int ReadInWindow(const ElementSearch& search, XmlTreeItem& item, bool inWindow, bool setWindow,
+                 bool next) {
+    const TagIndex& index = search.index;
+    const std::u16string_view text = search.text;
+    const std::int64_t textSize = search.textSize;
+    const ElementPatterns& patterns = search.patterns;
     XmlCursorWindow& cursor = ThreadCursorWindow();
     if (next) {
         cursor.windowStart += cursor.windowLength;
@@ -49,29 +35,28 @@ std::unique_ptr<XmlTreeItem> QSDM_XMLBase::ReadTagInWindow(std::u16string_view n
     // An empty element anywhere in the range wins over an earlier full one.
     const std::size_t empty = index.FindTag(text, patterns.empty, shortcutAbove, shortcutBelow);
     if (empty != kNoPosition && static_cast<std::int64_t>(empty) > shortcutAbove) {
-        item->emptyTag = true;
-        lastError_ = kQsdmOk;
-        return item;
+        item.emptyTag = true;
+        return kQsdmOk;
     }
 
     const std::size_t start = index.FindTag(text, patterns.start, from, last + 1);
     if (start == kNoPosition) {
-        return Failure(kXmlErrElementMissing);
+        return kXmlErrElementMissing;
     }
     const std::size_t nameEnd = start + patterns.start.size();
     std::size_t end = index.FindTag(text, patterns.end, static_cast<std::int64_t>(start), last + 1);
     if (end == kNoPosition) {
         end = index.FindSlashClose(text, static_cast<std::int64_t>(start), last + 1);
         if (end == kNoPosition) {
-            return Failure(kXmlErrElementMissing);
+            return kXmlErrElementMissing;
         }
-        item->emptyTag = true;
+        item.emptyTag = true;
     }
     // "<N/>" needs no further reading.
-    if (!(item->emptyTag && end == nameEnd)) {
-        const int code = ReadElementBody(text, index, start, nameEnd, end, *item);
+    if (!(item.emptyTag && end == nameEnd)) {
+        const int code = ReadElementBody(text, index, start, nameEnd, end, item);
         if (code != kQsdmOk) {
-            return Failure(code);
+            return code;
         }
     }
     if (setWindow && start > 0 && end > start) {
@@ -79,8 +64,17 @@ std::unique_ptr<XmlTreeItem> QSDM_XMLBase::ReadTagInWindow(std::u16string_view n
         cursor.windowEnd = static_cast<std::int64_t>(end);
         cursor.windowLength = static_cast<std::int64_t>(patterns.start.size());
     }
-    lastError_ = kQsdmOk;
-    return item;
+    return kQsdmOk;
+}
+
+}  // namespace
+
+std::unique_ptr<XmlTreeItem> QSDM_XMLBase::ReadTag(std::u16string_view name, bool inWindow,
+                                                   bool setWindow, bool next) {
+    return RunTagRead(document_, name, lastError_,
+                      [&](const ElementSearch& search, XmlTreeItem& item) {
+                          return ReadInWindow(search, item, inWindow, setWindow, next);
+                      });
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #include "xml/xml_entities.h"
 
+#include <algorithm>
 #include <array>
 
 #include "xml/text_search.h"
@@ -51,24 +52,12 @@ std::u16string DecodeEntities(std::u16string_view value) {
 void AppendEscaped(std::u16string_view value, std::u16string& out) {
     out.reserve(out.size() + value.size());
     for (const char16_t c : value) {
-        switch (c) {
-            case u'&':
-                out.append(u"&amp;");
-                break;
-            case u'<':
-                out.append(u"&lt;");
-                break;
-            case u'>':
-                out.append(u"&gt;");
-                break;
-            case u'"':
-                out.append(u"&quot;");
-                break;
-            case u'\'':
-                out.append(u"&apos;");
-                break;
-            default:
-                out.push_back(c);
+        const auto entity = std::find_if(kEntities.begin(), kEntities.end(),
+                                         [c](const Entity& e) { return e.character == c; });
+        if (entity == kEntities.end()) {
+            out.push_back(c);
+        } else {
+            out.append(entity->text);
         }
     }
 }

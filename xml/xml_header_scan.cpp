@@ -1,6 +1,7 @@
 // QSDM_XmlParser_Base::ScanXmlFileHeader: tells whether a file is a given kind of document by
 // reading its first lines as plain text, without parsing it.
 #include <array>
+#include <optional>
 
 #include "datamodel/error_codes.h"
 #include "xml/decimal_text.h"
@@ -16,6 +17,15 @@ constexpr std::size_t kLineHead = 16;
 
 bool HeadContains(std::string_view line, std::string_view pattern) {
     return line.substr(0, kLineHead).find(pattern) != std::string_view::npos;
+}
+
+// The rest of the line behind `tag`, when the line holds it.
+std::optional<std::string_view> TextAfter(std::string_view line, std::string_view tag) {
+    const std::size_t at = line.find(tag);
+    if (at == std::string_view::npos) {
+        return std::nullopt;
+    }
+    return line.substr(at + tag.size());
 }
 
 }  // namespace
@@ -58,31 +68,23 @@ int QSDM_XmlParser_Base::ScanXmlFileHeader(std::string_view fileName, std::strin
                 }
                 expect = Expect::kDocumentType;
                 break;
-            case Expect::kDocumentType: {
-                constexpr std::string_view kTag = "<document-type>";
-                const std::size_t tag = line.find(kTag);
-                if (tag != std::string::npos) {
-                    if (line.find(documentType, tag + kTag.size()) == std::string::npos) {
+            case Expect::kDocumentType:
+                if (const auto rest = TextAfter(line, "<document-type>")) {
+                    if (rest->find(documentType) == std::string_view::npos) {
                         return kXmlErrFileType;
                     }
                     expect = Expect::kDocumentVersion;
                 }
                 break;
-            }
-            case Expect::kDocumentVersion: {
-                constexpr std::string_view kTag = "<document-version>";
-                const std::size_t tag = line.find(kTag);
-                if (tag != std::string::npos) {
+            case Expect::kDocumentVersion:
+                if (const auto rest = TextAfter(line, "<document-version>")) {
                     std::array<std::uint32_t, 2> parts{};
-                    const bool readable =
-                        ScanDottedNumbers(std::string_view(line).substr(tag + kTag.size()),
-                                          parts) == 2;
+                    const bool readable = ScanDottedNumbers(*rest, parts) == 2;
                     const std::uint32_t found = (parts[0] & 0xFF) << 8 | (parts[1] & 0xFF);
                     return readable && found == documentVersion ? int{kQsdmOk}
                                                                 : int{kXmlErrDocumentVersion};
                 }
                 break;
-            }
             case Expect::kDeclaration:
                 break;
         }

@@ -10,30 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/xml/framework_document.h"
 #include "xml/byte_text.h"
 #include "xml/xml_base.h"
 #include "xml/xml_parser_base.h"
 
 namespace {
-
-class FuzzDocument : public QSDM_XmlParser_Base {
-public:
-    explicit FuzzDocument(std::uint32_t version)
-        : QSDM_XmlParser_Base(version, XmlReaderKind::kOwnEngine) {}
-    int ReadHeaderOnly(std::string_view, std::string_view, std::string_view, std::string_view,
-                       bool) override {
-        return 0;
-    }
-    int ReadDocument(std::string_view, std::string_view, std::string_view,
-                     std::string_view) override {
-        return 0;
-    }
-    int WriteDocument(std::string_view, std::string_view, std::string_view,
-                      std::string_view) override {
-        return 0;
-    }
-    std::uint32_t ComputeDocumentChecksum() override { return 0; }
-};
 
 void RemoveScratchFile();
 
@@ -59,7 +41,7 @@ void RemoveScratchFile() {
 constexpr std::u16string_view kNames[] = {u"VORN",       u"ORVI", u"file-header", u"reader",
                                           u"controller", u"data", u"partition",   u"a"};
 
-void WalkLevels(FuzzDocument& document, std::u16string_view root) {
+void WalkLevels(FrameworkDocument& document, std::u16string_view root) {
     auto rootItem = document.ReadTag(root, 0, false);
     if (!rootItem) {
         return;
@@ -102,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     for (const std::uint32_t version : {0x0103u, 0x0200u}) {
-        FuzzDocument document(version);
+        FrameworkDocument document(version);
         const std::u16string_view root = version == 0x0200u ? u"ORVI" : u"VORN";
         if (document.OpenDoc(file, "r") == 0 &&
             document.ReadDoc(version == 0x0200u ? "ORVI" : "") == 0) {

@@ -11,7 +11,7 @@
 #include <string>
 #include <thread>
 
-#include "xml/xml_parser_base.h"
+#include "tests/xml/framework_document.h"
 
 namespace xml_test {
 
@@ -49,28 +49,6 @@ inline void OnFreshThread(const std::function<void()>& body) {
     std::thread(body).join();
 }
 
-// The facade with empty document operations, to exercise the framework itself.
-class FrameworkDocument : public QSDM_XmlParser_Base {
-public:
-    explicit FrameworkDocument(std::uint32_t version,
-                               XmlReaderKind kind = XmlReaderKind::kOwnEngine)
-        : QSDM_XmlParser_Base(version, kind) {}
-
-    int ReadHeaderOnly(std::string_view, std::string_view, std::string_view, std::string_view,
-                       bool) override {
-        return 0;
-    }
-    int ReadDocument(std::string_view, std::string_view, std::string_view,
-                     std::string_view) override {
-        return 0;
-    }
-    int WriteDocument(std::string_view, std::string_view, std::string_view,
-                      std::string_view) override {
-        return 0;
-    }
-    std::uint32_t ComputeDocumentChecksum() override { return 0; }
-
-    void SetMode(XmlDocumentMode mode) { mode_ = mode; }
-};
+using ::FrameworkDocument;
 
 }  // namespace xml_test
