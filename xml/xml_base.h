@@ -43,7 +43,8 @@ public:
     // Opens the file with the C stream mode. Mode "w" replaces the document text by the XML
     // declaration and a line feed, followed by the comment text when `withComment` is set; any
     // other mode keeps the text and reserves room for the file's contents. A file still open is
-    // closed first. -121 empty name or mode, -129 the file cannot be opened.
+    // closed once the new one is open; when the new one cannot be opened (-129) the old one stays.
+    // -121 empty name or mode.
     int OpenDoc(std::string_view fileName, std::string_view mode, bool withComment);
     // Closes the open file, if any; always 0, the last error stays.
     int CloseDoc();
