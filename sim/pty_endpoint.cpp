@@ -1,0 +1,141 @@
+#include "sim/pty_endpoint.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "sim/simulator.h"
+#include "sim/stream_session.h"
+
+namespace sim {
+namespace {
+
+speed_t SpeedOf(long baud) {
+    switch (baud) {
+        case 4800:
+            return B4800;
+        case 9600:
+            return B9600;
+        case 19200:
+            return B19200;
+        case 38400:
+            return B38400;
+        case 57600:
+            return B57600;
+        case 115200:
+            return B115200;
+        case 230400:
+            return B230400;
+        case 460800:
+            return B460800;
+        case 921600:
+            return B921600;
+        default:
+            return B0;
+    }
+}
+
+void WriteAll(int fd, const std::vector<std::uint8_t>& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+}  // namespace
+
+std::string PtyEndpoint::Start(const std::string& linkPath) {
+    master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) {
+        return std::string("pseudo-terminal: ") + std::strerror(errno);
+    }
+    slaveName_ = ::ptsname(master_);
+    slave_ = ::open(slaveName_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    termios raw{};
+    if (slave_ < 0 || ::tcgetattr(slave_, &raw) != 0) {
+        return "pseudo-terminal slave: " + slaveName_;
+    }
+    ::cfmakeraw(&raw);
+    ::tcsetattr(slave_, TCSANOW, &raw);
+    if (!linkPath.empty()) {
+        ::unlink(linkPath.c_str());
+        if (::symlink(slaveName_.c_str(), linkPath.c_str()) != 0) {
+            return "cannot link " + linkPath + ": " + std::strerror(errno);
+        }
+        link_ = linkPath;
+    }
+    if (::pipe2(wake_, O_CLOEXEC) != 0) {
+        return "pipe";
+    }
+    thread_ = std::thread([this] { Run(); });
+    return {};
+}
+
+bool PtyEndpoint::LineMatches() const {
+    termios line{};
+    return ::tcgetattr(slave_, &line) == 0 &&
+           ::cfgetospeed(&line) == SpeedOf(simulator_.options().baud);
+}
+
+void PtyEndpoint::Run() {
+    StreamSession session([this](std::span<const std::uint8_t> frame) {
+        return simulator_.Process(frame, LineMatches());
+    });
+    std::uint8_t buffer[4096];
+    for (;;) {
+        pollfd fds[2] = {{master_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
+        if (::poll(fds, 2, -1) < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return;
+        }
+        if (fds[1].revents != 0) {
+            return;
+        }
+        const ssize_t n = ::read(master_, buffer, sizeof buffer);
+        if (n <= 0) {
+            if (n < 0 && (errno == EINTR || errno == EAGAIN)) {
+                continue;
+            }
+            return;
+        }
+        const auto answer = session.Feed({buffer, static_cast<std::size_t>(n)});
+        if (!answer.empty()) {
+            WriteAll(master_, answer);
+            simulator_.AfterSend();
+        }
+    }
+}
+
+void PtyEndpoint::Stop() {
+    if (thread_.joinable()) {
+        const char stop = 1;
+        [[maybe_unused]] const ssize_t n = ::write(wake_[1], &stop, 1);
+        thread_.join();
+    }
+    for (int* fd : {&master_, &slave_, &wake_[0], &wake_[1]}) {
+        if (*fd >= 0) {
+            ::close(*fd);
+            *fd = -1;
+        }
+    }
+    if (!link_.empty()) {
+        ::unlink(link_.c_str());
+        link_.clear();
+    }
+}
+
+}  // namespace sim
