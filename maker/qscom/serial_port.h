@@ -38,7 +38,7 @@ public:
 private:
     TransferMode Mode() const;
     void Log(int level, const std::string& text);
-    void LogData(const char* direction, std::span<const std::uint8_t> bytes);
+    void LogData(bool sent, std::span<const std::uint8_t> bytes);
     void LogOutcome(const char* what, int result);
     int SetLogFile(bool on);
 
