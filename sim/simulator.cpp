@@ -46,6 +46,9 @@ std::string Simulator::StartNetworkTransports() {
     }
     if (!options_.usbBus.empty()) {
         ::mkdir(options_.usbBus.c_str(), 0700);
+        if (!maker::IsPrivateFolder(options_.usbBus)) {
+            return "USB bus " + options_.usbBus + ": not a folder of this user alone";
+        }
         const std::string socket = options_.usbBus + "/" + maker::UsbDeviceName(options_.deviceId);
         {
             std::ofstream description(socket + maker::kUsbDescriptionSuffix, std::ios::trunc);

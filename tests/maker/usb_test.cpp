@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -105,6 +106,15 @@ TEST_F(UsbBus, DeviceThatResetsComesBackUnderTheSameId) {
     EXPECT_STREQ(id, "00C0FFEE");
     EXPECT_EQ(QSVRX_0x52_GetBaud(reader, kAnyBus), 0);  // the same handle works again
     EXPECT_EQ(QSUSB_CloseDevice(handle), 0);
+}
+
+TEST_F(UsbBus, AFolderOthersMayWriteToHoldsNoDevices) {
+    auto device = Device(0x00000099);
+    ::chmod(bus_.path().c_str(), 0777);
+    EXPECT_EQ(QSUSB_Scan(0x0F, 0), 0);
+    EXPECT_EQ(QSUSB_OpenDevice(0x00000099), QSUSB_ERROR_BASE - QS_PORT_ERR_NOT_PRESENT);
+    ::chmod(bus_.path().c_str(), 0700);
+    EXPECT_EQ(QSUSB_Scan(0x0F, 0), 1);
 }
 
 TEST_F(UsbBus, ExclusiveAccessRefusesADeviceHeldByAnotherOpener) {
