@@ -17,9 +17,9 @@ SerialPort::SerialPort(int number, std::string path, std::unique_ptr<SerialLine>
     line_->Apply(settings_);
 }
 
-bool SerialPort::lost() const {
+bool SerialPort::TakeLoss() {
     std::lock_guard lock(mutex_);
-    return transfer_.lost();
+    return transfer_.TakeLoss();
 }
 
 TransferMode SerialPort::Mode() const {

@@ -21,7 +21,8 @@ public:
     SerialPort(int number, std::string path, std::unique_ptr<SerialLine> line);
 
     int number() const { return number_; }
-    bool lost() const;
+    // True the first time it is asked after the line was lost.
+    bool TakeLoss();
 
     // Results: 0 (or a byte count for the transfers), else the negative QS_PORT_ERR_...
     // offset.

@@ -74,9 +74,9 @@ int UsbDevice::Present() {
     return ConnectionAlive() || Connect() == 0 ? 1 : 0;
 }
 
-bool UsbDevice::lost() const {
+bool UsbDevice::TakeLoss() {
     std::lock_guard lock(mutex_);
-    return !transfer_ || transfer_->lost();
+    return transfer_ && transfer_->TakeLoss();
 }
 
 int UsbDevice::Transceive(std::span<const std::uint8_t> send, std::span<std::uint8_t> answer,

@@ -211,4 +211,33 @@ TEST_F(TcpReader, SocketsAreFoundByHostAndPortAndCarryTheTcpBit) {
     EXPECT_EQ(QSTCP_Connect("no-such-host.invalid", 80), QSTCP_ERROR_BASE - QS_PORT_ERR_HOST_NAME);
 }
 
+TEST(TcpEvents, HandlersHearOpeningClosingAndLoss) {
+    struct Heard {
+        std::vector<std::pair<int, int>> events;
+    } heard;
+    const QS_EVENT_INIT init{&heard, QS_EVENT_OPENED | QS_EVENT_CLOSED | QS_EVENT_LOST,
+                             [](void* user, int handle, int event) {
+                                 static_cast<Heard*>(user)->events.emplace_back(handle, event);
+                             }};
+    ASSERT_EQ(QSTCP_AddEventHandler(0, &init), 0);
+    auto simulator = vorn_test::StartSimulator(vorn_test::TcpOptions());
+    const int socket = QSTCP_Connect("127.0.0.1", simulator->endpoints().tcpPort);
+    ASSERT_GT(socket, 0);
+    simulator->Stop();  // the reader goes away: the next transfer finds the line closed
+    vorn_test::ReaderHandle reader(socket);
+    EXPECT_LT(QSVRX_0x52_GetBaud(reader, kAnyBus), 0);
+    EXPECT_EQ(QSTCP_GetSocketState(socket), QSTCP_STATE_CLOSED);
+    // Writing to a line the other side closed is an error, not a SIGPIPE that ends the program.
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_LT(QSVRX_0x52_GetBaud(reader, kAnyBus), 0);
+    }
+    EXPECT_EQ(QSTCP_DisConnect(socket), 0);
+    EXPECT_EQ(QSTCP_DelEventHandler(0, &init), 0);
+    EXPECT_EQ(QSTCP_DelEventHandler(0, &init),
+              QSTCP_ERROR_BASE - QS_PORT_ERR_UNKNOWN_EVENT_HANDLER);
+    const std::vector<std::pair<int, int>> expected = {
+        {socket, QS_EVENT_OPENED}, {socket, QS_EVENT_LOST}, {socket, QS_EVENT_CLOSED}};
+    EXPECT_EQ(heard.events, expected);
+}
+
 }  // namespace
