@@ -1,7 +1,6 @@
 #include "sim/pty_endpoint.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -76,9 +75,6 @@ std::string PtyEndpoint::Start(const std::string& linkPath) {
         }
         link_ = linkPath;
     }
-    if (::pipe2(wake_, O_CLOEXEC) != 0) {
-        return "pipe";
-    }
     thread_ = std::thread([this] { Run(); });
     return {};
 }
@@ -95,17 +91,11 @@ void PtyEndpoint::Run() {
     });
     std::uint8_t buffer[4096];
     for (;;) {
-        pollfd fds[2] = {{master_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
-        if (::poll(fds, 2, -1) < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return;
-        }
-        if (fds[1].revents != 0) {
-            return;
-        }
+        // A plain blocking read: Stop wakes it by writing into the line from the slave side.
         const ssize_t n = ::read(master_, buffer, sizeof buffer);
+        if (stopping_) {
+            return;
+        }
         if (n <= 0) {
             if (n < 0 && (errno == EINTR || errno == EAGAIN)) {
                 continue;
@@ -122,11 +112,12 @@ void PtyEndpoint::Run() {
 
 void PtyEndpoint::Stop() {
     if (thread_.joinable()) {
-        const char stop = 1;
-        [[maybe_unused]] const ssize_t n = ::write(wake_[1], &stop, 1);
+        stopping_ = true;
+        const char wake = 0;
+        [[maybe_unused]] const ssize_t n = ::write(slave_, &wake, 1);
         thread_.join();
     }
-    for (int* fd : {&master_, &slave_, &wake_[0], &wake_[1]}) {
+    for (int* fd : {&master_, &slave_}) {
         if (*fd >= 0) {
             ::close(*fd);
             *fd = -1;

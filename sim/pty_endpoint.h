@@ -5,7 +5,7 @@
 // Thread-safety: Start and Stop from one controlling thread; the reading runs on its own.
 #pragma once
 
-#include <functional>
+#include <atomic>
 #include <string>
 #include <thread>
 
@@ -29,8 +29,8 @@ private:
 
     Simulator& simulator_;
     int master_ = -1;
-    int slave_ = -1;  // kept open so the master never sees the line hang up
-    int wake_[2] = {-1, -1};
+    int slave_ = -1;  // kept open so the master never sees the line hang up, and to wake it
+    std::atomic<bool> stopping_{false};
     std::string slaveName_;
     std::string link_;
     std::thread thread_;
