@@ -8,36 +8,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "maker/common/baud_rates.h"
 #include "sim/simulator.h"
 #include "sim/stream_session.h"
 
 namespace sim {
 namespace {
-
-speed_t SpeedOf(long baud) {
-    switch (baud) {
-        case 4800:
-            return B4800;
-        case 9600:
-            return B9600;
-        case 19200:
-            return B19200;
-        case 38400:
-            return B38400;
-        case 57600:
-            return B57600;
-        case 115200:
-            return B115200;
-        case 230400:
-            return B230400;
-        case 460800:
-            return B460800;
-        case 921600:
-            return B921600;
-        default:
-            return B0;
-    }
-}
 
 void WriteAll(int fd, const std::vector<std::uint8_t>& bytes) {
     std::size_t done = 0;
@@ -82,7 +58,7 @@ std::string PtyEndpoint::Start(const std::string& linkPath) {
 bool PtyEndpoint::LineMatches() const {
     termios line{};
     return ::tcgetattr(slave_, &line) == 0 &&
-           ::cfgetospeed(&line) == SpeedOf(simulator_.options().baud);
+           ::cfgetospeed(&line) == maker::TermiosSpeed(simulator_.options().baud);
 }
 
 void PtyEndpoint::Run() {

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "maker/common/rfc2217.h"
@@ -73,6 +74,27 @@ std::vector<std::uint8_t> Negotiate(const t::Command& command) {
     }
 }
 
+// Receives on `fd` until the peer closes it; `handle` turns what came into what goes back.
+void ServeConnection(
+    Simulator& simulator, int fd,
+    const std::function<std::vector<std::uint8_t>(std::span<const std::uint8_t>)>& handle) {
+    std::uint8_t buffer[4096];
+    for (;;) {
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return;
+        }
+        const auto out = handle({buffer, static_cast<std::size_t>(n)});
+        if (!out.empty()) {
+            SendAll(fd, out);
+            simulator.AfterSend();
+        }
+    }
+}
+
 }  // namespace
 
 void ServeRfc2217(Simulator& simulator, int fd) {
@@ -88,66 +110,40 @@ void ServeRfc2217(Simulator& simulator, int fd) {
     t::Decoder decoder;
     std::vector<std::uint8_t> data;
     std::vector<t::Command> commands;
-    std::uint8_t buffer[4096];
-    for (;;) {
-        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return;
-        }
+    ServeConnection(simulator, fd, [&](std::span<const std::uint8_t> received) {
         data.clear();
         commands.clear();
         // Commands and data keep their order: settings apply to the data that follow them.
         std::vector<std::uint8_t> out;
-        std::size_t consumed = 0;
-        while (consumed < static_cast<std::size_t>(n)) {
-            decoder.Feed({buffer + consumed, 1}, data, commands);
-            ++consumed;
-            if (!commands.empty()) {
-                if (!data.empty()) {
-                    const auto answer = session.Feed(data);
-                    t::AppendEscaped(out, answer);
-                    data.clear();
-                }
-                for (const t::Command& command : commands) {
-                    const auto reply = command.verb == t::kSb && command.option == t::kOptionComPort
-                                           ? line.Apply(command)
-                                           : Negotiate(command);
-                    out.insert(out.end(), reply.begin(), reply.end());
-                }
-                commands.clear();
+        for (std::uint8_t byte : received) {
+            decoder.Feed({&byte, 1}, data, commands);
+            if (commands.empty()) {
+                continue;
             }
+            if (!data.empty()) {
+                t::AppendEscaped(out, session.Feed(data));
+                data.clear();
+            }
+            for (const t::Command& command : commands) {
+                const auto reply = command.verb == t::kSb && command.option == t::kOptionComPort
+                                       ? line.Apply(command)
+                                       : Negotiate(command);
+                out.insert(out.end(), reply.begin(), reply.end());
+            }
+            commands.clear();
         }
         if (!data.empty()) {
             t::AppendEscaped(out, session.Feed(data));
         }
-        if (!out.empty()) {
-            SendAll(fd, out);
-            simulator.AfterSend();
-        }
-    }
+        return out;
+    });
 }
 
 void ServeStream(Simulator& simulator, int fd) {
     StreamSession session(
         [&](std::span<const std::uint8_t> frame) { return simulator.Process(frame, true); });
-    std::uint8_t buffer[4096];
-    for (;;) {
-        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return;
-        }
-        const auto answer = session.Feed({buffer, static_cast<std::size_t>(n)});
-        if (!answer.empty()) {
-            SendAll(fd, answer);
-            simulator.AfterSend();
-        }
-    }
+    ServeConnection(simulator, fd,
+                    [&](std::span<const std::uint8_t> received) { return session.Feed(received); });
 }
 
 }  // namespace sim

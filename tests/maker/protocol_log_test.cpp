@@ -13,13 +13,6 @@ namespace {
 
 constexpr unsigned char kAnyBus = 0xFF;
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
 TEST(ProtocolLog, RecordsFramesWithKeysMasked) {
     vorn_test::TempFolder folder;
     auto options = vorn_test::TcpOptions();
@@ -48,7 +41,7 @@ TEST(ProtocolLog, RecordsFramesWithKeysMasked) {
     // Closed with "LogFile" "0", so that it can be moved away.
     const std::string kept = folder / "QSVRX_LogFile_run.txt";
     std::filesystem::rename(path, kept);
-    const std::string log = ReadFile(kept);
+    const std::string log = vorn_test::ReadFile(kept);
     EXPECT_EQ(log.find("11 22 33"), std::string::npos) << log;
     EXPECT_NE(log.find("TX 10 FF AE ** **"), std::string::npos) << log;
     EXPECT_NE(log.find("0xAE: status 0x00: OK"), std::string::npos) << log;

@@ -50,13 +50,6 @@ private:
     int handle_;
 };
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
 TEST(PortMap, NumbersMapToDevicesUnlessOverridden) {
     vorn_test::TempFolder folder;
     PortOverride override(200, folder / "none");
@@ -218,7 +211,7 @@ TEST(PortLog, IsNamedByVersionAndPortAndMasksKeys) {
         EXPECT_EQ(QSVRX_0x52_GetBaud(reader, kAnyBus), 0);
         ASSERT_EQ(port.Set("LogFile", "0"), 0);
     }
-    const std::string log = ReadFile(folder / "QSCOM_LogFile_V03.04.00_COM12.txt");
+    const std::string log = vorn_test::ReadFile(folder / "QSCOM_LogFile_V03.04.00_COM12.txt");
     std::filesystem::current_path(previous);
     EXPECT_NE(log.find("TX 5: 05 FF 52"), std::string::npos) << log;
     EXPECT_NE(log.find("AE ** ** ** ** ** ** ** 4D 60"), std::string::npos) << log;

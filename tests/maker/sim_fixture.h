@@ -6,7 +6,9 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "reader/qsvrx.h"
@@ -30,6 +32,13 @@ public:
 private:
     std::string path_;
 };
+
+inline std::string ReadFile(const std::string& path) {
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
 
 inline std::unique_ptr<sim::Simulator> StartSimulator(const sim::SimOptions& options) {
     auto simulator = std::make_unique<sim::Simulator>(options);
