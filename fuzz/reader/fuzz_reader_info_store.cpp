@@ -9,13 +9,6 @@
 
 #include "reader/qsdm_vrx_reader.h"
 
-// The maker's stand-in libraries each carry their own copy of a common internal library whose
-// symbols are visible, which AddressSanitizer reports as an ODR violation as soon as two of
-// them are loaded; the reader object loads them all.
-extern "C" const char* __asan_default_options() {
-    return "detect_odr_violation=0";
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 1) {
         return 0;
