@@ -83,7 +83,7 @@ TEST(ReaderTypeSelection, ExactlyTheSixtyFiveKnownTypesAreAccepted) {
     EXPECT_EQ(reader.SetReaderType(0x10000 | 42), -122);
 }
 
-TEST(ReaderTypeSelection, RefusedAndUnknownTypesKeepWhatTheSpecificationKeeps) {
+TEST(ReaderTypeSelection, RefusedTypesKeepTheirDescriptionAndUnknownOnesEmptyTheName) {
     TestReader reader;
     ASSERT_EQ(reader.SetReaderType(42), 0);
     const ParameterNamespace of42 = reader.GetParameterNamespace();
