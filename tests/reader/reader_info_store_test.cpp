@@ -234,7 +234,7 @@ TEST(ReaderInfoRecord, AnAnswerShorterThanItsCountStoresWhatItHolds) {
     TestReader reader;
     std::vector<std::uint8_t> answer = AllPages({{0x12, Pattern(1)}, {0x15, Pattern(2)}});
     answer[0] = 200;
-    answer.resize(answer.size() - 10);  // the second entry is cut short
+    answer.erase(answer.end() - 10, answer.end());  // the second entry is cut short
     EXPECT_EQ(reader.StoreReaderInfo(0xFF, answer), 0);
     const ReaderInfo& info = reader.GetReaderInfo();
     EXPECT_TRUE(info.WasRead(0x12));
