@@ -143,6 +143,23 @@ int QSRD_XmlParser_ReaderMasterDatabase::WriteDocument(std::string_view fileName
 
 int QSRD_XmlParser_ReaderMasterDatabase::WriteEntries(XmlTreeItem& root, std::string_view vendor) {
     TreeBuilder tree(*this);
+    // Everything of an entry after `manual`. The checksum covers a class's interface flags,
+    // so classes carry `comm-interfaces` too; only reader types carry a `status`.
+    const auto writeTail = [&](XmlTreeItem* item, const MasterDbEntry& entry, int kind) {
+        if (tree.Result() == kQsdmOk) {
+            const int code = WriteControllers(entry, kind, item);
+            if (code != kQsdmOk) {
+                return code;
+            }
+        }
+        WriteInterfaces(tree, item, entry);
+        tree.Number(item, u"frame-support", entry.frameSupport);
+        if (kind == kMasterDbReaderEntry) {
+            tree.Leaf(item, u"status", StatusName(entry.status));
+        }
+        WriteMiscellaneous(tree, item, entry);
+        return int{kQsdmOk};
+    };
     XmlTreeItem* classList = tree.Container(&root, u"class-type-list");
     if (vendor.empty()) {
         for (const auto& [classNumber, entry] : ClassMap) {
@@ -154,16 +171,10 @@ int QSRD_XmlParser_ReaderMasterDatabase::WriteEntries(XmlTreeItem& root, std::st
             tree.Leaf(classItem, u"member", entry.member);
             tree.Leaf(classItem, u"sub-member", entry.subMember);
             tree.Leaf(classItem, u"manual", entry.manual);
-            if (tree.Result() == kQsdmOk) {
-                const int code = WriteControllers(entry, kMasterDbClassEntry, classItem);
-                if (code != kQsdmOk) {
-                    return code;
-                }
+            const int code = writeTail(classItem, entry, kMasterDbClassEntry);
+            if (code != kQsdmOk) {
+                return code;
             }
-            // The checksum covers a class's interface flags, so they are written too.
-            WriteInterfaces(tree, classItem, entry);
-            tree.Number(classItem, u"frame-support", entry.frameSupport);
-            WriteMiscellaneous(tree, classItem, entry);
         }
     }
 
@@ -180,16 +191,10 @@ int QSRD_XmlParser_ReaderMasterDatabase::WriteEntries(XmlTreeItem& root, std::st
         tree.Leaf(wrapper, u"member", vendor.empty() ? entry.member : "");
         tree.Leaf(wrapper, u"sub-member", vendor.empty() ? entry.subMember : "");
         tree.Leaf(wrapper, u"manual", entry.manual);
-        if (tree.Result() == kQsdmOk) {
-            const int code = WriteControllers(entry, kMasterDbReaderEntry, wrapper);
-            if (code != kQsdmOk) {
-                return code;
-            }
+        const int code = writeTail(wrapper, entry, kMasterDbReaderEntry);
+        if (code != kQsdmOk) {
+            return code;
         }
-        WriteInterfaces(tree, wrapper, entry);
-        tree.Number(wrapper, u"frame-support", entry.frameSupport);
-        tree.Leaf(wrapper, u"status", StatusName(entry.status));
-        WriteMiscellaneous(tree, wrapper, entry);
     }
     if (tree.Result() != kQsdmOk) {
         DeleteAllTagItems();

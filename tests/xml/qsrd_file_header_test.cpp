@@ -1,26 +1,15 @@
 // The `file-header` of the master-database family: reading rules, writing, and the round trip.
 #include <gtest/gtest.h>
 
+#include "tests/xml/qsrd_test_support.h"
 #include "tests/xml/xml_test_support.h"
-#include "xml/qsrd_xml_parser_base.h"
 
 namespace {
 
 using xml_test::ReadBytes;
 using xml_test::ScratchFolder;
 
-class HeaderDocument : public QSRD_XmlParser_Base {
-public:
-    int ReadDocument(std::string_view, std::string_view, std::string_view,
-                     std::string_view) override {
-        return 0;
-    }
-    int WriteDocument(std::string_view, std::string_view, std::string_view,
-                      std::string_view) override {
-        return 0;
-    }
-    void SetMode(XmlDocumentMode mode) { mode_ = mode; }
-};
+using HeaderDocument = xml_test::FrameworkDatabase;
 
 struct HeaderTexts {
     std::string documentType = "Reader Master Database File";

@@ -1,27 +1,15 @@
 // The TinyXML readers of both document families: loading, the level walk, attribute search.
 #include <gtest/gtest.h>
 
+#include "tests/xml/qsrd_test_support.h"
 #include "tests/xml/xml_test_support.h"
-#include "xml/qsrd_xml_parser_base.h"
 #include "xml/tiny_reader.h"
 
 namespace {
 
+using xml_test::FrameworkDatabase;
 using xml_test::FrameworkDocument;
 using xml_test::ScratchFolder;
-
-// The master-database facade with empty document operations.
-class FrameworkDatabase : public QSRD_XmlParser_Base {
-public:
-    int ReadDocument(std::string_view, std::string_view, std::string_view,
-                     std::string_view) override {
-        return 0;
-    }
-    int WriteDocument(std::string_view, std::string_view, std::string_view,
-                      std::string_view) override {
-        return 0;
-    }
-};
 
 constexpr std::string_view kTree =
     "<?xml version=\"1.0\"?>\r\n"
