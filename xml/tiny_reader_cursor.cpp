@@ -1,6 +1,8 @@
 #include "xml/tiny_reader_cursor.h"
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <new>
 #include <system_error>
 
@@ -35,11 +37,51 @@ std::unique_ptr<XmlTreeItem> CopyElement(const TiXmlElement& element, const std:
     return item;
 }
 
-// TinyXML sizes its buffer from the file's length, which means nothing for a folder or a
-// device, so only regular files are handed to it.
-bool IsRegularFile(const std::string& fileName) {
+// TinyXML steps over a multi-byte UTF-8 sequence by the length its first byte announces, also
+// where the text ends inside one, and then reads on behind the terminating zero. The zeros
+// behind every text it parses keep such a step inside the buffer.
+constexpr std::size_t kZerosBehindText = 4;
+
+// The bytes that TinyXML parses: line ends made line feeds, as its own file loading does, and
+// the zeros behind them.
+std::string ParseBuffer(std::string_view bytes) {
+    std::string buffer;
+    buffer.reserve(bytes.size() + kZerosBehindText);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] != '\r') {
+            buffer.push_back(bytes[i]);
+            continue;
+        }
+        buffer.push_back('\n');
+        if (i + 1 < bytes.size() && bytes[i + 1] == '\n') {
+            ++i;
+        }
+    }
+    buffer.append(kZerosBehindText, '\0');
+    return buffer;
+}
+
+// Parses `bytes` into `document`, replacing what it held; false when it is no XML document.
+bool ParseInto(TiXmlDocument& document, std::string_view bytes) {
+    document.Clear();
+    document.ClearError();
+    document.Parse(ParseBuffer(bytes).c_str(), nullptr, TIXML_ENCODING_UNKNOWN);
+    return !document.Error();
+}
+
+// The whole content of a regular file (a folder or a device has no content to read); false
+// when it cannot be read.
+bool ReadFileBytes(const std::string& fileName, std::string& bytes) {
     std::error_code error;
-    return std::filesystem::is_regular_file(fileName, error);
+    if (!std::filesystem::is_regular_file(fileName, error)) {
+        return false;
+    }
+    std::ifstream in(fileName, std::ios::binary);
+    if (!in) {
+        return false;
+    }
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return in.good() || in.eof();
 }
 
 }  // namespace
@@ -76,8 +118,8 @@ int TinyReaderCursor::Load(std::string_view rootName) {
     }
     bool loaded = false;
     try {
-        loaded =
-            IsRegularFile(document_->ValueStr()) && document_->LoadFile(TIXML_ENCODING_UNKNOWN);
+        std::string bytes;
+        loaded = ReadFileBytes(document_->ValueStr(), bytes) && ParseInto(*document_, bytes);
     } catch (const std::bad_alloc&) {
         loaded = false;
     }
@@ -98,7 +140,7 @@ int TinyReaderCursor::Parse(std::u16string_view text) {
     Close();
     try {
         document_ = std::make_unique<TiXmlDocument>();
-        document_->Parse(NarrowLowBytes(text).c_str(), nullptr, TIXML_ENCODING_UNKNOWN);
+        ParseInto(*document_, NarrowLowBytes(text));
     } catch (const std::bad_alloc&) {
         Close();
         return kQsdmErrFileOpen;

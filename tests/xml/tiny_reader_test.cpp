@@ -125,6 +125,9 @@ TEST(TinyReader, LoadingFailures) {
         {folder.Write("root.xml", "<ROOT><a/></ROOT>"), "ROOT", 0},
         {folder.Write("broken.xml", "<VORN><a></VORN>"), "", -132},
         {folder.Write("blank.xml", "   \r\n"), "", -132},
+        // Texts that end inside a UTF-8 sequence, where TinyXML steps over the end.
+        {folder.Write("cut.xml", "<VORN><a>x\xC3"), "", -132},
+        {folder.Write("cut-name.xml", "<VORN>\n<a\xC3"), "", -132},
         {folder.PathOf("missing.xml"), "", -132},
         {folder.PathOf(""), "", -132},  // a folder
     };
