@@ -2,7 +2,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <new>
 #include <system_error>
 
@@ -45,19 +44,18 @@ constexpr std::size_t kZerosBehindText = 4;
 // The bytes that TinyXML parses: line ends made line feeds, as its own file loading does, and
 // the zeros behind them.
 std::string ParseBuffer(std::string_view bytes) {
-    std::string buffer;
-    buffer.reserve(bytes.size() + kZerosBehindText);
+    std::string buffer(bytes.size() + kZerosBehindText, '\0');
+    std::size_t length = 0;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] != '\r') {
-            buffer.push_back(bytes[i]);
-            continue;
-        }
-        buffer.push_back('\n');
-        if (i + 1 < bytes.size() && bytes[i + 1] == '\n') {
-            ++i;
+        const char c = bytes[i];
+        if (c == '\r') {
+            buffer[length++] = '\n';
+            i += i + 1 < bytes.size() && bytes[i + 1] == '\n' ? 1 : 0;
+        } else {
+            buffer[length++] = c;
         }
     }
-    buffer.append(kZerosBehindText, '\0');
+    buffer.resize(length + kZerosBehindText);
     return buffer;
 }
 
@@ -76,12 +74,19 @@ bool ReadFileBytes(const std::string& fileName, std::string& bytes) {
     if (!std::filesystem::is_regular_file(fileName, error)) {
         return false;
     }
-    std::ifstream in(fileName, std::ios::binary);
+    std::ifstream in(fileName, std::ios::binary | std::ios::ate);
     if (!in) {
         return false;
     }
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return in.good() || in.eof();
+    const std::streamoff size = in.tellg();
+    if (size < 0) {
+        return false;
+    }
+    bytes.resize(static_cast<std::size_t>(size));
+    in.seekg(0);
+    in.read(bytes.data(), size);
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    return !in.bad();
 }
 
 }  // namespace
