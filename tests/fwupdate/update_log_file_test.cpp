@@ -2,14 +2,12 @@
 // file and appending to it byte for byte.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "fwupdate/update_log_file.h"
-#include "tests/fwupdate/scratch_folder.h"
+#include "platform/file_ops.h"
+#include "tests/platform/temp_folder.h"
 
 namespace {
 
@@ -93,17 +91,18 @@ TEST(UpdateLogHeader, SomeReaderTypesHaveFixedReaderLines) {
 }
 
 TEST(UpdateLogFile, CreateTruncatesAndAppendAddsBytesAsTheyAre) {
-    const fixture::ScratchFolder folder;
+    const TempFolder folder;
     const std::string path = folder.File("FwUpdLogFile.txt");
     ASSERT_EQ(CreateUpdateLogFile(path, "old contents that must go"), 0);
     ASSERT_EQ(CreateUpdateLogFile(path, "header\r\n"), 0);
     AppendToLogFile(path, "line one\r\n");
     AppendToLogFile(path, std::string("no end \n\0x", 10));
-    EXPECT_EQ(fixture::ReadWholeFile(path), std::string("header\r\nline one\r\nno end \n\0x", 28));
+    EXPECT_EQ(platform::ReadFileContents(path),
+              std::string("header\r\nline one\r\nno end \n\0x", 28));
 }
 
 TEST(UpdateLogFile, MissingFolderFailsCreateAndIsIgnoredByAppend) {
-    const fixture::ScratchFolder folder;
+    const TempFolder folder;
     const std::string path = folder.File("missing/FwUpdLogFile.txt");
     EXPECT_EQ(CreateUpdateLogFile(path, "header"), -129);
     AppendToLogFile(path, "text");
