@@ -141,12 +141,12 @@ void Simulator::Stop() {
 void Simulator::Supervise() {
     std::unique_lock lock(mutex_);
     for (;;) {
-        changed_.wait(lock, [this] { return stopping_ || outageRequested_; });
+        changed_.wait(lock, [this] { return stopping_ || !outagesRequested_.empty(); });
         if (stopping_) {
             return;
         }
-        const Outage outage = *outageRequested_;
-        outageRequested_.reset();
+        const Outage outage = outagesRequested_.front();
+        outagesRequested_.pop_front();
         // Gone from the ports of the outage: TCP/IP refuses, the USB device leaves the bus,
         // serial lines fall silent (Process answers nothing while offline).
         lock.unlock();
@@ -163,7 +163,7 @@ void Simulator::Supervise() {
         lock.unlock();
         StartNetworkTransports(outage.tcp, outage.usb);
         lock.lock();
-        online_ = true;
+        online_ = online_ || outage.serial;
         changed_.notify_all();
     }
 }
@@ -183,7 +183,13 @@ std::vector<std::uint8_t> Simulator::Process(std::span<const std::uint8_t> frame
     auto answer = reader_->Answer(frame, &outage);
     if (outage.any()) {
         online_ = online_ && !outage.serial;
-        outagePending_ = outage;
+        if (answer.empty()) {
+            // The answer was lost: nothing goes out to wait for.
+            outagesRequested_.push_back(outage);
+            changed_.notify_all();
+        } else {
+            outagePending_ = outage;
+        }
     }
     return answer;
 }
@@ -191,7 +197,7 @@ std::vector<std::uint8_t> Simulator::Process(std::span<const std::uint8_t> frame
 void Simulator::AfterSend() {
     std::lock_guard lock(mutex_);
     if (outagePending_) {
-        outageRequested_ = outagePending_;
+        outagesRequested_.push_back(*outagePending_);
         outagePending_.reset();
         changed_.notify_all();
     }

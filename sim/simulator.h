@@ -8,6 +8,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -87,9 +88,9 @@ private:
     std::condition_variable changed_;
     std::unique_ptr<SimulatedReader> reader_;
     bool online_ = true;  // serial lines answer
-    // The outage that follows the answer going out, and the one the supervisor is to run.
+    // The outage that follows the answer going out, and those the supervisor is to run.
     std::optional<Outage> outagePending_;
-    std::optional<Outage> outageRequested_;
+    std::deque<Outage> outagesRequested_;
     bool stopping_ = false;
     int restarts_ = 0;
 
