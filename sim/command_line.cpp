@@ -164,7 +164,7 @@ bool ParseFlashFault(const std::string& text, FlashFault* fault) {
                                        [&](const Named& f) { return parts[0] == f.name; });
     const auto [kindName, valueText] = KeyAndValue(parts[1]);
     const auto kind = std::find_if(std::begin(kKinds), std::end(kKinds),
-                                   [&](const Kind& k) { return kindName == k.name; });
+                                   [&name = kindName](const Kind& k) { return name == k.name; });
     if (function == std::end(kFunctions) || kind == std::end(kKinds)) {
         return false;
     }

@@ -1,16 +1,16 @@
 // Flash-loader frames for the simulator tests, built as the program builds them (0x02, a length
 // that counts the two check bytes the library adds, bus address 255, control byte 0x0F,
 // target, function, the fields and the package) and sent through the reader protocol
-// library's transparent channel; and waits for a reader that leaves and comes back.
+// library's transparent channel; and waits for a reader that leaves and comes back. The update
+// benchmark of the simulator uses them as well.
 #pragma once
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <span>
+#include <string>
 #include <thread>
 #include <vector>
 

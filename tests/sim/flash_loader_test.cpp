@@ -180,69 +180,63 @@ TEST_F(FlashOverTcp, UpdateIsCapturedAndTheReaderRebootsIntoTheNewFirmware) {
 
 TEST_F(FlashOverTcp, LoaderHoldsTheProgramToThePackageRules) {
     StartKeepingTheSocket();
-    const Bytes image = flash_test::TestImage(300);
-    const std::span<const std::uint8_t> part(image.data(), 100);
-    using flash_test::Upload;
-    const int reader = reader_;
-    struct Case {
+    struct Package {
+        std::uint8_t flags;
+        unsigned number;
+        std::size_t size;
+    };
+    struct Sequence {
         const char* name;
-        std::function<Reply()> steps;  // after a fresh activation
+        std::vector<Package> packages;  // after an activation; the last one is refused
+        int code;
+    };
+    const Sequence sequences[] = {
+        {"number out of turn", {{0x80, 1, 100}, {0x80, 3, 100}}, sim::kLoaderPackageOrder},
+        {"number in an unnumbered pass",
+         {{0x80, 0, 100}, {0x80, 2, 100}},
+         sim::kLoaderPackageOrder},
+        {"package after the last", {{0x00, 1, 100}, {0x00, 2, 100}}, sim::kLoaderPackageOrder},
+        {"package longer than announced", {{0x00, 0, 1025}}, sim::kLoaderPackageSize},
+        {"empty package", {{0x00, 0, 0}}, sim::kLoaderPackageSize},
+        {"unknown flags", {{0x40, 0, 100}}, sim::kLoaderBadFlags},
+    };
+    for (const Sequence& sequence : sequences) {
+        ASSERT_TRUE(flash_test::Activate(reader_).ok()) << sequence.name;
+        Reply reply;
+        for (const Package& package : sequence.packages) {
+            reply = flash_test::Upload(reader_, package.flags, package.number,
+                                       Bytes(package.size, 0xA5));
+        }
+        EXPECT_EQ(reply.status(), sim::kStatusLoaderError) << sequence.name;
+        EXPECT_EQ(reply.code(), sequence.code) << sequence.name;
+    }
+
+    struct Frame {
+        const char* name;
+        Bytes request;  // after an activation and a first package with more to follow
         int status;
         int code;
     };
-    const Case cases[] = {
-        {"number out of turn",
-         [&] {
-             Upload(reader, 0x80, 1, part);
-             return Upload(reader, 0x80, 3, part);
-         },
-         sim::kStatusLoaderError, sim::kLoaderPackageOrder},
-        {"number in an unnumbered pass",
-         [&] {
-             Upload(reader, 0x80, 0, part);
-             return Upload(reader, 0x80, 2, part);
-         },
-         sim::kStatusLoaderError, sim::kLoaderPackageOrder},
-        {"package after the last",
-         [&] {
-             Upload(reader, 0x00, 1, part);
-             return Upload(reader, 0x00, 2, part);
-         },
-         sim::kStatusLoaderError, sim::kLoaderPackageOrder},
-        {"package longer than announced",
-         [&] { return Upload(reader, 0x00, 0, Bytes(1025, 0xAA)); }, sim::kStatusLoaderError,
-         sim::kLoaderPackageSize},
-        {"empty package", [&] { return Upload(reader, 0x00, 0, {}); }, sim::kStatusLoaderError,
-         sim::kLoaderPackageSize},
-        {"unknown flags", [&] { return Upload(reader, 0x40, 0, part); }, sim::kStatusLoaderError,
-         sim::kLoaderBadFlags},
+    const Frame frames[] = {
         {"reset before the last package",
-         [&] {
-             Upload(reader, 0x80, 0, part);
-             return flash_test::ResetLoader(reader);
-         },
+         flash_test::Request(sim::kTargetRfc, sim::kFunctionReset, flash_test::kNoFields),
          sim::kStatusLoaderError, sim::kLoaderImageIncomplete},
-        {"unknown function",
-         [&] {
-             return flash_test::Send(reader, flash_test::Request(3, 0x09, {0, 0, 0}));
-         },
+        {"unknown function", flash_test::Request(sim::kTargetRfc, 0x09, flash_test::kNoFields),
          sim::kStatusLoaderError, sim::kLoaderUnknownFunction},
         {"delete of a wrong length",
-         [&] {
-             return flash_test::Send(reader, flash_test::Request(3, 0x02, {0, 0}));
-         },
+         flash_test::Request(sim::kTargetRfc, sim::kFunctionDelete, {0x00, 0x00}),
          sim::kStatusWrongLength, -1},
         {"target without function",
-         [&] {
-             return flash_test::Send(reader, {0x02, 0x00, 0x08, kAnyBus, 0x0F, 0x03});
-         },
-         sim::kStatusWrongLength, -1},
+         {0x02, 0x00, 0x08, kAnyBus, 0x0F, 0x03},
+         sim::kStatusWrongLength,
+         -1},
     };
-    for (const Case& c : cases) {
-        ASSERT_TRUE(flash_test::Activate(reader_).ok()) << c.name;
-        const Reply reply = c.steps();
-        EXPECT_EQ(reply.status(), c.status) << c.name;
-        EXPECT_EQ(reply.code(), c.code) << c.name;
+    for (const Frame& frame : frames) {
+        ASSERT_TRUE(flash_test::Activate(reader_).ok()) << frame.name;
+        ASSERT_TRUE(flash_test::Upload(reader_, 0x80, 0, Bytes(100, 0x5A)).ok()) << frame.name;
+        const Reply reply = flash_test::Send(reader_, frame.request);
+        EXPECT_EQ(reply.status(), frame.status) << frame.name;
+        EXPECT_EQ(reply.code(), frame.code) << frame.name;
     }
     EXPECT_EQ(simulator_->RestartCount(), 0);
 }

@@ -103,6 +103,8 @@ TEST(SimulatedReader, GatesCommandsBehindTheAdvancedFrameAndTheLogin) {
     const auto advanced = maker::FrameFormat::kAdvanced;
     EXPECT_EQ(Ask(reader, 0x52, {}, 0xFF, advanced).status, sim::kStatusOk);
     EXPECT_EQ(Ask(reader, 0x65, {}, 0xFF, advanced).status, sim::kStatusAuthenticationRequired);
+    // The flash loader, a program of its own, answers without a login.
+    EXPECT_EQ(Ask(reader, 0x0F, {3, 1, 0, 0, 0}, 0xFF, advanced).status, 0x18);
     EXPECT_EQ(Ask(reader, 0xAE, {0, 2, 3, 1, 2}, 0xFF, advanced).status, sim::kStatusWrongLength);
     EXPECT_EQ(Ask(reader, 0xAE, {0, 2, 3, 1, 2, 4}, 0xFF, advanced).status,
               sim::kStatusLoginFailed);
