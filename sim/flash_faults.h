@@ -21,9 +21,11 @@ struct FlashFault {
     int function = -1;  // the function it hits; -1 every function
     FlashFaultKind kind = FlashFaultKind::kNoAnswer;
     int value = 0;
-    int pass = 0;     // the pass it hits (1 the first activation); 0 every pass
-    int package = 0;  // the upload package it hits (1 the first); 0 every package
-    int count = 1;    // how many frames it hits; -1 without end
+    int pass = 0;  // the pass it hits (1 the first activation); 0 every pass
+    // The upload package it hits: the number the frame carries, or in a pass of unnumbered
+    // packages the package's place (1 the first); 0 every package.
+    int package = 0;
+    int count = 1;  // how many frames it hits; -1 without end
 };
 
 class FlashFaultPlan {

@@ -60,7 +60,12 @@ Reply FlashLoader::Handle(const Command& command) {
         ++passes_;
     }
     Record(target, function, fields);
-    const int package = function == kFunctionUpload && ActiveFor(target) ? pass_.packages + 1 : 0;
+    // The package a fault aims at: the frame's own number, else its place in the pass.
+    int package = 0;
+    if (function == kFunctionUpload && fields.size() >= kFrameFields) {
+        const int number = (fields[1] << 8) | fields[2];
+        package = number != 0 ? number : (ActiveFor(target) ? pass_.packages + 1 : 1);
+    }
     const auto fault = faults_.Take(function, passes_, package);
     rebootMs_ = options_.rebootMs;
     if (fault) {
@@ -161,18 +166,23 @@ Reply FlashLoader::Upload(std::uint8_t target, std::span<const std::uint8_t> fie
         return Refuse(kLoaderBadFlags);
     }
     const unsigned number = (fields[1] << 8) | fields[2];
+    const auto package = fields.subspan(kFrameFields);
+    if (IsResend(flags, number, package)) {
+        return StatusReply(kStatusOk);
+    }
     const bool numbered = pass_.packages == 0 ? number != 0 : pass_.numbered;
     const unsigned expected = numbered ? static_cast<unsigned>(pass_.packages) + 1 : 0;
     if (pass_.complete || number != expected) {
         return Refuse(kLoaderPackageOrder);
     }
-    const auto package = fields.subspan(kFrameFields);
     if (package.empty() || package.size() > packetLength_) {
         return Refuse(kLoaderPackageSize);
     }
     pass_.numbered = numbered;
     pass_.image.insert(pass_.image.end(), package.begin(), package.end());
     ++pass_.packages;
+    pass_.lastFlags = flags;
+    pass_.lastSize = package.size();
     if ((flags & kFlagMorePackages) == 0) {
         pass_.complete = true;
         captured_[target] = pass_.image;
@@ -181,6 +191,16 @@ Reply FlashLoader::Upload(std::uint8_t target, std::span<const std::uint8_t> fie
         }
     }
     return StatusReply(kStatusOk);
+}
+
+bool FlashLoader::IsResend(std::uint8_t flags, unsigned number,
+                           std::span<const std::uint8_t> package) const {
+    if (!pass_.numbered || pass_.packages == 0 || number != static_cast<unsigned>(pass_.packages) ||
+        flags != pass_.lastFlags || package.size() != pass_.lastSize) {
+        return false;
+    }
+    const auto last = pass_.image.end() - static_cast<std::ptrdiff_t>(pass_.lastSize);
+    return std::equal(package.begin(), package.end(), last);
 }
 
 Reply FlashLoader::Reset(std::uint8_t target, std::span<const std::uint8_t> fields) {

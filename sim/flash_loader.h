@@ -10,7 +10,9 @@
 // a delete forgets the packages of the pass; package numbers are either all 0 or count 1, 2, 3
 // from the first package of the pass; flags are 0x80 while more packages follow and 0x00 on
 // the last; no package follows the last; a package holds 1 to the announced package length
-// bytes; a reset needs the last package. Frames of a wrong length get status 0x81.
+// bytes; a reset needs the last package. Frames of a wrong length get status 0x81. A numbered
+// package that comes again under the number of the last one accepted, with the same flags and
+// bytes, is a resend after a lost answer: it is answered OK and kept once.
 //
 // A pass that receives its last package has a complete image: it is kept per target and
 // written to the capture folder (see flash_capture.h). The reset answers and then reboots the
@@ -70,6 +72,8 @@ private:
         int packages = 0;
         bool numbered = false;
         bool complete = false;
+        std::uint8_t lastFlags = 0;
+        std::size_t lastSize = 0;
     };
 
     Reply Serve(std::uint8_t target, std::uint8_t function, std::span<const std::uint8_t> fields);
@@ -79,6 +83,7 @@ private:
     Reply Reset(std::uint8_t target, std::span<const std::uint8_t> fields);
     void OpenPass(std::uint8_t target);
     bool ActiveFor(std::uint8_t target) const { return pass_.active && pass_.target == target; }
+    bool IsResend(std::uint8_t flags, unsigned number, std::span<const std::uint8_t> package) const;
     void Record(std::uint8_t target, std::uint8_t function, std::span<const std::uint8_t> fields);
 
     const SimOptions options_;

@@ -329,6 +329,15 @@ TEST_F(FlashOverTcp, InjectedFaultsHitTheirFunctionPassAndPackage) {
     ASSERT_TRUE(flash_test::Upload(reader_, 0x80, 1, std::span(image).first(256)).ok());
     EXPECT_LT(flash_test::Upload(reader_, 0x80, 2, std::span(image).subspan(256, 256)).result, 0);
     EXPECT_TRUE(flash_test::Upload(reader_, 0x80, 2, std::span(image).subspan(256, 256)).ok());
+    // An answer lost after the package was taken: the resend under its number is answered OK
+    // and kept once.
+    simulator_->InjectFault({sim::kFlashControlByte, sim::FaultKind::kCorruptChecksum});
+    const auto third = std::span(image).subspan(512, 256);
+    EXPECT_LT(flash_test::Upload(reader_, 0x80, 3, third).result, 0);
+    EXPECT_TRUE(flash_test::Upload(reader_, 0x80, 3, third).ok());
+    ASSERT_TRUE(flash_test::Upload(reader_, 0x80, 4, std::span(image).subspan(768, 256)).ok());
+    ASSERT_TRUE(flash_test::Upload(reader_, 0x00, 5, std::span(image).subspan(1024)).ok());
+    EXPECT_EQ(simulator_->CapturedImage(sim::kTargetRfc), image);
     EXPECT_EQ(simulator_->RestartCount(), 0);
 }
 
