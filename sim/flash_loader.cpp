@@ -67,30 +67,33 @@ Reply FlashLoader::Handle(const Command& command) {
         package = number != 0 ? number : (ActiveFor(target) ? pass_.packages + 1 : 1);
     }
     const auto fault = faults_.Take(function, passes_, package);
-    rebootMs_ = options_.rebootMs;
-    if (fault) {
-        switch (fault->kind) {
-            case FlashFaultKind::kNoAnswer: {
-                Reply lost;
-                lost.silent = true;
-                return lost;
+    if (!fault) {
+        return Serve(target, function, fields);
+    }
+    switch (fault->kind) {
+        case FlashFaultKind::kNoAnswer: {
+            Reply lost;
+            lost.silent = true;
+            return lost;
+        }
+        case FlashFaultKind::kStatus:
+            return StatusReply(static_cast<std::uint8_t>(fault->value));
+        case FlashFaultKind::kLoaderError:
+            return Refuse(static_cast<std::uint8_t>(fault->value));
+        case FlashFaultKind::kShortReply: {
+            Reply reply = Serve(target, function, fields);
+            reply.frameLimit = static_cast<std::size_t>(fault->value);
+            return reply;
+        }
+        case FlashFaultKind::kLateReturn: {
+            Reply reply = Serve(target, function, fields);
+            if (reply.outage.restart) {
+                reply.outage.ms = fault->value;
             }
-            case FlashFaultKind::kStatus:
-                return StatusReply(static_cast<std::uint8_t>(fault->value));
-            case FlashFaultKind::kLoaderError:
-                return Refuse(static_cast<std::uint8_t>(fault->value));
-            case FlashFaultKind::kLateReturn:
-                rebootMs_ = fault->value;
-                break;
-            case FlashFaultKind::kShortReply:
-                break;
+            return reply;
         }
     }
-    Reply reply = Serve(target, function, fields);
-    if (fault && fault->kind == FlashFaultKind::kShortReply) {
-        reply.frameLimit = static_cast<std::size_t>(fault->value);
-    }
-    return reply;
+    return Serve(target, function, fields);
 }
 
 void FlashLoader::OpenPass(std::uint8_t target) {
@@ -216,7 +219,7 @@ Reply FlashLoader::Reset(std::uint8_t target, std::span<const std::uint8_t> fiel
     installPending_ = installPending_ || target == kTargetRfc;
     pass_ = {};
     Reply reply = StatusReply(kStatusOk);
-    reply.outage = Outage::Reboot(rebootMs_);
+    reply.outage = Outage::Reboot(options_.rebootMs);
     return reply;
 }
 

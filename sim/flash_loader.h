@@ -94,7 +94,6 @@ private:
     int passes_ = 0;
     Pass pass_;
     bool installPending_ = false;
-    int rebootMs_ = 0;  // of the reset under way: the set reboot time, or a late return
     std::map<std::uint8_t, std::vector<std::uint8_t>> captured_;
     std::vector<FlashRequest> requests_;
     std::string captureError_;
