@@ -16,7 +16,7 @@ constexpr std::size_t kActivationForms[] = {0, 1, 3, 4, 7};
 constexpr std::size_t kFrameFields = 3;
 
 Reply Refuse(std::uint8_t loaderError) {
-    return Reply{kStatusLoaderError, {loaderError}, {}, false};
+    return Reply{kStatusLoaderError, {loaderError}, false};
 }
 
 void AppendBigEndian16(std::vector<std::uint8_t>& out, unsigned value) {

@@ -47,14 +47,15 @@ struct Outage {
 struct Reply {
     std::uint8_t status = kStatusOk;
     std::vector<std::uint8_t> data;
-    Outage outage;
-    bool silent = false;  // no answer goes out
+    bool restart = false;  // the reader reboots for the set reboot time once the answer is out
+    Outage outage = {};    // any other outage (or a reboot of another length) after the answer
+    bool silent = false;   // no answer goes out
     // The answer frame is at most this long: its status and data are cut to fit.
     std::size_t frameLimit = std::numeric_limits<std::size_t>::max();
 };
 
 inline Reply StatusReply(std::uint8_t status) {
-    return Reply{status, {}, {}, false};
+    return Reply{status, {}, false};
 }
 
 }  // namespace sim

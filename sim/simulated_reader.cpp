@@ -21,7 +21,7 @@ Reply Status(std::uint8_t status) {
 }
 
 Reply Data(std::vector<std::uint8_t> data) {
-    return Reply{kStatusOk, std::move(data), {}, false};
+    return Reply{kStatusOk, std::move(data), false};
 }
 
 }  // namespace
@@ -40,11 +40,7 @@ void SimulatedReader::SetHandler(std::uint8_t controlByte, CommandHandler handle
 
 void SimulatedReader::RegisterReaderCommands() {
     const auto ok = [](const Command&) { return Status(kStatusOk); };
-    const auto restart = [this](const Command&) {
-        Reply reply = Status(kStatusOk);
-        reply.outage = Outage::Reboot(options_.rebootMs);
-        return reply;
-    };
+    const auto restart = [](const Command&) { return Reply{kStatusOk, {}, true}; };
     SetHandler(0x52, ok);
     SetHandler(0x55, [this](const Command&) { return flash_.Start(); });
     SetHandler(kFlashControlByte, [this](const Command& c) { return flash_.Handle(c); });
@@ -107,7 +103,7 @@ std::vector<std::uint8_t> SimulatedReader::Answer(std::span<const std::uint8_t> 
     } else {
         reply = Dispatch(command);
     }
-    *outage = reply.outage;
+    *outage = reply.restart ? Outage::Reboot(options_.rebootMs) : reply.outage;
     if (reply.silent) {
         return {};
     }

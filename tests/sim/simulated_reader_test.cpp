@@ -135,7 +135,7 @@ TEST(SimulatedReader, LetsAnotherCommandSetPlugIn) {
     sim::SimOptions options;
     auto reader = Reader(options);
     reader.SetHandler(0x0F, [](const sim::Command& c) {
-        return sim::Reply{0x00, Bytes(c.data.begin(), c.data.end()), {}, false};
+        return sim::Reply{0x00, Bytes(c.data.begin(), c.data.end()), false};
     });
     EXPECT_EQ(Ask(reader, 0x0F, {3, 1}).data, (Bytes{3, 1}));
 }
