@@ -89,16 +89,16 @@ bool ParseVersion(const std::string& text, std::uint8_t* parts, int count) {
 }  // namespace
 
 bool ParseFault(const std::string& text, Fault* fault) {
-    std::string spec = text;
-    if (const std::size_t at = spec.find('@'); at != std::string::npos) {
-        const auto count = maker::ParseDecimal(spec.substr(at + 1), -1, 1000000);
+    std::string description = text;
+    if (const std::size_t at = description.find('@'); at != std::string::npos) {
+        const auto count = maker::ParseDecimal(description.substr(at + 1), -1, 1000000);
         if (!count || *count == 0) {
             return false;
         }
         fault->count = static_cast<int>(*count);
-        spec.resize(at);
+        description.resize(at);
     }
-    const std::vector<std::string> parts = Split(spec, ':');
+    const std::vector<std::string> parts = Split(description, ':');
     const std::string& kind = parts[0];
     if (kind == "no-answer") {
         fault->kind = FaultKind::kNoAnswer;
