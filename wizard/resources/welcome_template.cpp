@@ -1,0 +1,19 @@
+#include "wizard/resources/welcome_template.h"
+
+#include "wizard/resources/page_resources.h"
+
+using namespace ui;
+
+void RegisterWelcomeTemplate() {
+    DialogTemplate page = PageTemplate(IDD_FWUPD_WELCOME);
+    page.controls = {
+        {IDC_WELCOME_PICTURE,
+         ControlKind::Bitmap,
+         "",
+         kDisabled | kRealSize,
+         {53, 21, 15, 13},
+         {},
+         IDB_WELCOME},
+    };
+    RegisterTemplate(std::move(page));
+}
