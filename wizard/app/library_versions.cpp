@@ -6,6 +6,7 @@
 #include <optional>
 #include <utility>
 
+#include "datamodel/error_codes.h"
 #include "reader/qscom.h"
 #include "reader/qsfu.h"
 #include "reader/qstcp.h"
