@@ -2,7 +2,8 @@
  * Unix-domain stream sockets, one per device, named by the device ID as eight upper-case
  * hexadecimal digits (for example "0001A2B3"); a device may describe itself in a file of the
  * same name with ".desc" appended (lines "key=value", such as "PCSC-Name=..."). The folder is
- * $VORN_USB_BUS, else "$XDG_RUNTIME_DIR/vorn-usb-bus", else "/tmp/vorn-usb-bus-<uid>". A device
+ * $VORN_USB_BUS, else "$XDG_RUNTIME_DIR/vorn-usb-bus", else "/tmp/vorn-usb-bus-<uid>"; it must
+ * belong to the user and be writable by no one else, or it holds no devices. A device
  * that resets leaves the folder and comes back under the same ID; an open handle then
  * reconnects by itself on its next transfer or presence test.
  *

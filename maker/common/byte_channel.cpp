@@ -8,6 +8,27 @@
 
 namespace maker {
 
+namespace {
+
+// Reads the rest of a frame that does not fit its buffer, so that the line stays in step, and
+// refuses it.
+IoResult DrainLongFrame(ByteChannel& channel, std::span<const std::uint8_t> have,
+                        std::size_t length, int silenceMs) {
+    std::array<std::uint8_t, 512> sink;
+    std::size_t got = have.size();
+    while (got < length) {
+        const std::size_t want = std::min(sink.size(), length - got);
+        const IoResult result = channel.Read(std::span(sink).first(want), silenceMs);
+        if (result.status != IoStatus::kOk || result.count == 0) {
+            return {result.status == IoStatus::kOk ? IoStatus::kTimeout : result.status, got};
+        }
+        got += result.count;
+    }
+    return {IoStatus::kTooLong, length};
+}
+
+}  // namespace
+
 IoResult ByteChannel::Read(std::span<std::uint8_t> buffer, int timeoutMs) {
     if (!unread_.empty()) {
         const std::size_t count = std::min(buffer.size(), unread_.size());
@@ -28,27 +49,28 @@ void ByteChannel::DiscardInput() {
 }
 
 IoResult ReceiveFrame(ByteChannel& channel, std::span<std::uint8_t> out, int silenceMs) {
-    // Reads go into a frame-sized buffer so that one read usually takes the whole answer;
-    // what follows the frame is put back for the next receive.
-    std::vector<std::uint8_t> frame(std::max<std::size_t>(out.size(), 64));
+    // The frame is read straight into `out` (a small staging buffer stands in for a tiny
+    // one); bytes read beyond the frame are put back for the next receive.
+    std::array<std::uint8_t, 64> staging;
+    const std::span<std::uint8_t> work = out.size() >= staging.size() ? out : std::span(staging);
     std::size_t have = 0;
     int expected = 0;
     for (;;) {
         if (expected == 0) {
-            expected = AnnouncedFrameLength(std::span<const std::uint8_t>(frame.data(), have));
+            expected = AnnouncedFrameLength(work.first(have));
             if (expected < 0) {
-                channel.Unread(std::span<const std::uint8_t>(frame.data(), have));
+                channel.Unread(work.first(have));
                 return {IoStatus::kBadFrame, have};
             }
-            if (expected > 0 && static_cast<std::size_t>(expected) > frame.size()) {
-                frame.resize(static_cast<std::size_t>(expected));
-            }
+        }
+        if (expected > 0 && static_cast<std::size_t>(expected) > work.size()) {
+            return DrainLongFrame(channel, work.first(have), static_cast<std::size_t>(expected),
+                                  silenceMs);
         }
         if (expected > 0 && have >= static_cast<std::size_t>(expected)) {
             break;
         }
-        const IoResult result = channel.Read(
-            std::span<std::uint8_t>(frame.data() + have, frame.size() - have), silenceMs);
+        const IoResult result = channel.Read(work.subspan(have), silenceMs);
         if (result.status != IoStatus::kOk) {
             return {result.status, have};
         }
@@ -59,12 +81,14 @@ IoResult ReceiveFrame(ByteChannel& channel, std::span<std::uint8_t> out, int sil
     }
     const std::size_t length = static_cast<std::size_t>(expected);
     if (have > length) {
-        channel.Unread(std::span<const std::uint8_t>(frame.data() + length, have - length));
+        channel.Unread(work.subspan(length, have - length));
     }
     if (length > out.size()) {
         return {IoStatus::kTooLong, length};
     }
-    std::memcpy(out.data(), frame.data(), length);
+    if (work.data() != out.data()) {
+        std::memcpy(out.data(), work.data(), length);
+    }
     return {IoStatus::kOk, length};
 }
 

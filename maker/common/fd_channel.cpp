@@ -72,6 +72,22 @@ void FdChannel::DiscardPending() {
     }
 }
 
+IoResult SocketChannel::Write(std::span<const std::uint8_t> bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::send(fd_, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return {errno == EPIPE || errno == ECONNRESET ? IoStatus::kClosed : IoStatus::kError,
+                    done};
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return {IoStatus::kOk, done};
+}
+
 IoResult SocketChannel::ReadSome(std::span<std::uint8_t> buffer, int timeoutMs) {
     int flags = 0;
     if (timeoutMs <= 0) {

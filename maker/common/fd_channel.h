@@ -28,6 +28,8 @@ protected:
 class SocketChannel : public FdChannel {
 public:
     explicit SocketChannel(int fd) : FdChannel(fd) {}
+    // Sends without raising SIGPIPE when the other side has gone: that is an error here.
+    IoResult Write(std::span<const std::uint8_t> bytes) override;
 
 protected:
     IoResult ReadSome(std::span<std::uint8_t> buffer, int timeoutMs) override;

@@ -70,16 +70,20 @@ bool IsKeyCommand(std::uint8_t controlByte) {
     return controlByte == 0xA2 || controlByte == 0xA3 || controlByte == 0xAD || controlByte == 0xAE;
 }
 
-std::string FrameText(std::span<const std::uint8_t> bytes, bool blanks, std::size_t maxChars) {
+std::string FrameText(std::span<const std::uint8_t> bytes, bool blanks, Direction direction,
+                      std::size_t maxChars) {
     std::vector<bool> masked(bytes.size(), false);
-    MarkKeyMaterial(bytes, 0, masked, 0);
+    if (direction == Direction::kRequest) {
+        MarkKeyMaterial(bytes, 0, masked, 0);
+    }
     return Render(bytes, masked, blanks, maxChars);
 }
 
-std::string LineDataText(std::span<const std::uint8_t> bytes, std::size_t maxChars) {
+std::string LineDataText(std::span<const std::uint8_t> bytes, Direction direction,
+                         std::size_t maxChars) {
     std::vector<bool> masked(bytes.size(), false);
     std::size_t offset = 0;
-    while (offset < bytes.size()) {
+    while (direction == Direction::kRequest && offset < bytes.size()) {
         const std::size_t length = MarkKeyMaterial(bytes.subspan(offset), offset, masked, 0);
         if (length == 0) {
             break;

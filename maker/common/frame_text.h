@@ -13,13 +13,17 @@ namespace maker {
 
 bool IsKeyCommand(std::uint8_t controlByte);
 
-// Hexadecimal text of `bytes` ("%02X", separated by blanks when `blanks`); bytes that belong
-// to key material of a frame are written "**". Texts longer than `maxChars` end in "...".
-std::string FrameText(std::span<const std::uint8_t> bytes, bool blanks,
+enum class Direction { kRequest, kAnswer };
+
+// Hexadecimal text of `bytes` ("%02X", separated by blanks when `blanks`); in a request, the
+// bytes that belong to key material are written "**" (answers carry none). Texts longer than
+// `maxChars` end in "...".
+std::string FrameText(std::span<const std::uint8_t> bytes, bool blanks, Direction direction,
                       std::size_t maxChars = std::string::npos);
 
 // The same for bytes that may hold several frames or none (a line's raw data): masks each
-// complete frame found at the start and after it.
-std::string LineDataText(std::span<const std::uint8_t> bytes, std::size_t maxChars);
+// complete request frame found at the start and after it.
+std::string LineDataText(std::span<const std::uint8_t> bytes, Direction direction,
+                         std::size_t maxChars);
 
 }  // namespace maker

@@ -28,6 +28,12 @@ public:
 
     // True once the other side has closed the line.
     bool lost() const { return lost_; }
+    // True the first time it is asked after the line was lost (to report the loss once).
+    bool TakeLoss() {
+        const bool news = lost_ && !lossTaken_;
+        lossTaken_ = lossTaken_ || lost_;
+        return news;
+    }
 
 private:
     int Failed(IoStatus status, int writeOrReadOffset);
@@ -36,6 +42,7 @@ private:
     ByteChannel& channel_;
     bool stale_ = false;  // a failed transfer may have left an answer behind
     bool lost_ = false;
+    bool lossTaken_ = false;
 };
 
 }  // namespace maker

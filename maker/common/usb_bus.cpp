@@ -1,5 +1,6 @@
 #include "maker/common/usb_bus.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -17,6 +18,12 @@ std::string UsbBusFolder() {
         return std::string(runtime) + "/vorn-usb-bus";
     }
     return "/tmp/vorn-usb-bus-" + std::to_string(::getuid());
+}
+
+bool IsPrivateFolder(const std::string& folder) {
+    struct stat info {};
+    return ::lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
+           info.st_uid == ::getuid() && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
 std::string UsbDeviceName(std::uint32_t deviceId) {

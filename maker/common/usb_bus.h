@@ -18,6 +18,10 @@ constexpr const char* kUsbBusVariable = "VORN_USB_BUS";
 constexpr const char* kUsbDescriptionSuffix = ".desc";
 
 std::string UsbBusFolder();
+
+// True when `folder` is a directory of the calling user that no one else may write to: only
+// then are its sockets taken for devices (another user could otherwise stand in for a reader).
+bool IsPrivateFolder(const std::string& folder);
 std::string UsbDeviceName(std::uint32_t deviceId);
 std::optional<std::uint32_t> ParseUsbDeviceName(std::string_view name);
 

@@ -1,7 +1,7 @@
 #include "maker/qscom/line_settings.h"
 
-#include <algorithm>
-#include <array>
+#include "maker/common/baud_rates.h"
+
 #include <cctype>
 
 namespace maker::qscom {
@@ -26,10 +26,7 @@ std::string FrameText(const LineSettings& settings) {
 }
 
 bool IsSupportedBaud(long baud) {
-    static constexpr std::array<long, 22> kRates = {
-        50,   75,   110,   134,   150,   200,    300,    600,    1200,   1800,   2400,
-        4800, 9600, 19200, 38400, 57600, 115200, 230400, 460800, 500000, 576000, 921600};
-    return std::find(kRates.begin(), kRates.end(), baud) != kRates.end();
+    return TermiosSpeed(baud) != B0;
 }
 
 }  // namespace maker::qscom

@@ -60,8 +60,8 @@ int HandleOfNumber(int number) {
     return Ports().FindIf([number](const SerialPort& p) { return p.number() == number; });
 }
 
-int AfterTransfer(int handle, const SerialPort& port, int result) {
-    if (result < 0 && port.lost()) {
+int AfterTransfer(int handle, SerialPort& port, int result) {
+    if (result < 0 && port.TakeLoss()) {
         Handlers().Notify(handle, QS_EVENT_LOST);
     }
     return Result(result);

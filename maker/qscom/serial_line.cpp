@@ -9,66 +9,13 @@
 #include <chrono>
 #include <cstring>
 
+#include "maker/common/baud_rates.h"
 #include "maker/common/sockets.h"
 #include "maker/qscom/port_map.h"
 #include "reader/qs_port_errors.h"
 #include "reader/qstcp.h"
 
 namespace maker::qscom {
-namespace {
-
-speed_t SpeedOf(long baud) {
-    switch (baud) {
-        case 50:
-            return B50;
-        case 75:
-            return B75;
-        case 110:
-            return B110;
-        case 134:
-            return B134;
-        case 150:
-            return B150;
-        case 200:
-            return B200;
-        case 300:
-            return B300;
-        case 600:
-            return B600;
-        case 1200:
-            return B1200;
-        case 1800:
-            return B1800;
-        case 2400:
-            return B2400;
-        case 4800:
-            return B4800;
-        case 9600:
-            return B9600;
-        case 19200:
-            return B19200;
-        case 38400:
-            return B38400;
-        case 57600:
-            return B57600;
-        case 115200:
-            return B115200;
-        case 230400:
-            return B230400;
-        case 460800:
-            return B460800;
-        case 500000:
-            return B500000;
-        case 576000:
-            return B576000;
-        case 921600:
-            return B921600;
-        default:
-            return B0;
-    }
-}
-
-}  // namespace
 
 std::unique_ptr<SerialLine> OpenSerialLine(const std::string& path, int* error) {
     std::string host;
@@ -94,7 +41,7 @@ std::unique_ptr<SerialLine> OpenSerialLine(const std::string& path, int* error) 
 }
 
 int TermiosLine::Apply(const LineSettings& settings) {
-    const speed_t speed = SpeedOf(settings.baud);
+    const speed_t speed = TermiosSpeed(settings.baud);
     termios t{};
     if (speed == B0 || ::tcgetattr(fd_.fd(), &t) != 0) {
         return -QS_PORT_ERR_LINE_SETTINGS;

@@ -17,9 +17,9 @@ SerialPort::SerialPort(int number, std::string path, std::unique_ptr<SerialLine>
     line_->Apply(settings_);
 }
 
-bool SerialPort::lost() const {
+bool SerialPort::TakeLoss() {
     std::lock_guard lock(mutex_);
-    return transfer_.lost();
+    return transfer_.TakeLoss();
 }
 
 TransferMode SerialPort::Mode() const {
@@ -32,10 +32,11 @@ void SerialPort::Log(int level, const std::string& text) {
     }
 }
 
-void SerialPort::LogData(const char* direction, std::span<const std::uint8_t> bytes) {
+void SerialPort::LogData(bool sent, std::span<const std::uint8_t> bytes) {
     if (logLevel_ >= 1 && log_.IsOpen()) {
-        Log(1, Format("%s %zu: %s", direction, bytes.size(),
-                      LineDataText(bytes, kMaxLoggedChars).c_str()));
+        const Direction direction = sent ? Direction::kRequest : Direction::kAnswer;
+        Log(1, Format("%s %zu: %s", sent ? "TX" : "RX", bytes.size(),
+                      LineDataText(bytes, direction, kMaxLoggedChars).c_str()));
     }
 }
 
@@ -160,10 +161,10 @@ int SerialPort::DoCommand(const std::string& command, const std::string& value) 
 
 int SerialPort::Transceive(std::span<const std::uint8_t> send, std::span<std::uint8_t> answer) {
     std::lock_guard lock(mutex_);
-    LogData("TX", send);
+    LogData(true, send);
     const int result = transfer_.Transceive(send, answer, Mode());
     if (result > 0) {
-        LogData("RX", answer.first(static_cast<std::size_t>(result)));
+        LogData(false, answer.first(static_cast<std::size_t>(result)));
     }
     LogOutcome("transceive", result);
     return result;
@@ -171,7 +172,7 @@ int SerialPort::Transceive(std::span<const std::uint8_t> send, std::span<std::ui
 
 int SerialPort::Transmit(std::span<const std::uint8_t> data) {
     std::lock_guard lock(mutex_);
-    LogData("TX", data);
+    LogData(true, data);
     const int result = transfer_.Transmit(data);
     LogOutcome("transmit", result);
     return result;
@@ -181,7 +182,7 @@ int SerialPort::Receive(std::span<std::uint8_t> buffer) {
     std::lock_guard lock(mutex_);
     const int result = transfer_.Receive(buffer, Mode());
     if (result > 0) {
-        LogData("RX", buffer.first(static_cast<std::size_t>(result)));
+        LogData(false, buffer.first(static_cast<std::size_t>(result)));
     }
     LogOutcome("receive", result);
     return result;

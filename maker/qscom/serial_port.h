@@ -21,7 +21,8 @@ public:
     SerialPort(int number, std::string path, std::unique_ptr<SerialLine> line);
 
     int number() const { return number_; }
-    bool lost() const;
+    // True the first time it is asked after the line was lost.
+    bool TakeLoss();
 
     // Results: 0 (or a byte count for the transfers), else the negative QS_PORT_ERR_...
     // offset.
@@ -38,7 +39,7 @@ public:
 private:
     TransferMode Mode() const;
     void Log(int level, const std::string& text);
-    void LogData(const char* direction, std::span<const std::uint8_t> bytes);
+    void LogData(bool sent, std::span<const std::uint8_t> bytes);
     void LogOutcome(const char* what, int result);
     int SetLogFile(bool on);
 

@@ -47,7 +47,7 @@ bool ValidHost(const char* host) {
 }
 
 int AfterTransfer(int handle, TcpConnection& connection, int result) {
-    if (connection.transfer.lost()) {
+    if (connection.transfer.TakeLoss()) {
         Handlers().Notify(handle, QS_EVENT_LOST);
     }
     return Result(result);

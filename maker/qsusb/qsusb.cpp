@@ -66,8 +66,8 @@ int InterfaceKind(const char* name) {
     return std::strcmp(name, QSUSB_INTERFACE_TERMINAL) == 0 ? 0 : -1;
 }
 
-int AfterTransfer(int handle, const UsbDevice& device, int result) {
-    if (result < 0 && device.lost()) {
+int AfterTransfer(int handle, UsbDevice& device, int result) {
+    if (result < 0 && device.TakeLoss()) {
         Handlers().Notify(handle, QS_EVENT_LOST);
     }
     return Result(result);

@@ -14,6 +14,10 @@ namespace maker::qsusb {
 UsbDevice::UsbDevice(std::string busFolder, std::uint32_t deviceId, bool exclusive, int* error)
     : busFolder_(std::move(busFolder)), id_(deviceId) {
     *error = 0;
+    if (!IsPrivateFolder(busFolder_)) {
+        *error = -QS_PORT_ERR_NOT_PRESENT;
+        return;
+    }
     // Every opening process holds a lock on the device's lock file: a shared one normally, an
     // exclusive one with "ExclusiveAccess"; either refuses to meet the other kind.
     const std::string lockPath = SocketPath() + ".lock";
@@ -45,6 +49,9 @@ std::string UsbDevice::DescriptionValue(const std::string& key) const {
 int UsbDevice::Connect() {
     transfer_.reset();
     channel_.reset();
+    if (!IsPrivateFolder(busFolder_)) {
+        return -QS_PORT_ERR_NOT_PRESENT;
+    }
     const int fd = ConnectUnix(SocketPath());
     if (fd < 0) {
         return fd;
@@ -67,9 +74,9 @@ int UsbDevice::Present() {
     return ConnectionAlive() || Connect() == 0 ? 1 : 0;
 }
 
-bool UsbDevice::lost() const {
+bool UsbDevice::TakeLoss() {
     std::lock_guard lock(mutex_);
-    return !transfer_ || transfer_->lost();
+    return transfer_ && transfer_->TakeLoss();
 }
 
 int UsbDevice::Transceive(std::span<const std::uint8_t> send, std::span<std::uint8_t> answer,

@@ -31,7 +31,8 @@ public:
 
     // 1 when the device is on the bus and its connection is alive (made again if needed).
     int Present();
-    bool lost() const;
+    // True the first time it is asked after the connection was lost.
+    bool TakeLoss();
 
     int timeoutMs() const { return timeoutMs_; }
     void set_timeoutMs(int timeoutMs) { timeoutMs_ = timeoutMs; }

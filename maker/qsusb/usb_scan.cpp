@@ -9,6 +9,9 @@ namespace maker::qsusb {
 
 std::vector<std::uint32_t> DevicesOnBus(const std::string& busFolder) {
     std::vector<std::uint32_t> ids;
+    if (!IsPrivateFolder(busFolder)) {
+        return ids;
+    }
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(busFolder, error)) {
         const auto id = ParseUsbDeviceName(entry.path().filename().string());

@@ -100,9 +100,9 @@ int ReaderObject::GetParameter(const std::string& key, std::string* value) const
     } else if (EqualsNoCase(key, "LogLevel")) {
         *value = std::to_string(logLevel_);
     } else if (EqualsNoCase(key, "SENDSTR")) {
-        *value = FrameText(lastSent_, true, QSVRX_MAX_PARA_TEXT - 1);
+        *value = FrameText(lastSent_, true, Direction::kRequest, QSVRX_MAX_PARA_TEXT - 1);
     } else if (EqualsNoCase(key, "RECSTR")) {
-        *value = FrameText(lastReceived_, true, QSVRX_MAX_PARA_TEXT - 1);
+        *value = FrameText(lastReceived_, true, Direction::kAnswer, QSVRX_MAX_PARA_TEXT - 1);
     } else if (EqualsNoCase(key, "RecBusAdr")) {
         if (lastBusAddress_ < 0) {
             return QSVRX_ERR_PARAMETER_VALUE;
@@ -153,9 +153,9 @@ void ReaderObject::RecordExchange(std::uint8_t controlByte, std::span<const std:
         return;
     }
     if (logLevel_ >= 1) {
-        log_.Line("TX " + FrameText(sent, true, kMaxLoggedChars));
+        log_.Line("TX " + FrameText(sent, true, Direction::kRequest, kMaxLoggedChars));
         if (!received.empty() && (result >= 0 || logLevel_ >= 2)) {
-            log_.Line("RX " + FrameText(received, true, kMaxLoggedChars));
+            log_.Line("RX " + FrameText(received, true, Direction::kAnswer, kMaxLoggedChars));
         }
     }
     log_.Line(Format("0x%02X: %s", controlByte, ResultText(result).c_str()));
@@ -171,7 +171,8 @@ void ReaderObject::RecordResult(std::uint8_t controlByte, int result) {
 
 std::string ReaderObject::LastFrameText(bool sent, bool blanks) const {
     std::lock_guard lock(mutex_);
-    return FrameText(sent ? lastSent_ : lastReceived_, blanks, QSVRX_MAX_PARA_TEXT - 1);
+    return sent ? FrameText(lastSent_, blanks, Direction::kRequest, QSVRX_MAX_PARA_TEXT - 1)
+                : FrameText(lastReceived_, blanks, Direction::kAnswer, QSVRX_MAX_PARA_TEXT - 1);
 }
 
 int ReaderObject::lastResult() const {

@@ -1,0 +1,30 @@
+// Reader profiles of the simulated reader: for each reader type the configuration memory
+// (block size, EEPROM and RAM block counts), the reader-information pages it has and the
+// devices on its bus. These are test fixtures kept as data tables.
+// Thread-safety: pure functions over constant tables.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace sim {
+
+struct PeripheralDevice {
+    std::uint8_t deviceType = 0;  // 1 people counter, 2 external I/O, 3 LED controller, 4 HWN
+    std::uint8_t busAddress = 0;
+};
+
+struct ReaderProfile {
+    std::uint32_t type = 0;
+    std::uint16_t blockSize = 16;
+    std::uint16_t eepromBlocks = 64;
+    std::uint16_t ramBlocks = 64;
+    std::vector<std::uint8_t> pages;  // reader-information pages, ascending
+    std::vector<PeripheralDevice> devices;
+};
+
+// The profile of a known reader type, or nothing.
+std::optional<ReaderProfile> ProfileOfType(std::uint32_t type);
+
+}  // namespace sim

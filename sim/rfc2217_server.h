@@ -1,0 +1,18 @@
+// One connection to the simulated reader's network serial port (RFC 2217): answers the Telnet
+// negotiation, follows the line settings the program sets (baud rate, data size, parity, stop
+// bits; DTR and RTS are acknowledged) and passes the data between the program and the reader,
+// which answers only while the line settings are its own.
+// Thread-safety: runs on the connection's thread.
+#pragma once
+
+namespace sim {
+
+class Simulator;
+
+// Serves the connection `fd` until the peer closes it or it is shut down.
+void ServeRfc2217(Simulator& simulator, int fd);
+
+// Serves a plain connection (TCP/IP, USB bus) the same way, without line settings.
+void ServeStream(Simulator& simulator, int fd);
+
+}  // namespace sim

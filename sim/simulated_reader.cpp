@@ -1,0 +1,301 @@
+#include "sim/simulated_reader.h"
+
+#include <algorithm>
+
+#include "sim/peripheral_bus.h"
+#include "sim/reader_pages.h"
+
+namespace sim {
+namespace {
+
+constexpr std::uint8_t kBroadcastAddress = 0xFF;
+constexpr std::uint8_t kAllPages = 0xFF;
+constexpr std::uint8_t kEepromBit = 0x80;
+constexpr std::uint8_t kBlockMask = 0x3F;
+constexpr std::size_t kSoftVersionSize = 11;
+constexpr std::uint8_t kModeReaderBlocks = 2;
+
+Reply Status(std::uint8_t status) {
+    return Reply{status, {}, false};
+}
+
+Reply Data(std::vector<std::uint8_t> data) {
+    return Reply{kStatusOk, std::move(data), false};
+}
+
+}  // namespace
+
+SimulatedReader::SimulatedReader(const SimOptions& options, const ReaderProfile& profile)
+    : options_(options),
+      profile_(profile),
+      config_(profile.blockSize, profile.eepromBlocks, profile.ramBlocks) {
+    RegisterReaderCommands();
+}
+
+void SimulatedReader::SetHandler(std::uint8_t controlByte, CommandHandler handler) {
+    handlers_[controlByte] = std::move(handler);
+}
+
+void SimulatedReader::RegisterReaderCommands() {
+    const auto ok = [](const Command&) { return Status(kStatusOk); };
+    const auto restart = [](const Command&) { return Reply{kStatusOk, {}, true}; };
+    SetHandler(0x52, ok);
+    // The flash loader is a command set of its own; this reader only acknowledges its start.
+    SetHandler(0x55, ok);
+    SetHandler(0x63, restart);
+    SetHandler(0x64, restart);
+    SetHandler(0x65, [this](const Command&) {
+        const PageData page = ReaderInfoPage(options_, profile_, 0x00);
+        return Data({page.begin(), page.begin() + kSoftVersionSize});
+    });
+    SetHandler(0x66, [this](const Command& c) { return ReaderInfo(c); });
+    SetHandler(0x6A, ok);
+    SetHandler(0x6E, [this](const Command& c) { return Diagnostic(c); });
+    SetHandler(0x74, [this](const Command&) { return Data({options_.inputs}); });
+    SetHandler(0x80, [this](const Command& c) { return ReadConfBlock(c); });
+    SetHandler(0x81, [this](const Command& c) { return WriteConfBlock(c); });
+    SetHandler(0x82, [this](const Command& c) {
+        if (c.data.size() != 1) {
+            return Status(kStatusWrongLength);
+        }
+        config_.SaveToEeprom(c.data[0] & kBlockMask);
+        return Status(kStatusOk);
+    });
+    SetHandler(0x83, [this](const Command& c) {
+        if (c.data.size() != 1) {
+            return Status(kStatusWrongLength);
+        }
+        const bool eeprom = (c.data[0] & kEepromBit) != 0;
+        const std::size_t block = c.data[0] & kBlockMask;
+        if (!config_.Has(eeprom, block)) {
+            return Status(kStatusParameterRange);
+        }
+        config_.ResetBlock(eeprom, block);
+        return Status(kStatusOk);
+    });
+    SetHandler(0x8A, [this](const Command& c) { return ReadConfiguration(c); });
+    SetHandler(0x8B, [this](const Command& c) { return WriteConfiguration(c); });
+    SetHandler(0x9F, [this](const Command& c) { return Piggyback(c); });
+    SetHandler(0xAE, [this](const Command& c) { return Login(c); });
+}
+
+std::vector<std::uint8_t> SimulatedReader::Answer(std::span<const std::uint8_t> frame,
+                                                  bool* restart) {
+    *restart = false;
+    maker::FrameView view;
+    if (maker::ParseFrame(frame, &view) != maker::FrameError::kNone) {
+        return {};
+    }
+    if (view.busAddress != kBroadcastAddress && view.busAddress != options_.busAddress) {
+        return {};
+    }
+    ++counts_[view.controlByte];
+    const Command command{view.format, view.busAddress, view.controlByte, view.payload};
+    Reply reply;
+    if (options_.advancedOnly && view.format == maker::FrameFormat::kStandard) {
+        reply = Status(kStatusAdvancedFrameRequired);
+    } else if (!options_.loginKey.empty() && !loggedIn_ && view.controlByte != 0x52 &&
+               view.controlByte != 0xAE) {
+        reply = Status(kStatusAuthenticationRequired);
+    } else {
+        reply = Dispatch(command);
+    }
+    std::vector<std::uint8_t> payload;
+    payload.reserve(reply.data.size() + 1);
+    payload.push_back(reply.status);
+    payload.insert(payload.end(), reply.data.begin(), reply.data.end());
+    const maker::FrameFormat format = maker::FitsFormat(view.format, payload.size())
+                                          ? view.format
+                                          : maker::FrameFormat::kAdvanced;
+    std::vector<std::uint8_t> answer;
+    maker::AppendFrame(answer, format, options_.busAddress, view.controlByte, payload);
+    *restart = reply.restart;
+    return ApplyFault(view.controlByte, std::move(answer));
+}
+
+Reply SimulatedReader::Dispatch(const Command& command) {
+    const auto handler = handlers_.find(command.controlByte);
+    return handler == handlers_.end() ? Status(kStatusUnknownCommand) : handler->second(command);
+}
+
+std::vector<std::uint8_t> SimulatedReader::ApplyFault(std::uint8_t controlByte,
+                                                      std::vector<std::uint8_t> answer) {
+    const Fault* fault = faults_.Take(controlByte);
+    if (fault == nullptr) {
+        return answer;
+    }
+    switch (fault->kind) {
+        case FaultKind::kNoAnswer:
+            return {};
+        case FaultKind::kCorruptChecksum:
+            answer.back() ^= 0x5A;
+            return answer;
+        case FaultKind::kShortFrame:
+            answer.resize(answer.size() - 2);
+            return answer;
+        case FaultKind::kStatus: {
+            maker::FrameView view;
+            maker::ParseFrame(answer, &view);
+            std::vector<std::uint8_t> replaced;
+            const std::uint8_t status = fault->status;
+            maker::AppendFrame(replaced, view.format, view.busAddress, controlByte, {&status, 1});
+            return replaced;
+        }
+    }
+    return answer;
+}
+
+void SimulatedReader::Restarted() {
+    loggedIn_ = false;
+    config_.ReloadRam();
+}
+
+Reply SimulatedReader::ReaderInfo(const Command& command) const {
+    if (command.data.size() != 1) {
+        return Status(kStatusWrongLength);
+    }
+    const std::uint8_t page = command.data[0];
+    if (page == kAllPages) {
+        std::vector<std::uint8_t> data{static_cast<std::uint8_t>(profile_.pages.size())};
+        for (std::uint8_t each : profile_.pages) {
+            const PageData content = ReaderInfoPage(options_, profile_, each);
+            data.push_back(each);
+            data.insert(data.end(), content.begin(), content.end());
+        }
+        return Data(std::move(data));
+    }
+    if (std::find(profile_.pages.begin(), profile_.pages.end(), page) == profile_.pages.end()) {
+        return Status(kStatusParameterRange);
+    }
+    const PageData content = ReaderInfoPage(options_, profile_, page);
+    return Data({content.begin(), content.end()});
+}
+
+Reply SimulatedReader::Diagnostic(const Command& command) const {
+    if (command.data.empty()) {
+        return Status(kStatusWrongLength);
+    }
+    const std::uint8_t mode = command.data[0];
+    if (mode == 0xFF) {
+        std::vector<std::uint8_t> data{0};
+        for (unsigned each = 1; each < 0xFF; ++each) {
+            if (HasDiagnosticMode(static_cast<std::uint8_t>(each))) {
+                const PageData content = DiagnosticData(static_cast<std::uint8_t>(each));
+                data.push_back(static_cast<std::uint8_t>(each));
+                data.insert(data.end(), content.begin(), content.end());
+                ++data[0];
+            }
+        }
+        return Data(std::move(data));
+    }
+    if (!HasDiagnosticMode(mode)) {
+        return Status(kStatusParameterRange);
+    }
+    const PageData content = DiagnosticData(mode);
+    return Data({content.begin(), content.end()});
+}
+
+Reply SimulatedReader::ReadConfBlock(const Command& command) const {
+    if (command.data.size() != 1) {
+        return Status(kStatusWrongLength);
+    }
+    const bool eeprom = (command.data[0] & kEepromBit) != 0;
+    const std::size_t block = command.data[0] & kBlockMask;
+    if (!config_.Has(eeprom, block)) {
+        return Status(kStatusParameterRange);
+    }
+    const auto data = config_.Block(eeprom, block);
+    return Data({data.begin(), data.end()});
+}
+
+Reply SimulatedReader::WriteConfBlock(const Command& command) {
+    if (command.data.size() != 1 + config_.dataSize()) {
+        return Status(kStatusWrongLength);
+    }
+    const bool eeprom = (command.data[0] & kEepromBit) != 0;
+    const std::size_t block = command.data[0] & kBlockMask;
+    if (!config_.Has(eeprom, block)) {
+        return Status(kStatusParameterRange);
+    }
+    config_.Write(eeprom, block, command.data.subspan(1));
+    return Status(kStatusOk);
+}
+
+Reply SimulatedReader::ReadConfiguration(const Command& command) const {
+    // mode, bank, location, first block (2 bytes), block count
+    if (command.data.size() != 6) {
+        return Status(kStatusWrongLength);
+    }
+    const bool eeprom = (command.data[2] & 0x01) != 0;
+    const std::size_t first = (command.data[3] << 8) | command.data[4];
+    const std::size_t count = command.data[5];
+    if (command.data[0] != kModeReaderBlocks || count == 0 ||
+        !config_.Has(eeprom, first + count - 1)) {
+        return Status(kStatusParameterRange);
+    }
+    std::vector<std::uint8_t> data{static_cast<std::uint8_t>(count),
+                                   static_cast<std::uint8_t>(config_.dataSize())};
+    for (std::size_t block = first; block < first + count; ++block) {
+        data.push_back(static_cast<std::uint8_t>(block >> 8));
+        data.push_back(static_cast<std::uint8_t>(block & 0xFF));
+        const auto content = config_.Block(eeprom, block);
+        data.insert(data.end(), content.begin(), content.end());
+    }
+    return Data(std::move(data));
+}
+
+Reply SimulatedReader::WriteConfiguration(const Command& command) {
+    // mode, bank, location, count, size, then count entries of block number and data
+    if (command.data.size() < 5) {
+        return Status(kStatusWrongLength);
+    }
+    const bool eeprom = (command.data[2] & 0x01) != 0;
+    const std::size_t count = command.data[3];
+    const std::size_t size = command.data[4];
+    if (command.data[0] != kModeReaderBlocks || size != config_.dataSize()) {
+        return Status(kStatusParameterRange);
+    }
+    const auto entries = command.data.subspan(5);
+    if (entries.size() != count * (2 + size)) {
+        return Status(kStatusWrongLength);
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t block = (entries[i * (2 + size)] << 8) | entries[i * (2 + size) + 1];
+        if (!config_.Has(eeprom, block)) {
+            return Status(kStatusParameterRange);
+        }
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto entry = entries.subspan(i * (2 + size), 2 + size);
+        config_.Write(eeprom, (entry[0] << 8) | entry[1], entry.subspan(2));
+    }
+    return Status(kStatusOk);
+}
+
+Reply SimulatedReader::Login(const Command& command) {
+    // mode, key type, key length, key
+    if (command.data.size() < 3 || command.data.size() != 3u + command.data[2]) {
+        return Status(kStatusWrongLength);
+    }
+    const auto key = command.data.subspan(3);
+    if (options_.loginKey.empty() ||
+        std::equal(key.begin(), key.end(), options_.loginKey.begin(), options_.loginKey.end())) {
+        loggedIn_ = true;
+        return Status(kStatusOk);
+    }
+    return Status(kStatusLoginFailed);
+}
+
+Reply SimulatedReader::Piggyback(const Command& command) const {
+    // mode, destination, bus kind, the device's frame
+    if (command.data.size() <= 3) {
+        return Status(kStatusWrongLength);
+    }
+    const auto answer = PeripheralAnswer(profile_.devices, command.data.subspan(3));
+    if (!answer) {
+        return Status(kStatusNoDeviceAnswer);
+    }
+    return Data(*answer);
+}
+
+}  // namespace sim

@@ -1,0 +1,236 @@
+#include "sim/simulator.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <fstream>
+
+#include "maker/common/usb_bus.h"
+#include "sim/pty_endpoint.h"
+#include "sim/reader_profile.h"
+#include "sim/rfc2217_server.h"
+#include "sim/socket_server.h"
+
+namespace sim {
+
+Simulator::Simulator(SimOptions options) : options_(std::move(options)) {
+    const auto profile = ProfileOfType(options_.readerType);
+    ReaderProfile fallback;
+    fallback.type = options_.readerType;
+    reader_ = std::make_unique<SimulatedReader>(options_, profile ? *profile : fallback);
+}
+
+Simulator::~Simulator() {
+    Stop();
+}
+
+template <typename T>
+void Simulator::SetEndpoint(T* field, const T& value) {
+    std::lock_guard lock(mutex_);
+    *field = value;
+}
+
+std::string Simulator::StartNetworkTransports() {
+    if (options_.tcp) {
+        tcp_ = std::make_unique<SocketServer>();
+        // After a restart the reader comes back on the port it had.
+        const int port = endpoints().tcpPort != 0 ? endpoints().tcpPort : options_.tcpPort;
+        if (const int error = tcp_->ListenTcp(options_.tcpHost, port); error != 0) {
+            tcp_.reset();
+            return "TCP/IP " + options_.tcpHost + ":" + std::to_string(port) + ": " +
+                   std::strerror(error);
+        }
+        SetEndpoint(&endpoints_.tcpPort, tcp_->port());
+        tcp_->Start([this](int fd) { ServeStream(*this, fd); });
+    }
+    if (!options_.usbBus.empty()) {
+        ::mkdir(options_.usbBus.c_str(), 0700);
+        if (!maker::IsPrivateFolder(options_.usbBus)) {
+            return "USB bus " + options_.usbBus + ": not a folder of this user alone";
+        }
+        const std::string socket = options_.usbBus + "/" + maker::UsbDeviceName(options_.deviceId);
+        {
+            std::ofstream description(socket + maker::kUsbDescriptionSuffix, std::ios::trunc);
+            if (!options_.pcscName.empty()) {
+                description << "PCSC-Name=" << options_.pcscName << "\n";
+            }
+        }
+        usb_ = std::make_unique<SocketServer>();
+        if (const int error = usb_->ListenUnix(socket); error != 0) {
+            usb_.reset();
+            return "USB bus " + socket + ": " + std::strerror(error);
+        }
+        SetEndpoint(&endpoints_.usbSocket, socket);
+        usb_->Start([this](int fd) { ServeStream(*this, fd); });
+    }
+    return {};
+}
+
+void Simulator::StopNetworkTransports() {
+    if (tcp_) {
+        tcp_->Stop();
+        tcp_.reset();
+    }
+    if (usb_) {
+        // The device leaves the bus: its socket and description go.
+        usb_->Stop();
+        usb_.reset();
+        ::unlink(endpoints_.usbSocket.c_str());
+        ::unlink((endpoints_.usbSocket + maker::kUsbDescriptionSuffix).c_str());
+    }
+}
+
+std::string Simulator::Start() {
+    if (started_) {
+        return {};
+    }
+    started_ = true;
+    std::string error = StartNetworkTransports();
+    if (error.empty() && options_.rfc2217) {
+        rfc2217_ = std::make_unique<SocketServer>();
+        if (const int failure = rfc2217_->ListenTcp(options_.rfc2217Host, options_.rfc2217Port);
+            failure != 0) {
+            error = "RFC 2217 port: " + std::string(std::strerror(failure));
+        } else {
+            SetEndpoint(&endpoints_.rfc2217Port, rfc2217_->port());
+            rfc2217_->Start([this](int fd) { ServeRfc2217(*this, fd); });
+        }
+    }
+    if (error.empty() && !options_.ptyLink.empty()) {
+        pty_ = std::make_unique<PtyEndpoint>(*this);
+        error = pty_->Start(options_.ptyLink);
+        SetEndpoint(&endpoints_.ptyPath, pty_->path());
+    }
+    supervisor_ = std::thread([this] { Supervise(); });
+    if (!error.empty()) {
+        Stop();
+    }
+    return error;
+}
+
+void Simulator::Stop() {
+    if (!started_) {
+        return;
+    }
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    changed_.notify_all();
+    if (supervisor_.joinable()) {
+        supervisor_.join();
+    }
+    StopNetworkTransports();
+    if (rfc2217_) {
+        rfc2217_->Stop();
+        rfc2217_.reset();
+    }
+    if (pty_) {
+        pty_->Stop();
+        pty_.reset();
+    }
+    started_ = false;
+}
+
+void Simulator::Supervise() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        changed_.wait(lock, [this] { return stopping_ || restartRequested_; });
+        if (stopping_) {
+            return;
+        }
+        restartRequested_ = false;
+        // Gone from every port: TCP/IP refuses, the USB device leaves the bus, serial lines
+        // fall silent.
+        lock.unlock();
+        StopNetworkTransports();
+        lock.lock();
+        if (changed_.wait_for(lock, std::chrono::milliseconds(options_.rebootMs),
+                              [this] { return stopping_; })) {
+            return;
+        }
+        reader_->Restarted();
+        lock.unlock();
+        StartNetworkTransports();
+        lock.lock();
+        online_ = true;
+        ++restarts_;
+        changed_.notify_all();
+    }
+}
+
+Endpoints Simulator::endpoints() const {
+    std::lock_guard lock(mutex_);
+    return endpoints_;
+}
+
+std::vector<std::uint8_t> Simulator::Process(std::span<const std::uint8_t> frame,
+                                             bool lineMatches) {
+    std::lock_guard lock(mutex_);
+    if (!online_ || !lineMatches) {
+        return {};
+    }
+    bool restart = false;
+    auto answer = reader_->Answer(frame, &restart);
+    if (restart) {
+        online_ = false;
+        restartPending_ = true;
+    }
+    return answer;
+}
+
+void Simulator::AfterSend() {
+    std::lock_guard lock(mutex_);
+    if (restartPending_) {
+        restartPending_ = false;
+        restartRequested_ = true;
+        changed_.notify_all();
+    }
+}
+
+void Simulator::InjectFault(const Fault& fault) {
+    std::lock_guard lock(mutex_);
+    reader_->faults().Add(fault);
+}
+
+void Simulator::ClearFaults() {
+    std::lock_guard lock(mutex_);
+    reader_->faults().Clear();
+}
+
+void Simulator::WithReader(const std::function<void(SimulatedReader&)>& change) {
+    std::lock_guard lock(mutex_);
+    change(*reader_);
+}
+
+int Simulator::CommandCount(std::uint8_t controlByte) const {
+    std::lock_guard lock(mutex_);
+    return reader_->CommandCount(controlByte);
+}
+
+std::vector<std::uint8_t> Simulator::ConfigBlock(bool eeprom, std::size_t block) const {
+    std::lock_guard lock(mutex_);
+    if (!reader_->config().Has(eeprom, block)) {
+        return {};
+    }
+    const auto data = reader_->config().Block(eeprom, block);
+    return {data.begin(), data.end()};
+}
+
+bool Simulator::LoggedIn() const {
+    std::lock_guard lock(mutex_);
+    return reader_->loggedIn();
+}
+
+bool Simulator::Online() const {
+    std::lock_guard lock(mutex_);
+    return online_;
+}
+
+int Simulator::RestartCount() const {
+    std::lock_guard lock(mutex_);
+    return restarts_;
+}
+
+}  // namespace sim

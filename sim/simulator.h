@@ -1,0 +1,90 @@
+// The simulated reader as tests and the vorn-reader-sim program start it: the protocol engine
+// behind its transports (TCP/IP, a pseudo-terminal, an RFC 2217 network serial port, the
+// simulated USB bus), its restarts (gone from its ports for a set time, then back at the same
+// places), fault injection and inspection.
+// Thread-safety: all public members are safe to call from any thread while it runs.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "sim/faults.h"
+#include "sim/sim_options.h"
+#include "sim/simulated_reader.h"
+
+namespace sim {
+
+class SocketServer;
+class PtyEndpoint;
+
+struct Endpoints {
+    int tcpPort = 0;
+    int rfc2217Port = 0;
+    std::string ptyPath;    // the pseudo-terminal's slave (or the link to it)
+    std::string usbSocket;  // the device's socket on the bus
+};
+
+class Simulator {
+public:
+    explicit Simulator(SimOptions options);
+    ~Simulator();
+    Simulator(const Simulator&) = delete;
+    Simulator& operator=(const Simulator&) = delete;
+
+    // Opens every transport the options name and returns once they listen. Returns an empty
+    // text, or what failed.
+    std::string Start();
+    void Stop();
+    Endpoints endpoints() const;
+
+    void InjectFault(const Fault& fault);
+    void ClearFaults();
+    // Runs `change` on the engine under the simulator's lock (to plug in command handlers).
+    void WithReader(const std::function<void(SimulatedReader&)>& change);
+
+    int CommandCount(std::uint8_t controlByte) const;
+    std::vector<std::uint8_t> ConfigBlock(bool eeprom, std::size_t block) const;
+    bool LoggedIn() const;
+    bool Online() const;
+    int RestartCount() const;
+
+    // For the transports: the answer to one frame (empty while the reader is away or when the
+    // line's settings do not match), and the hook after an answer went out.
+    std::vector<std::uint8_t> Process(std::span<const std::uint8_t> frame, bool lineMatches);
+    void AfterSend();
+    const SimOptions& options() const { return options_; }
+
+private:
+    std::string StartNetworkTransports();  // caller holds no lock
+    void StopNetworkTransports();
+    void Supervise();
+    template <typename T>
+    void SetEndpoint(T* field, const T& value);
+
+    const SimOptions options_;
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    std::unique_ptr<SimulatedReader> reader_;
+    bool online_ = true;
+    bool restartPending_ = false;
+    bool restartRequested_ = false;
+    bool stopping_ = false;
+    int restarts_ = 0;
+
+    std::unique_ptr<SocketServer> tcp_;
+    std::unique_ptr<SocketServer> rfc2217_;
+    std::unique_ptr<SocketServer> usb_;
+    std::unique_ptr<PtyEndpoint> pty_;
+    Endpoints endpoints_;
+    std::thread supervisor_;
+    bool started_ = false;
+};
+
+}  // namespace sim

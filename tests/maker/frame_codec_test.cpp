@@ -1,0 +1,105 @@
+// The frame codec and check bytes, and the frame functions of the reader protocol library
+// (building and splitting in both frames).
+#include <gtest/gtest.h>
+
+#include <string_view>
+#include <vector>
+
+#include "maker/common/crc16.h"
+#include "maker/common/frame_codec.h"
+#include "tests/maker/sim_fixture.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+TEST(Crc16, MatchesTheReflectedPolynomialWithStartFfff) {
+    const std::string_view check = "123456789";
+    EXPECT_EQ(maker::Crc16({reinterpret_cast<const std::uint8_t*>(check.data()), check.size()}),
+              0x6F91);
+    EXPECT_EQ(maker::Crc16({}), 0xFFFF);
+}
+
+TEST(FrameCodec, BuildsAndParsesBothFrames) {
+    struct Case {
+        maker::FrameFormat format;
+        Bytes payload;
+        std::size_t overhead;
+    };
+    const Case cases[] = {{maker::FrameFormat::kStandard, {}, 5},
+                          {maker::FrameFormat::kStandard, {0x01, 0x02, 0x03}, 5},
+                          {maker::FrameFormat::kAdvanced, {}, 7},
+                          {maker::FrameFormat::kAdvanced, Bytes(300, 0xAB), 7}};
+    for (const Case& c : cases) {
+        Bytes frame;
+        maker::AppendFrame(frame, c.format, 0x12, 0x66, c.payload);
+        ASSERT_EQ(frame.size(), c.payload.size() + c.overhead);
+        EXPECT_EQ(maker::AnnouncedFrameLength(frame), static_cast<int>(frame.size()));
+        maker::FrameView view;
+        ASSERT_EQ(maker::ParseFrame(frame, &view), maker::FrameError::kNone);
+        EXPECT_EQ(view.format, c.format);
+        EXPECT_EQ(view.busAddress, 0x12);
+        EXPECT_EQ(view.controlByte, 0x66);
+        EXPECT_EQ(Bytes(view.payload.begin(), view.payload.end()), c.payload);
+        frame[frame.size() / 2] ^= 0x01;
+        EXPECT_NE(maker::ParseFrame(frame, &view), maker::FrameError::kNone);
+    }
+}
+
+TEST(FrameCodec, KnowsTheLengthOnlyFromACompleteHeader) {
+    EXPECT_EQ(maker::AnnouncedFrameLength(Bytes{}), 0);
+    EXPECT_EQ(maker::AnnouncedFrameLength(Bytes{0x02}), 0);
+    EXPECT_EQ(maker::AnnouncedFrameLength(Bytes{0x02, 0x00}), 0);
+    EXPECT_EQ(maker::AnnouncedFrameLength(Bytes{0x02, 0x01, 0x00}), 256);
+    EXPECT_EQ(maker::AnnouncedFrameLength(Bytes{0x02, 0x00, 0x06}), -1);
+    EXPECT_EQ(maker::AnnouncedFrameLength(Bytes{0x04}), -1);
+    EXPECT_EQ(maker::AnnouncedFrameLength(Bytes{0x06}), 6);
+    maker::FrameView view;
+    EXPECT_EQ(maker::ParseFrame(Bytes{0x07, 0xFF, 0x52, 0x00, 0x00}, &view),
+              maker::FrameError::kLengthMismatch);
+}
+
+TEST(ReaderProtocolFrames, BuildFollowsTheFrameSupportAndSplitReturnsStatusAndData) {
+    vorn_test::ReaderHandle reader;
+    const Bytes data = {0x03, 0x01, 0x00, 0x00, 0x00};
+    unsigned char frame[64];
+    EXPECT_EQ(QSVRX_BuildSendProtocol(reader, 0x05, 0x0F, data.data(), 5, frame, 0), 10);
+    EXPECT_EQ(frame[0], 10);
+    ASSERT_EQ(QSVRX_SetReaderPara(reader, "FrameSupport", "Advanced"), 0);
+    EXPECT_EQ(QSVRX_BuildSendProtocol(reader, 0x05, 0x0F, data.data(), 5, frame, 0), 12);
+    EXPECT_EQ(Bytes(frame, frame + 5), (Bytes{0x02, 0x00, 0x0C, 0x05, 0x0F}));
+
+    for (maker::FrameFormat format :
+         {maker::FrameFormat::kStandard, maker::FrameFormat::kAdvanced}) {
+        Bytes answer;
+        maker::AppendFrame(answer, format, 0x07, 0x66, Bytes{0x84, 0xAA, 0xBB});
+        unsigned char bus = 0, control = 0, out[16] = {};
+        int length = -1;
+        EXPECT_EQ(QSVRX_SplitRecProtocol(reader, answer.data(), static_cast<int>(answer.size()),
+                                         &bus, &control, out, &length, 0),
+                  0x84);
+        EXPECT_EQ(bus, 0x07);
+        EXPECT_EQ(control, 0x66);
+        EXPECT_EQ(Bytes(out, out + length), (Bytes{0xAA, 0xBB}));
+        answer.back() ^= 0xFF;
+        EXPECT_EQ(QSVRX_SplitRecProtocol(reader, answer.data(), static_cast<int>(answer.size()),
+                                         &bus, &control, out, &length, 0),
+                  QSVRX_ERR_CHECKSUM);
+    }
+}
+
+TEST(ReaderProtocolFrames, RefusesBadArguments) {
+    vorn_test::ReaderHandle reader;
+    unsigned char frame[16] = {}, bus, control, data[16];
+    int length;
+    EXPECT_EQ(QSVRX_BuildSendProtocol(reader, 0, 0x52, nullptr, -1, frame, 0),
+              QSVRX_ERR_REQUEST_LENGTH);
+    EXPECT_EQ(QSVRX_BuildSendProtocol(0x7777, 0, 0x52, nullptr, 0, frame, 0),
+              QSVRX_ERR_UNKNOWN_HANDLE);
+    EXPECT_EQ(QSVRX_SplitRecProtocol(reader, frame, 3, &bus, &control, data, &length, 0),
+              QSVRX_ERR_FRAME_LENGTH);
+    EXPECT_EQ(QSVRX_SplitRecProtocol(reader, frame, 6, nullptr, &control, data, &length, 0),
+              QSVRX_ERR_NULL_POINTER);
+}
+
+}  // namespace

@@ -1,0 +1,60 @@
+// Cutting the stream into request frames, also when it arrives in pieces or after garbage.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "maker/common/frame_codec.h"
+#include "sim/request_parser.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes Frame(maker::FrameFormat format, std::uint8_t control, Bytes data) {
+    Bytes frame;
+    maker::AppendFrame(frame, format, 0xFF, control, data);
+    return frame;
+}
+
+TEST(RequestParser, CutsFramesWhateverPiecesTheyArriveIn) {
+    const Bytes first = Frame(maker::FrameFormat::kStandard, 0x52, {});
+    const Bytes second = Frame(maker::FrameFormat::kAdvanced, 0x66, Bytes(300, 0x02));
+    Bytes stream = first;
+    stream.insert(stream.end(), second.begin(), second.end());
+    for (std::size_t piece : {1u, 2u, 7u, 1000u}) {
+        sim::RequestParser parser;
+        std::vector<Bytes> frames;
+        for (std::size_t at = 0; at < stream.size(); at += piece) {
+            const std::size_t size = std::min(piece, stream.size() - at);
+            parser.Feed({stream.data() + at, size}, frames);
+        }
+        ASSERT_EQ(frames.size(), 2u) << piece;
+        EXPECT_EQ(frames[0], first);
+        EXPECT_EQ(frames[1], second);
+        EXPECT_FALSE(parser.HasPartialFrame());
+    }
+}
+
+TEST(RequestParser, SkipsBytesThatCannotStartAFrame) {
+    const Bytes frame = Frame(maker::FrameFormat::kStandard, 0x65, {});
+    Bytes stream = {0x00, 0x01, 0x03, 0x04};
+    stream.insert(stream.end(), frame.begin(), frame.end());
+    sim::RequestParser parser;
+    std::vector<Bytes> frames;
+    parser.Feed(stream, frames);
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0], frame);
+}
+
+TEST(RequestParser, KeepsAPartialFrameUntilClearedOrComplete) {
+    const Bytes frame = Frame(maker::FrameFormat::kAdvanced, 0x52, {});
+    sim::RequestParser parser;
+    std::vector<Bytes> frames;
+    parser.Feed({frame.data(), 4}, frames);
+    EXPECT_TRUE(parser.HasPartialFrame());
+    parser.Clear();
+    parser.Feed(frame, frames);
+    ASSERT_EQ(frames.size(), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,57 @@
+// The tag index must answer exactly as a search through every character does.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "xml/tag_index.h"
+
+namespace {
+
+std::size_t NaiveFind(std::u16string_view text, std::u16string_view pattern, std::int64_t from,
+                      std::int64_t limit) {
+    for (std::int64_t i = std::max<std::int64_t>(from, 0);
+         i < limit && i < static_cast<std::int64_t>(text.size()); ++i) {
+        if (text.substr(static_cast<std::size_t>(i)).starts_with(pattern)) {
+            return static_cast<std::size_t>(i);
+        }
+    }
+    return TagIndex::kNone;
+}
+
+TEST(TagIndex, AgreesWithACharacterByCharacterSearch) {
+    std::mt19937 random(42);
+    const std::u16string alphabet = u"<>/ab";
+    const std::u16string patterns[] = {u"<a", u"</a>", u"<a/>", u"<", u"<b>"};
+    for (int round = 0; round < 2000; ++round) {
+        std::u16string text(random() % 60, u' ');
+        for (char16_t& c : text) {
+            c = alphabet[random() % alphabet.size()];
+        }
+        TagIndex index;
+        index.Build(text);
+        const std::int64_t from = static_cast<std::int64_t>(random() % (text.size() + 3)) - 1;
+        const std::int64_t limit = static_cast<std::int64_t>(random() % (text.size() + 3)) - 1;
+        for (const std::u16string& pattern : patterns) {
+            ASSERT_EQ(index.FindTag(text, pattern, from, limit),
+                      NaiveFind(text, pattern, from, limit))
+                << "text " << std::string(text.begin(), text.end()) << " from " << from << " limit "
+                << limit;
+        }
+        ASSERT_EQ(index.FindSlashClose(text, from, limit), NaiveFind(text, u"/>", from, limit));
+        const auto start = static_cast<std::size_t>(std::max<std::int64_t>(from, 0));
+        ASSERT_EQ(index.NextOpen(start), text.find(u'<', start));
+        ASSERT_EQ(index.NextClose(start), text.find(u'>', start));
+    }
+}
+
+TEST(TagIndex, FollowsEveryChangeOfTheText) {
+    IndexedText document;
+    document.Edit() = u"<a>";
+    EXPECT_EQ(document.Index().NextOpen(0), 0u);
+    document.Edit() = u"x<a";
+    EXPECT_EQ(document.Index().NextOpen(0), 1u);
+    document.Edit().clear();
+    EXPECT_EQ(document.Index().NextOpen(0), TagIndex::kNone);
+}
+
+}  // namespace

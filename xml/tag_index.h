@@ -1,0 +1,59 @@
+// The places in a document text where a tag can start ("<") or end (">").
+//
+// Every tag read of the engine searches for texts that begin with "<" or end with ">": the
+// element's start, its end tag, its empty-element form, the "/>" of an empty element. Visiting
+// only these places instead of every character keeps a read fast when an element holds
+// megabytes of base64 text; the answers are exactly those of a search through every character.
+//
+// Thread-safety: one thread at a time per object.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class TagIndex {
+public:
+    static constexpr std::size_t kNone = std::u16string_view::npos;
+
+    void Build(std::u16string_view text);
+
+    // First position in [from, limit) at which `pattern`, a text beginning with "<", starts.
+    // Bounds outside the text are clipped.
+    std::size_t FindTag(std::u16string_view text, std::u16string_view pattern, std::int64_t from,
+                        std::int64_t limit) const;
+    // First position in [from, limit) at which "/>" starts.
+    std::size_t FindSlashClose(std::u16string_view text, std::int64_t from,
+                               std::int64_t limit) const;
+    // First "<" or ">" at or after `from`.
+    std::size_t NextOpen(std::size_t from) const;
+    std::size_t NextClose(std::size_t from) const;
+
+private:
+    std::vector<std::size_t> opens_;
+    std::vector<std::size_t> closes_;
+};
+
+// A document text with its tag index, rebuilt on the first search after any change.
+class IndexedText {
+public:
+    const std::u16string& Text() const { return text_; }
+    // Every change goes through here, so the index can never describe an older text.
+    std::u16string& Edit() {
+        indexCurrent_ = false;
+        return text_;
+    }
+    const TagIndex& Index() {
+        if (!indexCurrent_) {
+            index_.Build(text_);
+            indexCurrent_ = true;
+        }
+        return index_;
+    }
+
+private:
+    std::u16string text_;
+    TagIndex index_;
+    bool indexCurrent_ = false;
+};

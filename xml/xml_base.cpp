@@ -1,0 +1,60 @@
+#include "xml/xml_base.h"
+
+#include <sys/stat.h>
+
+#include <new>
+
+#include "datamodel/error_codes.h"
+
+namespace {
+
+constexpr std::u16string_view kDeclaration =
+    u"<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"yes\"?>\n";
+
+}  // namespace
+
+QSDM_XMLBase::QSDM_XMLBase() = default;
+QSDM_XMLBase::~QSDM_XMLBase() = default;
+
+int QSDM_XMLBase::OpenDoc(std::string_view fileName, std::string_view mode, bool withComment) {
+    return OpenDocument(fileName, mode, withComment, true);
+}
+
+int QSDM_XMLBase::OpenDocument(std::string_view fileName, std::string_view mode, bool withComment,
+                               bool prepareReading) {
+    if (fileName.empty() || mode.empty()) {
+        return Result(kQsdmErrNullPointer);
+    }
+    FileHandle opened = OpenFileHandle(fileName, mode);
+    if (!opened) {
+        return Result(kQsdmErrFileOpen);
+    }
+    file_ = std::move(opened);
+    try {
+        if (mode == "w") {
+            std::u16string& text = document_.Edit();
+            text = kDeclaration;
+            if (withComment) {
+                text += commentText_;
+            }
+        } else if (prepareReading) {
+            struct stat status {};
+            if (::fstat(::fileno(file_.get()), &status) == 0 && status.st_size >= 0) {
+                document_.Edit().reserve(static_cast<std::size_t>(status.st_size) + 1);
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        return Result(kQsdmErrOutOfMemory);
+    }
+    return Result(kQsdmOk);
+}
+
+int QSDM_XMLBase::CloseDoc() {
+    file_.reset();
+    return kQsdmOk;
+}
+
+int QSDM_XMLBase::SetDocText(std::u16string_view text) {
+    document_.Edit() = text;
+    return Result(kQsdmOk);
+}
