@@ -144,6 +144,24 @@ TEST_F(FrameNavigationTest, EnterAndEscapeInsideAPageLeaveThePageAndTheWizardOpe
     });
 }
 
+TEST_F(FrameNavigationTest, ShowLogfileOpensTheWantedLogsThatExistSerialLogFirst) {
+    engine->settings.portLogWanted = true;
+    engine->portLogPath = "QSCOM_LogFile_V03.04.00_kept.txt";
+    engine->protocolLogPath = "/logs/qsvrx_log.txt";  // not wanted: left out
+    engine->updateLogPath = "/logs/FwUpdLogFile_kept.txt";
+    ui::testing::ShellRecorder shell;
+    RunWizard([&] {
+        Control(IDC_SHOW_LOGFILE).ShowWindow(SW_SHOW);  // as the Update page does after a run
+        Click(IDC_SHOW_LOGFILE);
+        ClickCancel();
+    });
+    const std::vector<ui::testing::ShellCall> calls = shell.Calls();
+    ASSERT_EQ(2u, calls.size());
+    EXPECT_EQ("QSCOM_LogFile_V03.04.00_kept.txt", calls[0].file);
+    EXPECT_EQ("/logs/FwUpdLogFile_kept.txt", calls[1].file);
+    EXPECT_EQ("open", calls[1].verb);
+}
+
 TEST_F(FrameNavigationTest, TheControllerLabelsHaveSixSlotsAndNoMore) {
     for (int slot = 0; slot < QSDM_FwUpdMainDialog::kControllerLabelSlots; ++slot) {
         EXPECT_TRUE(frame->SetControllerLabel(slot, "RFC" + std::to_string(slot)));

@@ -69,6 +69,27 @@ TEST_F(FrameWorkerTest, ReportsReachTheUpdatePageExceptTheEndOfARun) {
     });
 }
 
+TEST_F(FrameWorkerTest, TheWorkersMessagesAndPromptsAreShownForIt) {
+    ui::testing::MessageBoxScript boxes;
+    std::atomic<bool> done{false};
+    bool unknownPromptRefused = false;
+    std::thread worker([&] {
+        frame->ShowMessage("Please restart the reader.", "");
+        frame->ShowMessage("The Reader signals EEPROM-Error", "Info");
+        unknownPromptRefused = frame->ShowPrompt(4711) == nullptr;
+        done = true;
+    });
+    ASSERT_TRUE(PumpUntil([&] { return done.load(); }));
+    worker.join();
+    const std::vector<ui::testing::MessageBoxCall> calls = boxes.Calls();
+    ASSERT_EQ(2u, calls.size());
+    EXPECT_EQ(AfxGetAppName(), calls[0].caption);
+    EXPECT_EQ("Please restart the reader.", calls[0].text);
+    EXPECT_FALSE(calls[0].askedFromUiThread);
+    EXPECT_EQ("Info", calls[1].caption);
+    EXPECT_TRUE(unknownPromptRefused);
+}
+
 TEST(ReportHandOver, AReportNobodyConfirmsHoldsTheWorkerOnlyForItsWait) {
     example::RegisterTemplates();
     example::ExampleDialog page;

@@ -1,7 +1,6 @@
 #include "wizard/log_view/log_view.h"
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 
 #include "wizard/frame/wizard_messages.h"
@@ -74,7 +73,7 @@ DWORD QSDM_FwUpdRichEditCtrl::StreamInTextCallback(DWORD_PTR cookie, BYTE* buffe
     // Room for the terminating zero that the stream's buffer always gets.
     const std::size_t piece =
         std::min(pending->text.size() - pending->position, static_cast<std::size_t>(size - 1));
-    std::memcpy(buffer, pending->text.data() + pending->position, piece);
+    pending->text.copy(reinterpret_cast<char*>(buffer), piece, pending->position);
     buffer[piece] = 0;
     pending->position += piece;
     *count = static_cast<LONG>(piece);
