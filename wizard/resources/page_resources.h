@@ -14,6 +14,10 @@ inline constexpr int IDI_PAGE_BOTTOM = 12004;  // icon at the bottom left of the
 inline constexpr int IDC_PAGE_ICON_TOP = 1034;
 inline constexpr int IDC_PAGE_ICON_BOTTOM = 1035;
 
+// The read-only text views of the Summary and Update pages, scrolled both ways.
+inline constexpr std::uint32_t kRichTextView = ui::kMultiLine | ui::kReadOnly | ui::kAutoHScroll |
+                                               ui::kAutoVScroll | ui::kHScroll | ui::kVScroll;
+
 // An empty page template with the page frame.
 ui::DialogTemplate PageTemplate(int templateId);
 

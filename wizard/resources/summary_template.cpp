@@ -19,11 +19,7 @@ void RegisterSummaryTemplate() {
          "If you confirm the selection, press the 'Next' button.",
          kGroup | kCenterVertically,
          {110, 28, 175, 8}},
-        {IDC_SUMMARY_TEXT,
-         ControlKind::RichEdit,
-         "",
-         kMultiLine | kReadOnly | kAutoHScroll | kAutoVScroll | kHScroll | kVScroll,
-         {110, 55, 305, 135}},
+        {IDC_SUMMARY_TEXT, ControlKind::RichEdit, "", kRichTextView, {110, 55, 305, 135}},
     };
     RegisterTemplate(std::move(page));
 }
