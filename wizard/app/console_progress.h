@@ -1,7 +1,8 @@
 // The console side of the engine's callback mode: each report becomes text on a console
 // stream. A text line is written as it is, a failure as "Update canceled with Error:" and its
 // text, and package progress as "n of m" (with "..." once the last package is reached), each
-// progress text written over the previous one on the same line.
+// progress text written over the previous one on the same line. The start of a phase and the
+// end of a run without failure write nothing.
 //
 // Thread-safety: one thread at a time (the engine calls back from one thread).
 #pragma once
