@@ -1,6 +1,7 @@
 #include "xml/xml_parser_base.h"
 
 #include "datamodel/error_codes.h"
+#include "xml/tiny_reader.h"
 #include "xml/xml_parser_qsdm_reader.h"
 #include "xml/xml_parser_qsdm_writer.h"
 
@@ -13,7 +14,8 @@ std::unique_ptr<QSDM_XmlParser_Reader> MakeReader(XmlReaderKind kind, QSDM_XmlPa
     switch (kind) {
         case XmlReaderKind::kOwnEngine:
             return std::make_unique<QSDM_XmlParser_QsdmReader>(owner);
-        case XmlReaderKind::kTinyXml:  // the TinyXML reader is not part of this library yet
+        case XmlReaderKind::kTinyXml:
+            return std::make_unique<QSDM_XmlParser_TinyReader>(owner);
         default:
             return nullptr;
     }

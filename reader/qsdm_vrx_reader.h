@@ -1,0 +1,119 @@
+// QSDM_VRXReader: the host-side image of one reader, on the memory model of QSDM_DataBase.
+//
+// It adds what needs the reader protocol library (reader/qsvrx.h): the command dispatcher
+// ExecuteCommand, through which every reader command of the system runs by its control byte
+// (request fields from the temporary protocol data, memory 10; answers back into it, into the
+// configuration images and into the ReaderInfo and DiagnosticInfo records); the reader type
+// selection; the texts of errors and status bytes; the last frames; the port handle and frame
+// support of the library's reader object; and configuration parameters by name.
+//
+// The library's reader object is made and released by the reader module on top of this class
+// (SetReaderHandle); until then every library operation answers -110.
+//
+// Outcome record: the operations that record their outcome write it into memory 10 - a negative
+// result as the 32-bit last error at "03 10 00 01 04 00 00" with last status 0, a result of 0
+// or more as the last status byte at "03 10 00 00 01 00 00" with last error 0 - and into the
+// object's last error. GetLastErrorCode and GetLastStatusByte read it back.
+//
+// Thread-safety: none; one thread uses the object at a time. ErrorTextOf and StatusTextOf
+// answer a buffer of the calling thread that its next call overwrites.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "datamodel/qsdm_database.h"
+#include "reader/reader_info.h"
+
+class ReaderCommandContext;
+
+// Protocol frames of the library's reader object.
+enum FrameSupport : int {
+    kFrameStandard = 1,
+    kFrameAdvanced = 2,
+};
+
+// Texts given to FormatErrorText and FormatStatusText hold at least this many characters,
+// terminator included.
+inline constexpr int kReaderTextCapacity = 256;
+
+class QSDM_VRXReader : public QSDM_DataBase {
+public:
+    QSDM_VRXReader();
+    ~QSDM_VRXReader() override;
+
+    int UnsupportedOperation(std::uint32_t operation) override;
+    // The reader configuration file is not written yet: records and answers -118.
+    int SerializeConfigFile(bool read, const char* fileName) override;
+
+    // Runs the reader command `controlByte`: 0 or more the reader's status, negative an error
+    // (-110 no library reader, -111 no port, -112 no such command, a request field's error, a
+    // library error, or the error of storing the answer). The outcome is always recorded.
+    int ExecuteCommand(std::uint8_t controlByte) override;
+
+    // "SEND" or "REC": the last sent or received frame; "SENDSTR" or "RECSTR" the library's
+    // parameter of that name; the key in any case. -121 null argument, -105 no room, -106
+    // another key, -110 no library reader.
+    int GetLastFrames(const char* which, char* text, int textSize) override;
+    int SetPortHandle(int portHandle) override;
+    // The port handle attached to the library's reader ("PortHnd"), 0 for none.
+    int GetPortHandle() override;
+    // kFrameStandard or kFrameAdvanced; -106 for another mode.
+    int SetFrameSupport(int mode) override;
+    int GetFrameSupport() override;
+    // Describes reader type `readerType`: model name, configuration block size and counts,
+    // desktop flag and parameter namespace. 0, or -122 (unknown) or -123 (refused); recorded.
+    int SetReaderType(std::uint32_t readerType) override;
+
+    int GetLastErrorCode() override;
+    int GetLastStatusByte() override;
+    const char* ErrorTextOf(int code) override;
+    // `text` holds kReaderTextCapacity characters. 0 "OK"; the text of a code of the class
+    // library or of one of the maker's libraries; -116 with the unknown-code text otherwise.
+    int FormatErrorText(char* text, int code) override;
+    const char* StatusTextOf(std::uint8_t status) override;
+    int FormatStatusText(char* text, std::uint8_t status) override;
+
+    // The model name of the current reader type from the class library's name table.
+    const char* GetReaderTypeName() const;
+    bool IsDesktopReader() const { return desktopReader_; }
+
+    // A configuration parameter by name, as a 32-bit value of the permanent (eeprom) or the
+    // working copy. -107 empty name (recorded), -121 null value, -150 unknown name.
+    int GetNamedParameter(const std::string& name, std::uint32_t* value, bool eeprom);
+    int SetNamedParameter(const std::string& name, std::uint32_t value, bool eeprom);
+
+    // Stores reader-information page `page` (one page's 30 data bytes), or for page 0xFF a
+    // count and that many entries of page number and data, as far as `data` holds them.
+    // Page 0x00 also sets the reader type. 0, or the error of page 0x00 (recorded).
+    int StoreReaderInfo(std::uint8_t page, std::span<const std::uint8_t> data);
+    // The same for diagnostic mode `mode` of command 0x6E into `record`; 0, or -121 for a
+    // null record.
+    int StoreDiagnosticData(std::uint8_t mode, std::span<const std::uint8_t> data,
+                            DiagnosticInfo* record) const;
+
+    const ReaderInfo& GetReaderInfo() const { return readerInfo_; }
+    const DiagnosticInfo& GetDiagnosticInfo() const { return diagnosticInfo_; }
+
+protected:
+    // Writes the outcome record for `result` and returns it.
+    int RecordLastError(int result);
+    ReaderInfo& MutableReaderInfo() { return readerInfo_; }
+    using QSDM_DataBase::SetReaderHandle;
+
+private:
+    friend class ReaderCommandContext;
+
+    // Waits for a USB reader to come back after a reset; returns at once on other ports.
+    void WaitAfterReset();
+    // Copies `count` output records of 0x72 from memory 10 into `records` (room for 8).
+    int BuildOutputRecords(std::uint8_t count, std::uint8_t* records);
+
+    bool desktopReader_ = false;
+    DiagnosticInfo diagnosticInfo_{};
+    ReaderInfo readerInfo_{};
+    // Request and answer of the command being run.
+    std::vector<std::uint8_t> commandData_;
+};
