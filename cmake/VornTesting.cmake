@@ -19,7 +19,9 @@ function(vorn_add_gtest name)
                                         Threads::Threads)
   if(ARG_GUI)
     add_test(NAME ${name} COMMAND ${VORN_WITH_DISPLAY} $<TARGET_FILE:${name}>)
-    set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT})
+    # One GUI program at a time: they share the display, and screenshots read it.
+    set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT}
+                                            RESOURCE_LOCK vorn_display)
   else()
     # The discovered tests take their labels from a script that runs after discovery:
     # gtest_discover_tests itself flattens a list of labels to its first entry.

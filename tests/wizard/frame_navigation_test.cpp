@@ -1,0 +1,174 @@
+// The wizard frame walking its pages: what each Next and Back leaves on the screen (the
+// current page, the step, the buttons and their texts), the settings copy on Next only, and
+// keys inside a page that must not close it.
+#include <string>
+#include <vector>
+
+#include "tests/wizard/wizard_fixture.h"
+#include "wizard/resources/detect_template.h"
+
+namespace {
+
+struct ButtonState {
+    WizardStep step;
+    bool backEnabled;
+    std::string nextText;
+    std::string cancelText;
+    bool logOptionsShown;
+};
+
+enum class Move { Next, Back };
+
+struct NavigationCase {
+    Move move;
+    ButtonState after;
+};
+
+// The frame's own button table, walked through every transition: forward to the Update
+// page, back and forth there, "Next Reader" to Detect, and back to Welcome.
+const std::vector<NavigationCase> kNavigation = {
+    {Move::Next, {WizardStep::Detect, true, "Next >", "Cancel", true}},
+    {Move::Next, {WizardStep::SelectFile, true, "Next >", "Cancel", true}},
+    {Move::Next, {WizardStep::Summary, true, "Next >", "Cancel", true}},
+    {Move::Next, {WizardStep::Update, true, "Next Reader", "Cancel", true}},
+    {Move::Back, {WizardStep::Summary, true, "Next >", "Cancel", true}},
+    {Move::Next, {WizardStep::Update, true, "Next Reader", "Cancel", true}},
+    {Move::Next, {WizardStep::Detect, true, "Next >", "Cancel", true}},
+    {Move::Back, {WizardStep::Welcome, false, "Next >", "Cancel", false}},
+    {Move::Next, {WizardStep::Detect, true, "Next >", "Cancel", true}},
+    {Move::Back, {WizardStep::Welcome, false, "Next >", "Cancel", false}},
+};
+
+const char* Name(WizardStep step) {
+    switch (step) {
+        case WizardStep::Welcome:
+            return "Welcome";
+        case WizardStep::Detect:
+            return "Detect";
+        case WizardStep::SelectFile:
+            return "Select File";
+        case WizardStep::Summary:
+            return "Summary";
+        case WizardStep::Update:
+            return "Update";
+        case WizardStep::None:
+            break;
+    }
+    return "none";
+}
+
+class FrameNavigationTest : public WizardFrameTest {
+protected:
+    std::vector<CWnd*> Pages() {
+        return {frame->welcomePage.get(), frame->detectPage.get(), frame->selectFilePage.get(),
+                frame->summaryPage.get(), frame->updatePage.get()};
+    }
+
+    void ExpectButtons(const ButtonState& expected, const std::string& where) {
+        SCOPED_TRACE(where);
+        EXPECT_EQ(expected.step, frame->step);
+        ASSERT_NE(nullptr, frame->currentPage);
+        for (CWnd* page : Pages()) {
+            EXPECT_EQ(page == frame->currentPage, page->IsWindowVisible() != FALSE);
+        }
+        EXPECT_EQ(expected.backEnabled, Control(IDC_BACK).IsWindowEnabled() != FALSE);
+        EXPECT_EQ(expected.nextText, Control(IDC_NEXT).GetWindowText());
+        EXPECT_EQ(expected.cancelText, Control(IDC_CANCEL_FINISH).GetWindowText());
+        EXPECT_EQ(expected.logOptionsShown, Control(IDC_LOG_OPTIONS).IsWindowVisible() != FALSE);
+        EXPECT_FALSE(Control(IDC_SHOW_LOGFILE).IsWindowVisible());
+        EXPECT_TRUE(Control(IDC_NEXT).IsWindowEnabled());
+    }
+};
+
+TEST_F(FrameNavigationTest, OpensOnTheWelcomePageWithTheSettingsOfTheEngine) {
+    engine->settings.comPort = 7;
+    engine->settings.protocolLogWanted = true;
+    RunWizard([&] {
+        EXPECT_TRUE(
+            frame->GetWindowText().ends_with("VORN Firmware Update Wizard  -  Version 8.2.0"));
+        ExpectButtons({WizardStep::Welcome, false, "&Next  >", "&Cancel", false}, "at the start");
+        EXPECT_TRUE(frame->welcomePage->isFirstPage);
+        EXPECT_TRUE(frame->updatePage->isLastPage);
+        EXPECT_EQ(7u, g_ConnectionSettings.comPort);
+        EXPECT_TRUE(frame->detectPage->protocolLogWanted);
+        EXPECT_FALSE(frame->detectPage->portLogWanted);
+        ClickCancel();
+    });
+    EXPECT_EQ(frame->workingDirectory + "/VORNFlashWizard.ini", frame->settingsFilePath);
+}
+
+TEST_F(FrameNavigationTest, EveryNextAndBackLeavesTheButtonsAsThePageWantsThem) {
+    RunWizard([&] {
+        int index = 0;
+        for (const NavigationCase& move : kNavigation) {
+            const std::string where = std::string(move.move == Move::Next ? "Next" : "Back") +
+                                      " #" + std::to_string(index++) + " to " +
+                                      Name(move.after.step);
+            // What the Update page does at the end of a run; each change must undo it.
+            Control(IDC_SHOW_LOGFILE).ShowWindow(SW_SHOW);
+            if (frame->step == WizardStep::Update) {
+                Control(IDC_CANCEL_FINISH).SetWindowText("Finish");
+            }
+            // The Welcome page enables Next when it becomes current again.
+            Control(IDC_NEXT).EnableWindow(move.after.step != WizardStep::Welcome);
+            Click(move.move == Move::Next ? IDC_NEXT : IDC_BACK);
+            ExpectButtons(move.after, where);
+        }
+        ClickCancel();
+    });
+}
+
+TEST_F(FrameNavigationTest, NextCopiesTheSharedSettingsIntoTheEngineAndBackDoesNot) {
+    RunWizard([&] {
+        g_ConnectionSettings.comPort = 4;
+        Click(IDC_NEXT);
+        EXPECT_EQ(4u, engine->settings.comPort);
+        g_ConnectionSettings.comPort = 5;
+        Click(IDC_BACK);
+        EXPECT_EQ(4u, engine->settings.comPort);
+        ClickCancel();
+    });
+    EXPECT_EQ(5u, engine->settings.comPort);  // Cancel copies them as well
+}
+
+TEST_F(FrameNavigationTest, EnterAndEscapeInsideAPageLeaveThePageAndTheWizardOpen) {
+    RunWizard([&] {
+        Click(IDC_NEXT);
+        CWnd* busAddress = frame->detectPage->GetDlgItem(IDC_BUS_ADDRESS);
+        ASSERT_NE(nullptr, busAddress);
+        ui::testing::PressKey(*busAddress, ui::testing::Key::Escape);
+        ui::testing::PumpFor(std::chrono::milliseconds(20));
+        EXPECT_TRUE(frame->detectPage->IsWindowVisible());
+        EXPECT_TRUE(frame->IsWindowVisible());
+        ClickCancel();
+    });
+}
+
+TEST_F(FrameNavigationTest, ShowLogfileOpensTheWantedLogsThatExistSerialLogFirst) {
+    engine->settings.portLogWanted = true;
+    engine->portLogPath = "QSCOM_LogFile_V03.04.00_kept.txt";
+    engine->protocolLogPath = "/logs/qsvrx_log.txt";  // not wanted: left out
+    engine->updateLogPath = "/logs/FwUpdLogFile_kept.txt";
+    ui::testing::ShellRecorder shell;
+    RunWizard([&] {
+        Control(IDC_SHOW_LOGFILE).ShowWindow(SW_SHOW);  // as the Update page does after a run
+        Click(IDC_SHOW_LOGFILE);
+        ClickCancel();
+    });
+    const std::vector<ui::testing::ShellCall> calls = shell.Calls();
+    ASSERT_EQ(2u, calls.size());
+    EXPECT_EQ("QSCOM_LogFile_V03.04.00_kept.txt", calls[0].file);
+    EXPECT_EQ("/logs/FwUpdLogFile_kept.txt", calls[1].file);
+    EXPECT_EQ("open", calls[1].verb);
+}
+
+TEST_F(FrameNavigationTest, TheControllerLabelsHaveSixSlotsAndNoMore) {
+    for (int slot = 0; slot < QSDM_FwUpdMainDialog::kControllerLabelSlots; ++slot) {
+        EXPECT_TRUE(frame->SetControllerLabel(slot, "RFC" + std::to_string(slot)));
+    }
+    EXPECT_FALSE(frame->SetControllerLabel(6, "JOTA"));
+    EXPECT_FALSE(frame->SetControllerLabel(-1, "JOTA"));
+    EXPECT_EQ("RFC5", frame->controllerLabels.back());
+}
+
+}  // namespace

@@ -1,0 +1,77 @@
+// Fixture of the frame tests: the wizard frame over an engine and the reader object, run
+// modally as the engine runs it, with a test body that acts in place of the user inside the
+// modal loop.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include "fwupdate/fwupd_module.h"
+#include "platform/ui/framework.h"
+#include "platform/ui/test_actions.h"
+#include "platform/ui/test_hooks.h"
+#include "reader/qsdm_vrx_reader_module.h"
+#include "tests/platform/temp_folder.h"
+#include "wizard/frame/main_dialog.h"
+#include "wizard/pages/detect_page.h"
+#include "wizard/pages/select_file_page.h"
+#include "wizard/pages/summary_page.h"
+#include "wizard/pages/update_page.h"
+#include "wizard/pages/welcome_page.h"
+#include "wizard/resources/frame_template.h"
+#include "wizard/resources/wizard_resources.h"
+#include "wizard/settings/shared_settings.h"
+
+class WizardFrameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RegisterWizardResources();
+        g_ConnectionSettings = ConnectionSettings{};
+        engine = std::make_unique<QSDM_FwUpdModule>(&reader);
+        engine->logDirectory = logFolder.Path();
+        frame =
+            std::make_unique<QSDM_FwUpdMainDialog>(IDD_FWUPD_MAIN, engine.get(), &reader, false);
+        frame->SetWorkingDirectory(logFolder.Path());
+    }
+    void TearDown() override {
+        frame.reset();
+        engine.reset();
+        ui::testing::PumpFor(std::chrono::milliseconds(5));
+    }
+
+    // Runs the wizard modally; `body` acts inside the modal loop and ends the wizard. Should
+    // it not (a failed assertion), the wizard is cancelled so that the test goes on.
+    INT_PTR RunWizard(const std::function<void()>& body) {
+        ui::testing::ModalScript script;
+        script.Then([this, &body](CDialog&) {
+            body();
+            if (!closeRequested) {
+                frame->EndDialog(IDCANCEL);
+            }
+        });
+        return frame->DoModal();
+    }
+
+    CWnd& Control(int id) {
+        CWnd* control = frame->GetDlgItem(id);
+        EXPECT_NE(nullptr, control) << "control " << id;
+        return *control;
+    }
+    void Click(int id) { ui::testing::Click(Control(id)); }
+    void ClickCancel() {
+        closeRequested = true;
+        Click(IDC_CANCEL_FINISH);
+    }
+    void PressEscape() {
+        closeRequested = true;
+        ui::testing::PressKey(Control(IDC_NEXT), ui::testing::Key::Escape);
+    }
+
+    TempFolder logFolder;
+    QSDM_VRXReaderModule reader;
+    std::unique_ptr<QSDM_FwUpdModule> engine;
+    std::unique_ptr<QSDM_FwUpdMainDialog> frame;
+    bool closeRequested = false;
+};

@@ -1,0 +1,32 @@
+// QSDM_FwUpdBaseDialog: what every wizard page is. A page is a child dialog on the frame's
+// page area; it knows its frame (owner), whether it is the first or the last page, and the
+// Detect page's copies of the two log wishes. The frame tells a page that it has become the
+// current one through OnActivatePage.
+//
+// Enter and Escape inside a page do not end the page: a page is never closed on its own (it
+// would leave an empty wizard behind), so a page's OK and cancel do nothing. Enter still
+// clicks a page's default button.
+//
+// Thread-safety: UI thread only.
+#pragma once
+
+#include "platform/ui/dialog.h"
+
+class QSDM_FwUpdMainDialog;
+
+class QSDM_FwUpdBaseDialog : public CDialog {
+public:
+    QSDM_FwUpdBaseDialog(UINT templateId, QSDM_FwUpdMainDialog* owner, CWnd* parent);
+
+    // Called by the frame on the UI thread right after it has shown the page.
+    virtual void OnActivatePage() = 0;
+
+    void OnOK() override {}
+    void OnCancel() override {}
+
+    bool isFirstPage = false;
+    bool isLastPage = false;
+    bool protocolLogWanted = false;
+    bool portLogWanted = false;
+    QSDM_FwUpdMainDialog* owner;  // not owned
+};

@@ -1,0 +1,21 @@
+#include "wizard/resources/wizard_resources.h"
+
+#include "platform/ui/string_table.h"
+#include "wizard/resources/detect_template.h"
+#include "wizard/resources/frame_template.h"
+#include "wizard/resources/select_file_template.h"
+#include "wizard/resources/summary_template.h"
+#include "wizard/resources/update_template.h"
+#include "wizard/resources/welcome_template.h"
+#include "wizard/resources/wizard_pictures.h"
+
+void RegisterWizardResources() {
+    RegisterFrameTemplate();
+    RegisterWelcomeTemplate();
+    RegisterDetectTemplate();
+    RegisterSelectFileTemplate();
+    RegisterSummaryTemplate();
+    RegisterUpdateTemplate();
+    RegisterWizardPictures();
+    ui::SetString(IDS_SOCKETS_FAILED, "Windows sockets initialization failed.");
+}

@@ -1,0 +1,3 @@
+#include "wizard/settings/shared_settings.h"
+
+ConnectionSettings g_ConnectionSettings;
