@@ -1,0 +1,69 @@
+#include "xml/fw_update_base.h"
+
+#include <typeinfo>
+
+#include "datamodel/error_codes.h"
+#include "xml/fw_update_error_codes.h"
+#include "xml/fw_update_file.h"
+#include "xml/fw_update_file_format.h"
+
+namespace {
+
+// Keeps `parser` when it is exactly a `Parser`, else replaces it by a new one.
+template <typename Parser>
+void UseParserOfKind(std::unique_ptr<QSDM_XmlParser_Base>& parser, QSDM_FwUpdBase& owner) {
+    if (parser == nullptr || typeid(*parser) != typeid(Parser)) {
+        parser = std::make_unique<Parser>(owner);
+    }
+}
+
+}  // namespace
+
+QSDM_FwUpdBase::QSDM_FwUpdBase() = default;
+
+QSDM_FwUpdBase::~QSDM_FwUpdBase() = default;
+
+int QSDM_FwUpdBase::SelectFirmwareFileParser(std::string_view fileName) {
+    if (QSDM_XmlParser_Base::ScanXmlFileHeader(fileName, kFirmwareFileFormatV1.defaultRoot,
+                                               kFirmwareDocumentType,
+                                               kFirmwareFileFormatV1.documentVersion) == kQsdmOk) {
+        UseParserOfKind<QSDM_XmlParser_ReaderFirmwareUpdateFile>(parser_, *this);
+        return kQsdmOk;
+    }
+    if (QSDM_XmlParser_Base::ScanXmlFileHeader(fileName, kFirmwareFileFormatV2.defaultRoot,
+                                               kFirmwareDocumentType,
+                                               kFirmwareFileFormatV2.documentVersion) == kQsdmOk) {
+        UseParserOfKind<QSDM_XmlParser_ReaderFirmwareUpdateFileV2>(parser_, *this);
+        return kQsdmOk;
+    }
+    return FwUpdErrNotSupported;
+}
+
+int QSDM_FwUpdBase::CheckDataBlockCrcs() const {
+    constexpr std::uint32_t kDataCrcStart = 0xFFFF;
+    for (const auto& [controllerType, part] : parts_) {
+        if (!part->hasPartitions) {
+            if (Crc16(part->data, kDataCrcStart) != part->checksum) {
+                return FwUpdErrChecksum;
+            }
+            continue;
+        }
+        for (const auto& [number, data] : part->partitionData) {
+            const auto stored = part->partitionChecksum.find(number);
+            if (stored == part->partitionChecksum.end() ||
+                Crc16(data, kDataCrcStart) != stored->second) {
+                return FwUpdErrChecksum;
+            }
+        }
+    }
+    return kQsdmOk;
+}
+
+void QSDM_FwUpdBase::DeleteAllParts() {
+    parts_.clear();
+    updateList_.clear();
+}
+
+void QSDM_FwUpdBase::ClearPart(FwUpdControllerPart& part) {
+    part = FwUpdControllerPart{};
+}

@@ -1,0 +1,75 @@
+#include "xml/seekable_line_reader.h"
+
+#include <sys/types.h>
+
+namespace {
+
+constexpr std::size_t kBufferSize = 64 * 1024;
+
+}  // namespace
+
+SeekableLineReader::SeekableLineReader(std::FILE* file) : file_(file), buffer_(kBufferSize) {}
+
+int SeekableLineReader::Peek() {
+    if (position_ == filled_) {
+        if (failed_) {
+            return -1;
+        }
+        bufferOffset_ += filled_;
+        position_ = 0;
+        filled_ = std::fread(buffer_.data(), 1, buffer_.size(), file_);
+        if (filled_ == 0) {
+            failed_ = std::ferror(file_) != 0;
+            return -1;
+        }
+    }
+    return static_cast<unsigned char>(buffer_[position_]);
+}
+
+bool SeekableLineReader::ReadLine(std::string& line) {
+    line.clear();
+    while (line.size() < kMaxLine) {
+        int c = Peek();
+        if (c < 0) {
+            break;
+        }
+        ++position_;
+        if (c == '\r' && Peek() == '\n') {
+            ++position_;
+            c = '\n';
+        }
+        line.push_back(static_cast<char>(c));
+        if (c == '\n') {
+            break;
+        }
+    }
+    return !line.empty();
+}
+
+bool SeekableLineReader::Seek(std::uint64_t offset) {
+    if (offset >= bufferOffset_ && offset <= bufferOffset_ + filled_) {
+        position_ = static_cast<std::size_t>(offset - bufferOffset_);
+        return true;
+    }
+    if (offset > static_cast<std::uint64_t>(INT64_MAX) ||
+        fseeko(file_, static_cast<off_t>(offset), SEEK_SET) != 0) {
+        return false;
+    }
+    bufferOffset_ = offset;
+    position_ = 0;
+    filled_ = 0;
+    std::clearerr(file_);
+    return true;
+}
+
+bool SeekableLineReader::TakeIf(std::string_view text) {
+    const std::uint64_t start = Position();
+    for (const char expected : text) {
+        if (Peek() != static_cast<unsigned char>(expected)) {
+            Seek(start);
+            return false;
+        }
+        ++position_;
+    }
+    return true;
+}
