@@ -87,8 +87,9 @@ private:
     int SkipData(std::string_view line);
     // Jumps to where the end tag must be by the data length; false when it is not there.
     bool JumpOverData(std::uint64_t textRead);
-    // Reads up to the end tag; -200 when the file ends first.
-    int ReadThroughData();
+    // Reads up to the end tag, which may begin in `textRead`, the data text read so far;
+    // -200 when the file ends first.
+    int ReadThroughData(std::string_view textRead);
 
     SeekableLineReader reader_;
     const std::uint64_t fileSize_;
@@ -194,7 +195,7 @@ int HeaderCopy::SkipData(std::string_view line) {
         copy_.append(rest);
         return kQsdmOk;
     }
-    return ReadThroughData();
+    return ReadThroughData(text);
 }
 
 bool HeaderCopy::JumpOverData(std::uint64_t textRead) {
@@ -214,9 +215,12 @@ bool HeaderCopy::JumpOverData(std::uint64_t textRead) {
     return false;
 }
 
-int HeaderCopy::ReadThroughData() {
+int HeaderCopy::ReadThroughData(std::string_view textRead) {
     // The end tag may be cut between two pieces of a long line.
-    std::string carried;
+    const auto tail = [](std::string_view text) {
+        return std::string(text.substr(text.size() - std::min(text.size(), kDataEnd.size() - 1)));
+    };
+    std::string carried = tail(textRead);
     std::string piece;
     while (reader_.ReadLine(piece)) {
         const std::string joined = carried + piece;
@@ -224,7 +228,7 @@ int HeaderCopy::ReadThroughData() {
             copy_.append(std::string_view(joined).substr(end + kDataEnd.size()));
             return kQsdmOk;
         }
-        carried = joined.substr(joined.size() - std::min(joined.size(), kDataEnd.size() - 1));
+        carried = tail(joined);
     }
     return kXmlErrNotXmlDocument;
 }
