@@ -110,10 +110,12 @@ const std::vector<DamageCase>& Cases() {
          [] { return TypicalEdited(2, "<partition no=\"1\">", "<partition nr=\"1\">"); },
          FwUpdErrMissingPartition, FwUpdErrMissingPartition},
         {"PartitionWithoutAttribute", 1,
-         [] { return TypicalEdited(1, "<partition no=\"2\">", "<partition>"); },
-         kXmlErrNoAttribute, kXmlErrNoAttribute},
+         [] { return TypicalEdited(1, "<partition no=\"2\">", "<partition>"); }, kXmlErrNoAttribute,
+         kXmlErrNoAttribute},
         {"RequiredVersionOfUnknownController", 1,
-         [] { return Typical(1, [](GenFile& f) { f.requiredVersions = {{"HBN", "1.0.0"}}; }); },
+         [] { return Typical(1, [](GenFile& f) {
+                  f.requiredVersions = {{"HBN", "1.0.0"}};
+              }); },
          kXmlErrNoAttribute, kXmlErrNoAttribute},
         {"RequiredVersionWithoutAttribute", 1,
          [] {
@@ -146,13 +148,20 @@ const std::vector<DamageCase>& Cases() {
              return text.substr(0, text.find("<data>") + 100000);
          },
          std::nullopt, kXmlErrNotXmlDocument},
-        {"NulByteInCoveredText", 1, [] { return TypicalEdited(1, "first note", std::string("first\0note", 10)); },
+        {"NulByteInCoveredText", 1,
+         [] { return TypicalEdited(1, "first note", std::string("first\0note", 10)); },
          std::nullopt, std::nullopt},
         {"FirmwareVersionOf64Characters", 1,
-         [] { return Typical(1, [](GenFile& f) { f.controllers[0].firmwareVersion.assign(64, '7'); }); },
+         [] {
+             return Typical(1,
+                            [](GenFile& f) { f.controllers[0].firmwareVersion.assign(64, '7'); });
+         },
          kQsdmErrStringLength, kQsdmErrStringLength},
         {"FirmwareVersionOf63Characters", 1,
-         [] { return Typical(1, [](GenFile& f) { f.controllers[0].firmwareVersion.assign(63, '7'); }); },
+         [] {
+             return Typical(1,
+                            [](GenFile& f) { f.controllers[0].firmwareVersion.assign(63, '7'); });
+         },
          0, 0},
         {"OptionalTextOf128Characters", 2,
          [] { return Typical(2, [](GenFile& f) { f.optionalItems[1].assign(128, 'x'); }); },
