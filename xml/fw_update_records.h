@@ -31,6 +31,11 @@ enum FwControllerType : std::uint32_t {
     kFwControllerHwn = 10,
 };
 
+// Whether `code` is one of the SVE.JOTA module bank codes (0x60001 to 0x60073, with gaps).
+bool IsSveJotaBank(std::uint32_t code);
+// Whether `code` is a controller type code of a firmware part: 1 to 10 or a module bank.
+bool IsFwControllerType(std::uint32_t code);
+
 // One bit per port type that a firmware file names in its `port-type` elements.
 enum FirmwarePortTypeBits : std::uint32_t {
     kFirmwarePortSerial = 0x01,
