@@ -1,7 +1,5 @@
 #include "xml/fw_update_base.h"
 
-#include <typeinfo>
-
 #include "datamodel/error_codes.h"
 #include "xml/fw_update_error_codes.h"
 #include "xml/fw_update_file.h"
@@ -9,10 +7,10 @@
 
 namespace {
 
-// Keeps `parser` when it is exactly a `Parser`, else replaces it by a new one.
+// Keeps `parser` when it is a `Parser` (a final class), else replaces it by a new one.
 template <typename Parser>
 void UseParserOfKind(std::unique_ptr<QSDM_XmlParser_Base>& parser, QSDM_FwUpdBase& owner) {
-    if (parser == nullptr || typeid(*parser) != typeid(Parser)) {
+    if (dynamic_cast<Parser*>(parser.get()) == nullptr) {
         parser = std::make_unique<Parser>(owner);
     }
 }
