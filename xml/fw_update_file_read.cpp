@@ -57,7 +57,7 @@ private:
     static int Text(const XmlTreeItem& item, std::string& text);
     // Reads a required element's number; the search error when it is missing.
     int RequiredNumber(std::u16string_view name, int level, std::uint32_t& number);
-    // Reads an optional element's number; false when it is absent.
+    // Reads an optional element's number and sets `present`; leaves both when it is absent.
     int OptionalNumber(std::u16string_view name, int level, bool& present, std::uint32_t& number);
 
     int ReadRequiredVersions();
