@@ -1,4 +1,4 @@
-#include "sim/sample_firmware.h"
+#include "sim/sample_firmware/sample_firmware.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -6,7 +6,7 @@
 #include "datamodel/error_codes.h"
 #include "datamodel/program_keys.h"
 #include "datamodel/qsdm_base.h"
-#include "sim/sample_firmware_images.h"
+#include "sim/sample_firmware/sample_firmware_images.h"
 #include "xml/fw_update_file.h"
 
 namespace sim {

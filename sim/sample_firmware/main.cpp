@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "datamodel/qsdm_base.h"
-#include "sim/sample_firmware.h"
+#include "sim/sample_firmware/sample_firmware.h"
 #include "xml/fw_update_error_codes.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "sim/sample_firmware_images.h"
+#include "sim/sample_firmware/sample_firmware_images.h"
 
 #include <algorithm>
 #include <cstdio>
