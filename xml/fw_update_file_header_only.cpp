@@ -14,7 +14,7 @@
 #include "xml/fw_update_base.h"
 #include "xml/fw_update_error_codes.h"
 #include "xml/fw_update_file.h"
-#include "xml/seekable_line_reader.h"
+#include "xml/line_reader.h"
 
 namespace {
 
@@ -91,7 +91,7 @@ private:
     // -200 when the file ends first.
     int ReadThroughData(std::string_view textRead);
 
-    SeekableLineReader reader_;
+    LineReader reader_;
     const std::uint64_t fileSize_;
     const FirmwareFileFormat& format_;
     const std::string rootTag_;

@@ -8,6 +8,8 @@
 
 #include "datamodel/error_codes.h"
 #include "tests/xml/firmware_file_fixture.h"
+#include "xml/file_handle.h"
+#include "xml/line_reader.h"
 
 namespace fwtest {
 namespace {
@@ -100,6 +102,31 @@ TEST_F(HeaderOnlyRead, FilesAbove64MiBAreRefusedBeforeReading) {
     EXPECT_EQ(Read(path, ReadKind::kHeaderOnly), kQsdmErrFileRead);
     EXPECT_EQ(Read(path, ReadKind::kWhole), kQsdmErrFileRead);
     EXPECT_EQ(Parser().GetLastError(), kQsdmErrFileRead);
+}
+
+TEST_F(HeaderOnlyRead, LineReaderCountsRawBytesAndJumpsInAndBeyondItsBuffer) {
+    const std::string text = "ab\r\ncd\n" + std::string(200000, 'x') + "</data>\r\nend\n";
+    const FileHandle file = OpenFileHandle(WriteFile("lines.txt", text), "rb");
+    LineReader reader(file.get());
+    std::string line;
+    ASSERT_TRUE(reader.ReadLine(line));
+    EXPECT_EQ(line, "ab\n");
+    EXPECT_EQ(reader.Position(), 4u);
+    const std::uint64_t end = text.find("</data>");
+    ASSERT_TRUE(reader.Seek(end - 1));  // beyond the buffer
+    EXPECT_FALSE(reader.TakeIf("</data>"));
+    EXPECT_EQ(reader.Position(), end - 1);
+    ASSERT_TRUE(reader.Seek(end));
+    EXPECT_TRUE(reader.TakeIf("</data>"));
+    ASSERT_TRUE(reader.ReadLine(line));
+    EXPECT_EQ(line, "\n");
+    ASSERT_TRUE(reader.Seek(4));  // back again
+    ASSERT_TRUE(reader.ReadLine(line));
+    EXPECT_EQ(line, "cd\n");
+    ASSERT_TRUE(reader.Seek(text.size() + 10));  // past the end: nothing to take
+    EXPECT_FALSE(reader.TakeIf("x"));
+    EXPECT_FALSE(reader.ReadLine(line));
+    EXPECT_FALSE(reader.Failed());
 }
 
 }  // namespace
