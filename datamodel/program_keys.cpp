@@ -5,11 +5,15 @@ namespace program_keys {
 namespace {
 
 // Built-in values. Files written with one key verify only with the same key, so these change
-// only together with every firmware file made for the program.
+// only together with every firmware file made for the program and with the shipped master
+// database.
 constexpr std::string_view kBuiltInFirmwareFileKey = "Vn7#qR2k";
 constexpr std::uint32_t kBuiltInFirmwareFileCrcStart = 0x4E37;
+constexpr std::string_view kBuiltInMasterDatabaseKey = "mD8!vR3q";
+constexpr std::uint32_t kBuiltInMasterDatabaseCrcStart = 0xB5C3;
 
 static_assert(kBuiltInFirmwareFileKey.size() == kFirmwareFileKeyLength);
+static_assert(kBuiltInMasterDatabaseKey.size() == kMasterDatabaseKeyLength);
 
 bool IsPrintableAscii(char c) {
     return c >= 0x20 && c <= 0x7E;
@@ -71,6 +75,21 @@ const std::string& FirmwareFileKey() {
 std::uint32_t FirmwareFileCrcStart() {
     static const std::uint32_t start =
         ResolveProgramKey("VORN_FIRMWARE_FILE_CRC_START", kBuiltInFirmwareFileCrcStart,
+                          ParseCrcStart, "1 to 4 hexadecimal digits");
+    return start;
+}
+
+const std::string& MasterDatabaseKey() {
+    static const std::string key = ResolveProgramKey(
+        "VORN_MASTER_DATABASE_KEY", std::string(kBuiltInMasterDatabaseKey),
+        [](std::string_view text) { return ParseTextKey(text, kMasterDatabaseKeyLength); },
+        "8 printable ASCII characters");
+    return key;
+}
+
+std::uint32_t MasterDatabaseCrcStart() {
+    static const std::uint32_t start =
+        ResolveProgramKey("VORN_MASTER_DATABASE_CRC_START", kBuiltInMasterDatabaseCrcStart,
                           ParseCrcStart, "1 to 4 hexadecimal digits");
     return start;
 }

@@ -31,6 +31,17 @@ const std::string& FirmwareFileKey();
 // optionally after "0x".
 std::uint32_t FirmwareFileCrcStart();
 
+inline constexpr std::size_t kMasterDatabaseKeyLength = 8;
+
+// The key that the reader master database's document checksum is continued over.
+// Setting VORN_MASTER_DATABASE_KEY: exactly 8 printable ASCII characters.
+const std::string& MasterDatabaseKey();
+
+// The start value of the reader master database's document checksum.
+// Setting VORN_MASTER_DATABASE_CRC_START: a 16-bit value as 1 to 4 hexadecimal digits,
+// optionally after "0x".
+std::uint32_t MasterDatabaseCrcStart();
+
 // --- Forms of the settings ------------------------------------------------------------------
 
 // `length` printable ASCII characters (0x20 to 0x7E), nothing else.

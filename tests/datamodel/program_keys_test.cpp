@@ -9,10 +9,12 @@
 
 namespace {
 
-TEST(ProgramKeys, BuiltInFirmwareFileValuesHaveTheirForm) {
+TEST(ProgramKeys, BuiltInValuesHaveTheirForm) {
     EXPECT_EQ(program_keys::FirmwareFileKey().size(), program_keys::kFirmwareFileKeyLength);
     EXPECT_TRUE(program_keys::ParseTextKey(program_keys::FirmwareFileKey(), 8).has_value());
     EXPECT_LE(program_keys::FirmwareFileCrcStart(), 0xFFFFu);
+    EXPECT_EQ(program_keys::MasterDatabaseKey().size(), program_keys::kMasterDatabaseKeyLength);
+    EXPECT_LE(program_keys::MasterDatabaseCrcStart(), 0xFFFFu);
 }
 
 TEST(ProgramKeys, TextKeyFormIsExactlyThatManyPrintableCharacters) {
