@@ -37,26 +37,6 @@ int QSDM_FwUpdBase::SelectFirmwareFileParser(std::string_view fileName) {
     return FwUpdErrNotSupported;
 }
 
-int QSDM_FwUpdBase::CheckDataBlockCrcs() const {
-    constexpr std::uint32_t kDataCrcStart = 0xFFFF;
-    for (const auto& [controllerType, part] : parts_) {
-        if (!part->hasPartitions) {
-            if (Crc16(part->data, kDataCrcStart) != part->checksum) {
-                return FwUpdErrChecksum;
-            }
-            continue;
-        }
-        for (const auto& [number, data] : part->partitionData) {
-            const auto stored = part->partitionChecksum.find(number);
-            if (stored == part->partitionChecksum.end() ||
-                Crc16(data, kDataCrcStart) != stored->second) {
-                return FwUpdErrChecksum;
-            }
-        }
-    }
-    return kQsdmOk;
-}
-
 void QSDM_FwUpdBase::DeleteAllParts() {
     parts_.clear();
     updateList_.clear();

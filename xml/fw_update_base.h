@@ -48,11 +48,6 @@ public:
     FwUpdReaderRecord& ReaderRecord() { return readerRecord_; }
     const FwUpdReaderRecord& ReaderRecord() const { return readerRecord_; }
 
-    // Compares the CRC-16 (start 0xFFFF) of every data block read with its stored checksum:
-    // each part in map order, a part with partitions partition by partition. 0, or -400 at the
-    // first block that differs.
-    int CheckDataBlockCrcs() const;
-
     // Frees every part with its buffers and empties the part map and the update list.
     void DeleteAllParts();
     // Frees the part's buffers and resets every flag, number and text of it.

@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the reading of firmware update files: the parser selection, the
 // header-only read (line checks, data skipping, the copy it parses) and the whole read with
-// the images, in both format versions, each with the checksum test on and off, followed by
-// the data block CRCs. The input lives in an in-memory file, so nothing touches the disk.
+// the images, in both format versions, each with the checksum test on and off. The input
+// lives in an in-memory file, so nothing touches the disk.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -36,9 +36,7 @@ void ReadEveryWay(const std::string& path, QSDM_FwUpdBase& holder) {
         parser.SetVerifyChecksum(verify);
         parser.ReadHeaderOnly(path, "", "", key, false);
         parser.SetReadDataBlocks(true);
-        if (parser.ReadDocument(path, "", "", key) == 0) {
-            holder.CheckDataBlockCrcs();
-        }
+        parser.ReadDocument(path, "", "", key);
     }
 }
 

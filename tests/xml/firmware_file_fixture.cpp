@@ -57,6 +57,23 @@ int FirmwareFileTest::ReadAs(int format, const std::string& text, ReadKind kind,
     return parser->ReadDocument(path, "", "", Key());
 }
 
+bool FirmwareFileTest::DataBlocksMatchTheirCrcs() const {
+    const auto matches = [](const std::vector<std::uint8_t>& data, std::uint32_t stored) {
+        return ReferenceCrc16(0xFFFF, data.data(), data.size()) == stored;
+    };
+    for (const auto& [type, part] : holder_.Parts()) {
+        if (!part->hasPartitions && !matches(part->data, part->checksum)) {
+            return false;
+        }
+        for (const auto& [number, data] : part->partitionData) {
+            if (!matches(data, part->partitionChecksum.at(number))) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 QSDM_XmlParser_FirmwareUpdateFileCommon& FirmwareFileTest::Parser() {
     auto* parser = dynamic_cast<QSDM_XmlParser_FirmwareUpdateFileCommon*>(holder_.Parser());
     EXPECT_NE(parser, nullptr);

@@ -40,6 +40,11 @@ protected:
 
     static const std::string& Key() { return program_keys::FirmwareFileKey(); }
 
+    // Whether every data block that the holder read matches its stored CRC-16 (start
+    // 0xFFFF), as the update engine demands before it flashes; computed with the generator's
+    // own CRC.
+    bool DataBlocksMatchTheirCrcs() const;
+
     std::filesystem::path folder_;
     QSDM_FwUpdBase holder_;
 };

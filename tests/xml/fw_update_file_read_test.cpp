@@ -72,7 +72,7 @@ TEST_P(ReadTypicalFile, FillsRecordsAndVerifies) {
         EXPECT_EQ(rfc.data, file.controllers[0].data);
         EXPECT_EQ(acc.partitionData.at(2), file.controllers[1].partitions[0].data);
         EXPECT_EQ(acc.partitionData.at(1), file.controllers[1].partitions[1].data);
-        EXPECT_EQ(holder_.CheckDataBlockCrcs(), 0);
+        EXPECT_TRUE(DataBlocksMatchTheirCrcs());
     } else {
         EXPECT_TRUE(rfc.data.empty());
         EXPECT_TRUE(acc.partitionData.empty());
@@ -195,20 +195,20 @@ TEST_F(ReadRules, OneByteAndTwoByteImagesReadBack) {
         file.controllers[0].data = PatternBytes(size, 4);
         ASSERT_EQ(ReadText(GenerateFirmwareFile(file), ReadKind::kWhole), 0) << size;
         EXPECT_EQ(holder_.Parts().find(2)->second->data, file.controllers[0].data) << size;
-        EXPECT_EQ(holder_.CheckDataBlockCrcs(), 0);
+        EXPECT_TRUE(DataBlocksMatchTheirCrcs());
     }
 }
 
-TEST_F(ReadRules, DataBlockCrcsFindTheFirstDamagedBlock) {
+TEST_F(ReadRules, DamagedDataCrcsStillReadAndAreLeftForTheUpdateEngineToFind) {
     GenFile file = TypicalFile(2);
     file.controllers[1].partitions[0].checksum = 0x1234;  // partition 2; partition 1 is fine
     ASSERT_EQ(ReadText(GenerateFirmwareFile(file), ReadKind::kWhole), 0);
-    EXPECT_EQ(holder_.CheckDataBlockCrcs(), FwUpdErrChecksum);
+    EXPECT_FALSE(DataBlocksMatchTheirCrcs());
 
     file = TypicalFile(2);
     file.controllers[0].checksum = 0x1FFFF;  // above 0xFFFF never matches
     ASSERT_EQ(ReadText(GenerateFirmwareFile(file), ReadKind::kWhole), 0);
-    EXPECT_EQ(holder_.CheckDataBlockCrcs(), FwUpdErrChecksum);
+    EXPECT_FALSE(DataBlocksMatchTheirCrcs());
 }
 
 TEST_F(ReadRules, ControllerChecksumReaderNameAndDataAreOutsideTheDocumentChecksum) {

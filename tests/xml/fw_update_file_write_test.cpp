@@ -64,7 +64,7 @@ TEST_P(WriteFile, RoundTripOfAGeneratedFileReadsBackTheSameRecords) {
     }
     ASSERT_EQ(Read(path, ReadKind::kWhole), 0);
     ExpectSameParts(holder_.Parts(), copy.Parts());
-    EXPECT_EQ(holder_.CheckDataBlockCrcs(), 0);
+    EXPECT_TRUE(DataBlocksMatchTheirCrcs());
 }
 
 TEST_P(WriteFile, HandFilledHolderReadsBackWithLargeNumbersAndEveryFlag) {

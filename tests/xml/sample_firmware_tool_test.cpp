@@ -118,7 +118,7 @@ TEST_P(SampleFirmwareTool, WritesFilesThatVerifyWithRecordsOfTheRightForm) {
         EXPECT_EQ(!check.content.controllers.back().partitions.empty(), tool.partitioned);
 
         ASSERT_EQ(Read(path, ReadKind::kWhole), 0);
-        EXPECT_EQ(holder_.CheckDataBlockCrcs(), 0);
+        EXPECT_TRUE(DataBlocksMatchTheirCrcs());
         ASSERT_EQ(Read(path, ReadKind::kHeaderOnly), 0);
     }
 }
