@@ -1,5 +1,9 @@
 #include "xml/line_reader.h"
 
+#include <sys/types.h>
+
+#include <cstdint>
+
 namespace {
 
 constexpr std::size_t kBufferSize = 64 * 1024;
@@ -13,6 +17,7 @@ int LineReader::Peek() {
         if (failed_) {
             return -1;
         }
+        bufferOffset_ += filled_;
         filled_ = std::fread(buffer_.data(), 1, buffer_.size(), file_);
         position_ = 0;
         if (filled_ == 0) {
@@ -41,4 +46,32 @@ bool LineReader::ReadLine(std::string& line) {
         }
     }
     return !line.empty();
+}
+
+bool LineReader::Seek(std::uint64_t offset) {
+    if (offset >= bufferOffset_ && offset <= bufferOffset_ + filled_) {
+        position_ = static_cast<std::size_t>(offset - bufferOffset_);
+        return true;
+    }
+    if (offset > static_cast<std::uint64_t>(INT64_MAX) ||
+        fseeko(file_, static_cast<off_t>(offset), SEEK_SET) != 0) {
+        return false;
+    }
+    bufferOffset_ = offset;
+    position_ = 0;
+    filled_ = 0;
+    std::clearerr(file_);
+    return true;
+}
+
+bool LineReader::TakeIf(std::string_view text) {
+    const std::uint64_t start = Position();
+    for (const char expected : text) {
+        if (Peek() != static_cast<unsigned char>(expected)) {
+            Seek(start);
+            return false;
+        }
+        ++position_;
+    }
+    return true;
 }

@@ -7,9 +7,9 @@
 // manual, interface flags, frame support, controllers). Texts are fed without a terminating
 // zero, numbers and flags as four bytes, least significant first. The preferred interface,
 // status, support-qsw, a reader's class number and the rest of the header are not covered.
+#include "datamodel/program_keys.h"
 #include "xml/crc16.h"
 #include "xml/master_database.h"
-#include "xml/master_database_key.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <string>
 
+#include "datamodel/program_keys.h"
 #include "xml/master_database.h"
-#include "xml/master_database_key.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <functional>
 
+#include "datamodel/program_keys.h"
 #include "tests/xml/master_database_test_support.h"
 #include "xml/crc16.h"
-#include "xml/master_database_key.h"
 
 namespace {
 

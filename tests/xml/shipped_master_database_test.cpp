@@ -3,10 +3,10 @@
 
 #include <filesystem>
 
+#include "datamodel/program_keys.h"
 #include "datamodel/qsdm_base.h"
 #include "tests/xml/xml_test_support.h"
 #include "xml/master_database.h"
-#include "xml/master_database_key.h"
 #include "xml/tools/master_database_content.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <array>
 #include <cstdio>
 
+#include "datamodel/program_keys.h"
 #include "datamodel/qsdm_base.h"
 #include "xml/master_database.h"
-#include "xml/master_database_key.h"
 #include "xml/tools/master_database_content.h"
 
 int main(int argc, char** argv) {

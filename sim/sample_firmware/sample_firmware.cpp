@@ -1,0 +1,139 @@
+#include "sim/sample_firmware/sample_firmware.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "datamodel/error_codes.h"
+#include "datamodel/program_keys.h"
+#include "datamodel/qsdm_base.h"
+#include "sim/sample_firmware/sample_firmware_images.h"
+#include "xml/fw_update_file.h"
+
+namespace sim {
+
+namespace {
+
+// Reader types whose compatibility check demands port types in the file.
+bool NeedsPortTypes(std::uint32_t readerType) {
+    return readerType == 60 || readerType == 61 || readerType == 62 || readerType == 76 ||
+           readerType == 77 || readerType == 78;
+}
+
+constexpr std::uint32_t kAllPortTypes = 0x3F;
+
+std::vector<std::uint8_t> Slice(const std::vector<std::uint8_t>& bytes, std::size_t first,
+                                std::size_t count) {
+    return {bytes.begin() + static_cast<std::ptrdiff_t>(first),
+            bytes.begin() + static_cast<std::ptrdiff_t>(first + count)};
+}
+
+int FillPart(const SampleFirmwareOptions& options, std::uint32_t controllerType, std::size_t index,
+             FwUpdControllerPart& part) {
+    part.controllerType = controllerType;
+    if (const int code = part.SetFirmwareVersion(options.controllerVersion); code != kQsdmOk) {
+        return code;
+    }
+    if (controllerType == kFwControllerRfc && options.cpuInfo) {
+        part.hasOptionalInfo = part.verifyRevisionCode = part.verifyFlashSize = true;
+        part.manufacturerId = options.cpuInfo->manufacturerId;
+        part.chipTypeId = options.cpuInfo->chipTypeId;
+        part.revisionCode = options.cpuInfo->revisionCode;
+        part.flashSize = options.cpuInfo->flashSize;
+    }
+    const ImageForm form = SampleImageForm(options.readerType, controllerType);
+    const std::vector<std::uint8_t> image =
+        SampleImageBytes(options.imageSize, options.seed * 1000003u + index);
+    if (!SampleUsesPartitions(options.readerType, controllerType)) {
+        part.data = EncodeImage(form, image, SampleLoadAddress(form));
+        part.checksum = QSDM_FwUpdBase::Crc16(part.data, 0xFFFF);
+        return kQsdmOk;
+    }
+    // Partitions of nearly equal size, numbered from 1; each one's bytes stand as they are.
+    const std::size_t count = std::min<std::size_t>(options.partitions, image.size());
+    std::size_t first = 0;
+    for (std::uint32_t number = 1; number <= count; ++number) {
+        const std::size_t size = (image.size() - first) / (count - number + 1);
+        std::vector<std::uint8_t> piece = Slice(image, first, size);
+        first += size;
+        part.partitionChecksum[number] = QSDM_FwUpdBase::Crc16(piece, 0xFFFF);
+        part.partitionDataLength[number] = 0;  // the writer sets it
+        part.partitionData[number] = std::move(piece);
+    }
+    part.hasPartitions = true;
+    return kQsdmOk;
+}
+
+}  // namespace
+
+std::vector<std::uint32_t> DefaultSampleControllers(std::uint32_t readerType) {
+    if (readerType == 44 || readerType == 94) {
+        return {kFwControllerRfc, kFwControllerAcc};
+    }
+    return {kFwControllerRfc};
+}
+
+bool SampleUsesPartitions(std::uint32_t readerType, std::uint32_t controllerType) {
+    return controllerType == kFwControllerAcc && (readerType == 44 || readerType == 94);
+}
+
+int FillSampleFirmware(const SampleFirmwareOptions& options, QSDM_FwUpdBase& holder) {
+    const std::vector<std::uint32_t> controllers =
+        options.controllers.empty() ? DefaultSampleControllers(options.readerType)
+                                    : options.controllers;
+    if (options.imageSize == 0 || options.imageSize > kMaxSampleImageSize ||
+        options.partitions == 0 || options.readerRevisions.empty() ||
+        !std::all_of(controllers.begin(), controllers.end(), IsFwControllerType)) {
+        return kQsdmErrParameterOutOfRange;
+    }
+    holder.DeleteAllParts();
+    FwUpdReaderRecord& reader = holder.ReaderRecord();
+    reader.Reset();
+    reader.readerType = options.readerType;
+    reader.readerName = QSDM_Base::ReaderTypeName(static_cast<int>(options.readerType));
+    if (options.portTypes || NeedsPortTypes(options.readerType)) {
+        reader.hasPortTypes = true;
+        reader.portTypes = options.portTypes.value_or(kAllPortTypes);
+    }
+    reader.hasReaderRevisions = reader.hasReaderAssemblies = true;
+    reader.readerRevisions = options.readerRevisions;
+    reader.readerAssemblies = options.readerAssemblies.value_or(
+        std::vector<std::uint8_t>{static_cast<std::uint8_t>(options.readerType >> 8)});
+    if (reader.readerAssemblies.empty()) {
+        return kQsdmErrParameterOutOfRange;
+    }
+    for (std::size_t index = 0; index < controllers.size(); ++index) {
+        auto part = std::make_unique<FwUpdControllerPart>();
+        if (const int code = FillPart(options, controllers[index], index, *part); code != kQsdmOk) {
+            holder.DeleteAllParts();
+            return code;
+        }
+        holder.Parts().emplace(controllers[index], std::move(part));
+        holder.UpdateList().push_back(controllers[index]);
+    }
+    return kQsdmOk;
+}
+
+int WriteSampleFirmware(const SampleFirmwareOptions& options, const std::string& folder,
+                        std::vector<std::string>& written) {
+    QSDM_FwUpdBase holder;
+    if (const int code = FillSampleFirmware(options, holder); code != kQsdmOk) {
+        return code;
+    }
+    const std::string stem = "sample_type" + std::to_string(options.readerType);
+    QSDM_XmlParser_ReaderFirmwareUpdateFile version1(holder);
+    QSDM_XmlParser_ReaderFirmwareUpdateFileV2 version2(holder);
+    const std::pair<QSDM_XmlParser_Base*, const char*> writers[] = {{&version1, "_v1"},
+                                                                    {&version2, "_v2"}};
+    for (const auto& [writer, suffix] : writers) {
+        const std::string path =
+            (std::filesystem::path(folder) / (stem + suffix + ".vorn.fw.xml")).string();
+        if (const int code = writer->WriteDocument(path, "", "", program_keys::FirmwareFileKey());
+            code != kQsdmOk) {
+            return code;
+        }
+        written.push_back(path);
+    }
+    return kQsdmOk;
+}
+
+}  // namespace sim
