@@ -12,8 +12,13 @@ constexpr std::uint32_t kBuiltInFirmwareFileCrcStart = 0x4E37;
 constexpr std::string_view kBuiltInMasterDatabaseKey = "mD8!vR3q";
 constexpr std::uint32_t kBuiltInMasterDatabaseCrcStart = 0xB5C3;
 
+// Offered to readers that ask for a login; the user may enter another key in the wizard.
+constexpr std::string_view kBuiltInReaderLoginKey =
+    "57D374B14686B318C74455B300AE3BE056CCC97CA49199E61B062E453C0397B3";
+
 static_assert(kBuiltInFirmwareFileKey.size() == kFirmwareFileKeyLength);
 static_assert(kBuiltInMasterDatabaseKey.size() == kMasterDatabaseKeyLength);
+static_assert(kBuiltInReaderLoginKey.size() == kReaderLoginKeyDigits);
 
 bool IsPrintableAscii(char c) {
     return c >= 0x20 && c <= 0x7E;
@@ -64,6 +69,18 @@ std::optional<std::uint32_t> ParseCrcStart(std::string_view text) {
     return value;
 }
 
+std::optional<std::string> ParseHexKey(std::string_view text, std::size_t digits) {
+    if (text.size() != digits) {
+        return std::nullopt;
+    }
+    for (const char c : text) {
+        if (HexDigitValue(c) < 0) {
+            return std::nullopt;
+        }
+    }
+    return std::string(text);
+}
+
 const std::string& FirmwareFileKey() {
     static const std::string key = ResolveProgramKey(
         "VORN_FIRMWARE_FILE_KEY", std::string(kBuiltInFirmwareFileKey),
@@ -92,6 +109,14 @@ std::uint32_t MasterDatabaseCrcStart() {
         ResolveProgramKey("VORN_MASTER_DATABASE_CRC_START", kBuiltInMasterDatabaseCrcStart,
                           ParseCrcStart, "1 to 4 hexadecimal digits");
     return start;
+}
+
+const std::string& ReaderLoginKey() {
+    static const std::string key = ResolveProgramKey(
+        "VORN_READER_LOGIN_KEY", std::string(kBuiltInReaderLoginKey),
+        [](std::string_view text) { return ParseHexKey(text, kReaderLoginKeyDigits); },
+        "64 hexadecimal digits");
+    return key;
 }
 
 }  // namespace program_keys

@@ -21,6 +21,7 @@
 namespace program_keys {
 
 inline constexpr std::size_t kFirmwareFileKeyLength = 8;
+inline constexpr std::size_t kReaderLoginKeyDigits = 64;
 
 // The key that a firmware update file's document checksum is continued over.
 // Setting VORN_FIRMWARE_FILE_KEY: exactly 8 printable ASCII characters.
@@ -42,12 +43,19 @@ const std::string& MasterDatabaseKey();
 // optionally after "0x".
 std::uint32_t MasterDatabaseCrcStart();
 
+// The reader login key that new connection settings offer: a 32-byte key (key type 2) as
+// hexadecimal text.
+// Setting VORN_READER_LOGIN_KEY: exactly 64 hexadecimal digits.
+const std::string& ReaderLoginKey();
+
 // --- Forms of the settings ------------------------------------------------------------------
 
 // `length` printable ASCII characters (0x20 to 0x7E), nothing else.
 std::optional<std::string> ParseTextKey(std::string_view text, std::size_t length);
 // 1 to 4 hexadecimal digits, optionally after "0x" or "0X".
 std::optional<std::uint32_t> ParseCrcStart(std::string_view text);
+// Exactly `digits` hexadecimal digits (either case), nothing else.
+std::optional<std::string> ParseHexKey(std::string_view text, std::size_t digits);
 
 // The value of one setting: the parsed text of environment variable `variable`, or `builtIn`
 // when it is unset or empty. A text that `parse` refuses prints one line to stderr naming

@@ -35,6 +35,14 @@ TEST(ProgramKeys, CrcStartFormIsOneToFourHexDigits) {
     }
 }
 
+TEST(ProgramKeys, ReaderLoginKeyIsSixtyFourHexDigits) {
+    EXPECT_TRUE(program_keys::ParseHexKey(program_keys::ReaderLoginKey(), 64).has_value());
+    EXPECT_EQ(program_keys::ParseHexKey("0aF9", 4), "0aF9");
+    for (const char* bad : {"", "0aF", "0aF9a", "0aG9", " 0aF"}) {
+        EXPECT_FALSE(program_keys::ParseHexKey(bad, 4).has_value()) << bad;
+    }
+}
+
 TEST(ProgramKeys, SettingReplacesTheValueAndABadOneIsRefusedWithoutShowingIt) {
     const auto resolve = [] {
         return program_keys::ResolveProgramKey(
