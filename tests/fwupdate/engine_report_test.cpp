@@ -1,0 +1,193 @@
+// Reports in each start mode: the callback kinds with a recording callback, the hand-over to
+// a scripted Update page, nothing in direct mode or after a cancellation, and the error
+// texts.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/fwupdate/scratch_folder.h"
+#include "tests/fwupdate/test_engine.h"
+
+namespace {
+
+using fixture::CallbackCall;
+using fixture::ShownReport;
+
+class CallbackMode : public testing::Test {
+protected:
+    CallbackMode() {
+        engine_.startMode = FWUPD_MODE_CALLBACK;
+        engine_.progressCallback = fixture::RecordCallback;
+        engine_.callbackArgument = &calls_;
+        engine_.currentPackage = 7;
+        engine_.totalPackages = 12;
+    }
+
+    fixture::TestEngine engine_;
+    std::vector<CallbackCall> calls_;
+};
+
+TEST_F(CallbackMode, EachReportKindBecomesItsCallback) {
+    engine_.SetLastError(-411);
+    const struct {
+        const char* text;
+        bool addNewline;
+        int kind;
+        std::vector<CallbackCall> expected;
+    } cases[] = {
+        {"abc", true, FWUPD_REPORT_PROGRESS, {{0, FWUPD_CB_TEXT, 0, 0, true, "abc\n"}}},
+        {"abc", false, FWUPD_REPORT_START, {{0, FWUPD_CB_TEXT, 0, 0, true, "abc"}}},
+        {nullptr, false, FWUPD_REPORT_PROGRESS, {{0, FWUPD_CB_PROGRESS, 7, 12, false, ""}}},
+        {nullptr, false, FWUPD_REPORT_RESET, {}},
+        {nullptr, false, FWUPD_REPORT_START, {{0, FWUPD_CB_START, 0, 12, false, ""}}},
+        {nullptr, false, FWUPD_REPORT_DONE, {{0, FWUPD_CB_DONE, 0, 0, false, ""}}},
+        {nullptr,
+         false,
+         FWUPD_REPORT_FAILED,
+         {{-411, FWUPD_CB_FAILED, 0, 0, true,
+           "Error -411 in Firmware Update Service: Error while upload of firmware file"}}},
+        {nullptr, false, FWUPD_REPORT_TEXT, {}},
+    };
+    for (const auto& test : cases) {
+        calls_.clear();
+        engine_.ReportProgress(test.text, test.addNewline, test.kind);
+        EXPECT_EQ(calls_, test.expected) << "kind " << test.kind;
+    }
+}
+
+TEST_F(CallbackMode, TheCallersTextIsCopiedNotExtended) {
+    // Exactly the room for three letters: nothing may be written behind them.
+    char text[4] = "abc";
+    engine_.ReportProgress(text, true, FWUPD_REPORT_PROGRESS);
+    EXPECT_STREQ(text, "abc");
+    ASSERT_EQ(calls_.size(), 1u);
+    EXPECT_EQ(calls_[0].text, "abc\n");
+}
+
+TEST_F(CallbackMode, ErrorsKeepTheirTextAndPassTheCode) {
+    char text[] = "Port cannot be opened";
+    engine_.ReportError(text, -1005);
+    EXPECT_EQ(engine_.lastErrorText, "Port cannot be opened");
+    EXPECT_STREQ(text, "Port cannot be opened");
+    EXPECT_EQ(
+        calls_,
+        (std::vector<CallbackCall>{{-1005, FWUPD_CB_TEXT, 0, 0, true, "Port cannot be opened\n"}}));
+}
+
+TEST_F(CallbackMode, AFailedRunEndsWithItsTextAndNothingMore) {
+    engine_.ReportFinished(-417);
+    EXPECT_EQ(calls_,
+              (std::vector<CallbackCall>{
+                  {0, FWUPD_CB_TEXT, 0, 0, true,
+                   "Error -417 in Firmware Update Service: User canceled update process\n"}}));
+    calls_.clear();
+    engine_.ReportFinished(0);
+    EXPECT_TRUE(calls_.empty());
+}
+
+class WizardMode : public testing::Test {
+protected:
+    WizardMode() {
+        engine_.startMode = FWUPD_MODE_WIZARD;
+        engine_.mainDialog = std::make_unique<fixture::ScriptedUserInterface>(page_);
+    }
+
+    fixture::TestEngine engine_;
+    std::shared_ptr<fixture::UserInterfaceRecord> page_ =
+        std::make_shared<fixture::UserInterfaceRecord>();
+};
+
+TEST_F(WizardMode, ReportsReachThePageWithTheirKind) {
+    char text[] = "1. Step: Start Flash Loader...";
+    engine_.ReportProgress(text, false, FWUPD_REPORT_PROGRESS);
+    engine_.ReportProgress("OK", true, FWUPD_REPORT_TEXT);
+    engine_.ReportProgress(nullptr, false, FWUPD_REPORT_START);
+    engine_.ReportProgress(nullptr, false, FWUPD_REPORT_RESET);
+    // The end of a run reaches the page through ReportFinished only.
+    engine_.ReportProgress(nullptr, false, FWUPD_REPORT_DONE);
+    engine_.ReportProgress("ignored", true, FWUPD_REPORT_FAILED);
+    EXPECT_EQ(page_->reports, (std::vector<ShownReport>{
+                                  {true, "1. Step: Start Flash Loader...", FWUPD_REPORT_PROGRESS},
+                                  {true, "OK\n", FWUPD_REPORT_TEXT},
+                                  {false, "", FWUPD_REPORT_START},
+                                  {false, "", FWUPD_REPORT_RESET}}));
+    EXPECT_STREQ(text, "1. Step: Start Flash Loader...");
+}
+
+TEST_F(WizardMode, ACancelledRunReportsNothingMore) {
+    engine_.cancelRequested = true;
+    char text[] = "abc";
+    engine_.ReportProgress(text, true, FWUPD_REPORT_PROGRESS);
+    engine_.ReportFinished(-411);
+    EXPECT_TRUE(page_->reports.empty());
+    EXPECT_TRUE(page_->finishedResults.empty());
+    EXPECT_STREQ(text, "abc");
+}
+
+TEST_F(WizardMode, ErrorsAreOnlyKept) {
+    engine_.ReportError("Reader does not answer", -120);
+    EXPECT_EQ(engine_.lastErrorText, "Reader does not answer");
+    EXPECT_TRUE(page_->reports.empty());
+}
+
+TEST_F(WizardMode, TheEndOfARunIsPostedAndAFailureLogged) {
+    const fixture::ScratchFolder folder;
+    engine_.updateLogPath = folder.File("update.txt");
+    engine_.ReportFinished(0x17);
+    engine_.ReportFinished(-412);
+    EXPECT_EQ(page_->finishedResults, (std::vector<int>{0x17, -412}));
+    EXPECT_EQ(fixture::ReadWholeFile(engine_.updateLogPath),
+              "Error -412 in Firmware Update Service: Error while delete of flash\r\n");
+}
+
+TEST(DirectMode, ReportsGoNowhereButFailuresAreLogged) {
+    fixture::TestEngine engine;
+    engine.startMode = FWUPD_MODE_DIRECT;
+    std::vector<CallbackCall> calls;
+    engine.progressCallback = fixture::RecordCallback;
+    engine.callbackArgument = &calls;
+    const fixture::ScratchFolder folder;
+    engine.updateLogPath = folder.File("update.txt");
+
+    char text[] = "abc";
+    engine.ReportProgress(text, true, FWUPD_REPORT_PROGRESS);
+    engine.ReportProgress(nullptr, false, FWUPD_REPORT_FAILED);
+    engine.ReportError(text, -1);
+    engine.ReportFinished(-400);
+    EXPECT_TRUE(calls.empty());
+    EXPECT_STREQ(text, "abc");
+    EXPECT_EQ(fixture::ReadWholeFile(engine.updateLogPath),
+              "Error -400 in Firmware Update Service: Checksum error\r\n");
+}
+
+TEST(ErrorText, ComesFromTheServiceOrTheReaderObject) {
+    fixture::TestEngine engine;
+    const struct {
+        int code;
+        int result;
+        const char* text;
+    } cases[] = {
+        {0, 0, "OK"},
+        {-400, 0, "Error -400 in Firmware Update Service: Checksum error"},
+        {-428, 0,
+         "Error -428 in Firmware Update Service: Selected update file requires a newer Update "
+         "Tool version"},
+        {-430, -116,
+         "Error -430 in Firmware Update Service: Unknown error code (-430 | 0xFFFFFE52)"},
+        {-449, -116,
+         "Error -449 in Firmware Update Service: Unknown error code (-449 | 0xFFFFFE3F)"},
+        {-399, 0, "reader text of -399"},
+        {-450, 0, "reader text of -450"},
+        {-1001, 0, "reader text of -1001"},
+    };
+    for (const auto& test : cases) {
+        std::string text;
+        EXPECT_EQ(engine.GetErrorText(text, test.code), test.result) << test.code;
+        EXPECT_EQ(text, test.text);
+    }
+}
+
+}  // namespace
