@@ -5,11 +5,12 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/file_ops.h"
 #include "reader/qscom.h"
 #include "reader/qsvrx.h"
 #include "tests/fwupdate/pseudo_terminal.h"
-#include "tests/fwupdate/scratch_folder.h"
 #include "tests/fwupdate/test_engine.h"
+#include "tests/platform/temp_folder.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ protected:
         engine_.firmwarePath = "/fw/reader.vorn.fw.xml";
     }
 
-    fixture::ScratchFolder folder_;
+    TempFolder folder_;
     fixture::TestEngine engine_;
 };
 
@@ -52,7 +53,7 @@ TEST_F(UpdateLog, IsNamedByTheRunAndStartsWithItsHeader) {
     EXPECT_TRUE(MatchesDigitPattern(engine_.runSuffix, "_RV KDR14.xx_D######_T######_SERIAL3.txt"))
         << engine_.runSuffix;
     EXPECT_EQ(engine_.updateLogPath, folder_.File("FwUpdLogFile" + engine_.runSuffix));
-    const std::string log = fixture::ReadWholeFile(engine_.updateLogPath);
+    const std::string log = platform::ReadFileContents(engine_.updateLogPath);
     EXPECT_EQ(log.rfind("########################################\r\n"
                         "#### FlashWizard Ver. 08.02.00\r\n",
                         0),
@@ -68,7 +69,7 @@ TEST_F(UpdateLog, NamesOverUsbAndTcp) {
     engine_.portParameters = {{"Device-ID", "1A2B"}};
     ASSERT_EQ(engine_.PrepareUpdateLog(), 0);
     EXPECT_TRUE(engine_.runSuffix.ends_with("_USB1A2B.txt")) << engine_.runSuffix;
-    EXPECT_NE(fixture::ReadWholeFile(engine_.updateLogPath)
+    EXPECT_NE(platform::ReadFileContents(engine_.updateLogPath)
                   .find("#### Port\t:\tUSB with serial number 1A2B (6699)\r\n"),
               std::string::npos);
 
@@ -76,7 +77,7 @@ TEST_F(UpdateLog, NamesOverUsbAndTcp) {
     engine_.portParameters = {{"HostAdr", "10.0.0.7"}, {"PortNr", "10001"}};
     ASSERT_EQ(engine_.PrepareUpdateLog(), 0);
     EXPECT_TRUE(engine_.runSuffix.ends_with("_TCP10.0.0.7.txt")) << engine_.runSuffix;
-    EXPECT_NE(fixture::ReadWholeFile(engine_.updateLogPath)
+    EXPECT_NE(platform::ReadFileContents(engine_.updateLogPath)
                   .find("TCP/IP with host address 10.0.0.7 and port number 10001\r\n"),
               std::string::npos);
 }
@@ -86,7 +87,7 @@ TEST_F(UpdateLog, AModelNameWithASlashStaysInTheLogDirectory) {
     ASSERT_EQ(engine_.PrepareUpdateLog(), 0);
     EXPECT_EQ(fs::path(engine_.updateLogPath).parent_path(), fs::path(folder_.Path()));
     EXPECT_TRUE(fs::exists(engine_.updateLogPath));
-    EXPECT_NE(fixture::ReadWholeFile(engine_.updateLogPath)
+    EXPECT_NE(platform::ReadFileContents(engine_.updateLogPath)
                   .find("#### Reader\t:\tRV VRX.YOC.U45/27-GA\r\n"),
               std::string::npos);
 }
@@ -129,7 +130,7 @@ TEST_F(UpdateLog, WithoutUpdateLogOnlyTheSuffixIsBuilt) {
 
 TEST_F(UpdateLog, LinesEndInCrLfAndCallersTextsStayAsTheyAre) {
     ASSERT_EQ(engine_.PrepareUpdateLog(), 0);
-    const std::size_t headerSize = fixture::ReadWholeFile(engine_.updateLogPath).size();
+    const std::size_t headerSize = platform::ReadFileContents(engine_.updateLogPath).size();
     // A step header first reported and then logged without a line end, its outcome with one.
     char step[] = "1. Step: Start Flash Loader...";
     engine_.ReportProgress(step, false, FWUPD_REPORT_PROGRESS);
@@ -143,12 +144,12 @@ TEST_F(UpdateLog, LinesEndInCrLfAndCallersTextsStayAsTheyAre) {
     engine_.cancelRequested = true;
     engine_.AppendUpdateLog("after the cancel", true);
 
-    EXPECT_EQ(fixture::ReadWholeFile(engine_.updateLogPath).substr(headerSize),
+    EXPECT_EQ(platform::ReadFileContents(engine_.updateLogPath).substr(headerSize),
               "1. Step: Start Flash Loader...OK\r\n");
 }
 
 TEST(LibraryLogs, ProtocolLogIsSwitchedOnAndKeptUnderTheRunSuffix) {
-    const fixture::ScratchFolder folder;
+    const TempFolder folder;
     fixture::TestEngine engine;
     engine.readerHandle = QSVRX_NewReader(0);
     ASSERT_GT(engine.readerHandle, 0);
@@ -173,7 +174,7 @@ TEST(LibraryLogs, ProtocolLogIsSwitchedOnAndKeptUnderTheRunSuffix) {
 }
 
 TEST(LibraryLogs, SerialLogIsLeftAloneOnOtherPorts) {
-    const fixture::ScratchFolder folder;
+    const TempFolder folder;
     const fixture::WorkingDirectoryScope workingDirectory(folder.Path());
     for (const int handle : {0, kUsbHandle, kTcpHandle}) {
         fixture::TestEngine engine;
@@ -192,7 +193,7 @@ TEST(LibraryLogs, SerialLogIsSwitchedOnKeptAndDeleted) {
     constexpr int kPortNumber = 201;
     const fixture::PseudoTerminal terminal(kPortNumber);
     ASSERT_TRUE(terminal.IsOpen());
-    const fixture::ScratchFolder folder;
+    const TempFolder folder;
     const fixture::WorkingDirectoryScope workingDirectory(folder.Path());
     fixture::TestEngine engine;
     engine.portHandle = QSCOM_OpenPort(std::to_string(kPortNumber).c_str());

@@ -2,12 +2,11 @@
 // stored checksums that cannot match, files of no known format, and reading twice.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <functional>
 #include <string>
 
-#include "tests/fwupdate/scratch_folder.h"
 #include "tests/fwupdate/test_engine.h"
+#include "tests/platform/temp_folder.h"
 #include "tests/xml/firmware_file_generator.h"
 
 namespace {
@@ -15,12 +14,11 @@ namespace {
 class OpenFirmwareFile : public testing::Test {
 protected:
     std::string Write(const std::string& text) {
-        const std::string path = folder_.File("update.vorn.fw.xml");
-        std::ofstream(path, std::ios::binary) << text;
-        return path;
+        folder_.Write("update.vorn.fw.xml", text);
+        return folder_.File("update.vorn.fw.xml");
     }
 
-    fixture::ScratchFolder folder_;
+    TempFolder folder_;
     fixture::TestEngine engine_;
 };
 

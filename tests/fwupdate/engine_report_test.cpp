@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/fwupdate/scratch_folder.h"
+#include "platform/file_ops.h"
 #include "tests/fwupdate/test_engine.h"
+#include "tests/platform/temp_folder.h"
 
 namespace {
 
@@ -134,12 +135,12 @@ TEST_F(WizardMode, ErrorsAreOnlyKept) {
 }
 
 TEST_F(WizardMode, TheEndOfARunIsPostedAndAFailureLogged) {
-    const fixture::ScratchFolder folder;
+    const TempFolder folder;
     engine_.updateLogPath = folder.File("update.txt");
     engine_.ReportFinished(0x17);
     engine_.ReportFinished(-412);
     EXPECT_EQ(page_->finishedResults, (std::vector<int>{0x17, -412}));
-    EXPECT_EQ(fixture::ReadWholeFile(engine_.updateLogPath),
+    EXPECT_EQ(platform::ReadFileContents(engine_.updateLogPath),
               "Error -412 in Firmware Update Service: Error while delete of flash\r\n");
 }
 
@@ -149,7 +150,7 @@ TEST(DirectMode, ReportsGoNowhereButFailuresAreLogged) {
     std::vector<CallbackCall> calls;
     engine.progressCallback = fixture::RecordCallback;
     engine.callbackArgument = &calls;
-    const fixture::ScratchFolder folder;
+    const TempFolder folder;
     engine.updateLogPath = folder.File("update.txt");
 
     char text[] = "abc";
@@ -159,7 +160,7 @@ TEST(DirectMode, ReportsGoNowhereButFailuresAreLogged) {
     engine.ReportFinished(-400);
     EXPECT_TRUE(calls.empty());
     EXPECT_STREQ(text, "abc");
-    EXPECT_EQ(fixture::ReadWholeFile(engine.updateLogPath),
+    EXPECT_EQ(platform::ReadFileContents(engine.updateLogPath),
               "Error -400 in Firmware Update Service: Checksum error\r\n");
 }
 
