@@ -93,8 +93,9 @@ const PageRead kPageReads[] = {
     {0x12, {}, kVersionStatuses, 8},
     {0x15, {}, kVersionStatuses, 4},
     {0x16, {}, kVersionStatuses, 2},
-    {0x40, {}, kNetworkStatuses, 0, Copy::kPermissions},
-    {0x41, {}, kNetworkStatuses, 0, Copy::kPermissions},
+    // The count of configuration pages and at most 16 bytes of one bit per page.
+    {0x40, {}, kNetworkStatuses, 18, Copy::kPermissions},
+    {0x41, {}, kNetworkStatuses, 18, Copy::kPermissions},
     {0x50, {}, kNetworkStatuses, 7},
     // The address pages keep their first byte in the field shared by their group.
     {0x51, {}, kNetworkStatuses, 30},
@@ -251,7 +252,7 @@ int QSDM_VRXReaderModule::ReadPageByPage() {
         int kept = bytes;
         if (read.copy == Copy::kPermissions) {
             const int pages = (answer[0] << 8) | answer[1];
-            kept = 2 + (pages + 7) / 8;  // the record's field bounds it
+            kept = std::min(bytes, 2 + (pages + 7) / 8);
         } else if (read.copy == Copy::kDeviceList) {
             answer[0] = static_cast<std::uint8_t>(
                 std::min<int>(answer[0], ReaderInfo::kMaxPeripheralDevices));
