@@ -1,7 +1,11 @@
 #include "sim/command_line.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "maker/common/sockets.h"
 #include "maker/common/text.h"
+#include "sim/flash_codes.h"
 
 namespace sim {
 namespace {
@@ -33,6 +37,37 @@ bool ParseHexBytes(const std::string& text, std::vector<std::uint8_t>* bytes) {
     return true;
 }
 
+// Sets `field` to the number in `text` when it lies in [min, max].
+template <typename T>
+bool ReadNumber(const std::string& text, long long min, long long max, T* field) {
+    const auto value = Number(text, min, max);
+    if (value) {
+        *field = static_cast<T>(*value);
+    }
+    return value.has_value();
+}
+
+std::vector<std::string> Split(const std::string& text, char separator) {
+    std::vector<std::string> parts;
+    for (std::size_t start = 0;;) {
+        const std::size_t at = text.find(separator, start);
+        parts.push_back(text.substr(start, at - start));
+        if (at == std::string::npos) {
+            return parts;
+        }
+        start = at + 1;
+    }
+}
+
+// "key=value" into its two halves; a text without '=' is all key.
+std::pair<std::string, std::string> KeyAndValue(const std::string& text) {
+    const std::size_t at = text.find('=');
+    if (at == std::string::npos) {
+        return {text, {}};
+    }
+    return {text.substr(0, at), text.substr(at + 1)};
+}
+
 bool ParseVersion(const std::string& text, std::uint8_t* parts, int count) {
     std::size_t start = 0;
     for (int i = 0; i < count; ++i) {
@@ -54,24 +89,16 @@ bool ParseVersion(const std::string& text, std::uint8_t* parts, int count) {
 }  // namespace
 
 bool ParseFault(const std::string& text, Fault* fault) {
-    std::string spec = text;
-    if (const std::size_t at = spec.find('@'); at != std::string::npos) {
-        const auto count = maker::ParseDecimal(spec.substr(at + 1), -1, 1000000);
+    std::string description = text;
+    if (const std::size_t at = description.find('@'); at != std::string::npos) {
+        const auto count = maker::ParseDecimal(description.substr(at + 1), -1, 1000000);
         if (!count || *count == 0) {
             return false;
         }
         fault->count = static_cast<int>(*count);
-        spec.resize(at);
+        description.resize(at);
     }
-    std::vector<std::string> parts;
-    for (std::size_t start = 0;;) {
-        const std::size_t colon = spec.find(':', start);
-        parts.push_back(spec.substr(start, colon - start));
-        if (colon == std::string::npos) {
-            break;
-        }
-        start = colon + 1;
-    }
+    const std::vector<std::string> parts = Split(description, ':');
     const std::string& kind = parts[0];
     if (kind == "no-answer") {
         fault->kind = FaultKind::kNoAnswer;
@@ -105,14 +132,76 @@ bool ParseFault(const std::string& text, Fault* fault) {
     return true;
 }
 
+bool ParseFlashFault(const std::string& text, FlashFault* fault) {
+    struct Named {
+        const char* name;
+        int code;
+    };
+    static constexpr Named kFunctions[] = {
+        {"activate", kFunctionActivate},
+        {"delete", kFunctionDelete},
+        {"upload", kFunctionUpload},
+        {"reset", kFunctionReset},
+        {"any", -1},
+    };
+    struct Kind {
+        const char* name;
+        FlashFaultKind kind;
+        long long min, max;  // of its value; min > max: it takes none
+    };
+    static constexpr Kind kKinds[] = {
+        {"no-answer", FlashFaultKind::kNoAnswer, 1, 0},
+        {"status", FlashFaultKind::kStatus, 0, 255},
+        {"loader-error", FlashFaultKind::kLoaderError, 0, 255},
+        {"short-reply", FlashFaultKind::kShortReply, 7, 65535},
+        {"late-return", FlashFaultKind::kLateReturn, 0, 600000},
+    };
+    const std::vector<std::string> parts = Split(text, ':');
+    if (parts.size() < 2) {
+        return false;
+    }
+    const auto function = std::find_if(std::begin(kFunctions), std::end(kFunctions),
+                                       [&](const Named& f) { return parts[0] == f.name; });
+    const auto [kindName, valueText] = KeyAndValue(parts[1]);
+    const auto kind = std::find_if(std::begin(kKinds), std::end(kKinds),
+                                   [&name = kindName](const Kind& k) { return name == k.name; });
+    if (function == std::end(kFunctions) || kind == std::end(kKinds)) {
+        return false;
+    }
+    fault->function = function->code;
+    fault->kind = kind->kind;
+    const bool takesValue = kind->min <= kind->max;
+    if (takesValue != (parts[1].find('=') != std::string::npos)) {
+        return false;
+    }
+    if (takesValue && !ReadNumber(valueText, kind->min, kind->max, &fault->value)) {
+        return false;
+    }
+    if (fault->kind == FlashFaultKind::kLateReturn && fault->function != kFunctionReset) {
+        return false;
+    }
+    for (std::size_t i = 2; i < parts.size(); ++i) {
+        const auto [key, text] = KeyAndValue(parts[i]);
+        const bool ok = key == "pass"      ? ReadNumber(text, 1, 1000000, &fault->pass)
+                        : key == "package" ? ReadNumber(text, 1, 65535, &fault->package)
+                        : key == "count"
+                            ? ReadNumber(text, -1, 1000000, &fault->count) && fault->count != 0
+                            : false;
+        if (!ok) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine* result,
                       std::string* error) {
     SimOptions& o = result->options;
     bool typeGiven = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& name = arguments[i];
-        if (name == "--advanced-only") {
-            o.advancedOnly = true;
+        if (name == "--advanced-only" || name == "--pace-serial") {
+            (name == "--advanced-only" ? o.advancedOnly : o.paceSerial) = true;
             continue;
         }
         if (i + 1 >= arguments.size()) {
@@ -122,9 +211,7 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine* re
         const std::string& value = arguments[++i];
         bool ok = true;
         if (name == "--type") {
-            const auto type = Number(value, 1, 0xFFFF);
-            ok = type.has_value();
-            o.readerType = type ? static_cast<std::uint32_t>(*type) : 0;
+            ok = ReadNumber(value, 1, 0xFFFF, &o.readerType);
             typeGiven = ok;
         } else if (name == "--tcp") {
             o.tcp = maker::SplitHostPort(value, &o.tcpHost, &o.tcpPort);
@@ -143,28 +230,40 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine* re
         } else if (name == "--pcsc-name") {
             o.pcscName = value;
         } else if (name == "--baud") {
-            const auto baud = Number(value, 50, 4000000);
-            ok = baud.has_value();
-            o.baud = baud ? static_cast<long>(*baud) : 0;
+            ok = ReadNumber(value, 50, 4000000, &o.baud);
         } else if (name == "--frame") {
             o.frame = value;
             ok = value.size() == 3;
         } else if (name == "--firmware") {
-            ok = ParseVersion(value, o.firmware, 3);
+            ok = ParseVersion(value, o.firmware.data(), 3);
         } else if (name == "--locked") {
             ok = ParseHexBytes(value, &o.loginKey);
         } else if (name == "--bus-address") {
-            const auto address = Number(value, 0, 254);
-            ok = address.has_value();
-            o.busAddress = address ? static_cast<std::uint8_t>(*address) : 0;
+            ok = ReadNumber(value, 0, 254, &o.busAddress);
         } else if (name == "--reboot-ms") {
-            const auto ms = Number(value, 0, 600000);
-            ok = ms.has_value();
-            o.rebootMs = ms ? static_cast<int>(*ms) : 0;
+            ok = ReadNumber(value, 0, 600000, &o.rebootMs);
         } else if (name == "--fault") {
             Fault fault;
             ok = ParseFault(value, &fault);
             result->faults.push_back(fault);
+        } else if (name == "--flash-fault") {
+            FlashFault fault;
+            ok = ParseFlashFault(value, &fault);
+            result->flashFaults.push_back(fault);
+        } else if (name == "--loader-start-status") {
+            ok = ReadNumber(value, 0, 255, &o.loaderStartStatus);
+        } else if (name == "--loader-start-ms") {
+            ok = ReadNumber(value, 0, 600000, &o.loaderStartMs);
+        } else if (name == "--packet-length") {
+            ok = ReadNumber(value, 1, 32000, &o.packetLength);
+        } else if (name == "--loader-timeout-ms") {
+            ok = ReadNumber(value, 0, 65535, &o.loaderTimeoutMs);
+        } else if (name == "--new-firmware") {
+            FirmwareVersion version{};
+            ok = ParseVersion(value, version.data(), 3);
+            o.newFirmware = version;
+        } else if (name == "--capture-dir") {
+            o.captureDir = value;
         } else {
             *error = "unknown option " + name;
             return false;

@@ -1,6 +1,7 @@
 // vorn-reader-sim: a simulated reader on TCP/IP, a pseudo-terminal, an RFC 2217 network
 // serial port or the simulated USB bus. Prints "ready" once it listens (the places it
-// listens at go to standard error) and runs until SIGTERM or SIGINT.
+// listens at go to standard error) and runs until SIGTERM or SIGINT. Options: see
+// sim/command_line.h.
 #include <csignal>
 #include <cstdio>
 
@@ -25,6 +26,9 @@ int main(int argc, char** argv) {
     sim::Simulator simulator(commandLine.options);
     for (const sim::Fault& fault : commandLine.faults) {
         simulator.InjectFault(fault);
+    }
+    for (const sim::FlashFault& fault : commandLine.flashFaults) {
+        simulator.InjectFlashFault(fault);
     }
     if (const std::string failure = simulator.Start(); !failure.empty()) {
         std::fprintf(stderr, "vorn-reader-sim: %s\n", failure.c_str());

@@ -65,6 +65,9 @@ void PtyEndpoint::Run() {
     StreamSession session([this](std::span<const std::uint8_t> frame) {
         return simulator_.Process(frame, LineMatches());
     });
+    if (simulator_.options().paceSerial) {
+        session.PaceAt(simulator_.options().baud, simulator_.options().frame);
+    }
     std::uint8_t buffer[4096];
     for (;;) {
         // A plain blocking read: Stop wakes it by writing into the line from the slave side.

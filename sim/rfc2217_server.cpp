@@ -107,6 +107,13 @@ void ServeRfc2217(Simulator& simulator, int fd) {
     StreamSession session([&](std::span<const std::uint8_t> frame) {
         return simulator.Process(frame, line.baud == ownBaud && line.frame == ownFrame);
     });
+    const bool paced = simulator.options().paceSerial;
+    const auto feed = [&](std::span<const std::uint8_t> bytes) {
+        if (paced) {
+            session.PaceAt(line.baud, line.frame);  // the program may have changed the line
+        }
+        return session.Feed(bytes);
+    };
     t::Decoder decoder;
     std::vector<std::uint8_t> data;
     std::vector<t::Command> commands;
@@ -121,7 +128,7 @@ void ServeRfc2217(Simulator& simulator, int fd) {
                 continue;
             }
             if (!data.empty()) {
-                t::AppendEscaped(out, session.Feed(data));
+                t::AppendEscaped(out, feed(data));
                 data.clear();
             }
             for (const t::Command& command : commands) {
@@ -133,7 +140,7 @@ void ServeRfc2217(Simulator& simulator, int fd) {
             commands.clear();
         }
         if (!data.empty()) {
-            t::AppendEscaped(out, session.Feed(data));
+            t::AppendEscaped(out, feed(data));
         }
         return out;
     });

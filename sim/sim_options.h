@@ -1,17 +1,22 @@
 // Options of the simulated reader: what it is (type, versions, login key, frame), where it
-// listens, and its timings.
+// listens, its flash loader, and its timings.
 // Thread-safety: a plain value.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace sim {
 
+// Major, minor and developer revision of a firmware.
+using FirmwareVersion = std::array<std::uint8_t, 3>;
+
 struct SimOptions {
     std::uint32_t readerType = 83;
-    std::uint8_t firmware[3] = {2, 1, 0};  // RF controller major, minor, developer revision
+    FirmwareVersion firmware = {2, 1, 0};  // of the RF controller
     std::uint8_t bootloader[2] = {1, 4};
     std::uint8_t hardwareType = 0;
     std::uint8_t busAddress = 0;         // answers requests to this address and to 255
@@ -34,8 +39,22 @@ struct SimOptions {
     // Line settings a serial transport answers at.
     long baud = 38400;
     std::string frame = "8E1";
+    // Serial lines (pseudo-terminal, RFC 2217) answer no sooner than the line, at its baud rate
+    // and character frame, would have carried the request and the answer.
+    bool paceSerial = false;
 
-    int rebootMs = 2000;  // how long the reader is gone after 0x63 or 0x64
+    // How long the reader is gone after 0x63, 0x64 or the reset of its flash loader.
+    int rebootMs = 2000;
+
+    // The flash loader.
+    std::uint8_t loaderStartStatus = 0x00;  // what 0x55 answers (0x00 or 0x10)
+    int loaderStartMs = 500;     // how long the ports that re-connect after 0x55 are gone
+    int packetLength = 0;        // the package length the loader announces; 0: the type's own
+    int loaderTimeoutMs = 2000;  // the time-out the loader announces
+    // The RF controller's version after an update; unset: the version before it with the
+    // minor number raised by one.
+    std::optional<FirmwareVersion> newFirmware;
+    std::string captureDir;  // where each received image is written; empty: nowhere
 };
 
 }  // namespace sim

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "sim/flash_codes.h"
 #include "sim/peripheral_bus.h"
 #include "sim/reader_pages.h"
 
@@ -16,7 +17,7 @@ constexpr std::size_t kSoftVersionSize = 11;
 constexpr std::uint8_t kModeReaderBlocks = 2;
 
 Reply Status(std::uint8_t status) {
-    return Reply{status, {}, false};
+    return StatusReply(status);
 }
 
 Reply Data(std::vector<std::uint8_t> data) {
@@ -28,7 +29,8 @@ Reply Data(std::vector<std::uint8_t> data) {
 SimulatedReader::SimulatedReader(const SimOptions& options, const ReaderProfile& profile)
     : options_(options),
       profile_(profile),
-      config_(profile.blockSize, profile.eepromBlocks, profile.ramBlocks) {
+      config_(profile.blockSize, profile.eepromBlocks, profile.ramBlocks),
+      flash_(options, FlashProfileOfType(profile.type)) {
     RegisterReaderCommands();
 }
 
@@ -40,8 +42,8 @@ void SimulatedReader::RegisterReaderCommands() {
     const auto ok = [](const Command&) { return Status(kStatusOk); };
     const auto restart = [](const Command&) { return Reply{kStatusOk, {}, true}; };
     SetHandler(0x52, ok);
-    // The flash loader is a command set of its own; this reader only acknowledges its start.
-    SetHandler(0x55, ok);
+    SetHandler(0x55, [this](const Command&) { return flash_.Start(); });
+    SetHandler(kFlashControlByte, [this](const Command& c) { return flash_.Handle(c); });
     SetHandler(0x63, restart);
     SetHandler(0x64, restart);
     SetHandler(0x65, [this](const Command&) {
@@ -80,8 +82,8 @@ void SimulatedReader::RegisterReaderCommands() {
 }
 
 std::vector<std::uint8_t> SimulatedReader::Answer(std::span<const std::uint8_t> frame,
-                                                  bool* restart) {
-    *restart = false;
+                                                  Outage* outage) {
+    *outage = {};
     maker::FrameView view;
     if (maker::ParseFrame(frame, &view) != maker::FrameError::kNone) {
         return {};
@@ -95,10 +97,15 @@ std::vector<std::uint8_t> SimulatedReader::Answer(std::span<const std::uint8_t> 
     if (options_.advancedOnly && view.format == maker::FrameFormat::kStandard) {
         reply = Status(kStatusAdvancedFrameRequired);
     } else if (!options_.loginKey.empty() && !loggedIn_ && view.controlByte != 0x52 &&
-               view.controlByte != 0xAE) {
+               view.controlByte != 0xAE && view.controlByte != kFlashControlByte) {
+        // The flash loader is a program of its own, which asks for no login.
         reply = Status(kStatusAuthenticationRequired);
     } else {
         reply = Dispatch(command);
+    }
+    *outage = reply.restart ? Outage::Reboot(options_.rebootMs) : reply.outage;
+    if (reply.silent) {
+        return {};
     }
     std::vector<std::uint8_t> payload;
     payload.reserve(reply.data.size() + 1);
@@ -107,9 +114,13 @@ std::vector<std::uint8_t> SimulatedReader::Answer(std::span<const std::uint8_t> 
     const maker::FrameFormat format = maker::FitsFormat(view.format, payload.size())
                                           ? view.format
                                           : maker::FrameFormat::kAdvanced;
+    const std::size_t overhead = format == maker::FrameFormat::kAdvanced ? maker::kAdvancedOverhead
+                                                                         : maker::kStandardOverhead;
+    if (reply.frameLimit < overhead + payload.size()) {
+        payload.resize(reply.frameLimit > overhead ? reply.frameLimit - overhead : 0);
+    }
     std::vector<std::uint8_t> answer;
     maker::AppendFrame(answer, format, options_.busAddress, view.controlByte, payload);
-    *restart = reply.restart;
     return ApplyFault(view.controlByte, std::move(answer));
 }
 
@@ -148,6 +159,7 @@ std::vector<std::uint8_t> SimulatedReader::ApplyFault(std::uint8_t controlByte,
 void SimulatedReader::Restarted() {
     loggedIn_ = false;
     config_.ReloadRam();
+    flash_.Rebooted(options_.firmware);
 }
 
 Reply SimulatedReader::ReaderInfo(const Command& command) const {

@@ -1,7 +1,7 @@
 // The simulated reader's protocol engine: takes one request frame and gives the answer frame,
-// holding the reader's state (configuration memory, login, restart requests, faults to
-// inject, counts of the commands seen). Commands are dispatched by control byte to handlers,
-// so that further command sets (such as a flash loader) plug in with SetHandler.
+// holding the reader's state (configuration memory, login, flash loader, outages after an
+// answer, faults to inject, counts of the commands seen). Commands are dispatched by control
+// byte to handlers; SetHandler replaces one.
 // Thread-safety: none; the Simulator's lock guards the engine.
 #pragma once
 
@@ -15,33 +15,12 @@
 #include "maker/common/frame_codec.h"
 #include "sim/config_memory.h"
 #include "sim/faults.h"
+#include "sim/flash_loader.h"
+#include "sim/reader_command.h"
 #include "sim/reader_profile.h"
 #include "sim/sim_options.h"
 
 namespace sim {
-
-// Statuses of the simulated reader.
-constexpr std::uint8_t kStatusOk = 0x00;
-constexpr std::uint8_t kStatusParameterRange = 0x11;
-constexpr std::uint8_t kStatusLoginFailed = 0x13;
-constexpr std::uint8_t kStatusAuthenticationRequired = 0x19;
-constexpr std::uint8_t kStatusAdvancedFrameRequired = 0x80;
-constexpr std::uint8_t kStatusWrongLength = 0x81;
-constexpr std::uint8_t kStatusUnknownCommand = 0x82;
-constexpr std::uint8_t kStatusNoDeviceAnswer = 0x86;
-
-struct Command {
-    maker::FrameFormat format = maker::FrameFormat::kStandard;
-    std::uint8_t busAddress = 0;
-    std::uint8_t controlByte = 0;
-    std::span<const std::uint8_t> data;
-};
-
-struct Reply {
-    std::uint8_t status = kStatusOk;
-    std::vector<std::uint8_t> data;
-    bool restart = false;  // the reader restarts once the answer is out
-};
 
 using CommandHandler = std::function<Reply(const Command&)>;
 
@@ -49,16 +28,20 @@ class SimulatedReader {
 public:
     SimulatedReader(const SimOptions& options, const ReaderProfile& profile);
 
-    // The answer to one request frame (empty: no answer). `restart` is set when the reader
-    // restarts after sending it.
-    std::vector<std::uint8_t> Answer(std::span<const std::uint8_t> frame, bool* restart);
+    // The answer to one request frame (empty: no answer), and what the reader does once it is
+    // out.
+    std::vector<std::uint8_t> Answer(std::span<const std::uint8_t> frame, Outage* outage);
 
     // Replaces the handler of a control byte.
     void SetHandler(std::uint8_t controlByte, CommandHandler handler);
-    // The restart is over: logged out, the RAM copy reloaded from the EEPROM copy.
+    // The restart is over: logged out, the RAM copy reloaded from the EEPROM copy, and the
+    // firmware that the flash loader installed running.
     void Restarted();
 
     FaultPlan& faults() { return faults_; }
+    FlashLoader& flash() { return flash_; }
+    const FlashLoader& flash() const { return flash_; }
+    const FirmwareVersion& firmware() const { return options_.firmware; }
     ConfigMemory& config() { return config_; }
     const ConfigMemory& config() const { return config_; }
     const ReaderProfile& profile() const { return profile_; }
@@ -84,6 +67,7 @@ private:
     ReaderProfile profile_;
     ConfigMemory config_;
     FaultPlan faults_;
+    FlashLoader flash_;
     std::map<std::uint8_t, CommandHandler> handlers_;
     std::array<int, 256> counts_{};
     bool loggedIn_ = false;

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "maker/common/usb_bus.h"
+#include "sim/flash_capture.h"
 #include "sim/pty_endpoint.h"
 #include "sim/reader_profile.h"
 #include "sim/rfc2217_server.h"
@@ -31,8 +32,8 @@ void Simulator::SetEndpoint(T* field, const T& value) {
     *field = value;
 }
 
-std::string Simulator::StartNetworkTransports() {
-    if (options_.tcp) {
+std::string Simulator::StartNetworkTransports(bool tcp, bool usb) {
+    if (tcp && options_.tcp) {
         tcp_ = std::make_unique<SocketServer>();
         // After a restart the reader comes back on the port it had.
         const int port = endpoints().tcpPort != 0 ? endpoints().tcpPort : options_.tcpPort;
@@ -44,7 +45,7 @@ std::string Simulator::StartNetworkTransports() {
         SetEndpoint(&endpoints_.tcpPort, tcp_->port());
         tcp_->Start([this](int fd) { ServeStream(*this, fd); });
     }
-    if (!options_.usbBus.empty()) {
+    if (usb && !options_.usbBus.empty()) {
         ::mkdir(options_.usbBus.c_str(), 0700);
         if (!maker::IsPrivateFolder(options_.usbBus)) {
             return "USB bus " + options_.usbBus + ": not a folder of this user alone";
@@ -67,12 +68,12 @@ std::string Simulator::StartNetworkTransports() {
     return {};
 }
 
-void Simulator::StopNetworkTransports() {
-    if (tcp_) {
+void Simulator::StopNetworkTransports(bool tcp, bool usb) {
+    if (tcp && tcp_) {
         tcp_->Stop();
         tcp_.reset();
     }
-    if (usb_) {
+    if (usb && usb_) {
         // The device leaves the bus: its socket and description go.
         usb_->Stop();
         usb_.reset();
@@ -86,7 +87,11 @@ std::string Simulator::Start() {
         return {};
     }
     started_ = true;
-    std::string error = StartNetworkTransports();
+    std::string error =
+        options_.captureDir.empty() ? std::string() : PrepareCaptureFolder(options_.captureDir);
+    if (error.empty()) {
+        error = StartNetworkTransports(true, true);
+    }
     if (error.empty() && options_.rfc2217) {
         rfc2217_ = std::make_unique<SocketServer>();
         if (const int failure = rfc2217_->ListenTcp(options_.rfc2217Host, options_.rfc2217Port);
@@ -121,7 +126,7 @@ void Simulator::Stop() {
     if (supervisor_.joinable()) {
         supervisor_.join();
     }
-    StopNetworkTransports();
+    StopNetworkTransports(true, true);
     if (rfc2217_) {
         rfc2217_->Stop();
         rfc2217_.reset();
@@ -136,26 +141,29 @@ void Simulator::Stop() {
 void Simulator::Supervise() {
     std::unique_lock lock(mutex_);
     for (;;) {
-        changed_.wait(lock, [this] { return stopping_ || restartRequested_; });
+        changed_.wait(lock, [this] { return stopping_ || !outagesRequested_.empty(); });
         if (stopping_) {
             return;
         }
-        restartRequested_ = false;
-        // Gone from every port: TCP/IP refuses, the USB device leaves the bus, serial lines
-        // fall silent.
+        const Outage outage = outagesRequested_.front();
+        outagesRequested_.pop_front();
+        // Gone from the ports of the outage: TCP/IP refuses, the USB device leaves the bus,
+        // serial lines fall silent (Process answers nothing while offline).
         lock.unlock();
-        StopNetworkTransports();
+        StopNetworkTransports(outage.tcp, outage.usb);
         lock.lock();
-        if (changed_.wait_for(lock, std::chrono::milliseconds(options_.rebootMs),
+        if (changed_.wait_for(lock, std::chrono::milliseconds(outage.ms),
                               [this] { return stopping_; })) {
             return;
         }
-        reader_->Restarted();
+        if (outage.restart) {
+            reader_->Restarted();
+            ++restarts_;
+        }
         lock.unlock();
-        StartNetworkTransports();
+        StartNetworkTransports(outage.tcp, outage.usb);
         lock.lock();
-        online_ = true;
-        ++restarts_;
+        online_ = online_ || outage.serial;
         changed_.notify_all();
     }
 }
@@ -171,20 +179,26 @@ std::vector<std::uint8_t> Simulator::Process(std::span<const std::uint8_t> frame
     if (!online_ || !lineMatches) {
         return {};
     }
-    bool restart = false;
-    auto answer = reader_->Answer(frame, &restart);
-    if (restart) {
-        online_ = false;
-        restartPending_ = true;
+    Outage outage;
+    auto answer = reader_->Answer(frame, &outage);
+    if (outage.any()) {
+        online_ = online_ && !outage.serial;
+        if (answer.empty()) {
+            // The answer was lost: nothing goes out to wait for.
+            outagesRequested_.push_back(outage);
+            changed_.notify_all();
+        } else {
+            outagePending_ = outage;
+        }
     }
     return answer;
 }
 
 void Simulator::AfterSend() {
     std::lock_guard lock(mutex_);
-    if (restartPending_) {
-        restartPending_ = false;
-        restartRequested_ = true;
+    if (outagePending_) {
+        outagesRequested_.push_back(*outagePending_);
+        outagePending_.reset();
         changed_.notify_all();
     }
 }
@@ -194,9 +208,15 @@ void Simulator::InjectFault(const Fault& fault) {
     reader_->faults().Add(fault);
 }
 
+void Simulator::InjectFlashFault(const FlashFault& fault) {
+    std::lock_guard lock(mutex_);
+    reader_->flash().faults().Add(fault);
+}
+
 void Simulator::ClearFaults() {
     std::lock_guard lock(mutex_);
     reader_->faults().Clear();
+    reader_->flash().faults().Clear();
 }
 
 void Simulator::WithReader(const std::function<void(SimulatedReader&)>& change) {
@@ -231,6 +251,26 @@ bool Simulator::Online() const {
 int Simulator::RestartCount() const {
     std::lock_guard lock(mutex_);
     return restarts_;
+}
+
+FirmwareVersion Simulator::Firmware() const {
+    std::lock_guard lock(mutex_);
+    return reader_->firmware();
+}
+
+std::vector<std::uint8_t> Simulator::CapturedImage(std::uint8_t target) const {
+    std::lock_guard lock(mutex_);
+    return reader_->flash().Captured(target);
+}
+
+std::vector<FlashRequest> Simulator::FlashRequests() const {
+    std::lock_guard lock(mutex_);
+    return reader_->flash().requests();
+}
+
+std::string Simulator::CaptureError() const {
+    std::lock_guard lock(mutex_);
+    return reader_->flash().captureError();
 }
 
 }  // namespace sim

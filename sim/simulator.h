@@ -1,21 +1,26 @@
 // The simulated reader as tests and the vorn-reader-sim program start it: the protocol engine
 // behind its transports (TCP/IP, a pseudo-terminal, an RFC 2217 network serial port, the
-// simulated USB bus), its restarts (gone from its ports for a set time, then back at the same
-// places), fault injection and inspection.
+// simulated USB bus), its outages (restarts and the start of its flash loader: gone from some
+// or all of its ports for a set time, then back at the same places), fault injection and
+// inspection.
 // Thread-safety: all public members are safe to call from any thread while it runs.
 #pragma once
 
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "sim/faults.h"
+#include "sim/flash_faults.h"
+#include "sim/flash_loader.h"
 #include "sim/sim_options.h"
 #include "sim/simulated_reader.h"
 
@@ -45,6 +50,8 @@ public:
     Endpoints endpoints() const;
 
     void InjectFault(const Fault& fault);
+    void InjectFlashFault(const FlashFault& fault);
+    // Clears the faults of both kinds.
     void ClearFaults();
     // Runs `change` on the engine under the simulator's lock (to plug in command handlers).
     void WithReader(const std::function<void(SimulatedReader&)>& change);
@@ -54,6 +61,13 @@ public:
     bool LoggedIn() const;
     bool Online() const;
     int RestartCount() const;
+    // The RF controller's firmware version that the reader reports now.
+    FirmwareVersion Firmware() const;
+    // The flash loader: the last complete image of a target, the requests it received (see
+    // FlashLoader::requests), and what went wrong writing the capture folder.
+    std::vector<std::uint8_t> CapturedImage(std::uint8_t target) const;
+    std::vector<FlashRequest> FlashRequests() const;
+    std::string CaptureError() const;
 
     // For the transports: the answer to one frame (empty while the reader is away or when the
     // line's settings do not match), and the hook after an answer went out.
@@ -62,8 +76,9 @@ public:
     const SimOptions& options() const { return options_; }
 
 private:
-    std::string StartNetworkTransports();  // caller holds no lock
-    void StopNetworkTransports();
+    // The caller holds no lock.
+    std::string StartNetworkTransports(bool tcp, bool usb);
+    void StopNetworkTransports(bool tcp, bool usb);
     void Supervise();
     template <typename T>
     void SetEndpoint(T* field, const T& value);
@@ -72,9 +87,10 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable changed_;
     std::unique_ptr<SimulatedReader> reader_;
-    bool online_ = true;
-    bool restartPending_ = false;
-    bool restartRequested_ = false;
+    bool online_ = true;  // serial lines answer
+    // The outage that follows the answer going out, and those the supervisor is to run.
+    std::optional<Outage> outagePending_;
+    std::deque<Outage> outagesRequested_;
     bool stopping_ = false;
     int restarts_ = 0;
 

@@ -1,5 +1,6 @@
 // Fuzzes the simulated reader's request side: the stream is cut into frames in pieces and
-// every frame is answered by the reader engine of one of a few reader types.
+// every frame is answered by the reader engine (its flash loader included) of one of a few
+// reader types.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -28,9 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         frames.clear();
         parser.Feed({data + at, count}, frames);
         for (const auto& frame : frames) {
-            bool restart = false;
-            reader.Answer(frame, &restart);
-            if (restart) {
+            sim::Outage outage;
+            reader.Answer(frame, &outage);
+            if (outage.restart) {
                 reader.Restarted();
             }
         }

@@ -36,7 +36,24 @@ TEST(CommandLine, ReadsEveryOption) {
                                        "--fault",
                                        "status:0x66:0x84@2",
                                        "--fault",
-                                       "no-answer:any@-1"},
+                                       "no-answer:any@-1",
+                                       "--pace-serial",
+                                       "--loader-start-status",
+                                       "0x10",
+                                       "--loader-start-ms",
+                                       "150",
+                                       "--packet-length",
+                                       "4000",
+                                       "--loader-timeout-ms",
+                                       "3000",
+                                       "--new-firmware",
+                                       "3.0.2",
+                                       "--capture-dir",
+                                       "/tmp/images",
+                                       "--flash-fault",
+                                       "upload:loader-error=7:pass=2:package=3",
+                                       "--flash-fault",
+                                       "reset:late-return=5000:count=-1"},
                                       &line, &error))
         << error;
     const sim::SimOptions& o = line.options;
@@ -60,6 +77,52 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_EQ(line.faults[0].count, 2);
     EXPECT_EQ(line.faults[1].controlByte, -1);
     EXPECT_EQ(line.faults[1].count, -1);
+    EXPECT_TRUE(o.paceSerial);
+    EXPECT_EQ(o.loaderStartStatus, 0x10);
+    EXPECT_EQ(o.loaderStartMs, 150);
+    EXPECT_EQ(o.packetLength, 4000);
+    EXPECT_EQ(o.loaderTimeoutMs, 3000);
+    EXPECT_EQ(o.newFirmware, (sim::FirmwareVersion{3, 0, 2}));
+    EXPECT_EQ(o.captureDir, "/tmp/images");
+    ASSERT_EQ(line.flashFaults.size(), 2u);
+    const sim::FlashFault& upload = line.flashFaults[0];
+    EXPECT_EQ(upload.function, 3);
+    EXPECT_EQ(upload.kind, sim::FlashFaultKind::kLoaderError);
+    EXPECT_EQ(upload.value, 7);
+    EXPECT_EQ(upload.pass, 2);
+    EXPECT_EQ(upload.package, 3);
+    EXPECT_EQ(upload.count, 1);
+    EXPECT_EQ(line.flashFaults[1].kind, sim::FlashFaultKind::kLateReturn);
+    EXPECT_EQ(line.flashFaults[1].count, -1);
+}
+
+TEST(CommandLine, ReadsEachKindOfFlashFault) {
+    struct Case {
+        const char* text;
+        int function;
+        sim::FlashFaultKind kind;
+        int value;
+    };
+    const Case cases[] = {
+        {"activate:no-answer", 1, sim::FlashFaultKind::kNoAnswer, 0},
+        {"delete:status=0x84", 2, sim::FlashFaultKind::kStatus, 0x84},
+        {"any:short-reply=7", -1, sim::FlashFaultKind::kShortReply, 7},
+        {"reset:loader-error=2", 4, sim::FlashFaultKind::kLoaderError, 2},
+    };
+    for (const Case& c : cases) {
+        sim::FlashFault fault;
+        ASSERT_TRUE(sim::ParseFlashFault(c.text, &fault)) << c.text;
+        EXPECT_EQ(fault.function, c.function) << c.text;
+        EXPECT_EQ(fault.kind, c.kind) << c.text;
+        EXPECT_EQ(fault.value, c.value) << c.text;
+    }
+    for (const char* bad :
+         {"upload", "upload:explode", "erase:no-answer", "upload:no-answer=1", "upload:status",
+          "upload:status=256", "any:short-reply=6", "upload:late-return=100",
+          "upload:no-answer:pass=0", "upload:no-answer:count=0", "upload:no-answer:size=3"}) {
+        sim::FlashFault fault;
+        EXPECT_FALSE(sim::ParseFlashFault(bad, &fault)) << bad;
+    }
 }
 
 TEST(CommandLine, RefusesWhatItDoesNotUnderstand) {
@@ -73,6 +136,9 @@ TEST(CommandLine, RefusesWhatItDoesNotUnderstand) {
         {"--type", "83", "--tcp", "127.0.0.1:0", "--fault", "explode:any"},
         {"--type", "83", "--tcp", "127.0.0.1:0", "--bogus", "1"},
         {"--type", "83", "--tcp"},
+        {"--type", "83", "--tcp", "127.0.0.1:0", "--new-firmware", "3.0"},
+        {"--type", "83", "--tcp", "127.0.0.1:0", "--packet-length", "0"},
+        {"--type", "83", "--tcp", "127.0.0.1:0", "--flash-fault", "upload"},
     };
     for (const auto& arguments : bad) {
         sim::CommandLine line;

@@ -1,5 +1,5 @@
 // vorn-reader-sim as its own process: says "ready" once it listens, answers over TCP/IP and
-// a pseudo-terminal, and ends on SIGTERM.
+// a pseudo-terminal, takes a firmware update into its capture folder, and ends on SIGTERM.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -14,6 +14,7 @@
 #include "reader/qscom.h"
 #include "reader/qstcp.h"
 #include "tests/maker/sim_fixture.h"
+#include "tests/sim/flash_frames.h"
 
 namespace {
 
@@ -103,6 +104,46 @@ TEST(SimProgram, AnswersOverTcpAndAPseudoTerminalAndEndsOnSigterm) {
     QSCOM_ClosePort(serial);
     ::unsetenv("VORN_COM20");
 
+    EXPECT_EQ(process.Terminate(), 0);
+}
+
+TEST(SimProgram, TakesAnUpdateIntoItsCaptureFolderWithTheFaultsItWasGiven) {
+    vorn_test::TempFolder folder;
+    const std::string images = folder / "images";
+    SimProcess process({"--type", "54", "--tcp", "127.0.0.1:0", "--capture-dir", images,
+                        "--new-firmware", "4.5.6", "--reboot-ms", "300", "--loader-start-ms", "300",
+                        "--packet-length", "512", "--flash-fault",
+                        "upload:loader-error=9:pass=1:package=2"});
+    ASSERT_TRUE(process.ready()) << process.errors();
+    const int port = PortAfter(process.errors(), "tcp");
+    int socket = flash_test::ConnectTcp(port);
+    ASSERT_GT(socket, 0);
+    vorn_test::ReaderHandle reader(socket);
+    ASSERT_EQ(QSVRX_0x55_StartFlashLoaderEx(reader, kAnyBus), 0);
+    ASSERT_TRUE(flash_test::TcpRefused(port));
+    const auto reconnect = [&] {
+        QSTCP_DisConnect(socket);
+        socket = flash_test::ConnectTcp(port);
+        reader.AttachPort(socket);
+    };
+    reconnect();
+
+    const flash_test::Bytes image = flash_test::TestImage(1500);
+    for (int pass = 1; pass <= 2; ++pass) {
+        ASSERT_TRUE(flash_test::Activate(reader).ok());
+        ASSERT_TRUE(flash_test::Delete(reader).ok());
+        const flash_test::Reply upload = flash_test::UploadImage(reader, image, 512, true);
+        EXPECT_EQ(upload.code(), pass == 1 ? 9 : -1) << pass;
+    }
+    ASSERT_TRUE(flash_test::ResetLoader(reader).ok());
+    ASSERT_TRUE(flash_test::TcpRefused(port));
+    reconnect();
+    unsigned char version[QSVRX_MAX_SOFT_VERSION] = {};
+    ASSERT_EQ(QSVRX_0x65_SoftVersion(reader, kAnyBus, version, 0), 0);
+    EXPECT_EQ(flash_test::Bytes(version, version + 3), (flash_test::Bytes{4, 5, 6}));
+    const std::string captured = vorn_test::ReadFile(images + "/rfc.bin");
+    EXPECT_EQ(flash_test::Bytes(captured.begin(), captured.end()), image);
+    QSTCP_DisConnect(socket);
     EXPECT_EQ(process.Terminate(), 0);
 }
 

@@ -17,7 +17,7 @@ struct Answered {
     std::uint8_t bus = 0;
     std::uint8_t status = 0;
     Bytes data;
-    bool restart = false;
+    sim::Outage outage;
 };
 
 Answered Ask(sim::SimulatedReader& reader, std::uint8_t control, Bytes data = {},
@@ -25,7 +25,7 @@ Answered Ask(sim::SimulatedReader& reader, std::uint8_t control, Bytes data = {}
     Bytes frame;
     maker::AppendFrame(frame, format, bus, control, data);
     Answered result;
-    const Bytes answer = reader.Answer(frame, &result.restart);
+    const Bytes answer = reader.Answer(frame, &result.outage);
     maker::FrameView view;
     if (answer.empty() || maker::ParseFrame(answer, &view) != maker::FrameError::kNone) {
         return result;
@@ -103,6 +103,8 @@ TEST(SimulatedReader, GatesCommandsBehindTheAdvancedFrameAndTheLogin) {
     const auto advanced = maker::FrameFormat::kAdvanced;
     EXPECT_EQ(Ask(reader, 0x52, {}, 0xFF, advanced).status, sim::kStatusOk);
     EXPECT_EQ(Ask(reader, 0x65, {}, 0xFF, advanced).status, sim::kStatusAuthenticationRequired);
+    // The flash loader, a program of its own, answers without a login.
+    EXPECT_EQ(Ask(reader, 0x0F, {3, 1, 0, 0, 0}, 0xFF, advanced).status, 0x18);
     EXPECT_EQ(Ask(reader, 0xAE, {0, 2, 3, 1, 2}, 0xFF, advanced).status, sim::kStatusWrongLength);
     EXPECT_EQ(Ask(reader, 0xAE, {0, 2, 3, 1, 2, 4}, 0xFF, advanced).status,
               sim::kStatusLoginFailed);
@@ -121,8 +123,8 @@ TEST(SimulatedReader, ResetsAskForARestartAndReloadTheWorkingCopy) {
     EXPECT_EQ(Ask(reader, 0x80, {3}).data, Bytes(14, 0x44));
     const Answered reset = Ask(reader, 0x63);
     EXPECT_TRUE(reset.answered);
-    EXPECT_TRUE(reset.restart);
-    EXPECT_TRUE(Ask(reader, 0x64, {0}).restart);
+    EXPECT_TRUE(reset.outage.restart);
+    EXPECT_TRUE(Ask(reader, 0x64, {0}).outage.restart);
     reader.Restarted();
     EXPECT_EQ(Ask(reader, 0x80, {3}).data, Bytes(14, 0));
     EXPECT_EQ(Ask(reader, 0x80, {0x80 | 16}).status, sim::kStatusParameterRange);

@@ -1,0 +1,245 @@
+#include "sim/flash_loader.h"
+
+#include <algorithm>
+
+#include "sim/flash_capture.h"
+#include "sim/flash_codes.h"
+
+namespace sim {
+namespace {
+
+// Activation forms by the number of bytes after the function: none (the bank form), the flags
+// byte alone (the short form), flags and package number (the standard form), an option block
+// of four bytes, and bank and version bytes (seven).
+constexpr std::size_t kActivationForms[] = {0, 1, 3, 4, 7};
+// Flags and package number.
+constexpr std::size_t kFrameFields = 3;
+
+Reply Refuse(std::uint8_t loaderError) {
+    return Reply{kStatusLoaderError, {loaderError}, false};
+}
+
+void AppendBigEndian16(std::vector<std::uint8_t>& out, unsigned value) {
+    out.push_back(static_cast<std::uint8_t>((value >> 8) & 0xFF));
+    out.push_back(static_cast<std::uint8_t>(value & 0xFF));
+}
+
+// The targets this reader's loader serves.
+bool Serves(std::uint8_t target) {
+    return target == kTargetRfc;
+}
+
+}  // namespace
+
+FlashLoader::FlashLoader(SimOptions options, const FlashProfile& profile)
+    : options_(std::move(options)),
+      packetLength_(options_.packetLength > 0 ? static_cast<std::uint16_t>(options_.packetLength)
+                                              : profile.packetLength),
+      profile_(profile) {}
+
+Reply FlashLoader::Start() {
+    started_ = true;
+    passes_ = 0;
+    pass_ = {};
+    requests_.clear();
+    Reply reply = StatusReply(options_.loaderStartStatus);
+    reply.outage.ms = options_.loaderStartMs;
+    reply.outage.usb = profile_.usbReenumeratesOnStart;
+    reply.outage.tcp = profile_.tcpDropsOnStart;
+    return reply;
+}
+
+Reply FlashLoader::Handle(const Command& command) {
+    if (command.data.size() < 2) {
+        return StatusReply(kStatusWrongLength);
+    }
+    const std::uint8_t target = command.data[0];
+    const std::uint8_t function = command.data[1];
+    const auto fields = command.data.subspan(2);
+    if (function == kFunctionActivate) {
+        ++passes_;
+    }
+    Record(target, function, fields);
+    // The package a fault aims at: the frame's own number, else its place in the pass.
+    int package = 0;
+    if (function == kFunctionUpload && fields.size() >= kFrameFields) {
+        const int number = (fields[1] << 8) | fields[2];
+        package = number != 0 ? number : (ActiveFor(target) ? pass_.packages + 1 : 1);
+    }
+    const auto fault = faults_.Take(function, passes_, package);
+    if (!fault) {
+        return Serve(target, function, fields);
+    }
+    switch (fault->kind) {
+        case FlashFaultKind::kNoAnswer: {
+            Reply lost;
+            lost.silent = true;
+            return lost;
+        }
+        case FlashFaultKind::kStatus:
+            return StatusReply(static_cast<std::uint8_t>(fault->value));
+        case FlashFaultKind::kLoaderError:
+            return Refuse(static_cast<std::uint8_t>(fault->value));
+        case FlashFaultKind::kShortReply: {
+            Reply reply = Serve(target, function, fields);
+            reply.frameLimit = static_cast<std::size_t>(fault->value);
+            return reply;
+        }
+        case FlashFaultKind::kLateReturn: {
+            Reply reply = Serve(target, function, fields);
+            if (reply.outage.restart) {
+                reply.outage.ms = fault->value;
+            }
+            return reply;
+        }
+    }
+    return Serve(target, function, fields);
+}
+
+void FlashLoader::OpenPass(std::uint8_t target) {
+    pass_ = Pass{};
+    pass_.active = true;
+    pass_.target = target;
+}
+
+void FlashLoader::Record(std::uint8_t target, std::uint8_t function,
+                         std::span<const std::uint8_t> fields) {
+    FlashRequest request{target, function, {}, 0, passes_};
+    const bool upload = function == kFunctionUpload && fields.size() >= kFrameFields;
+    const auto kept = upload ? fields.first(kFrameFields) : fields;
+    request.fields.assign(kept.begin(), kept.end());
+    request.packageSize = upload ? fields.size() - kFrameFields : 0;
+    requests_.push_back(std::move(request));
+}
+
+Reply FlashLoader::Serve(std::uint8_t target, std::uint8_t function,
+                         std::span<const std::uint8_t> fields) {
+    if (!Serves(target)) {
+        return Refuse(kLoaderUnknownTarget);
+    }
+    if (target == kTargetRfc && !started_) {
+        return Refuse(kLoaderNotStarted);
+    }
+    switch (function) {
+        case kFunctionActivate:
+            return Activate(target, fields);
+        case kFunctionDelete:
+            return Delete(target, fields);
+        case kFunctionUpload:
+            return Upload(target, fields);
+        case kFunctionReset:
+            return Reset(target, fields);
+        default:
+            return Refuse(kLoaderUnknownFunction);
+    }
+}
+
+Reply FlashLoader::Activate(std::uint8_t target, std::span<const std::uint8_t> fields) {
+    if (std::find(std::begin(kActivationForms), std::end(kActivationForms), fields.size()) ==
+        std::end(kActivationForms)) {
+        return StatusReply(kStatusWrongLength);
+    }
+    OpenPass(target);
+    Reply reply;
+    AppendBigEndian16(reply.data, packetLength_);
+    AppendBigEndian16(reply.data, static_cast<unsigned>(options_.loaderTimeoutMs));
+    return reply;
+}
+
+Reply FlashLoader::Delete(std::uint8_t target, std::span<const std::uint8_t> fields) {
+    if (fields.size() != kFrameFields) {
+        return StatusReply(kStatusWrongLength);
+    }
+    if (!ActiveFor(target)) {
+        return Refuse(kLoaderNotActivated);
+    }
+    OpenPass(target);  // the erased flash holds nothing of the pass
+    return StatusReply(kStatusOk);
+}
+
+Reply FlashLoader::Upload(std::uint8_t target, std::span<const std::uint8_t> fields) {
+    if (fields.size() < kFrameFields) {
+        return StatusReply(kStatusWrongLength);
+    }
+    if (!ActiveFor(target)) {
+        return Refuse(kLoaderNotActivated);
+    }
+    const std::uint8_t flags = fields[0];
+    if ((flags & ~kFlagMorePackages) != 0) {
+        return Refuse(kLoaderBadFlags);
+    }
+    const unsigned number = (fields[1] << 8) | fields[2];
+    const auto package = fields.subspan(kFrameFields);
+    if (IsResend(flags, number, package)) {
+        return StatusReply(kStatusOk);
+    }
+    const bool numbered = pass_.packages == 0 ? number != 0 : pass_.numbered;
+    const unsigned expected = numbered ? static_cast<unsigned>(pass_.packages) + 1 : 0;
+    if (pass_.complete || number != expected) {
+        return Refuse(kLoaderPackageOrder);
+    }
+    if (package.empty() || package.size() > packetLength_) {
+        return Refuse(kLoaderPackageSize);
+    }
+    pass_.numbered = numbered;
+    pass_.image.insert(pass_.image.end(), package.begin(), package.end());
+    ++pass_.packages;
+    pass_.lastFlags = flags;
+    pass_.lastSize = package.size();
+    if ((flags & kFlagMorePackages) == 0) {
+        pass_.complete = true;
+        captured_[target] = pass_.image;
+        if (!options_.captureDir.empty()) {
+            captureError_ = WriteCapture(options_.captureDir, target, pass_.image);
+        }
+    }
+    return StatusReply(kStatusOk);
+}
+
+bool FlashLoader::IsResend(std::uint8_t flags, unsigned number,
+                           std::span<const std::uint8_t> package) const {
+    if (!pass_.numbered || pass_.packages == 0 || number != static_cast<unsigned>(pass_.packages) ||
+        flags != pass_.lastFlags || package.size() != pass_.lastSize) {
+        return false;
+    }
+    const auto last = pass_.image.end() - static_cast<std::ptrdiff_t>(pass_.lastSize);
+    return std::equal(package.begin(), package.end(), last);
+}
+
+Reply FlashLoader::Reset(std::uint8_t target, std::span<const std::uint8_t> fields) {
+    if (fields.size() != kFrameFields) {
+        return StatusReply(kStatusWrongLength);
+    }
+    if (!ActiveFor(target)) {
+        return Refuse(kLoaderNotActivated);
+    }
+    if (!pass_.complete) {
+        return Refuse(kLoaderImageIncomplete);
+    }
+    installPending_ = installPending_ || target == kTargetRfc;
+    pass_ = {};
+    Reply reply = StatusReply(kStatusOk);
+    reply.outage = Outage::Reboot(options_.rebootMs);
+    return reply;
+}
+
+void FlashLoader::Rebooted(FirmwareVersion& firmware) {
+    if (installPending_) {
+        if (options_.newFirmware) {
+            firmware = *options_.newFirmware;
+        } else {
+            ++firmware[1];
+        }
+        installPending_ = false;
+    }
+    started_ = false;
+    passes_ = 0;
+    pass_ = {};
+}
+
+std::vector<std::uint8_t> FlashLoader::Captured(std::uint8_t target) const {
+    const auto image = captured_.find(target);
+    return image == captured_.end() ? std::vector<std::uint8_t>{} : image->second;
+}
+
+}  // namespace sim

@@ -1,0 +1,102 @@
+// The device side of the simulated reader's flash loader. Command 0x55 starts the loader of
+// the RF controller (the USB device re-enumerates and TCP/IP drops where the reader type does
+// so, see FlashProfile); flash-loader frames (control byte 0x0F) then activate an upload for a
+// target, delete its flash, upload the image package by package and reset the loader, after
+// which the reader reboots into the new firmware.
+//
+// Rules the loader holds the program to (a refusal is status 0x18 with a LoaderError code):
+// an RF-controller frame needs a started loader; delete, upload and reset need an activation of
+// the same target; each activation opens a new pass and forgets what the pass before received;
+// a delete forgets the packages of the pass; package numbers are either all 0 or count 1, 2, 3
+// from the first package of the pass; flags are 0x80 while more packages follow and 0x00 on
+// the last; no package follows the last; a package holds 1 to the announced package length
+// bytes; a reset needs the last package. Frames of a wrong length get status 0x81. A numbered
+// package that comes again under the number of the last one accepted, with the same flags and
+// bytes, is a resend after a lost answer: it is answered OK and kept once.
+//
+// A pass that receives its last package has a complete image: it is kept per target and
+// written to the capture folder (see flash_capture.h). The reset answers and then reboots the
+// reader; when the image was the RF controller's, the reader comes back with the new firmware
+// version (SimOptions::newFirmware, else the old one with its minor number raised by one).
+//
+// Thread-safety: none; the simulator's lock guards the loader.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "sim/flash_faults.h"
+#include "sim/flash_profile.h"
+#include "sim/reader_command.h"
+#include "sim/sim_options.h"
+
+namespace sim {
+
+// A flash-loader request as it arrived, without the package's bytes.
+struct FlashRequest {
+    std::uint8_t target = 0;
+    std::uint8_t function = 0;
+    std::vector<std::uint8_t> fields;  // the bytes after the function; an upload's first three
+    std::size_t packageSize = 0;       // an upload's package length
+    int pass = 0;
+};
+
+class FlashLoader {
+public:
+    FlashLoader(SimOptions options, const FlashProfile& profile);
+
+    // Command 0x55.
+    Reply Start();
+    // A flash-loader frame (control byte 0x0F).
+    Reply Handle(const Command& command);
+    // The reader restarted: the loader has ended, and the firmware it installed runs.
+    void Rebooted(FirmwareVersion& firmware);
+
+    FlashFaultPlan& faults() { return faults_; }
+    bool started() const { return started_; }
+    // The last complete image of a target (empty when none came).
+    std::vector<std::uint8_t> Captured(std::uint8_t target) const;
+    // The requests since the loader last started (since power-up for targets that need no
+    // start).
+    const std::vector<FlashRequest>& requests() const { return requests_; }
+    // What went wrong writing the capture folder last (empty when nothing did).
+    const std::string& captureError() const { return captureError_; }
+
+private:
+    struct Pass {
+        bool active = false;
+        std::uint8_t target = 0;
+        std::vector<std::uint8_t> image;
+        int packages = 0;
+        bool numbered = false;
+        bool complete = false;
+        std::uint8_t lastFlags = 0;
+        std::size_t lastSize = 0;
+    };
+
+    Reply Serve(std::uint8_t target, std::uint8_t function, std::span<const std::uint8_t> fields);
+    Reply Activate(std::uint8_t target, std::span<const std::uint8_t> fields);
+    Reply Delete(std::uint8_t target, std::span<const std::uint8_t> fields);
+    Reply Upload(std::uint8_t target, std::span<const std::uint8_t> fields);
+    Reply Reset(std::uint8_t target, std::span<const std::uint8_t> fields);
+    void OpenPass(std::uint8_t target);
+    bool ActiveFor(std::uint8_t target) const { return pass_.active && pass_.target == target; }
+    bool IsResend(std::uint8_t flags, unsigned number, std::span<const std::uint8_t> package) const;
+    void Record(std::uint8_t target, std::uint8_t function, std::span<const std::uint8_t> fields);
+
+    const SimOptions options_;
+    const std::uint16_t packetLength_;
+    const FlashProfile profile_;
+    FlashFaultPlan faults_;
+    bool started_ = false;
+    int passes_ = 0;
+    Pass pass_;
+    bool installPending_ = false;
+    std::map<std::uint8_t, std::vector<std::uint8_t>> captured_;
+    std::vector<FlashRequest> requests_;
+    std::string captureError_;
+};
+
+}  // namespace sim
