@@ -1,6 +1,6 @@
 // The reader-information report: the blocks of single pages from records made for the test,
-// how the report joins them, where ReportPage takes its bytes from, and the report of whole
-// simulated readers against golden texts.
+// how the report joins them and where ReportPage takes its bytes from. The reports of whole
+// simulated readers are compared with golden texts in module_process_test.cpp.
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,6 @@
 
 #include "datamodel/error_codes.h"
 #include "reader/reader_info_report.h"
-#include "tests/reader/golden_text.h"
-#include "tests/reader/module_fixture.h"
 #include "tests/reader/test_reader.h"
 
 namespace reader_test {
@@ -239,22 +237,6 @@ const BlockCase kBlocks[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Pages, ReportBlock, ::testing::ValuesIn(kBlocks));
-
-// Whole readers, identified over TCP/IP from the simulated reader in this process.
-class ReportOfSimulatedReader : public ModuleTest,
-                                public ::testing::WithParamInterface<std::uint32_t> {};
-
-TEST_P(ReportOfSimulatedReader, MatchesItsGoldenText) {
-    Start(Options(GetParam()), Transport::kTcp);
-    ASSERT_EQ(Connect(module_, Transport::kTcp), 0);
-    ASSERT_NE(module_.ReadCompleteReaderInfo(kFrameStandard), nullptr);
-    std::string text;
-    QsdmVrxReport_ReaderInfo report(&module_);
-    ASSERT_EQ(report.ReportPage(0xFF, text), 0);
-    ExpectGoldenText(text, "reader_info_type" + std::to_string(GetParam()) + ".txt");
-}
-
-INSTANTIATE_TEST_SUITE_P(Types, ReportOfSimulatedReader, ::testing::Values(42u, 55u, 93u));
 
 }  // namespace
 }  // namespace reader_test
