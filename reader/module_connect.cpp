@@ -27,6 +27,17 @@ constexpr int kUsbScanAllReaders = 0x0F;
 
 }  // namespace
 
+int QSDM_VRXReaderModule::AttachPort(int portHandle, int usbDevice, int (*closeOpened)(int)) {
+    int result = EnsureLibraryReader(usbDevice);
+    if (result >= 0) {
+        result = SetPortHandle(portHandle);
+    }
+    if (result < 0 && closeOpened != nullptr) {
+        closeOpened(portHandle);
+    }
+    return result;
+}
+
 int QSDM_VRXReaderModule::ConnectSerial(int portNumber) {
     if (portType_ != kPortNone) {
         return RecordLastError(kQsdmErrAlreadyConnected);
@@ -48,17 +59,10 @@ int QSDM_VRXReaderModule::ConnectSerial(int portNumber) {
             return RecordLastError(handle);
         }
     }
-    int result = EnsureLibraryReader(0);
-    if (result >= 0) {
-        result = SetPortHandle(handle);
-    }
+    int result = AttachPort(handle, 0, shared ? nullptr : com.get<ComClosePort>());
     if (result < 0) {
-        if (!shared) {
-            com.get<ComClosePort>()(handle);
-        }
         return RecordLastError(result);
     }
-    portType_ = kPortSerial;
     // The port stays open and attached when a setting fails: the caller may still use it.
     for (const auto& [key, value] : kSerialDefaults) {
         if (result = com.get<ComSetPortPara>()(handle, key, value); result < 0) {
@@ -109,18 +113,8 @@ int QSDM_VRXReaderModule::ConnectUsb(std::uint32_t deviceId) {
     if (handle < 0) {
         return RecordLastError(handle);
     }
-    int result = EnsureLibraryReader(handle);
-    if (result >= 0) {
-        result = SetPortHandle(handle);
-    }
-    if (result < 0) {
-        if (!shared) {
-            usb.get<UsbCloseDevice>()(handle);
-        }
-        return RecordLastError(result);
-    }
-    portType_ = kPortUsb;
-    return RecordLastError(kQsdmOk);
+    return RecordLastError(
+        AttachPort(handle, handle, shared ? nullptr : usb.get<UsbCloseDevice>()));
 }
 
 int QSDM_VRXReaderModule::ConnectTcp(const char* host, int port) {
@@ -146,14 +140,5 @@ int QSDM_VRXReaderModule::ConnectTcp(const char* host, int port) {
     if (handle < 0) {
         return RecordLastError(handle);
     }
-    int result = EnsureLibraryReader(0);
-    if (result >= 0) {
-        result = SetPortHandle(handle);
-    }
-    if (result < 0) {
-        tcp.get<TcpDisConnect>()(handle);
-        return RecordLastError(result);
-    }
-    portType_ = kPortTcp;
-    return RecordLastError(kQsdmOk);
+    return RecordLastError(AttachPort(handle, 0, tcp.get<TcpDisConnect>()));
 }

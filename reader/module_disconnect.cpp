@@ -40,6 +40,20 @@ int QSDM_VRXReaderModule::OtherReaderOnPort(int portHandle) const {
     return 0;
 }
 
+int QSDM_VRXReaderModule::CloseAndDetach(int (*close)(int), int portHandle) {
+    if (close == nullptr) {
+        return RecordLastError(kQsdmErrNullPointer);
+    }
+    const int closed = close(portHandle);
+    Detach();
+    if (closed < 0) {
+        return RecordLastError(closed);
+    }
+    // A positive answer of the library is handed on; the outcome record says success.
+    RecordLastError(kQsdmOk);
+    return closed;
+}
+
 int QSDM_VRXReaderModule::Disconnect() {
     if (portType_ == kPortNone) {
         return RecordLastError(kQsdmErrNotConnected);
@@ -61,29 +75,10 @@ int QSDM_VRXReaderModule::Disconnect() {
 
     using namespace port_entry;
     switch (portType_) {
-        case kPortSerial: {
-            const auto closePort = FindPortFunction<ComClosePort>(*this);
-            if (closePort == nullptr) {
-                return RecordLastError(kQsdmErrNullPointer);
-            }
-            const int closed = closePort(portHandle);
-            Detach();
-            return RecordLastError(closed < 0 ? closed : kQsdmOk);
-        }
-        case kPortTcp: {
-            const auto disconnect = FindPortFunction<TcpDisConnect>(*this);
-            if (disconnect == nullptr) {
-                return RecordLastError(kQsdmErrNullPointer);
-            }
-            const int closed = disconnect(portHandle);
-            Detach();
-            if (closed < 0) {
-                return RecordLastError(closed);
-            }
-            // A positive answer of the library is handed on; the outcome record says success.
-            RecordLastError(kQsdmOk);
-            return closed;
-        }
+        case kPortSerial:
+            return CloseAndDetach(FindPortFunction<ComClosePort>(*this), portHandle);
+        case kPortTcp:
+            return CloseAndDetach(FindPortFunction<TcpDisConnect>(*this), portHandle);
         case kPortUsb: {
             const PortFunctions<UsbCloseDevice, UsbScan> usb(*this);
             if (!usb.complete()) {

@@ -84,6 +84,13 @@ private:
     // Makes the library's reader object when there is none yet (`usbDevice` for a USB
     // device, else 0). 0 or the library's error.
     int EnsureLibraryReader(int usbDevice);
+    // Attaches an open port to the library's reader object, made first if need be, and takes
+    // its port type. When that fails, `closeOpened` (null for a shared port, which is not this
+    // connect's to close) gives the port back. 0 or the error; records nothing.
+    int AttachPort(int portHandle, int usbDevice, int (*closeOpened)(int));
+    // Closes the port with `close`, detaches it and records how closing went: the error, or
+    // success with a positive answer of the library handed on.
+    int CloseAndDetach(int (*close)(int), int portHandle);
     // The reader object of the protocol library, other than this one's, that holds
     // `portHandle`; 0 for none.
     int OtherReaderOnPort(int portHandle) const;
