@@ -51,8 +51,11 @@ public:
     int ConnectTcp(const char* host, int port);
     // Closes the connection, or only detaches it while another reader object of the process
     // uses the same port. 0, a positive value that the TCP/IP library answered to closing,
-    // -138 not connected, or the error of closing (the port is detached all the same).
+    // -138 not connected, or the error of closing (the port is detached all the same). When
+    // the USB library cannot take note of the closed device, its error, still connected.
     int Disconnect();
+    // A port type is set, or the library's reader object holds a USB, TCP/IP or port
+    // interface handle.
     bool IsConnected();
     PortType GetPortType() const { return portType_; }
 
