@@ -12,28 +12,11 @@
 
 #include <array>
 #include <cstdint>
-#include <initializer_list>
 #include <span>
 
 #include "datamodel/memory_image.h"
 #include "reader/qsdm_vrx_reader.h"
-
-// A set of reader status bytes.
-class StatusSet {
-public:
-    constexpr StatusSet(std::initializer_list<std::uint8_t> statuses) {
-        for (std::uint8_t status : statuses) {
-            bits_[status / 64] |= std::uint64_t{1} << (status % 64);
-        }
-    }
-    // False for every negative result.
-    constexpr bool Contains(int status) const {
-        return status >= 0 && status <= 0xFF && ((bits_[status / 64] >> (status % 64)) & 1) != 0;
-    }
-
-private:
-    std::array<std::uint64_t, 4> bits_{};
-};
+#include "reader/status_set.h"
 
 class ReaderCommandContext {
 public:

@@ -12,6 +12,7 @@
 
 #include "datamodel/error_codes.h"
 #include "datamodel/error_text_source.h"
+#include "reader/peripheral_device.h"
 #include "reader/protocol_data_fields.h"
 #include "reader/qsvrx.h"
 

@@ -20,6 +20,8 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -28,12 +30,18 @@
 #include "reader/reader_info.h"
 
 class ReaderCommandContext;
+class QsdmVrxPeripheralDevice;
 
 // Protocol frames of the library's reader object.
 enum FrameSupport : int {
     kFrameStandard = 1,
     kFrameAdvanced = 2,
 };
+
+// Called before each probe of the serial search with the port number, the bus address, the
+// baud rate and character frame ("8E1", "8N1", "8O1") and the frame support it probes with.
+using SerialScanCallback = void (*)(void* user, int portNumber, int busAddress, const char* baud,
+                                    const char* frame, int frameSupport);
 
 // Texts given to FormatErrorText and FormatStatusText hold at least this many characters,
 // terminator included.
@@ -52,6 +60,19 @@ public:
     // (-110 no library reader, -111 no port, -112 no such command, a request field's error, a
     // library error, or the error of storing the answer). The outcome is always recorded.
     int ExecuteCommand(std::uint8_t controlByte) override;
+
+    // Finds the speed, character frame and protocol frame of the reader on a serial port by
+    // probing with 0x52: each character frame ("8E1", "8N1", "8O1") at each baud rate from
+    // 921600 down to 4800. `frameMode` 1 probes only the standard frame, 2 only the advanced
+    // one, 3 both at each setting, 0 the current one first and then the other. `timeoutMs`
+    // (0 to 99999) bounds each probe; the search ends early once `*cancel` is 1 (null: never).
+    // Returns the status of the probe that was answered, 0 or 0x19 (the reader wants a
+    // login), and leaves its settings on the port; otherwise the port's settings are restored
+    // and the result is -120 (not found or cancelled) or the error that ended the search
+    // (-110 no library reader, -111 no port, -135 not a serial port, -106 time-out out of
+    // range, -121 serial library missing, or the serial library's error).
+    virtual int ScanSerialSettings(std::uint8_t* cancel, int timeoutMs, int frameMode,
+                                   SerialScanCallback callback, void* user);
 
     // "SEND" or "REC": the last sent or received frame; "SENDSTR" or "RECSTR" the library's
     // parameter of that name; the key in any case. -121 null argument, -105 no room, -106
@@ -97,6 +118,17 @@ public:
     const ReaderInfo& GetReaderInfo() const { return readerInfo_; }
     const DiagnosticInfo& GetDiagnosticInfo() const { return diagnosticInfo_; }
 
+    // The devices on the reader's own bus by bus address, as page 0x61 last listed them.
+    using PeripheralDeviceMap = std::map<std::uint8_t, std::unique_ptr<QsdmVrxPeripheralDevice>>;
+    const PeripheralDeviceMap& GetPeripheralDevices() const { return peripheralDevices_; }
+    // Brings the devices in line with the page-0x61 list of the record: drops those no longer
+    // listed, replaces those whose type changed, keeps the others with their data, and adds
+    // the new ones (types 1 to 4; other types make no device).
+    void CreatePeripheralDevices();
+
+    // The name of a transponder type of page 0x08; "" for a type without a name.
+    static const char* TransponderTypeName(std::uint8_t type);
+
 protected:
     // Writes the outcome record for `result` and returns it.
     int RecordLastError(int result);
@@ -114,6 +146,7 @@ private:
     bool desktopReader_ = false;
     DiagnosticInfo diagnosticInfo_{};
     ReaderInfo readerInfo_{};
+    PeripheralDeviceMap peripheralDevices_;
     // Request and answer of the command being run.
     std::vector<std::uint8_t> commandData_;
 };

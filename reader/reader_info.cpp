@@ -27,3 +27,11 @@ int ReaderInfoPageIndex(std::uint8_t page) {
                ? -1
                : static_cast<int>(found - std::begin(kReaderInfoPages));
 }
+
+std::string ReaderInfo::GetScannerID() const {
+    if (!WasRead(0x81)) {
+        return "";
+    }
+    const auto* text = reinterpret_cast<const char*>(scannerId);
+    return std::string(text, std::find(text, text + sizeof scannerId, '\0'));
+}

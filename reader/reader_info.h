@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // One reader-information page (or one diagnostic mode) carries this many data bytes.
 inline constexpr int kReaderInfoPageSize = 30;
@@ -74,6 +75,9 @@ struct ReaderInfo {
     std::uint32_t GetReaderType() const;
     // Whether `page` was stored; false for a page the record does not keep.
     bool WasRead(std::uint8_t page) const;
+    // The scanner identifier of page 0x81 up to its first zero byte (at most 30 characters);
+    // "" when the page was not read.
+    std::string GetScannerID() const;
 };
 
 // The pages the record keeps, in the order of ReaderInfo::pageRead.

@@ -13,74 +13,15 @@
 #include "datamodel/error_codes.h"
 #include "reader/protocol_data_fields.h"
 #include "reader/qsdm_vrx_reader.h"
+#include "reader/reader_info_layout.h"
+#include "reader/reader_type_list.h"
 
 namespace {
 
 constexpr std::uint8_t kAllEntries = 0xFF;
 constexpr std::size_t kEntrySize = 1 + kReaderInfoPageSize;  // page or mode byte, then data
 
-using PageData = std::array<std::uint8_t, kReaderInfoPageSize>;
-
-// Where bytes of a page go in the record: `count` bytes from `firstByte` of the page.
-struct Place {
-    std::uint8_t page;
-    std::uint8_t firstByte;
-    std::uint8_t count;
-    std::size_t recordOffset;
-};
-
-#define AT(field) offsetof(ReaderInfo, field)
-
-// Pages with a fixed place. Page 0x03 depends on the reader type and page 0x61 on its count;
-// both are stored by code below.
-constexpr Place kPlaces[] = {
-    {0x00, 0, 15, AT(rfcFirmwareVersion)},
-    {0x00, 15, 3, AT(accFirmwareVersion)},
-    {0x01, 0, 7, AT(accFirmwareVersion)},
-    {0x02, 0, 4, AT(usbFirmwareVersion)},
-    {0x04, 0, 11, AT(additionalFirmwareInfo)},
-    {0x05, 0, 2, AT(bootFirmwareVersion)},
-    {0x06, 0, 8, AT(keyboardControllerInfo)},
-    {0x07, 0, 7, AT(ioUnitInfo)},
-    {0x08, 0, 14, AT(transponderTypes)},
-    {0x09, 0, 14, AT(wlanModuleInfo)},
-    {0x0A, 0, 3, AT(bluetoothFirmwareVersion)},
-    {0x0B, 0, 3, AT(barcodeFirmwareVersion)},
-    {0x10, 0, 11, AT(additionalHardwareInfo)},
-    {0x11, 0, 5, AT(samInfo)},
-    {0x12, 0, 8, AT(rfcCpuInfo)},
-    {0x15, 0, 4, AT(stackFirmwareVersion)},
-    {0x16, 0, 2, AT(idtStackFirmwareVersion)},
-    {0x40, 0, 2, AT(configPageCount)},
-    {0x40, 2, 16, AT(readableConfigPages)},
-    {0x41, 0, 2, AT(configPageCount)},
-    {0x41, 2, 16, AT(writableConfigPages)},
-    {0x50, 0, 1, AT(lanFlags)},
-    {0x50, 1, 7, AT(lanMacAddress)},
-    {0x51, 0, 1, AT(lanFlags)},
-    {0x51, 1, 20, AT(lanAddress)},
-    {0x52, 0, 1, AT(lanFlags)},
-    {0x52, 1, 20, AT(lanNetmask)},
-    {0x53, 0, 1, AT(lanFlags)},
-    {0x53, 1, 20, AT(lanGateway)},
-    {0x54, 0, 1, AT(wlanFlags)},
-    {0x54, 1, 6, AT(wlanMacAddress)},
-    {0x55, 0, 1, AT(wlanFlags)},
-    {0x55, 1, 20, AT(wlanAddress)},
-    {0x56, 0, 1, AT(wlanFlags)},
-    {0x56, 1, 20, AT(wlanNetmask)},
-    {0x57, 0, 1, AT(wlanFlags)},
-    {0x57, 1, 20, AT(wlanGateway)},
-    {0x60, 0, 3, AT(ioCapabilities)},
-    {0x80, 0, 18, AT(deviceInfo)},
-    {0x81, 0, 30, AT(scannerId)},
-};
-
-#undef AT
-
-bool IsOneOf(std::uint32_t value, std::initializer_list<std::uint32_t> list) {
-    return std::ranges::find(list, value) != list.end();
-}
+using PageData = ReaderInfoPageData;
 
 // Bytes of page 0x03 that the reader type keeps; 0 keeps none.
 int DecoderInfoBytes(std::uint32_t readerType) {
@@ -100,19 +41,6 @@ bool HasFrequencyInHardwarePage(std::uint32_t readerType) {
 
 void MarkRead(ReaderInfo& info, std::uint8_t page) {
     info.pageRead[ReaderInfoPageIndex(page)] = 1;
-}
-
-// Copies the fixed places of `page`; answers whether the page has any.
-bool CopyPlaces(ReaderInfo& info, std::uint8_t page, const PageData& data) {
-    bool found = false;
-    auto* record = reinterpret_cast<std::uint8_t*>(&info);
-    for (const Place& place : kPlaces) {
-        if (place.page == page) {
-            std::memcpy(record + place.recordOffset, data.data() + place.firstByte, place.count);
-            found = true;
-        }
-    }
-    return found;
 }
 
 // The data of one page or mode: at most 30 bytes of `data` from `offset`, zeros behind them.
@@ -181,20 +109,23 @@ int QSDM_VRXReader::StoreReaderInfo(std::uint8_t page, std::span<const std::uint
             if (count == 0) {
                 return kQsdmOk;
             }
-            std::copy_n(entry.begin(), count, readerInfo_.decoderInfo);
+            CopyPageIntoRecord(readerInfo_, number, std::span(entry).first(count));
         } else if (number == 0x61) {
             if (entry[0] == 0) {
                 return kQsdmOk;
             }
             const int devices = std::min<int>(entry[0], ReaderInfo::kMaxPeripheralDevices);
+            std::ranges::fill(readerInfo_.peripheralDeviceList, 0);
+            CopyPageIntoRecord(readerInfo_, number, std::span(entry).first(1 + 2 * devices));
             readerInfo_.peripheralDeviceList[0] = static_cast<std::uint8_t>(devices);
-            std::copy_n(entry.begin() + 1, 2 * devices, readerInfo_.peripheralDeviceList + 1);
-        } else if (!CopyPlaces(readerInfo_, number, entry)) {
+        } else if (!CopyPageIntoRecord(readerInfo_, number, entry)) {
             return kQsdmOk;
         }
         MarkRead(readerInfo_, number);
 
-        if (number == 0x10) {
+        if (number == 0x61) {
+            CreatePeripheralDevices();
+        } else if (number == 0x10) {
             if (GetReaderType() == 55) {
                 readerInfo_.additionalHardwareInfo[6] =
                     static_cast<std::uint8_t>((readerInfo_.additionalHardwareInfo[1] & 0x01) + 1);

@@ -2,14 +2,11 @@
 // commands that follow need it back.
 
 #include "platform/clock.h"
+#include "reader/port_functions.h"
 #include "reader/qs_api.h"
 #include "reader/qsdm_vrx_reader.h"
 
 namespace {
-
-// QSUSB_IsDevicePresent, looked up in the USB library by its function ID.
-constexpr int kQsusbIsDevicePresent = 1132;
-using IsDevicePresent = int (*)(int deviceHandle);
 
 // The reader is gone for at least this long after a reset.
 constexpr std::uint32_t kFirstWaitMs = 1000;
@@ -25,8 +22,7 @@ void QSDM_VRXReader::WaitAfterReset() {
     if (port <= 0 || (port & QS_HANDLE_USB_BIT) == 0) {
         return;
     }
-    const auto isDevicePresent =
-        reinterpret_cast<IsDevicePresent>(GetQsusbFunction(kQsusbIsDevicePresent));
+    const auto isDevicePresent = FindPortFunction<port_entry::UsbIsDevicePresent>(*this);
     if (isDevicePresent == nullptr) {
         return;
     }

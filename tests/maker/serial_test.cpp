@@ -88,6 +88,10 @@ TEST(PseudoTerminal, ReaderAnswersOnlyAtItsBaudRate) {
     EXPECT_EQ(port.Set("Baud", "12345"), QSCOM_ERROR_BASE - QS_PORT_ERR_PARAMETER_VALUE);
     EXPECT_EQ(port.Set("Frame", "9X1"), QSCOM_ERROR_BASE - QS_PORT_ERR_PARAMETER_VALUE);
     EXPECT_EQ(port.Get("Baud"), "115200");
+    // Setting what is set already changes nothing, even on a line that carries no parity.
+    EXPECT_EQ(port.Set("Frame", "8E1"), 0);
+    EXPECT_EQ(port.Set("Baud", "115200"), 0);
+    EXPECT_EQ(port.Set("Baud", "115200"), 0);
     EXPECT_EQ(QSCOM_DoPortCmd(port.get(), "SetDTR", "ON"), 0);
     EXPECT_EQ(QSCOM_DoPortCmd(port.get(), "SetRTS", "maybe"),
               QSCOM_ERROR_BASE - QS_PORT_ERR_PARAMETER_VALUE);
