@@ -115,11 +115,7 @@ struct CheckCase {
 
 class Compatibility : public testing::Test {
 protected:
-    Compatibility() {
-        engine_.startMode = FWUPD_MODE_CALLBACK;
-        engine_.progressCallback = fixture::RecordCallback;
-        engine_.callbackArgument = &callbacks_;
-    }
+    Compatibility() { fixture::RecordCallbacks(engine_, &callbacks_); }
 
     // Reads `file` into the engine as the Update page would, without any reader traffic.
     void Load(const GenFile& file) {

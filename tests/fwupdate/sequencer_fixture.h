@@ -77,9 +77,7 @@ protected:
 
     SequencerTest() {
         engine_.flashProcedures = ProcedureRecorder::Table();
-        engine_.startMode = FWUPD_MODE_CALLBACK;
-        engine_.progressCallback = RecordCallback;
-        engine_.callbackArgument = &callbacks_;
+        RecordCallbacks(engine_, &callbacks_);
         engine_.updateLogPath = folder_.File("update.txt");
         ReadPage(0x00);
         // No update result to report unless a test gives one.
