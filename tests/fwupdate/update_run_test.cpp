@@ -199,6 +199,7 @@ TEST_F(UpdateRun, OnItsOwnThreadTheLogsAreFinishedWhenTheRunHasEnded) {
     WaitForTheWorker();
     EXPECT_FALSE(engine_.running);
     EXPECT_FALSE(engine_.busy);
+    EXPECT_EQ(engine_.GetLastError(), 0);
     EXPECT_EQ(Ends(), (std::vector<CallbackCall>{{0, FWUPD_CB_DONE, 0, 0, false, ""}}));
     EXPECT_FALSE(fs::exists(WritingProtocolLog()));
     EXPECT_FALSE(fs::exists(UpdateLogName()));
@@ -217,6 +218,7 @@ TEST_F(UpdateRun, ACancelEndsTheRunAsAFailureAndKeepsItsLogs) {
     }
     engine_.cancelRequested = true;
     WaitForTheWorker();
+    EXPECT_EQ(engine_.GetLastError(), -417);
     EXPECT_EQ(Ends(),
               (std::vector<CallbackCall>{{-417, FWUPD_CB_FAILED, 0, 0, true, ErrorText(-417)}}));
     EXPECT_TRUE(engine_.runFailed);
@@ -224,7 +226,7 @@ TEST_F(UpdateRun, ACancelEndsTheRunAsAFailureAndKeepsItsLogs) {
     EXPECT_TRUE(fs::exists(KeptProtocolLog()));
 }
 
-TEST_F(UpdateRun, ASecondWorkerIsNotStartedWhileOneRuns) {
+TEST_F(UpdateRun, NoSecondRunStartsWhileOneRunsOnTheWorker) {
     std::atomic<bool> flashing{false};
     recorder_.SetAction(kUpdateRfc_KDR14, [&](QSDM_FwUpdModule& engine) {
         flashing = true;
@@ -235,6 +237,8 @@ TEST_F(UpdateRun, ASecondWorkerIsNotStartedWhileOneRuns) {
         platform::Sleep(1);
     }
     EXPECT_EQ(engine_.StartUpdateWorker(), FwUpdErrThreadStart);
+    EXPECT_EQ(Start(SampleFile(kReaderType), FWUPD_MODE_CALLBACK), -151);
+    EXPECT_FALSE(engine_.cancelRequested);
     engine_.cancelRequested = true;
     WaitForTheWorker();
     EXPECT_EQ(recorder_.Calls().size(), 1u);
