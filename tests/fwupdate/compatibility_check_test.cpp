@@ -397,7 +397,7 @@ TEST_F(Compatibility, EachRuleRefusesWithItsCodeAndText) {
                 "The selected firmware has no support for one of these port types.\n",
                 "The firmware update is not possible."})},
         {"ports of a file without page 0x10", [](GenFile& f) { f.portTypes = {"USB"}; }, {}, -406},
-        {"no port specification", [](GenFile& f) { f.readerType = 61; },
+        {"a file without port types", [](GenFile& f) { f.readerType = 61; },
          [](TestEngine& e) { Identify(e, 61); }, -407, 0,
          "Firmware file has no port specification, which is required for RV VRX.TBJ62-U"},
         {"USB reader without USB firmware",

@@ -56,9 +56,9 @@ public:
 };
 
 // How a test part differs from a plain one.
-struct PartSpec {
-    PartSpec(std::uint32_t type, std::optional<std::uint32_t> bank = {}, bool partitions = false,
-             const char* version = "1.2.3")
+struct PartLayout {
+    PartLayout(std::uint32_t type, std::optional<std::uint32_t> bank = {}, bool partitions = false,
+               const char* version = "1.2.3")
         : type(type), bank(bank), partitions(partitions), version(version) {}
 
     std::uint32_t type;
@@ -89,17 +89,17 @@ protected:
 
     void SetReaderType(std::uint32_t readerType) { engine_.Reader().SetTypeCode(readerType); }
     void ReadPage(std::uint8_t page) { engine_.readerInfo.pageRead[ReaderInfoPageIndex(page)] = 1; }
-    FwUpdControllerPart& AddPart(const PartSpec& spec) {
+    FwUpdControllerPart& AddPart(const PartLayout& layout) {
         auto part = std::make_unique<FwUpdControllerPart>();
-        part->controllerType = spec.type;
-        part->hasBank = spec.bank.has_value();
-        part->bankNumber = spec.bank.value_or(0);
-        part->hasPartitions = spec.partitions;
-        part->data = spec.partitions ? std::vector<std::uint8_t>{} : kPartImage;
-        part->SetFirmwareVersion(spec.version);
+        part->controllerType = layout.type;
+        part->hasBank = layout.bank.has_value();
+        part->bankNumber = layout.bank.value_or(0);
+        part->hasPartitions = layout.partitions;
+        part->data = layout.partitions ? std::vector<std::uint8_t>{} : kPartImage;
+        part->SetFirmwareVersion(layout.version);
         FwUpdControllerPart& added = *part;
-        engine_.Parts().emplace(spec.type, std::move(part));
-        engine_.UpdateList().push_back(spec.type);
+        engine_.Parts().emplace(layout.type, std::move(part));
+        engine_.UpdateList().push_back(layout.type);
         return added;
     }
     // The texts that the callback received, in order.

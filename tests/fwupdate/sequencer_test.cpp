@@ -16,7 +16,7 @@ namespace {
 using enum FlashProcedureId;
 using fixture::DecodeCall;
 using fixture::kPartImage;
-using fixture::PartSpec;
+using fixture::PartLayout;
 using fixture::ProcedureCall;
 
 ProcedureCall Call(FlashProcedureId procedure, std::uint32_t type, bool noReset,
@@ -31,7 +31,7 @@ ProcedureCall PartitionedCall(FlashProcedureId procedure, std::uint32_t type, bo
 struct DispatchCase {
     const char* what;
     std::uint32_t readerType;
-    std::vector<PartSpec> parts;
+    std::vector<PartLayout> parts;
     std::vector<ProcedureCall> calls;
     std::vector<DecodeCall> decodes;
     bool repeatRequested = false;
@@ -155,7 +155,7 @@ TEST_F(Dispatch, EachPartGoesToTheProcedureOfItsControllerAndReaderType) {
         engine.repeatRequested = test.repeatRequested;
         engine.readerInfo.rfcHardwareType = test.rfcHardwareBit7 ? 0x80 : 0;
         engine.readerInfo.pageRead[ReaderInfoPageIndex(0x05)] = test.bootloaderPageRead;
-        for (const PartSpec& part : test.parts) {
+        for (const PartLayout& part : test.parts) {
             AddPart(part);
         }
         EXPECT_EQ(engine.ProcessUpdates(), 0);
@@ -198,7 +198,7 @@ TEST_F(Dispatch, PartsThatCannotBeChosenEndTheRunWithMultipleBanks) {
     // Several parts are taken one per entry for FPGA, RF and access controllers only.
     const struct {
         std::uint32_t readerType;
-        std::vector<PartSpec> parts;
+        std::vector<PartLayout> parts;
     } cases[] = {
         {64, {{kFwControllerBootloader}, {kFwControllerBootloader}}},
         {43, {{kFwControllerLed}, {kFwControllerLed}}},
@@ -208,7 +208,7 @@ TEST_F(Dispatch, PartsThatCannotBeChosenEndTheRunWithMultipleBanks) {
         engine_.UpdateList().clear();
         fixture::ProcedureRecorder recorder;
         SetReaderType(test.readerType);
-        for (const PartSpec& part : test.parts) {
+        for (const PartLayout& part : test.parts) {
             AddPart(part);
         }
         engine_.SetLastError(0);
