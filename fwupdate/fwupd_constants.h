@@ -30,6 +30,13 @@ inline constexpr int FWUPD_REPORT_DONE = 3;
 inline constexpr int FWUPD_REPORT_FAILED = 4;
 inline constexpr int FWUPD_REPORT_TEXT = 5;
 
+// Dialog templates of the modeless prompts that flash procedures show while they wait for the
+// user or for the reader (FwUpdUserInterface::ShowPrompt); the wizard registers them.
+inline constexpr int FWUPD_PROMPT_PRESS_SCAN_BUTTON = 12011;
+inline constexpr int FWUPD_PROMPT_POWER_ON_TO_START = 12023;
+inline constexpr int FWUPD_PROMPT_POWER_ON_TO_FINISH = 12024;
+inline constexpr int FWUPD_PROMPT_INTERNAL_UPDATE = 12025;
+
 // Kinds of the callback mode.
 inline constexpr int FWUPD_CB_TEXT = 0;
 inline constexpr int FWUPD_CB_PROGRESS = 1;

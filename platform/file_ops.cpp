@@ -66,6 +66,11 @@ FileError::FileError(int errorNumber, std::string path, const char* operation)
                         std::string(operation) + " \"" + path + "\""),
       path_(std::move(path)) {}
 
+bool IsExistingFile(const std::string& path) {
+    struct stat status {};
+    return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
 void RemoveFile(const std::string& path) {
     if (unlink(path.c_str()) != 0) {
         ThrowLastError(path, "delete");

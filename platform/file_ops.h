@@ -22,6 +22,9 @@ private:
     std::string path_;
 };
 
+// Whether `path` names a regular file (or a link to one) that exists now; never raises.
+bool IsExistingFile(const std::string& path);
+
 // Deletes the file `path`; a folder is not deleted.
 void RemoveFile(const std::string& path);
 

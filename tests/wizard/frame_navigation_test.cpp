@@ -1,6 +1,7 @@
 // The wizard frame walking its pages: what each Next and Back leaves on the screen (the
 // current page, the step, the buttons and their texts), the settings copy on Next only, and
 // keys inside a page that must not close it.
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -146,20 +147,28 @@ TEST_F(FrameNavigationTest, EnterAndEscapeInsideAPageLeaveThePageAndTheWizardOpe
 
 TEST_F(FrameNavigationTest, ShowLogfileOpensTheWantedLogsThatExistSerialLogFirst) {
     engine->settings.portLogWanted = true;
-    engine->portLogPath = "QSCOM_LogFile_V03.04.00_kept.txt";
-    engine->protocolLogPath = "/logs/qsvrx_log.txt";  // not wanted: left out
-    engine->updateLogPath = "/logs/FwUpdLogFile_kept.txt";
+    engine->portLogPath = logFolder.File("QSCOM_LogFile_V03.04.00_kept.txt");
+    engine->protocolLogPath = logFolder.File("qsvrx_log.txt");  // not wanted: left out
+    engine->updateLogPath = logFolder.File("FwUpdLogFile_kept.txt");
+    for (const char* name :
+         {"QSCOM_LogFile_V03.04.00_kept.txt", "qsvrx_log.txt", "FwUpdLogFile_kept.txt"}) {
+        logFolder.Write(name, "log\n");
+    }
     ui::testing::ShellRecorder shell;
     RunWizard([&] {
         Control(IDC_SHOW_LOGFILE).ShowWindow(SW_SHOW);  // as the Update page does after a run
         Click(IDC_SHOW_LOGFILE);
+        // A log whose file has gone is not handed to the shell.
+        std::filesystem::remove(engine->updateLogPath);
+        Click(IDC_SHOW_LOGFILE);
         ClickCancel();
     });
     const std::vector<ui::testing::ShellCall> calls = shell.Calls();
-    ASSERT_EQ(2u, calls.size());
-    EXPECT_EQ("QSCOM_LogFile_V03.04.00_kept.txt", calls[0].file);
-    EXPECT_EQ("/logs/FwUpdLogFile_kept.txt", calls[1].file);
+    ASSERT_EQ(3u, calls.size());
+    EXPECT_EQ(engine->portLogPath, calls[0].file);
+    EXPECT_EQ(engine->updateLogPath, calls[1].file);
     EXPECT_EQ("open", calls[1].verb);
+    EXPECT_EQ(engine->portLogPath, calls[2].file);
 }
 
 TEST_F(FrameNavigationTest, TheControllerLabelsHaveSixSlotsAndNoMore) {

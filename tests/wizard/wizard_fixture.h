@@ -69,6 +69,9 @@ protected:
         ui::testing::PressKey(Control(IDC_NEXT), ui::testing::Key::Escape);
     }
 
+    // Message boxes are answered OK unless a test scripts its own (the pages tell the user
+    // things, such as a firmware file that cannot be read, on their way).
+    ui::testing::MessageBoxScript messageBoxes;
     TempFolder logFolder;
     QSDM_VRXReaderModule reader;
     std::unique_ptr<QSDM_FwUpdModule> engine;

@@ -51,6 +51,7 @@ const ui::MessageMap* QSDM_FwUpdMainDialog::GetMessageMap() const {
             .OnClicked(IDC_NEXT, &QSDM_FwUpdMainDialog::OnNext)
             .OnClicked(IDC_BACK, &QSDM_FwUpdMainDialog::OnBack)
             .OnClicked(IDC_SHOW_LOGFILE, &QSDM_FwUpdMainDialog::OnShowLogfile)
+            .OnClicked(IDC_LOG_OPTIONS, &QSDM_FwUpdMainDialog::OnLogOptions)
             .OnDestroy(&QSDM_FwUpdMainDialog::OnDestroy)
             .OnTimer(&QSDM_FwUpdMainDialog::OnTimer);
     return &map;

@@ -55,6 +55,8 @@ public:
     void OnBack();
     void OnCancelButton();
     void OnShowLogfile();
+    // Runs the Log Options dialog and applies its choices to the two library logs at once.
+    void OnLogOptions();
     void OnDestroy();
     void OnTimer(UINT_PTR timerId);
 
@@ -64,6 +66,11 @@ public:
     QSDM_XmlParser_Base* GetFirmwareFileParser(const std::string& path);
 
     void EnableNextButton(BOOL enable);
+    // The frame's own buttons (Next, Back, Cancel/Finish, Show Logfile, Log Options), which
+    // the Update page also sets while a run goes on and when it ends.
+    void SetButtonText(int id, const char* text);
+    void ShowButton(int id, bool show);
+    void EnableButton(int id, bool enable);
     // Writes the label of the n-th planned update into slot n; a slot beyond the six is left
     // out (false).
     bool SetControllerLabel(int slot, std::string label);
@@ -111,7 +118,4 @@ private:
     // Ends the modal loop now, or once the update worker has ended.
     void EndWhenWorkerHasEnded();
     void DeleteProtocolLog();
-    void SetButtonText(int id, const char* text);
-    void ShowButton(int id, bool show);
-    void EnableButton(int id, bool enable);
 };

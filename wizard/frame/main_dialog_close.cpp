@@ -1,16 +1,14 @@
 // The wizard frame: closing (Cancel and Finish, Escape, the destroy handling and the
 // teardown), and "Show Logfile".
 #include "fwupdate/fwupd_module.h"
-#include "fwupdate/log_names.h"
 #include "fwupdate/port_handle_kind.h"
 #include "platform/clock.h"
 #include "platform/file_ops.h"
 #include "platform/ui/app.h"
 #include "platform/ui/shell_execute.h"
-#include "reader/qscom.h"
 #include "reader/qsdm_vrx_reader_module.h"
+#include "wizard/frame/library_log_switches.h"
 #include "wizard/frame/main_dialog.h"
-#include "wizard/maker_calls/maker_text_calls.h"
 #include "wizard/pages/detect_page.h"
 #include "wizard/pages/select_file_page.h"
 #include "wizard/pages/summary_page.h"
@@ -25,14 +23,6 @@ constexpr std::uint32_t kWorkerStopMilliseconds = 3000;
 // How often a closing wizard looks whether the update worker has ended.
 constexpr UINT_PTR kWorkerEndTimer = 1;
 constexpr UINT kWorkerEndPollMilliseconds = 50;
-
-// A library log that is already gone, or cannot be deleted, is left as it is.
-void RemoveLogFile(const std::string& path) {
-    try {
-        platform::RemoveFile(path);
-    } catch (const platform::FileError&) {
-    }
-}
 
 }  // namespace
 
@@ -69,12 +59,7 @@ void QSDM_FwUpdMainDialog::OnCancelButton() {
     const int portHandle = reader->GetPortHandle();
     if (KindOfPortHandle(portHandle) == PortHandleKind::kSerial &&
         g_ConnectionSettings.portLogActive) {
-        QSCOM_SetPortPara(portHandle, "LogFile", "0");
-        std::string portNumber;
-        if (reader->GetPortParameter("PortNr", portNumber) < 0) {
-            portNumber.clear();
-        }
-        portLogName = PortLogWritingName(LibraryVersionText(&QSCOM_GetDLLVersion), portNumber);
+        portLogName = SwitchSerialLogOff(*reader, portHandle);
     }
     engine->SetSettings(g_ConnectionSettings);
     if (reader->IsConnected() && !engine->settings.keepPortOpen) {
@@ -82,7 +67,7 @@ void QSDM_FwUpdMainDialog::OnCancelButton() {
     }
     // Only now that the port is closed is the serial library done with its log.
     if (!portLogName.empty()) {
-        RemoveLogFile(portLogName);
+        RemoveLogFileQuietly(portLogName);
         g_ConnectionSettings.portLogActive = false;
         engine->portLogPath.clear();
     }
@@ -90,7 +75,9 @@ void QSDM_FwUpdMainDialog::OnCancelButton() {
 }
 
 void QSDM_FwUpdMainDialog::DeleteProtocolLog() {
-    RemoveLogFile(ProtocolLogWritingName(engine->logDirectory));
+    // Switched off first, so that the library does not go on writing into a deleted file.
+    SwitchProtocolLogOff(*engine);
+    RemoveLogFileQuietly(ProtocolLogFile(*engine));
     engine->protocolLogPath.clear();
     g_ConnectionSettings.protocolLogActive = false;
 }
@@ -139,8 +126,12 @@ void QSDM_FwUpdMainDialog::DestroyPages() {
 }
 
 void QSDM_FwUpdMainDialog::OnShowLogfile() {
+    // A log whose file is gone (deleted, never written, or not moved to its kept name) is
+    // left out rather than handed to the shell.
     const auto open = [this](const std::string& path) {
-        ShellExecute(GetSafeHwnd(), "open", path, {}, {}, SW_SHOWNORMAL);
+        if (platform::IsExistingFile(path)) {
+            ShellExecute(GetSafeHwnd(), "open", path, {}, {}, SW_SHOWNORMAL);
+        }
     };
     if (g_ConnectionSettings.portLogWanted && !engine->portLogPath.empty()) {
         open(engine->portLogPath);

@@ -5,35 +5,10 @@
 #include "platform/sound.h"
 #include "platform/ui/message_box.h"
 #include "wizard/frame/main_dialog.h"
+#include "wizard/frame/modeless_prompt.h"
 #include "wizard/frame/report_hand_over.h"
 #include "wizard/frame/wizard_messages.h"
 #include "wizard/pages/update_page.h"
-
-namespace {
-
-// A modeless prompt made from a template, without a parent window; it goes away with the
-// object.
-class TemplatePrompt final : public FwUpdPrompt {
-public:
-    bool Show(int templateId) {
-        if (!dialog_.Create(static_cast<UINT>(templateId), nullptr)) {
-            return false;
-        }
-        dialog_.ShowWindow(SW_SHOW);
-        return true;
-    }
-    ~TemplatePrompt() override {
-        if (dialog_.GetSafeHwnd() != nullptr) {
-            dialog_.ShowWindow(SW_HIDE);
-            dialog_.DestroyWindow();
-        }
-    }
-
-private:
-    CDialog dialog_;
-};
-
-}  // namespace
 
 void QSDM_FwUpdMainDialog::SendProgressToPage(const char* text, int kind) {
     // The end of a run reaches the page as WM_FWUPD_UPDATE_DONE instead.
@@ -57,11 +32,7 @@ void QSDM_FwUpdMainDialog::ShowMessage(const std::string& text, const std::strin
 }
 
 std::unique_ptr<FwUpdPrompt> QSDM_FwUpdMainDialog::ShowPrompt(int templateId) {
-    auto prompt = std::make_unique<TemplatePrompt>();
-    if (!prompt->Show(templateId)) {
-        return nullptr;
-    }
-    return prompt;
+    return ModelessPrompt::Show(templateId, nullptr);
 }
 
 void QSDM_FwUpdMainDialog::Beep(unsigned frequencyHz, unsigned durationMilliseconds) {
