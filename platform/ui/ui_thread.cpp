@@ -93,6 +93,12 @@ public:
                 }
                 item = std::move(items_.front());
                 items_.pop_front();
+                // The item may start a nested event loop (a modal dialog): a wake for what is
+                // queued now or later lets that loop go on with the next items.
+                wakePending_ = !items_.empty();
+                if (wakePending_) {
+                    wake_();
+                }
             }
             // A waiting caller is released even when the work throws.
             const FinishOnExit finish{item.completion.get()};

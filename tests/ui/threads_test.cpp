@@ -48,6 +48,23 @@ TEST(WorkerMessages, ASendBlocksUntilHandledAndPostsKeepTheirOrderDuringAModalLo
     EXPECT_EQ(std::vector<int>{static_cast<int>(example::kExampleTemplate)}, script.TemplateIds());
 }
 
+TEST(WorkerMessages, AModalDialogOpenedByAStepTakesTheNextStep) {
+    example::RegisterTemplates();
+    ExampleDialog outer;
+    ExampleDialog inner;
+    ui::testing::ModalScript script;
+    INT_PTR innerResult = 0;
+    script.Then([&](CDialog& running) {
+        // Opened while the first step still runs: its own step must still come.
+        innerResult = inner.DoModal();
+        running.EndDialog(IDCANCEL);
+    });
+    script.Then([](CDialog& running) { running.EndDialog(IDOK); });
+    EXPECT_EQ(IDCANCEL, outer.DoModal());
+    EXPECT_EQ(IDOK, innerResult);
+    EXPECT_EQ(2u, script.TemplateIds().size());
+}
+
 TEST(WorkerMessages, AModalDialogWithoutAScriptedStepIsCancelled) {
     example::RegisterTemplates();
     ui::testing::ModalScript script;
