@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "reader/qscom.h"
+#include "reader/qsvrx.h"
 
 namespace {
 
@@ -23,6 +24,15 @@ void Record(const std::string& what) {
     if (g_port) {
         g_steps.push_back({what, PortOpen(*g_port)});
     }
+}
+
+bool IsLibraryLog(const std::string& path) {
+    return path.find("_LogFile_") != std::string::npos ||
+           path.find("qsvrx_log") != std::string::npos;
+}
+
+std::string BaseName(const std::string& path) {
+    return path.substr(path.rfind('/') + 1);
 }
 
 template <class Function>
@@ -54,11 +64,27 @@ int QSCOM_SetPortPara(int portHandle, const char* key, const char* value) {
     return own(portHandle, key, value);
 }
 
+int QSVRX_SetReaderPara(int readerHandle, const char* key, const char* value) {
+    if (std::string(key) == "LogFile") {
+        Record(std::string("qsvrx LogFile=") + value);
+    }
+    static const auto own = Next<int (*)(int, const char*, const char*)>("QSVRX_SetReaderPara");
+    return own(readerHandle, key, value);
+}
+
+extern "C" int renameat2(int fromFolder, const char* from, int toFolder, const char* to,
+                         unsigned flags) {
+    if (IsLibraryLog(from)) {
+        Record(BaseName(from) + " -> " + BaseName(to));
+    }
+    static const auto own =
+        Next<int (*)(int, const char*, int, const char*, unsigned)>("renameat2");
+    return own(fromFolder, from, toFolder, to, flags);
+}
+
 extern "C" int unlink(const char* path) {
-    const std::string name = path;
-    if (name.find("_LogFile_") != std::string::npos ||
-        name.find("qsvrx_log") != std::string::npos) {
-        Record(name.substr(name.rfind('/') + 1));
+    if (IsLibraryLog(path)) {
+        Record(BaseName(path));
     }
     static const auto own = Next<int (*)(const char*)>("unlink");
     return own(path);

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "fwupdate/fwupd_module.h"
 #include "platform/ui/framework.h"
@@ -42,8 +43,10 @@ protected:
     }
 
     // Runs the wizard modally; `body` acts inside the modal loop and ends the wizard. Should
-    // it not (a failed assertion), the wizard is cancelled so that the test goes on.
-    INT_PTR RunWizard(const std::function<void()>& body) {
+    // it not (a failed assertion), the wizard is cancelled so that the test goes on. The
+    // modal dialogs that the body opens take the `dialogs` steps in order.
+    INT_PTR RunWizard(const std::function<void()>& body,
+                      const std::vector<ui::testing::ModalScript::Step>& dialogs = {}) {
         ui::testing::ModalScript script;
         script.Then([this, &body](CDialog&) {
             body();
@@ -51,6 +54,9 @@ protected:
                 frame->EndDialog(IDCANCEL);
             }
         });
+        for (const ui::testing::ModalScript::Step& step : dialogs) {
+            script.Then(step);
+        }
         return frame->DoModal();
     }
 
