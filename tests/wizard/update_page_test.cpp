@@ -173,28 +173,20 @@ TEST_F(UpdatePageTest, ReportsMoveTheCountersTheBarTheBoxesAndTheLog) {
         // No box beyond the four, none for index 0; the counters move all the same.
         {nullptr, FWUPD_REPORT_PROGRESS, 5, 7, 40, "7", "0", 7, 40, {1, 2}},
         {nullptr, FWUPD_REPORT_PROGRESS, 0, 9, 40, "9", "0", 9, 40, {1, 2}},
-        {"Reset\n", FWUPD_REPORT_START, 4, 3, 2000000, "0", "2000000", 0, 2000000, {1, 2}},
+        // Totals beyond 16 bits: the bar's range is 32 bits wide.
+        {"Reset\n", FWUPD_REPORT_START, 4, 3, 90000, "0", "90000", 0, 90000, {1, 2}},
         {nullptr,
          FWUPD_REPORT_PROGRESS,
          4,
-         1999999,
-         2000000,
-         "1999999",
-         "2000000",
-         1999999,
-         2000000,
+         89999,
+         90000,
+         "89999",
+         "90000",
+         89999,
+         90000,
          {1, 2, 4}},
         // Kinds that the page does not act on leave only their text.
-        {"note\n",
-         FWUPD_REPORT_TEXT,
-         3,
-         1,
-         2000000,
-         "1999999",
-         "2000000",
-         1999999,
-         2000000,
-         {1, 2, 4}},
+        {"note\n", FWUPD_REPORT_TEXT, 3, 1, 90000, "89999", "90000", 89999, 90000, {1, 2, 4}},
     };
     RunWizard([&] {
         ChooseFile({"RFC", "ACC", "BL", "KB"});

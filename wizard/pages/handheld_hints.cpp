@@ -9,8 +9,16 @@ constexpr std::uint32_t kTypeTbj63 = 63;
 constexpr std::uint32_t kTypeTbj71 = 64;
 constexpr std::uint8_t kBluetoothInterface = 0x20;
 
+std::string Greeting(const std::string& model) {
+    return "For your Information:\n\nThe Handheld-Reader " + model;
+}
+
+std::string FinishingGreeting(const std::string& model) {
+    return Greeting(model) + " needs\na special action to finish the update process:\n\n";
+}
+
 std::string BluetoothButtonHint(const std::string& model) {
-    return "For your Information:\n\nThe Handheld-Reader " + model +
+    return Greeting(model) +
            "-B with Bluetooth interface\n"
            "needs a special action to start the update process:\n\n"
            "You have to press the button at the Reader and hold it until\n"
@@ -19,9 +27,7 @@ std::string BluetoothButtonHint(const std::string& model) {
 }
 
 std::string InternalUpdateHint(const std::string& model) {
-    return "For your Information:\n\nThe Handheld-Reader " + model +
-           " needs\n"
-           "a special action to finish the update process:\n\n"
+    return FinishingGreeting(model) +
            "When all data packets have been transfered to the Reader\n"
            "you have to press the Power-On button at the Reader\n"
            "and hold it until the internal Update has started.\n\n"
@@ -30,9 +36,7 @@ std::string InternalUpdateHint(const std::string& model) {
 }
 
 std::string PowerOnHint(const std::string& model) {
-    return "For your Information:\n\nThe Handheld-Reader " + model +
-           " needs\n"
-           "a special action to finish the update process:\n\n"
+    return FinishingGreeting(model) +
            "After the update is finished you have to press the\n"
            "Power-On button at the Reader.";
 }
