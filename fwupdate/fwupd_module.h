@@ -27,6 +27,7 @@
 #include "fwupdate/fwupd_user_interface.h"
 #include "platform/event.h"
 #include "platform/thread.h"
+#include "reader/reader_info.h"
 #include "xml/fw_update_base.h"
 
 class QSDM_VRXReaderModule;
@@ -124,12 +125,26 @@ public:
     int UsbTransmit(int deviceHandle, const std::uint8_t* data, int count);
     int UsbReceive(int deviceHandle, std::uint8_t* buffer, int room);
 
+    // --- Flash procedures: RF controller of the desktop readers and reader modules ----------
+    //
+    // Each writes the file's RF-controller part into the connected reader and leaves its
+    // outcome in the engine's last error and runFailed (fwupdate/procedures/).
+
+    static void UpdateRfc_DKW63(QSDM_FwUpdModule& engine);
+    static void UpdateRfc_DKW71(QSDM_FwUpdModule& engine);
+    static void UpdateRfc_DW07(QSDM_FwUpdModule& engine);
+    static void UpdateRfc_KE61(QSDM_FwUpdModule& engine);
+    static void UpdateRfc_DoorWise(QSDM_FwUpdModule& engine);
+
     // --- State ---------------------------------------------------------------------------------
 
     QSDM_VRXReaderModule* readerObject;  // not owned
     // The wizard frame while the wizard mode runs; owned.
     std::unique_ptr<FwUpdUserInterface> mainDialog;
     ConnectionSettings settings;
+    // The connected reader's information pages as last read; the page-0x00 read flag tells
+    // whether it holds a reader's data.
+    ReaderInfo readerInfo{};
     int startMode = 0;   // FWUPD_MODE_..., 0 when no start operation runs
     int startFlags = 0;  // flags & 0xFF00
     FwUpdProgressCallback progressCallback = nullptr;
