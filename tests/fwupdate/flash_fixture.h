@@ -26,6 +26,7 @@
 #include "tests/fwupdate/test_engine.h"
 #include "tests/platform/temp_folder.h"
 #include "tests/sim/flash_frames.h"
+#include "xml/fw_update_error_codes.h"
 #include "xml/fw_update_records.h"
 
 namespace flash_fixture {
@@ -71,7 +72,8 @@ protected:
 
 // How fast the program's clock runs against the simulator's real-time outages. Serial ports
 // wait a real port time-out for every unanswered probe, so they run slower and the reader
-// there returns before the first probe.
+// there returns before the first probe. A TCP/IP reader reboots quickly, so that a command on
+// a socket kept through the reboot rarely meets it silent.
 struct Timing {
     double speed;
     int loaderStartMs;
@@ -79,7 +81,9 @@ struct Timing {
 };
 
 inline Timing TimingOf(Transport transport) {
-    return transport == Transport::kSerial ? Timing{10, 50, 50} : Timing{50, 100, 100};
+    return transport == Transport::kSerial ? Timing{10, 50, 50}
+           : transport == Transport::kTcp  ? Timing{50, 100, 10}
+                                           : Timing{50, 100, 100};
 }
 
 // Bytes that differ from package to package, so a package out of place shows.

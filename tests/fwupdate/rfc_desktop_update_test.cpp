@@ -35,12 +35,17 @@ TEST_P(FullUpdateTest, WritesTheImageAndTheReaderReturnsWithItsNewFirmware) {
     Start(row.readerType, row.transport);
     const Bytes image = flash_fixture::TestImage(3 * row.packageSize + 77);
     AddPart(image);
+    int timeoutBefore = 0;
+    ASSERT_EQ(module_.GetPortParameter("Timeout", &timeoutBefore), 0);
 
     EXPECT_EQ(Run(row.procedure), 0) << Texts();
     EXPECT_FALSE(engine_.runFailed);
     EXPECT_EQ(simulator_->CapturedImage(sim::kTargetRfc), image);
     EXPECT_EQ(folder_.Read("capture/rfc.bin"), std::string(image.begin(), image.end()));
     EXPECT_TRUE(BackWithVersion({2, 2, 0})) << Texts();
+    int timeoutAfter = 0;
+    EXPECT_EQ(module_.GetPortParameter("Timeout", &timeoutAfter), 0);
+    EXPECT_EQ(timeoutAfter, timeoutBefore);
 
     const auto activations = Requests(sim::kFunctionActivate);
     ASSERT_EQ(activations.size(), 1u);
@@ -110,3 +115,126 @@ INSTANTIATE_TEST_SUITE_P(DesktopAndModuleReaders, FullUpdateTest, ::testing::Val
                          RowName);
 
 }  // namespace
+
+// What a run shows: each step header with its outcome on one line of the Update page and of
+// the update log; the log also holds the loader's answer and every package.
+struct RunReport {
+    const char* name;
+    void (*procedure)(QSDM_FwUpdModule&);
+    std::uint32_t readerType;
+    Transport transport;
+    const char* shown;
+};
+
+class RunReportTest : public FlashProcedureTest, public ::testing::WithParamInterface<RunReport> {};
+
+TEST_P(RunReportTest, ShowsEveryStepWithItsOutcome) {
+    const RunReport& row = GetParam();
+    Start(row.readerType, row.transport);
+    AddPart(flash_fixture::TestImage(1500));
+    ASSERT_EQ(Run(row.procedure), 0);
+    EXPECT_EQ(Texts(), row.shown);
+
+    std::vector<fixture::CallbackCall> progress;
+    for (const fixture::CallbackCall& call : calls_) {
+        if (call.kind != FWUPD_CB_TEXT) {
+            progress.push_back(call);
+        }
+    }
+    const int total = engine_.totalPackages;
+    ASSERT_GE(total, 2);
+    ASSERT_EQ(progress.size(), static_cast<std::size_t>(total) + 1);
+    EXPECT_EQ(progress[0], (fixture::CallbackCall{0, FWUPD_CB_START, 0, total, false, ""}));
+    for (int package = 1; package <= total; ++package) {
+        EXPECT_EQ(progress[package],
+                  (fixture::CallbackCall{0, FWUPD_CB_PROGRESS, package, total, false, ""}));
+    }
+}
+
+const RunReport kRunReports[] = {
+    {"DKW63", QSDM_FwUpdModule::UpdateRfc_DKW63, 54, Transport::kTcp,
+     "Firmware Update of RFC from V2.1.0 to V1.2.3\n"
+     "1. Step: Start the Flash Loader in the Reader...OK\n"
+     "Waiting for reconnection to Reader...OK\n"
+     "2. Step: Activate File Upload...OK\n"
+     "3. Step: Delete Flash...OK\n"
+     "4. Step: Upload and flash Data...OK\n"
+     "5. Step: Reset Bootloader...OK\n"
+     "Waiting for reboot of Reader...reconnected successful\n"
+     "Ready\n"},
+    {"DKW71", QSDM_FwUpdModule::UpdateRfc_DKW71, 55, Transport::kUsb,
+     "Firmware Update of RFC from V2.1.0 to V1.2.3\n"
+     "1. Step: Start the Flash Loader in the Reader...OK\n"
+     "Waiting for new enumeration of Reader...OK\n"
+     "2. Step: Activate File Upload...OK\n"
+     "3. Step: Delete Flash...OK\n"
+     "4. Step: Upload and flash Data...OK\n"
+     "5. Step: Reset Bootloader...OK\n"
+     "Waiting for reboot of Reader...reconnected successful\n"
+     "Ready\n"},
+    // On a serial line DW07 waits for nothing after the reset.
+    {"DW07", QSDM_FwUpdModule::UpdateRfc_DW07, 50, Transport::kSerial,
+     "Firmware Update of RFC from V2.1.0 to V1.2.3\n"
+     "1. Step: Start the Flash Loader in the Reader...OK\n"
+     "2. Step: Activate File Upload...OK\n"
+     "3. Step: Delete Flash...OK\n"
+     "4. Step: Upload and flash Data...OK\n"
+     "5. Step: Reset Bootloader...OK\n"
+     "Ready\n"},
+    {"DW07", QSDM_FwUpdModule::UpdateRfc_DW07, 50, Transport::kUsb,
+     "Firmware Update of RFC from V2.1.0 to V1.2.3\n"
+     "1. Step: Start the Flash Loader in the Reader...OK\n"
+     "Waiting for new enumeration of Reader...OK\n"
+     "2. Step: Activate File Upload...OK\n"
+     "3. Step: Delete Flash...OK\n"
+     "4. Step: Upload and flash Data...OK\n"
+     "5. Step: Reset Bootloader...OK\n"
+     "Waiting for new enumeration of Reader...OK\n"
+     "Ready\n"},
+    // KE61 keeps its socket: no reconnection, and "reconnected successful" after the pause.
+    {"KE61", QSDM_FwUpdModule::UpdateRfc_KE61, 20, Transport::kTcp,
+     "Firmware Update of RFC from V2.1.0 to V1.2.3\n"
+     "1. Step: Start the Flash Loader in the Reader...OK\n"
+     "2. Step: Activate File Upload...OK\n"
+     "3. Step: Delete Flash...OK\n"
+     "4. Step: Upload and flash Data...OK\n"
+     "5. Step: Reset Bootloader...OK\n"
+     "Waiting for reboot of Reader...reconnected successful\n"
+     "Ready\n"},
+    // DoorWise deletes nothing: its steps are 1, 2, 4 and 5.
+    {"DoorWise", QSDM_FwUpdModule::UpdateRfc_DoorWise, 102, Transport::kSerial,
+     "Firmware Update of RFC from V2.1.0 to V1.2.3\n"
+     "1. Step: Start the Flash Loader in the Reader...OK\n"
+     "2. Step: Activate File Upload...OK\n"
+     "4. Step: Upload and flash Data...OK\n"
+     "5. Step: Reset Bootloader...OK\n"
+     "Waiting for reboot of Reader...reconnected successful\n"
+     "Ready\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Procedures, RunReportTest, ::testing::ValuesIn(kRunReports),
+                         [](const ::testing::TestParamInfo<RunReport>& info) {
+                             return std::string(info.param.name) + "_" +
+                                    flash_fixture::TransportName(info.param.transport);
+                         });
+
+TEST_F(FlashProcedureTest, UpdateLogHoldsTheLoaderAnswerAndEachPackage) {
+    Start(54, Transport::kTcp);
+    AddPart(flash_fixture::TestImage(2100));
+    ASSERT_EQ(Run(QSDM_FwUpdModule::UpdateRfc_DKW63), 0);
+    EXPECT_EQ(Log(),
+              "Firmware Update of RFC from V2.1.0 to V1.2.3\r\n"
+              "1. Step: Start the Flash Loader in the Reader...OK\r\n"
+              "Waiting for reconnection to Reader...OK\r\n"
+              "2. Step: Activate File Upload...OK\r\n"
+              "Packet length responded from reader is: 1024\r\n"
+              "Max. Timeout responded from reader is: 500ms\r\n"
+              "3. Step: Delete Flash...OK\r\n"
+              "4. Step: Upload and flash Data...\r\n"
+              "Upload Package 1...OK\r\n"
+              "Upload Package 2...OK\r\n"
+              "Upload Package 3...OK\r\n"
+              "OK\r\n"
+              "5. Step: Reset Bootloader...OK\r\n"
+              "Waiting for reboot of Reader...reconnected successful\r\n");
+}
