@@ -39,14 +39,14 @@ void BuildUploadFrame(std::vector<std::uint8_t>& frame, std::uint8_t busAddress,
 }
 
 std::optional<std::uint8_t> FlashLoaderReply::LoaderErrorCode() const {
-    if (bytes_.size() <= kStatusOffset + 1) {
+    if (!Holds(kStatusOffset + 1, 1)) {
         return std::nullopt;
     }
     return bytes_[kStatusOffset + 1];
 }
 
 int FlashLoaderReply::Word(std::size_t offset) const {
-    if (bytes_.size() < offset + 2) {
+    if (!Holds(offset, 2)) {
         return 0;
     }
     return (bytes_[offset] << 8) | bytes_[offset + 1];

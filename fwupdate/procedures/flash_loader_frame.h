@@ -73,14 +73,16 @@ void BuildUploadFrame(std::vector<std::uint8_t>& frame, std::uint8_t busAddress,
                       bool morePackages, std::uint16_t packageNumber,
                       std::span<const std::uint8_t> package);
 
-// The loader's answer frame: start byte, length, address and control byte (not examined),
-// the status, and for an activation the package length and the time-out (big-endian).
+// The loader's answer frame as the library hands it over: start byte, length, address and
+// control byte (not examined), the status, for an activation the package length and the
+// time-out (big-endian), and the two check bytes. A field counts only when the frame holds it
+// in front of the check bytes.
 class FlashLoaderReply {
 public:
     explicit FlashLoaderReply(std::span<const std::uint8_t> received) : bytes_(received) {}
 
     std::size_t size() const { return bytes_.size(); }
-    bool HasStatus() const { return bytes_.size() > kStatusOffset; }
+    bool HasStatus() const { return Holds(kStatusOffset, 1); }
     // 0 when the reply is too short to carry one (test HasStatus first).
     std::uint8_t Status() const { return HasStatus() ? bytes_[kStatusOffset] : 0; }
     // The loader's own error code after status 0x18, when the reply holds it.
@@ -95,7 +97,12 @@ private:
     static constexpr std::size_t kStatusOffset = 5;
     static constexpr std::size_t kPacketLengthOffset = 6;
     static constexpr std::size_t kTimeoutOffset = 8;
+    static constexpr std::size_t kCheckBytes = 2;
 
+    // Whether `count` bytes from `offset` lie in front of the check bytes.
+    bool Holds(std::size_t offset, std::size_t count) const {
+        return bytes_.size() >= offset + count + kCheckBytes;
+    }
     int Word(std::size_t offset) const;
 
     std::span<const std::uint8_t> bytes_;

@@ -131,8 +131,9 @@ protected:
         return options;
     }
 
-    // Starts the simulated reader, connects and identifies it, and readies the engine.
-    void Start(const sim::SimOptions& options) {
+    // Starts the simulated reader, connects and (unless told otherwise) identifies it, and
+    // readies the engine.
+    void Start(const sim::SimOptions& options, bool identify = true) {
         simulator_ = std::make_unique<sim::Simulator>(options);
         ASSERT_EQ(simulator_->Start(), "");
         int connected = 0;
@@ -149,9 +150,11 @@ protected:
                 break;
         }
         ASSERT_EQ(connected, 0);
-        const ReaderInfo* info = module_.ReadCompleteReaderInfo(kFrameStandard);
-        ASSERT_NE(info, nullptr);
-        engine_.readerInfo = *info;
+        if (identify) {
+            const ReaderInfo* info = module_.ReadCompleteReaderInfo(kFrameStandard);
+            ASSERT_NE(info, nullptr);
+            engine_.readerInfo = *info;
+        }
         engine_.settings.ipAddress = "127.0.0.1";
         engine_.settings.ipPort = static_cast<std::uint32_t>(simulator_->endpoints().tcpPort);
         engine_.settings.comPort = kSerialPort;

@@ -115,6 +115,9 @@ const PackageFault kPackageFaults[] = {
     {"KE61_LostAnswer", QSDM_FwUpdModule::UpdateRfc_KE61, 20, Transport::kSerial,
      sim::FlashFaultKind::kNoAnswer, 0,
      "failed (error code = -1008 - QSCOM: error -1008: time-out: no answer from the reader)"},
+    // An answer that ends before its status byte.
+    {"KE61_NoStatus", QSDM_FwUpdModule::UpdateRfc_KE61, 20, Transport::kTcp,
+     sim::FlashFaultKind::kShortReply, 7, "failed: too less chars received (7)"},
     {"DW07_LoaderError", QSDM_FwUpdModule::UpdateRfc_DW07, 50, Transport::kTcp,
      sim::FlashFaultKind::kLoaderError, 6,
      "failed (status byte = 0x18, bootloader error code = 6)"},
