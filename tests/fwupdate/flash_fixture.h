@@ -23,6 +23,7 @@
 #include "reader/protocol_data_fields.h"
 #include "reader/qsdm_vrx_reader_module.h"
 #include "sim/simulator.h"
+#include "tests/fwupdate/reader_engine.h"
 #include "tests/fwupdate/test_engine.h"
 #include "tests/platform/temp_folder.h"
 #include "tests/sim/flash_frames.h"
@@ -46,29 +47,6 @@ inline const char* TransportName(Transport transport) {
     }
     return "?";
 }
-
-// An engine whose reader-object calls go to the application's reader object.
-class ReaderEngine : public QSDM_FwUpdModule {
-public:
-    explicit ReaderEngine(QSDM_VRXReaderModule* reader) : QSDM_FwUpdModule(reader) {}
-
-protected:
-    int ReaderHandle() override { return readerObject->GetReaderHandle(); }
-    int ReaderPortHandle() override { return readerObject->GetPortHandle(); }
-    std::uint8_t ReaderBusAddress() override { return readerObject->GetBusAddress(); }
-    unsigned ReaderType() override { return readerObject->GetReaderType(); }
-    std::string ReaderTypeName() override { return readerObject->GetReaderTypeName(); }
-    int ReadPortParameter(const char* key, std::string& value) override {
-        return readerObject->GetPortParameter(key, value);
-    }
-    int ReaderErrorText(std::string& text, int code) override {
-        char buffer[kReaderTextCapacity] = {};
-        const int result = readerObject->FormatErrorText(buffer, code);
-        text = buffer;
-        return result;
-    }
-    std::string ReaderInfoReport() override { return {}; }
-};
 
 // How fast the program's clock runs against the simulator's real-time outages. Serial ports
 // wait a real port time-out for every unanswered probe, so they run slower and the reader
