@@ -149,20 +149,45 @@ void BM_UpdateSerialPaced115200(benchmark::State& state) {
     }
 }
 
+// A simulated reader on TCP/IP and the reader object connected to it, as an update connects.
+class TcpReader {
+public:
+    explicit TcpReader(sim::SimOptions options) : simulator_(WithTcp(std::move(options))) {}
+    ~TcpReader() { module_.Disconnect(); }
+
+    // False (and the benchmark skipped) when the reader cannot be reached.
+    bool Connect(benchmark::State& state) {
+        if (!simulator_.Start().empty()) {
+            state.SkipWithError("simulator did not start");
+            return false;
+        }
+        if (module_.ConnectTcp("127.0.0.1", simulator_.endpoints().tcpPort) != 0) {
+            state.SkipWithError("no connection");
+            return false;
+        }
+        return true;
+    }
+    sim::Simulator& simulator() { return simulator_; }
+    QSDM_VRXReaderModule& module() { return module_; }
+
+private:
+    static sim::SimOptions WithTcp(sim::SimOptions options) {
+        options.tcp = true;
+        return options;
+    }
+
+    sim::Simulator simulator_;
+    QSDM_VRXReaderModule module_;
+};
+
 void BM_UpdateTcpPerPackage(benchmark::State& state) {
     const std::string log = TempPath("update-log-tcp");
-    sim::SimOptions options = UpdateOptions();
-    options.tcp = true;
-    sim::Simulator simulator(options);
-    if (!simulator.Start().empty()) {
-        state.SkipWithError("simulator did not start");
+    TcpReader reader(UpdateOptions());
+    if (!reader.Connect(state)) {
         return;
     }
-    QSDM_VRXReaderModule module;
-    if (module.ConnectTcp("127.0.0.1", simulator.endpoints().tcpPort) != 0) {
-        state.SkipWithError("no connection");
-        return;
-    }
+    QSDM_VRXReaderModule& module = reader.module();
+    const sim::Simulator& simulator = reader.simulator();
     platform::ClockSpeedScope fast(200);
     const auto image = flash_test::TestImage(kImageSize);
     UploadTimes times;
@@ -176,7 +201,6 @@ void BM_UpdateTcpPerPackage(benchmark::State& state) {
         seconds += std::chrono::duration<double>(times.end - times.start).count();
         packages += times.packages;
     }
-    module.Disconnect();
     std::filesystem::remove(log);
     if (packages > 0) {
         state.counters["us_per_package"] = seconds * 1e6 / packages;
@@ -188,19 +212,11 @@ void BM_UpdateTcpPerPackage(benchmark::State& state) {
 void BM_BareRoundTripTcpPerPackage(benchmark::State& state) {
     sim::SimOptions options = UpdateOptions();
     options.readerType = 50;  // keeps its socket when the loader starts
-    options.tcp = true;
-    sim::Simulator simulator(options);
-    if (!simulator.Start().empty()) {
-        state.SkipWithError("simulator did not start");
+    TcpReader connection(options);
+    if (!connection.Connect(state)) {
         return;
     }
-    // Connected as the update connects, so that only the procedure's own work differs.
-    QSDM_VRXReaderModule module;
-    if (module.ConnectTcp("127.0.0.1", simulator.endpoints().tcpPort) != 0) {
-        state.SkipWithError("no connection");
-        return;
-    }
-    const int reader = module.GetReaderHandle();
+    const int reader = connection.module().GetReaderHandle();
     // As during the procedure's upload.
     QSVRX_SetReaderPara(reader, "LOGPROT", "0");
     QSVRX_0x55_StartFlashLoaderEx(reader, flash_test::kAnyBus);
@@ -235,7 +251,6 @@ void BM_BareRoundTripTcpPerPackage(benchmark::State& state) {
         }
         seconds += std::chrono::duration<double>(Clock::now() - start).count();
     }
-    module.Disconnect();
     if (packages > 0) {
         state.counters["us_per_package"] = seconds * 1e6 / packages;
     }

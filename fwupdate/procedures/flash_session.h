@@ -171,6 +171,12 @@ private:
 
     bool ActivateUpload(const ActivationRules& rules);
     bool DeleteFlash(const char* header);
+    // Sends `function` without data (flags and package number 0) and ends the header's line
+    // with its outcome; true when the loader answered status 0. A failure restores the port
+    // time-out; its code is the caller's to set. `loaderCodes`: a 0x18 refusal names the
+    // loader's own error code.
+    bool RunFrameStep(const char* header, FlashFunction function, int replyCapacity,
+                      bool loaderCodes);
     PassResult UploadPass(const WritePlan& plan);
     // One package, tried as the plan says; false when it failed (its text is out).
     bool SendPackage(const WritePlan& plan, std::span<const std::uint8_t> package,

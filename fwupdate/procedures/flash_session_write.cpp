@@ -158,10 +158,18 @@ bool FlashSession::ActivateUpload(const ActivationRules& rules) {
 
 bool FlashSession::DeleteFlash(const char* header) {
     engine_.readerRestartPending = false;
+    if (!RunFrameStep(header, FLASH_FN_DELETE_FLASH, kFrameReplyCapacity, false)) {
+        Fail(FwUpdErrDeleteFlash);
+        return false;
+    }
+    return true;
+}
+
+bool FlashSession::RunFrameStep(const char* header, FlashFunction function, int replyCapacity,
+                                bool loaderCodes) {
     Header(header);
-    BuildFlashLoaderFrame(frame_, reader_.GetBusAddress(), target_, FLASH_FN_DELETE_FLASH,
-                          kNoPackageFields);
-    const int result = Send(kFrameReplyCapacity);
+    BuildFlashLoaderFrame(frame_, reader_.GetBusAddress(), target_, function, kNoPackageFields);
+    const int result = Send(replyCapacity);
     const FlashLoaderReply reply = Reply();
     if (result >= 0 && reply.size() >= kReplyMinimum && reply.Status() == 0) {
         Line("OK");
@@ -174,9 +182,8 @@ bool FlashSession::DeleteFlash(const char* header) {
     } else if (reply.size() < kReplyMinimum) {
         ReportShortReply(reply);
     } else {
-        Line(StatusFailure(reply, false));
+        Line(StatusFailure(reply, loaderCodes));
     }
-    Fail(FwUpdErrDeleteFlash);
     return false;
 }
 
@@ -251,27 +258,9 @@ void FlashSession::AbandonUpload() {
 }
 
 bool FlashSession::ResetBootloader(const char* header, int replyCapacity) {
-    Header(header);
-    BuildFlashLoaderFrame(frame_, reader_.GetBusAddress(), target_, FLASH_FN_RESET,
-                          kNoPackageFields);
-    const int result = Send(replyCapacity);
-    const FlashLoaderReply reply = Reply();
-    if (result >= 0 && reply.size() >= kReplyMinimum && reply.Status() == 0) {
-        Line("OK");
-        return true;
+    if (!RunFrameStep(header, FLASH_FN_RESET, replyCapacity, true)) {
+        Fail(FwUpdErrReset);
+        return false;
     }
-    engine_.runFailed = true;
-    if (result < 0) {
-        Line("failed");
-    } else if (reply.size() < kReplyMinimum) {
-        ReportShortReply(reply);
-    } else {
-        Line(StatusFailure(reply, true));
-    }
-    RestoreSavedTimeout();
-    if (result < 0) {
-        LogLine(ErrorText(result));
-    }
-    Fail(FwUpdErrReset);
-    return false;
+    return true;
 }

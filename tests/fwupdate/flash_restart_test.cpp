@@ -41,9 +41,15 @@ struct PackageFault {
 
 class RestartTest : public FlashProcedureTest, public ::testing::WithParamInterface<PackageFault> {
 protected:
-    // Fails package 2 in each of the passes `passes`.
-    void FailPackageTwo(std::initializer_list<int> passes) {
+    // Starts the row's reader with packages of 256 bytes and fails package 2 in each of the
+    // passes `passes`.
+    void StartFailingPackageTwo(std::initializer_list<int> passes) {
         const PackageFault& row = GetParam();
+        auto options = Options(row.readerType, row.transport);
+        options.loaderTimeoutMs = 200;
+        options.packetLength = 256;
+        Start(options);
+        AddPart(image_);
         for (const int pass : passes) {
             simulator_->InjectFlashFault(
                 {sim::kFunctionUpload, row.kind, row.value, pass, /*package=*/2, /*count=*/1});
@@ -54,12 +60,7 @@ protected:
 
 TEST_P(RestartTest, FailuresInThreePassesAreRepeatedAndTheFourthPassSucceeds) {
     const PackageFault& row = GetParam();
-    auto options = Options(row.readerType, row.transport);
-    options.loaderTimeoutMs = 200;
-    options.packetLength = 256;
-    Start(options);
-    AddPart(image_);
-    FailPackageTwo({1, 2, 3});
+    StartFailingPackageTwo({1, 2, 3});
 
     EXPECT_EQ(Run(row.procedure), 0) << Texts();
     EXPECT_FALSE(engine_.runFailed);
@@ -79,12 +80,7 @@ TEST_P(RestartTest, FailuresInThreePassesAreRepeatedAndTheFourthPassSucceeds) {
 
 TEST_P(RestartTest, AFourthFailedPassEndsTheRunWithItsMessageAndWithoutReset) {
     const PackageFault& row = GetParam();
-    auto options = Options(row.readerType, row.transport);
-    options.loaderTimeoutMs = 200;
-    options.packetLength = 256;
-    Start(options);
-    AddPart(image_);
-    FailPackageTwo({1, 2, 3, 4});
+    StartFailingPackageTwo({1, 2, 3, 4});
     int timeoutBefore = 0;
     ASSERT_EQ(module_.GetPortParameter("Timeout", &timeoutBefore), 0);
     engine_.SetReaderParameter("LOGPROT", "1");
