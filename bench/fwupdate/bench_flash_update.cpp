@@ -22,7 +22,6 @@
 #include "reader/qsdm_vrx_reader_module.h"
 #include "reader/qsvrx.h"
 #include "sim/simulator.h"
-#include "tests/fwupdate/reader_engine.h"
 #include "tests/sim/flash_frames.h"
 #include "xml/fw_update_records.h"
 
@@ -66,7 +65,7 @@ void Observe(void* argument, int, int kind, int current, int, const char*) {
 bool Update(QSDM_VRXReaderModule& module, const sim::Simulator& simulator,
             const std::vector<std::uint8_t>& image, const std::string& logPath,
             UploadTimes& times) {
-    flash_fixture::ReaderEngine engine(&module);
+    QSDM_FwUpdModule engine(&module);
     const ReaderInfo* info = module.ReadCompleteReaderInfo(kFrameStandard);
     if (info == nullptr) {
         return false;
@@ -82,9 +81,10 @@ bool Update(QSDM_VRXReaderModule& module, const sim::Simulator& simulator,
     part->controllerType = kFwControllerRfc;
     part->data = image;
     part->SetFirmwareVersion("9.9.9");
+    FwUpdControllerPart& rfc = *part;
     engine.Parts().emplace(kFwControllerRfc, std::move(part));
     times = {};
-    QSDM_FwUpdModule::UpdateRfc_DKW63(engine);
+    QSDM_FwUpdModule::UpdateRfc_DKW63(engine, rfc, rfc.data, FlashFlags{});
     return engine.GetLastError() == 0 && times.end > times.start;
 }
 

@@ -1,15 +1,12 @@
 // The session's working data, its messages and the steps before the first frame.
 #include "fwupdate/procedures/flash_session.h"
 
-#include <algorithm>
-#include <iterator>
 #include <utility>
 
 #include "datamodel/hex_text.h"
 #include "fwupdate/fwupd_module.h"
 #include "fwupdate/port_handle_kind.h"
 #include "fwupdate/text_format.h"
-#include "platform/clock.h"
 #include "reader/qsdm_vrx_reader_module.h"
 #include "xml/fw_update_error_codes.h"
 
@@ -17,8 +14,6 @@ namespace {
 
 // Digits of a USB device ID.
 constexpr std::size_t kDeviceIdDigits = 8;
-// How often a pause looks at the cancel flag.
-constexpr std::uint32_t kCancelPollMilliseconds = 10;
 
 }  // namespace
 
@@ -48,21 +43,21 @@ std::uint32_t UsbDeviceIdFromText(std::string text) {
 FlashSession::FlashSession(QSDM_FwUpdModule& engine, FlashTarget target)
     : engine_(engine), reader_(*engine.readerObject), target_(target) {}
 
-bool FlashSession::TakeSinglePart(std::uint32_t controllerType) {
-    const auto [first, last] = engine_.Parts().equal_range(controllerType);
-    const auto count = std::distance(first, last);
+bool FlashSession::TakeSinglePart(const FwUpdControllerPart& part,
+                                  std::span<const std::uint8_t> image, bool banked) {
+    const auto count = engine_.Parts().count(part.controllerType);
     if (count == 0) {
         Line("No Controller info in map");
         Fail(FwUpdErrWrongControllerType);
         return false;
     }
-    if (count > 1 || engine_.currentPartHasBank) {
+    if (count > 1 || banked) {
         Line("Multiple firmware banks not supported");
         Fail(FwUpdErrMultipleBanks);
         return false;
     }
-    part_ = first->second.get();
-    image_ = part_->data;
+    part_ = &part;
+    image_ = image;
     return true;
 }
 
@@ -87,19 +82,11 @@ void FlashSession::ReportReady() {
 }
 
 bool FlashSession::Pause(std::uint32_t milliseconds) {
-    const std::uint64_t end = platform::Clock::TickCount() + milliseconds;
-    for (;;) {
-        if (engine_.cancelRequested) {
-            EndCancelled();
-            return false;
-        }
-        const std::uint64_t now = platform::Clock::TickCount();
-        if (now >= end) {
-            return true;
-        }
-        platform::Sleep(static_cast<std::uint32_t>(
-            std::min<std::uint64_t>(end - now, kCancelPollMilliseconds)));
+    if (!engine_.PauseUnlessCancelled(milliseconds)) {
+        EndCancelled();
+        return false;
     }
+    return true;
 }
 
 void FlashSession::SetPortTimeout(int milliseconds) {
@@ -118,8 +105,7 @@ void FlashSession::Header(const std::string& text) {
 }
 
 void FlashSession::Line(const std::string& text) {
-    engine_.ReportProgress(text.c_str(), true, FWUPD_REPORT_PROGRESS);
-    engine_.AppendUpdateLog(text.c_str(), true);
+    engine_.ReportAndLogLine(text.c_str());
 }
 
 void FlashSession::LogLine(const std::string& text) {

@@ -100,9 +100,10 @@ public:
 
     // --- Before the first step ----------------------------------------------------------------
 
-    // Takes the file's only part of `controllerType`: -401 without one, -425 for several or
-    // for a part that the sequencer flagged as banked.
-    bool TakeSinglePart(std::uint32_t controllerType);
+    // Takes `part` with its `image` when the file holds no other part of its controller type
+    // and the part is not `banked`: -401 when the file holds none, -425 otherwise.
+    bool TakeSinglePart(const FwUpdControllerPart& part, std::span<const std::uint8_t> image,
+                        bool banked);
     // Resets the progress display, saves the port time-out and, on a USB port, reads the
     // device ID.
     void Begin();
@@ -144,7 +145,8 @@ public:
 
     // --- Pieces --------------------------------------------------------------------------------
 
-    // Pauses `milliseconds` of program time; false (the run cancelled) when the user cancels.
+    // Pauses `milliseconds` of program time; false (the run ended as cancelled) when the
+    // user cancels meanwhile.
     bool Pause(std::uint32_t milliseconds);
     void SetPortTimeout(int milliseconds);
     void RestoreSavedTimeout();

@@ -41,10 +41,17 @@ bool Dk63ActivationFields(FlashSession& session, std::vector<std::uint8_t>& fiel
     return true;
 }
 
+// What the sequencer hands a procedure.
+struct PartToFlash {
+    FwUpdControllerPart& part;
+    std::span<const std::uint8_t> image;
+    const FlashFlags& flags;
+};
+
 // The steps of every procedure up to the flash-loader start: part, progress, saved time-out,
 // device ID and the announcement.
-bool Prepare(FlashSession& session) {
-    if (!session.TakeSinglePart(kFwControllerRfc)) {
+bool Prepare(FlashSession& session, const PartToFlash& given) {
+    if (!session.TakeSinglePart(given.part, given.image, given.flags.hasBank)) {
         return false;
     }
     session.Begin();
@@ -61,9 +68,10 @@ struct DesktopPlan {
     std::uint32_t rebootPauseMs;
 };
 
-void RunDesktopProcedure(QSDM_FwUpdModule& engine, const DesktopPlan& desktop) {
+void RunDesktopProcedure(QSDM_FwUpdModule& engine, const PartToFlash& given,
+                         const DesktopPlan& desktop) {
     FlashSession session(engine, FLASH_TARGET_RFC);
-    if (!Prepare(session) || !session.StartFlashLoader()) {
+    if (!Prepare(session, given) || !session.StartFlashLoader()) {
         return;
     }
     if (!session.WaitForReenumeration({.counted = false, .tcp = true, .pauseMs = 1000}) ||
@@ -91,9 +99,10 @@ struct ModulePlan {
     int loaderStartTimeoutMs;  // 0: the port's own
 };
 
-void RunModuleProcedure(QSDM_FwUpdModule& engine, const ModulePlan& module) {
+void RunModuleProcedure(QSDM_FwUpdModule& engine, const PartToFlash& given,
+                        const ModulePlan& module) {
     FlashSession session(engine, FLASH_TARGET_RFC);
-    if (!Prepare(session)) {
+    if (!Prepare(session, given)) {
         return;
     }
     if (module.loaderStartTimeoutMs > 0) {
@@ -122,17 +131,23 @@ void RunModuleProcedure(QSDM_FwUpdModule& engine, const ModulePlan& module) {
 
 }  // namespace
 
-void QSDM_FwUpdModule::UpdateRfc_DKW63(QSDM_FwUpdModule& engine) {
+void QSDM_FwUpdModule::UpdateRfc_DKW63(QSDM_FwUpdModule& engine, FwUpdControllerPart& part,
+                                       std::span<const std::uint8_t> image,
+                                       const FlashFlags& flags) {
+    const PartToFlash given{part, image, flags};
     DesktopPlan plan{.pauseAfterReconnectMs = 5000,
                      .activation = {},
                      .pauseBeforeRepeatMs = 5000,
                      .rebootPauseMs = 5000};
     plan.activation.fields = Dk63ActivationFields;
     plan.activation.statusWithText = true;
-    RunDesktopProcedure(engine, plan);
+    RunDesktopProcedure(engine, given, plan);
 }
 
-void QSDM_FwUpdModule::UpdateRfc_DKW71(QSDM_FwUpdModule& engine) {
+void QSDM_FwUpdModule::UpdateRfc_DKW71(QSDM_FwUpdModule& engine, FwUpdControllerPart& part,
+                                       std::span<const std::uint8_t> image,
+                                       const FlashFlags& flags) {
+    const PartToFlash given{part, image, flags};
     DesktopPlan plan{.pauseAfterReconnectMs = 0,
                      .activation = {},
                      .pauseBeforeRepeatMs = 0,
@@ -142,12 +157,15 @@ void QSDM_FwUpdModule::UpdateRfc_DKW71(QSDM_FwUpdModule& engine) {
         fields = {0x00};
         return true;
     };
-    RunDesktopProcedure(engine, plan);
+    RunDesktopProcedure(engine, given, plan);
 }
 
-void QSDM_FwUpdModule::UpdateRfc_DW07(QSDM_FwUpdModule& engine) {
+void QSDM_FwUpdModule::UpdateRfc_DW07(QSDM_FwUpdModule& engine, FwUpdControllerPart& part,
+                                      std::span<const std::uint8_t> image,
+                                      const FlashFlags& flags) {
+    const PartToFlash given{part, image, flags};
     FlashSession session(engine, FLASH_TARGET_RFC);
-    if (!Prepare(session) || !session.StartFlashLoader()) {
+    if (!Prepare(session, given) || !session.StartFlashLoader()) {
         return;
     }
     constexpr ReenumerationPlan kCountedUsb{.counted = true, .limitSeconds = 20};
@@ -169,13 +187,19 @@ void QSDM_FwUpdModule::UpdateRfc_DW07(QSDM_FwUpdModule& engine) {
     session.CheckUpdateMessage(false);
 }
 
-void QSDM_FwUpdModule::UpdateRfc_KE61(QSDM_FwUpdModule& engine) {
+void QSDM_FwUpdModule::UpdateRfc_KE61(QSDM_FwUpdModule& engine, FwUpdControllerPart& part,
+                                      std::span<const std::uint8_t> image,
+                                      const FlashFlags& flags) {
+    const PartToFlash given{part, image, flags};
     ModulePlan plan{.write = {}, .serialReconnect = true, .loaderStartTimeoutMs = 0};
     plan.write.activation.maxPacketLength = 256;
-    RunModuleProcedure(engine, plan);
+    RunModuleProcedure(engine, given, plan);
 }
 
-void QSDM_FwUpdModule::UpdateRfc_DoorWise(QSDM_FwUpdModule& engine) {
+void QSDM_FwUpdModule::UpdateRfc_DoorWise(QSDM_FwUpdModule& engine, FwUpdControllerPart& part,
+                                          std::span<const std::uint8_t> image,
+                                          const FlashFlags& flags) {
+    const PartToFlash given{part, image, flags};
     ModulePlan plan{.write = {},
                     .serialReconnect = false,
                     .loaderStartTimeoutMs = kDoorWiseLoaderStartTimeoutMs};
@@ -183,5 +207,5 @@ void QSDM_FwUpdModule::UpdateRfc_DoorWise(QSDM_FwUpdModule& engine) {
     plan.write.deleteHeader = nullptr;
     plan.write.numberedPackages = true;
     plan.write.restartUpload = false;
-    RunModuleProcedure(engine, plan);
+    RunModuleProcedure(engine, given, plan);
 }

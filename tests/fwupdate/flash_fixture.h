@@ -23,7 +23,6 @@
 #include "reader/protocol_data_fields.h"
 #include "reader/qsdm_vrx_reader_module.h"
 #include "sim/simulator.h"
-#include "tests/fwupdate/reader_engine.h"
 #include "tests/fwupdate/test_engine.h"
 #include "tests/platform/temp_folder.h"
 #include "tests/sim/flash_frames.h"
@@ -158,10 +157,18 @@ protected:
         return added;
     }
 
-    // Runs `procedure` on the engine with the fast clock; returns the engine's last error.
-    int Run(void (*procedure)(QSDM_FwUpdModule&)) {
+    // Runs `procedure` on the file's first RF-controller part (a part that the file does not
+    // hold when it has none) as the sequencer does, with the fast clock; returns the engine's
+    // last error.
+    int Run(FlashProcedure procedure) {
+        const auto found = engine_.Parts().find(kFwControllerRfc);
+        FwUpdControllerPart absent;
+        absent.controllerType = kFwControllerRfc;
+        FwUpdControllerPart& part = found != engine_.Parts().end() ? *found->second : absent;
+        const FlashFlags flags{engine_.noResetInBetween, engine_.currentPartHasBank,
+                               static_cast<std::uint32_t>(engine_.currentBank)};
         platform::ClockSpeedScope fast(timing_.speed);
-        procedure(engine_);
+        procedure(engine_, part, part.data, flags);
         return engine_.GetLastError();
     }
 
@@ -210,7 +217,7 @@ protected:
     std::string serialVariable_ = "VORN_COM" + std::to_string(kSerialPort);
     std::unique_ptr<sim::Simulator> simulator_;
     QSDM_VRXReaderModule module_;
-    ReaderEngine engine_{&module_};
+    QSDM_FwUpdModule engine_{&module_};
     std::vector<fixture::CallbackCall> calls_;
     std::shared_ptr<fixture::UserInterfaceRecord> shown_ =
         std::make_shared<fixture::UserInterfaceRecord>();

@@ -30,7 +30,7 @@ std::size_t Count(const std::string& text, const std::string& needle) {
 
 struct PackageFault {
     const char* name;
-    void (*procedure)(QSDM_FwUpdModule&);
+    FlashProcedure procedure;
     std::uint32_t readerType;
     Transport transport;
     sim::FlashFaultKind kind;

@@ -126,7 +126,7 @@ TEST_F(FlashProcedureTest, PartLookupRefusesBeforeAnythingIsSent) {
 // port time-out back at its value before the run.
 struct Refusal {
     const char* name;
-    void (*procedure)(QSDM_FwUpdModule&);
+    FlashProcedure procedure;
     std::uint32_t readerType;
     Transport transport;
     std::function<void(sim::SimOptions&)> options;

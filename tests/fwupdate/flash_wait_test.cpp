@@ -17,7 +17,7 @@ enum class Away { kAfterLoaderStart, kAfterReset };
 
 struct WaitLimit {
     const char* name;
-    void (*procedure)(QSDM_FwUpdModule&);
+    FlashProcedure procedure;
     std::uint32_t readerType;
     Transport transport;
     Away away;

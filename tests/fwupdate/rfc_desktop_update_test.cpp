@@ -16,7 +16,7 @@ using flash_fixture::Transport;
 
 struct FullUpdate {
     const char* name;
-    void (*procedure)(QSDM_FwUpdModule&);
+    FlashProcedure procedure;
     std::uint32_t readerType;
     Transport transport;
     std::size_t packageSize;
@@ -120,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(DesktopAndModuleReaders, FullUpdateTest, ::testing::Val
 // the update log; the log also holds the loader's answer and every package.
 struct RunReport {
     const char* name;
-    void (*procedure)(QSDM_FwUpdModule&);
+    FlashProcedure procedure;
     std::uint32_t readerType;
     Transport transport;
     const char* shown;
