@@ -49,8 +49,9 @@ inline const char* TransportName(Transport transport) {
 
 // How fast the program's clock runs against the simulator's real-time outages. Serial ports
 // wait a real port time-out for every unanswered probe, so they run slower and the reader
-// there returns before the first probe. A TCP/IP reader reboots quickly, so that a command on
-// a socket kept through the reboot rarely meets it silent.
+// there returns before the first probe. On TCP/IP the reader is back from each outage before
+// the procedures' one-second pauses have passed (20 ms here): a command on a socket that stays
+// open through the reboot never meets it silent.
 struct Timing {
     double speed;
     int loaderStartMs;
@@ -58,9 +59,15 @@ struct Timing {
 };
 
 inline Timing TimingOf(Transport transport) {
-    return transport == Transport::kSerial ? Timing{10, 50, 50}
-           : transport == Transport::kTcp  ? Timing{50, 100, 10}
-                                           : Timing{50, 100, 100};
+    switch (transport) {
+        case Transport::kSerial:
+            return {10, 50, 50};
+        case Transport::kTcp:
+            return {50, 15, 10};
+        case Transport::kUsb:
+            return {50, 100, 100};
+    }
+    return {};
 }
 
 // Bytes that differ from package to package, so a package out of place shows.
