@@ -127,7 +127,8 @@ bool FlashSession::ActivateUpload(const ActivationRules& rules) {
         Line("OK");
         engine_.packetLength = reply.PacketLength();
         engine_.readerTimeoutMs = reply.TimeoutMs();
-        if (engine_.packetLength > rules.maxPacketLength) {
+        // No procedure takes packages beyond what a frame may carry.
+        if (engine_.packetLength > std::min(rules.maxPacketLength, kMaxFlashPackageLength)) {
             Line(FormatText("Packet length (%d) is oversized", engine_.packetLength));
             Fail(FwUpdErrActivation);
             return false;
