@@ -96,7 +96,6 @@ public:
 
     QSDM_FwUpdModule& engine() { return engine_; }
     QSDM_VRXReaderModule& reader() { return reader_; }
-    std::span<const std::uint8_t> image() const { return image_; }
 
     // --- Before the first step ----------------------------------------------------------------
 
