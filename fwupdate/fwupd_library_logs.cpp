@@ -9,9 +9,10 @@
 #include "fwupdate/port_handle_kind.h"
 #include "platform/file_ops.h"
 #include "reader/qscom.h"
+#include "reader/qsdm_vrx_reader_module.h"
 
 bool QSDM_FwUpdModule::OnSerialPort() {
-    return KindOfPortHandle(ReaderPortHandle()) == PortHandleKind::kSerial;
+    return KindOfPortHandle(readerObject->GetPortHandle()) == PortHandleKind::kSerial;
 }
 
 std::string QSDM_FwUpdModule::SerialLibraryVersion() {
@@ -31,7 +32,7 @@ void QSDM_FwUpdModule::EnablePortLog() {
     if (!OnSerialPort()) {
         return;
     }
-    const int portHandle = ReaderPortHandle();
+    const int portHandle = readerObject->GetPortHandle();
     const std::string level = std::to_string(settings.portLogLevel);
     QSCOM_SetPortPara(portHandle, "LogFile", "1");
     QSCOM_SetPortPara(portHandle, "LogLevel", level.c_str());

@@ -5,14 +5,18 @@
 // and the paths of the update log and the two library logs. The wizard reads and writes some
 // of the public fields directly.
 //
-// The engine reaches the reader object only through the small set of "reader object" calls
-// below; the class that binds them to QSDM_VRXReaderModule (or a test's fake reader) derives
-// from this one. The maker's libraries are called directly.
+// The engine works on the application's reader object (QSDM_VRXReaderModule), which it does
+// not own, and calls the maker's libraries directly. It is entered through StartUpdate: the
+// wizard mode runs the wizard, which starts update runs on the engine's worker; the direct and
+// callback modes run one update of a given file (RunUpdate): reader identification,
+// compatibility check (CheckFirmwareFile) and the update sequence (ProcessUpdates), which runs
+// a flash procedure per controller part.
 //
 // Thread-safety: the user-interface thread and one update worker share the object without a
 // lock, taking turns through the report hand-over. The user interface only raises
 // cancelRequested and reads running while a worker runs; settings, firmwarePath and the
-// reader information are written only while no worker runs.
+// reader information are written only while no worker runs. Destroying the engine stops and
+// waits for a worker that still runs.
 #pragma once
 
 #include <atomic>
@@ -25,8 +29,10 @@
 #include "fwupdate/connection_settings.h"
 #include "fwupdate/fwupd_constants.h"
 #include "fwupdate/fwupd_user_interface.h"
+#include "fwupdate/procedures/flash_procedure.h"
 #include "platform/event.h"
 #include "platform/thread.h"
+#include "reader/reader_info.h"
 #include "xml/fw_update_base.h"
 
 class QSDM_VRXReaderModule;
@@ -37,10 +43,60 @@ public:
     // A log directory counts only when it is shorter than this.
     static constexpr std::size_t kLogDirectoryLimit = 256;
 
+    // What the wizard mode runs: the wizard over the engine and the reader object, with the
+    // Repeat option and the folder of the settings file; returns once the wizard has closed.
+    using WizardRunner = int (*)(QSDM_FwUpdModule& engine, QSDM_VRXReaderModule* reader,
+                                 bool repeatOption, const std::string& workingDirectory);
+
+    // `reader` is the application's reader object; every operation but StartUpdate expects it.
     explicit QSDM_FwUpdModule(QSDM_VRXReaderModule* reader);
+    // Stops a worker that still runs (cancelRequested) and waits for its end.
     virtual ~QSDM_FwUpdModule();
     QSDM_FwUpdModule(const QSDM_FwUpdModule&) = delete;
     QSDM_FwUpdModule& operator=(const QSDM_FwUpdModule&) = delete;
+
+    // --- Start modes and the update run --------------------------------------------------------
+
+    // The wizard that the wizard mode runs; the application registers it before StartUpdate.
+    // Process-wide; set it before any engine starts.
+    static void SetWizardRunner(WizardRunner runner);
+
+    // Enters the engine in the mode that the low byte of `flags` names (FWUPD_MODE_...), with
+    // the options above it (FWUPD_FLAG_...). Wizard mode: runs the wizard and returns 0 when it
+    // has closed. Direct and callback modes: one update of `firmwarePath` (RunUpdate), with
+    // `updateLogName` as the update log's name and `logDirectory` as the folder of the logs
+    // when given; the callback mode reports to `callback` with `userArgument`. -121 without
+    // reader object or with a null path or callback, -107 for an empty path or one longer
+    // than 255 characters, -118 for mode 4, -106 for any other mode, else the run's result.
+    // The result is also the engine's last error, except -121.
+    int StartUpdate(void* userArgument, const char* firmwarePath, const char* updateLogName,
+                    const char* logDirectory, int flags, FwUpdProgressCallback callback);
+    // One update run of the direct and callback modes: identifies the reader, opens and checks
+    // the file and runs the update sequence, here or on the worker (FWUPD_FLAG_OWN_THREAD).
+    // 0, or the failure of the step that ended the run (also left in runFailed).
+    int RunUpdate(const std::string& path);
+    // Starts a run of the update sequence on a new worker held in workerThread, with the run
+    // flags cleared and running set before the thread starts. 0, or -405 when no thread can
+    // be started or a worker still runs.
+    int StartUpdateWorker();
+    // The worker's body (started by StartUpdateWorker): the update sequence, the end of the
+    // run reported to the caller, the logs of a direct or callback run; returns 0.
+    static int UpdateThreadProc(QSDM_FwUpdModule* engine);
+
+    // --- The update sequence ---------------------------------------------------------------------
+
+    // Flashes the parsed file into the connected reader part by part (UpdateSequencer): 0,
+    // 0x17 when the reader demands a firmware activation (also a complete run), or the
+    // failure, which is also the engine's last error.
+    int ProcessUpdates();
+    // Whether the parsed file fits the connected reader (CompatibilityCheck): 0, or the code of
+    // the first rule that fails, whose text is reported, logged and kept in lastErrorText.
+    int CheckFirmwareFile();
+    // Whether the access-controller version of `part` may follow the reader's (page 0x01)
+    // across version 3.0.0; false when either version is not known.
+    static bool IsVersionChangeAllowed(const FwUpdControllerPart& part, const ReaderInfo& info);
+    // Whether the start gave the wizard its Repeat option (FWUPD_FLAG_REPEAT_OPTION).
+    bool RepeatOptionGiven() const { return repeatOptionGiven_; }
 
     // --- Settings ------------------------------------------------------------------------------
 
@@ -54,16 +110,25 @@ public:
     void ReportProgress(const char* text, bool addNewline, int kind);
     // Keeps `text` as lastErrorText and, in callback mode, passes it on with `code`.
     void ReportError(const char* text, int code);
-    // The end of a run: a negative result's text goes to the update log (and to the callback),
-    // then the wizard's Update page is told. Nothing after a cancellation.
+    // The end of a run: a failure's text goes to the update log (and to the callback), then
+    // the wizard's Update page is told. Nothing after a cancellation.
     void ReportFinished(int result);
-    // The text of a result code: "OK", the firmware update service's texts (-449 to -400) or
-    // the reader object's. 0, or -116 for a code without a text.
+    // The text of a result code: "OK", a reader status (1 to 255) with the status's text, the
+    // firmware update service's texts (-449 to -400) or the reader object's. 0, or -116 for a
+    // code without a text.
     int GetErrorText(std::string& text, int code);
+
+    // Reports `text` as a line (FWUPD_REPORT_PROGRESS) and appends it with CR LF to the update
+    // log.
+    void ReportAndLogLine(const char* text);
 
     // What the user sees in this start mode: the wizard frame while it runs, else the
     // headless interface.
     FwUpdUserInterface& UserInterface();
+
+    // Waits `milliseconds` of program time, looking at cancelRequested meanwhile. False when
+    // the wait ended because the run was cancelled.
+    bool PauseUnlessCancelled(std::uint32_t milliseconds) const;
 
     // --- Logs ------------------------------------------------------------------------------------
 
@@ -130,6 +195,9 @@ public:
     // The wizard frame while the wizard mode runs; owned.
     std::unique_ptr<FwUpdUserInterface> mainDialog;
     ConnectionSettings settings;
+    // The connected reader's information pages as last read; the page-0x00 read flag tells
+    // whether it holds a reader's data.
+    ReaderInfo readerInfo{};
     int startMode = 0;   // FWUPD_MODE_..., 0 when no start operation runs
     int startFlags = 0;  // flags & 0xFF00
     FwUpdProgressCallback progressCallback = nullptr;
@@ -163,28 +231,31 @@ public:
     std::string portLogPath;  // the serial library's log as kept after a run
     std::string runSuffix;
     std::string logDirectory;  // empty (or too long): the working directory
-
-protected:
-    // --- Reader object calls ---------------------------------------------------------------------
-
-    // The handle of the reader object inside the reader protocol library (0: none).
-    virtual int ReaderHandle() = 0;
-    // The port handle attached to the reader object; 0 none, negative without reader handle.
-    virtual int ReaderPortHandle() = 0;
-    virtual std::uint8_t ReaderBusAddress() = 0;
-    virtual unsigned ReaderType() = 0;
-    // The model name of the reader type; empty for an unknown type.
-    virtual std::string ReaderTypeName() = 0;
-    // A parameter of the open port as text ("PortNr", "Device-ID", "HostAdr", ...): 0, or a
-    // negative error with `value` unchanged.
-    virtual int ReadPortParameter(const char* key, std::string& value) = 0;
-    // The reader object's text of a class-library or library error code: 0, or -116 for a
-    // code outside every known range.
-    virtual int ReaderErrorText(std::string& text, int code) = 0;
-    // The text report of every reader-information page.
-    virtual std::string ReaderInfoReport() = 0;
+    // The flash procedure of each ID; the built-in ones unless a test puts others in.
+    FlashProcedureTable flashProcedures = BuiltInFlashProcedures();
 
 private:
+    // The direct and callback modes: one run of `firmwarePath`; 0 or the run's failure.
+    int StartSingleRun(int mode, int flags, const char* firmwarePath,
+                       FwUpdProgressCallback callback, void* userArgument);
+    // The wizard mode: runs the registered wizard; 0, or -118 when none is registered.
+    int RunWizard(int flags, void* userArgument, const std::string& workingDirectory);
+    // The end of a run as its caller learns it: the callback's FWUPD_CB_DONE or
+    // FWUPD_CB_FAILED. Returns whether the run failed, which it also leaves in runFailed.
+    bool ReportRunEnd(int result);
+    // Reports the text of `code` as an error with that code, and logs it when `log`.
+    void ReportCodeText(int code, bool log);
+    // After a run of the callback mode: the library logs deleted after success, kept under
+    // the run's names after a failure or with FWUPD_FLAG_KEEP_LOGS.
+    void FinaliseLibraryLogs();
+    // After a run without error of the direct and callback modes: the update log deleted
+    // unless the settings keep it.
+    void DeleteUpdateLogUnlessKept();
+    // The end of a run on the worker that a direct or callback start left running.
+    void FinishDetachedRun();
+    // Whether the worker still runs.
+    bool WorkerRuns() const;
+
     // The folder of the logs: logDirectory when it counts, else empty (the working directory).
     std::string LogDirectory() const;
     // The port parameter `key` as text; empty when it cannot be read.
@@ -199,4 +270,9 @@ private:
     std::string SerialLibraryVersion();
 
     HeadlessUserInterface headlessInterface_;
+    // The start gave the wizard its Repeat option.
+    bool repeatOptionGiven_ = false;
+    // The mode of a direct or callback start whose run goes on on the worker (0: none); the
+    // worker finishes that run's logs.
+    std::atomic<int> detachedRunMode_{0};
 };

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "fwupdate/fwupd_module.h"
+#include "reader/qsdm_vrx_reader_module.h"
 #include "reader/qsvrx.h"
 
 namespace {
@@ -16,13 +17,13 @@ constexpr int kAdvancedFrameOverhead = 7;
 
 int QSDM_FwUpdModule::SendTransparent(const std::uint8_t* request, int requestLength,
                                       std::uint8_t* reply, int replyCapacity) {
-    return QSVRX_SendTransparent(ReaderHandle(), request, requestLength, reply, replyCapacity, 1,
-                                 0);
+    return QSVRX_SendTransparent(readerObject->GetReaderHandle(), request, requestLength, reply,
+                                 replyCapacity, 1, 0);
 }
 
 int QSDM_FwUpdModule::GetReaderParameter(const char* key, std::string& value) {
     std::vector<char> text(QSVRX_MAX_PARA_TEXT, '\0');
-    const int result = QSVRX_GetReaderPara(ReaderHandle(), key, text.data());
+    const int result = QSVRX_GetReaderPara(readerObject->GetReaderHandle(), key, text.data());
     if (result == 0) {
         value.assign(text.data(), strnlen(text.data(), text.size()));
     }
@@ -30,7 +31,7 @@ int QSDM_FwUpdModule::GetReaderParameter(const char* key, std::string& value) {
 }
 
 int QSDM_FwUpdModule::SetReaderParameter(const char* key, const char* value) {
-    return QSVRX_SetReaderPara(ReaderHandle(), key, value);
+    return QSVRX_SetReaderPara(readerObject->GetReaderHandle(), key, value);
 }
 
 int QSDM_FwUpdModule::BuildSendProtocol(std::uint8_t busAddress, std::uint8_t controlByte,
@@ -41,8 +42,8 @@ int QSDM_FwUpdModule::BuildSendProtocol(std::uint8_t busAddress, std::uint8_t co
         return QSVRX_ERR_REQUEST_LENGTH;
     }
     frame.assign(static_cast<std::size_t>(dataLength) + kAdvancedFrameOverhead, 0);
-    const int length = QSVRX_BuildSendProtocol(ReaderHandle(), busAddress, controlByte, data,
-                                               dataLength, frame.data(), 0);
+    const int length = QSVRX_BuildSendProtocol(readerObject->GetReaderHandle(), busAddress,
+                                               controlByte, data, dataLength, frame.data(), 0);
     frame.resize(length > 0 ? static_cast<std::size_t>(length) : 0);
     return length;
 }
@@ -52,9 +53,9 @@ int QSDM_FwUpdModule::PiggybackCommand(std::uint8_t destination, std::uint8_t bu
                                        std::vector<std::uint8_t>& answer) {
     answer.assign(QSVRX_MAX_PIGGYBACK_ANSWER, 0);
     int answerLength = 0;
-    const int result =
-        QSVRX_0x9F_Piggyback_Command(ReaderHandle(), ReaderBusAddress(), 0, destination, busKind,
-                                     frame, frameLength, answer.data(), &answerLength);
+    const int result = QSVRX_0x9F_Piggyback_Command(
+        readerObject->GetReaderHandle(), readerObject->GetBusAddress(), 0, destination, busKind,
+        frame, frameLength, answer.data(), &answerLength);
     answer.resize(answerLength > 0 && answerLength <= QSVRX_MAX_PIGGYBACK_ANSWER
                       ? static_cast<std::size_t>(answerLength)
                       : 0);

@@ -1,11 +1,17 @@
 // Reports of the engine: to the caller's callback in callback mode, to the wizard's Update
 // page in wizard mode, nowhere in direct mode.
+#include <cstring>
 #include <string>
 
 #include "fwupdate/fwupd_module.h"
+#include "fwupdate/text_format.h"
+#include "reader/qsdm_vrx_reader_module.h"
 #include "xml/fw_update_error_codes.h"
 
 namespace {
+
+// Results from 1 to this value are status bytes of the reader.
+constexpr int kLastReaderStatus = 0xFF;
 
 // The caller's text with a line feed, as the page and the callback show it. The caller's own
 // buffer is never written to.
@@ -76,7 +82,9 @@ void QSDM_FwUpdModule::ReportFinished(int result) {
     if (cancelRequested) {
         return;
     }
-    if (result < 0) {
+    // A reader status ends a run as a failure too; runFailed tells it from the activation
+    // note of a complete run.
+    if (result < 0 || (result != 0 && runFailed)) {
         std::string text;
         GetErrorText(text, result);
         AppendUpdateLog(text.c_str(), true);
@@ -101,5 +109,19 @@ int QSDM_FwUpdModule::GetErrorText(std::string& text, int code) {
         text = "OK";
         return 0;
     }
-    return ReaderErrorText(text, code);
+    if (code > 0 && code <= kLastReaderStatus) {
+        // A run that a reader status ended names the status.
+        text = FormatText("Reader status 0x%02X: %s", code,
+                          readerObject->StatusTextOf(static_cast<std::uint8_t>(code)));
+        return 0;
+    }
+    char buffer[kReaderTextCapacity] = {};
+    const int result = readerObject->FormatErrorText(buffer, code);
+    text.assign(buffer, strnlen(buffer, sizeof buffer));
+    return result;
+}
+
+void QSDM_FwUpdModule::ReportAndLogLine(const char* text) {
+    ReportProgress(text, true, FWUPD_REPORT_PROGRESS);
+    AppendUpdateLog(text, true);
 }

@@ -7,6 +7,8 @@
 #include "fwupdate/port_handle_kind.h"
 #include "fwupdate/update_log_file.h"
 #include "platform/clock.h"
+#include "reader/qsdm_vrx_reader_module.h"
+#include "reader/reader_info_report.h"
 
 namespace {
 
@@ -25,7 +27,7 @@ std::string QSDM_FwUpdModule::LogDirectory() const {
 
 std::string QSDM_FwUpdModule::PortParameterText(const char* key) {
     std::string value;
-    if (ReadPortParameter(key, value) != 0) {
+    if (readerObject->GetPortParameter(key, value) != 0) {
         value.clear();
     }
     return value;
@@ -34,15 +36,15 @@ std::string QSDM_FwUpdModule::PortParameterText(const char* key) {
 int QSDM_FwUpdModule::PrepareUpdateLog() {
     UpdateLogHeader header;
     header.localTime = LocalTimeNow();
-    header.readerType = ReaderType();
-    header.modelName = ReaderTypeName();
-    header.port = KindOfPortHandle(ReaderPortHandle());
+    header.readerType = readerObject->GetReaderType();
+    header.modelName = readerObject->GetReaderTypeName();
+    header.port = KindOfPortHandle(readerObject->GetPortHandle());
 
     RunSuffixParts suffix{header.modelName, header.localTime, header.port, {}};
     switch (header.port) {
         case PortHandleKind::kSerial:
             header.portNumber = PortParameterText("PortNr");
-            header.busAddress = ReaderBusAddress();
+            header.busAddress = readerObject->GetBusAddress();
             suffix.portText = header.portNumber;
             break;
         case PortHandleKind::kUsb:
@@ -66,7 +68,7 @@ int QSDM_FwUpdModule::PrepareUpdateLog() {
     const std::string givenName = startMode == FWUPD_MODE_WIZARD ? std::string() : updateLogPath;
     updateLogPath = UpdateLogName(LogDirectory(), runSuffix, givenName);
     header.firmwarePath = firmwarePath;
-    header.readerInfoReport = ReaderInfoReport();
+    QsdmVrxReport_ReaderInfo(readerObject).ReportPage(0xFF, header.readerInfoReport);
     return CreateUpdateLogFile(updateLogPath, FormatUpdateLogHeader(header));
 }
 

@@ -8,6 +8,8 @@
 #include "platform/file_ops.h"
 #include "reader/qscom.h"
 #include "reader/qsvrx.h"
+#include "reader/reader_info_report.h"
+#include "sim/simulator.h"
 #include "tests/fwupdate/pseudo_terminal.h"
 #include "tests/fwupdate/test_engine.h"
 #include "tests/platform/temp_folder.h"
@@ -30,20 +32,30 @@ bool MatchesDigitPattern(const std::string& text, const std::string& pattern) {
     return true;
 }
 
-constexpr int kSerialHandle = 5;
 constexpr int kUsbHandle = 0x10000003;
 constexpr int kTcpHandle = 0x20000004;
 
+// Page 0x00 of an RV KDR14.xx (type 83) with firmware 1.2.3.
+constexpr std::uint8_t kPageZero[kReaderInfoPageSize] = {1, 2, 3, 0, 83};
+
+// An engine whose reader is connected to serial port 3, a pseudo-terminal.
 class UpdateLog : public testing::Test {
 protected:
-    UpdateLog() {
+    static constexpr int kPortNumber = 3;
+
+    UpdateLog() : terminal_(kPortNumber) {
         engine_.startMode = FWUPD_MODE_WIZARD;
         engine_.logDirectory = folder_.Path();
-        engine_.portHandle = kSerialHandle;
-        engine_.portParameters["PortNr"] = "3";
         engine_.firmwarePath = "/fw/reader.vorn.fw.xml";
+        engine_.Reader().StoreReaderInfo(0x00, kPageZero);
     }
+    void SetUp() override {
+        ASSERT_TRUE(terminal_.IsOpen());
+        ASSERT_EQ(engine_.Reader().ConnectSerial(kPortNumber), 0);
+    }
+    void TearDown() override { engine_.Reader().Disconnect(); }
 
+    const fixture::PseudoTerminal terminal_;
     TempFolder folder_;
     fixture::TestEngine engine_;
 };
@@ -61,29 +73,49 @@ TEST_F(UpdateLog, IsNamedByTheRunAndStartsWithItsHeader) {
     EXPECT_NE(log.find("#### Reader\t:\tRV KDR14.xx\r\n#### Port\t:\tCOM 3 with busaddress "
                        "255\r\n#### File\t:\t/fw/reader.vorn.fw.xml\r\n"),
               std::string::npos);
-    EXPECT_NE(log.find("#### Reader Info\r\nReader info report\r\n"), std::string::npos);
+    std::string report;
+    QsdmVrxReport_ReaderInfo(&engine_.Reader()).ReportPage(0xFF, report);
+    ASSERT_NE(report.find("01.02.03"), std::string::npos) << report;
+    EXPECT_NE(log.find("#### Reader Info\r\n" + report), std::string::npos);
 }
 
-TEST_F(UpdateLog, NamesOverUsbAndTcp) {
-    engine_.portHandle = kUsbHandle;
-    engine_.portParameters = {{"Device-ID", "1A2B"}};
-    ASSERT_EQ(engine_.PrepareUpdateLog(), 0);
-    EXPECT_TRUE(engine_.runSuffix.ends_with("_USB1A2B.txt")) << engine_.runSuffix;
-    EXPECT_NE(platform::ReadFileContents(engine_.updateLogPath)
-                  .find("#### Port\t:\tUSB with serial number 1A2B (6699)\r\n"),
-              std::string::npos);
+TEST(UpdateLogOnTheNetwork, NamesOverUsbAndTcp) {
+    const TempFolder folder;
+    setenv("VORN_USB_BUS", folder.Path().c_str(), 1);
+    sim::SimOptions options;
+    options.tcp = true;
+    options.usbBus = folder.Path();
+    options.deviceId = 0x1A2B;
+    sim::Simulator simulator(options);
+    ASSERT_EQ(simulator.Start(), "");
+    fixture::TestEngine engine;
+    engine.startMode = FWUPD_MODE_WIZARD;
+    engine.logDirectory = folder.Path();
+    engine.Reader().StoreReaderInfo(0x00, kPageZero);
 
-    engine_.portHandle = kTcpHandle;
-    engine_.portParameters = {{"HostAdr", "10.0.0.7"}, {"PortNr", "10001"}};
-    ASSERT_EQ(engine_.PrepareUpdateLog(), 0);
-    EXPECT_TRUE(engine_.runSuffix.ends_with("_TCP10.0.0.7.txt")) << engine_.runSuffix;
-    EXPECT_NE(platform::ReadFileContents(engine_.updateLogPath)
-                  .find("TCP/IP with host address 10.0.0.7 and port number 10001\r\n"),
+    ASSERT_EQ(engine.Reader().ConnectUsb(0x1A2B), 0);
+    ASSERT_EQ(engine.PrepareUpdateLog(), 0);
+    EXPECT_TRUE(engine.runSuffix.ends_with("_USB00001A2B.txt")) << engine.runSuffix;
+    EXPECT_NE(platform::ReadFileContents(engine.updateLogPath)
+                  .find("#### Port\t:\tUSB with serial number 00001A2B (6699)\r\n"),
               std::string::npos);
+    engine.Reader().Disconnect();
+
+    const int port = simulator.endpoints().tcpPort;
+    ASSERT_EQ(engine.Reader().ConnectTcp("127.0.0.1", port), 0);
+    ASSERT_EQ(engine.PrepareUpdateLog(), 0);
+    EXPECT_TRUE(engine.runSuffix.ends_with("_TCP127.0.0.1.txt")) << engine.runSuffix;
+    EXPECT_NE(platform::ReadFileContents(engine.updateLogPath)
+                  .find("TCP/IP with host address 127.0.0.1 and port number " +
+                        std::to_string(port) + "\r\n"),
+              std::string::npos);
+    engine.Reader().Disconnect();
+    unsetenv("VORN_USB_BUS");
 }
 
 TEST_F(UpdateLog, AModelNameWithASlashStaysInTheLogDirectory) {
-    engine_.modelName = "RV VRX.YOC.U45/27-GA";
+    engine_.Reader().SetReaderType(130);
+    ASSERT_STREQ(engine_.Reader().GetReaderTypeName(), "RV VRX.YOC.U45/27-GA");
     ASSERT_EQ(engine_.PrepareUpdateLog(), 0);
     EXPECT_EQ(fs::path(engine_.updateLogPath).parent_path(), fs::path(folder_.Path()));
     EXPECT_TRUE(fs::exists(engine_.updateLogPath));
@@ -151,8 +183,7 @@ TEST_F(UpdateLog, LinesEndInCrLfAndCallersTextsStayAsTheyAre) {
 TEST(LibraryLogs, ProtocolLogIsSwitchedOnAndKeptUnderTheRunSuffix) {
     const TempFolder folder;
     fixture::TestEngine engine;
-    engine.readerHandle = QSVRX_NewReader(0);
-    ASSERT_GT(engine.readerHandle, 0);
+    ASSERT_GT(engine.Reader().GetReaderHandle(), 0);
     engine.logDirectory = folder.Path();
 
     engine.EnableProtocolLog();
@@ -170,7 +201,6 @@ TEST(LibraryLogs, ProtocolLogIsSwitchedOnAndKeptUnderTheRunSuffix) {
     engine.KeepProtocolLog();
     EXPECT_FALSE(fs::exists(engine.protocolLogPath));
     EXPECT_TRUE(fs::exists(folder.File("QSVRX_LogFile" + engine.runSuffix)));
-    QSVRX_DeleteReader(engine.readerHandle);
 }
 
 TEST(LibraryLogs, SerialLogIsLeftAloneOnOtherPorts) {
@@ -178,7 +208,7 @@ TEST(LibraryLogs, SerialLogIsLeftAloneOnOtherPorts) {
     const fixture::WorkingDirectoryScope workingDirectory(folder.Path());
     for (const int handle : {0, kUsbHandle, kTcpHandle}) {
         fixture::TestEngine engine;
-        engine.portHandle = handle;
+        engine.Reader().portHandle = handle;
         engine.runSuffix = "_R.txt";
         engine.EnablePortLog();
         engine.KeepPortLog();
@@ -196,34 +226,33 @@ TEST(LibraryLogs, SerialLogIsSwitchedOnKeptAndDeleted) {
     const TempFolder folder;
     const fixture::WorkingDirectoryScope workingDirectory(folder.Path());
     fixture::TestEngine engine;
-    engine.portHandle = QSCOM_OpenPort(std::to_string(kPortNumber).c_str());
-    ASSERT_GT(engine.portHandle, 0);
-    engine.portParameters["PortNr"] = std::to_string(kPortNumber);
+    ASSERT_EQ(engine.Reader().ConnectSerial(kPortNumber), 0);
+    const int portHandle = engine.Reader().GetPortHandle();
     engine.settings.portLogLevel = 2;
 
     engine.EnablePortLog();
     EXPECT_TRUE(engine.settings.portLogActive);
     char value[QSCOM_MAX_TEXT] = {};
-    ASSERT_EQ(QSCOM_GetPortPara(engine.portHandle, "LogFile", value), 0);
+    ASSERT_EQ(QSCOM_GetPortPara(portHandle, "LogFile", value), 0);
     EXPECT_STREQ(value, "1");
-    ASSERT_EQ(QSCOM_GetPortPara(engine.portHandle, "LogLevel", value), 0);
+    ASSERT_EQ(QSCOM_GetPortPara(portHandle, "LogLevel", value), 0);
     EXPECT_STREQ(value, "2");
     const std::string writingName = "QSCOM_LogFile_V03.04.00_COM201.txt";
     EXPECT_TRUE(fs::exists(writingName));
 
-    QSCOM_SetPortPara(engine.portHandle, "LogFile", "0");
+    QSCOM_SetPortPara(portHandle, "LogFile", "0");
     engine.runSuffix = "_RV KDR14.xx_D031819_T140509_SERIAL201.txt";
     engine.KeepPortLog();
     EXPECT_EQ(engine.portLogPath, "QSCOM_LogFile_V03.04.00" + engine.runSuffix);
     EXPECT_TRUE(fs::exists(engine.portLogPath));
     EXPECT_FALSE(fs::exists(writingName));
 
-    QSCOM_SetPortPara(engine.portHandle, "LogFile", "1");
-    QSCOM_SetPortPara(engine.portHandle, "LogFile", "0");
+    QSCOM_SetPortPara(portHandle, "LogFile", "1");
+    QSCOM_SetPortPara(portHandle, "LogFile", "0");
     ASSERT_TRUE(fs::exists(writingName));
     engine.DeletePortLog();
     EXPECT_FALSE(fs::exists(writingName));
-    QSCOM_ClosePort(engine.portHandle);
+    engine.Reader().Disconnect();
 }
 
 }  // namespace

@@ -166,10 +166,11 @@ TEST(DirectMode, ReportsGoNowhereButFailuresAreLogged) {
 
 TEST(ErrorText, ComesFromTheServiceOrTheReaderObject) {
     fixture::TestEngine engine;
+    QSDM_VRXReaderModule& reader = engine.Reader();
     const struct {
         int code;
         int result;
-        const char* text;
+        std::string text;
     } cases[] = {
         {0, 0, "OK"},
         {-400, 0, "Error -400 in Firmware Update Service: Checksum error"},
@@ -180,15 +181,19 @@ TEST(ErrorText, ComesFromTheServiceOrTheReaderObject) {
          "Error -430 in Firmware Update Service: Unknown error code (-430 | 0xFFFFFE52)"},
         {-449, -116,
          "Error -449 in Firmware Update Service: Unknown error code (-449 | 0xFFFFFE3F)"},
-        {-399, 0, "reader text of -399"},
-        {-450, 0, "reader text of -450"},
-        {-1001, 0, "reader text of -1001"},
+        {-399, 0, reader.ErrorTextOf(-399)},
+        {-450, 0, reader.ErrorTextOf(-450)},
+        {-1001, 0, reader.ErrorTextOf(-1001)},
+        // A run that a reader status ended is told by the status.
+        {0x84, 0, std::string("Reader status 0x84: ") + reader.StatusTextOf(0x84)},
+        {0x17, 0, std::string("Reader status 0x17: ") + reader.StatusTextOf(0x17)},
     };
     for (const auto& test : cases) {
         std::string text;
         EXPECT_EQ(engine.GetErrorText(text, test.code), test.result) << test.code;
         EXPECT_EQ(text, test.text);
     }
+    EXPECT_NE(reader.ErrorTextOf(-1001), std::string(reader.ErrorTextOf(-450)));
 }
 
 }  // namespace

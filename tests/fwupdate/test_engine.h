@@ -1,53 +1,92 @@
-// Test fixtures for the update engine: an engine whose reader object is a set of plain
-// values, a user interface that records what the engine showed, and a callback that records
-// what it was called with.
+// Test fixtures for the update engine: an engine on a reader object whose reader commands a
+// test scripts, a user interface that records what the engine showed, and a callback that
+// records what it was called with.
 //
 // Thread-safety: one test at a time.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "fwupdate/fwupd_module.h"
 #include "fwupdate/fwupd_user_interface.h"
+#include "reader/qsdm_vrx_reader_module.h"
 
 namespace fixture {
 
-class TestEngine : public QSDM_FwUpdModule {
+// One reader command that the engine sent, with the mode byte of its request where it has one
+// (0x80 and 0x81: the block and location; 0x6E: the mode).
+struct SentCommand {
+    std::uint8_t controlByte;
+    std::uint8_t mode;
+    bool operator==(const SentCommand&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& out, const SentCommand& command) {
+    return out << "{0x" << std::hex << int(command.controlByte) << ", mode 0x" << int(command.mode)
+               << std::dec << "}";
+}
+
+// A reader object that no reader answers: a test sets its type, its information record and
+// its port handle, and scripts the status of each reader command; every command is recorded.
+// Everything else is the real reader module, so a test may also connect it.
+class ScriptedReader : public QSDM_VRXReaderModule {
 public:
-    TestEngine() : QSDM_FwUpdModule(nullptr) {}
+    // Replaces the attached port's handle when set.
+    std::optional<int> portHandle;
+    // The status or error of each control byte; 0 for one without an entry.
+    std::map<std::uint8_t, int> answers;
+    // Runs before a command answers, to leave its response fields.
+    std::function<void(ScriptedReader&, std::uint8_t)> onCommand;
+    std::vector<SentCommand> sent;
 
-    int readerHandle = 0;
-    int portHandle = 0;
-    std::uint8_t busAddress = 255;
-    unsigned readerType = 83;
-    std::string modelName = "RV KDR14.xx";
-    std::map<std::string, std::string> portParameters;
-    std::string readerInfoReport = "Reader info report\r\n";
+    ReaderInfo& Info() { return MutableReaderInfo(); }
+    // Sets the type code alone, also for a type that the class library has no table of.
+    void SetTypeCode(std::uint32_t readerType) { SetReaderTypeCode(readerType); }
 
-protected:
-    int ReaderHandle() override { return readerHandle; }
-    int ReaderPortHandle() override { return portHandle; }
-    std::uint8_t ReaderBusAddress() override { return busAddress; }
-    unsigned ReaderType() override { return readerType; }
-    std::string ReaderTypeName() override { return modelName; }
-    int ReadPortParameter(const char* key, std::string& value) override {
-        const auto found = portParameters.find(key);
-        if (found == portParameters.end()) {
-            return -138;
+    int ExecuteCommand(std::uint8_t controlByte) override {
+        std::uint8_t mode = 0;
+        switch (controlByte) {
+            case 0x80:
+                GetDataById("03 10 01 02 01 00 00", &mode);
+                break;
+            case 0x81:
+                GetDataById("03 10 01 03 01 00 00", &mode);
+                break;
+            case 0x6E:
+                GetDataById("03 10 07 00 01 00 00", &mode);
+                break;
+            default:
+                break;
         }
-        value = found->second;
-        return 0;
+        sent.push_back({controlByte, mode});
+        if (onCommand) {
+            onCommand(*this, controlByte);
+        }
+        const auto answer = answers.find(controlByte);
+        return RecordLastError(answer == answers.end() ? 0 : answer->second);
     }
-    // The reader's texts are told apart from the engine's own by their form.
-    int ReaderErrorText(std::string& text, int code) override {
-        text = "reader text of " + std::to_string(code);
-        return 0;
+    int GetPortHandle() override {
+        return portHandle ? *portHandle : QSDM_VRXReaderModule::GetPortHandle();
     }
-    std::string ReaderInfoReport() override { return readerInfoReport; }
+};
+
+// Gives TestEngine its reader before the engine part is built.
+struct ReaderOfTestEngine {
+    ScriptedReader reader;
+};
+
+// An engine on a ScriptedReader of its own.
+class TestEngine : private ReaderOfTestEngine, public QSDM_FwUpdModule {
+public:
+    TestEngine() : QSDM_FwUpdModule(&(this->ReaderOfTestEngine::reader)) {}
+    ScriptedReader& Reader() { return ReaderOfTestEngine::reader; }
 };
 
 // What a scripted user interface was shown, in order.
