@@ -30,9 +30,9 @@ void FolderScanControl::StopAndRelease() {
     const std::unique_lock<std::mutex> turn = TakeEngineTurn();
 }
 
-void RunFolderScan(const FolderScanJob& job, FolderScanControl& control,
-                   const std::function<void(const platform::FoundFile& file, int runningNumber)>&
-                       handOver) {
+void RunFolderScan(
+    const FolderScanJob& job, FolderScanControl& control,
+    const std::function<void(const platform::FoundFile& file, int runningNumber)>& handOver) {
     if (control.abortScan) {
         return;
     }

@@ -78,6 +78,6 @@ private:
 // `handOver(file, runningNumber)` for each listed one, the running number counting from 0;
 // `file` lives until handOver returns. Stops, before the first file and after each, once
 // control.abortScan is set. A folder that does not exist or is empty lists nothing.
-void RunFolderScan(const FolderScanJob& job, FolderScanControl& control,
-                   const std::function<void(const platform::FoundFile& file, int runningNumber)>&
-                       handOver);
+void RunFolderScan(
+    const FolderScanJob& job, FolderScanControl& control,
+    const std::function<void(const platform::FoundFile& file, int runningNumber)>& handOver);

@@ -11,6 +11,7 @@
 #include "platform/ui/folder_browser.h"
 #include "reader/qsdm_vrx_reader_module.h"
 #include "wizard/frame/main_dialog.h"
+#include "wizard/frame/wizard_messages.h"
 #include "wizard/resources/select_file_template.h"
 #include "wizard/settings/shared_settings.h"
 
@@ -80,7 +81,8 @@ BOOL QSDM_FwUpdDlgSelFile::OnInitDialog() {
 void QSDM_FwUpdDlgSelFile::OnActivatePage() {
     active_ = true;
     const platform::IniFile settings = SettingsFile(*owner);
-    const std::string remembered = settings.ReadString(kPathSection, kPathKey, "", kPathBufferLength);
+    const std::string remembered =
+        settings.ReadString(kPathSection, kPathKey, "", kPathBufferLength);
     if (remembered.empty()) {
         g_ConnectionSettings.firmwareFolder.clear();
         settings.WriteString(kPathSection, kPathKey, "");
@@ -212,9 +214,8 @@ void QSDM_FwUpdDlgSelFile::OnRclickFileList(NMHDR*, LRESULT* result) {
         // A running scan waits meanwhile: the engine has one parser.
         const std::unique_lock<std::mutex> turn = scanControl->TakeEngineTurn();
         QSDM_XmlParser_Base* parser = owner->GetFirmwareFileParser(path);
-        if (parser == nullptr ||
-            ReadFirmwareFileHeader(*parser, path, owner->expectedVendor, owner->expectedRoot) !=
-                0) {
+        if (parser == nullptr || ReadFirmwareFileHeader(*parser, path, owner->expectedVendor,
+                                                        owner->expectedRoot) != 0) {
             return;
         }
         check = owner->engine->CheckFirmwareFile();

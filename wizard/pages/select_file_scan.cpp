@@ -54,8 +54,8 @@ void QSDM_FwUpdDlgSelFile::StartScanWorker() {
     job.checkCompatibility = [frame] { return frame->engine->CheckFirmwareFile(); };
 
     const HWND page = GetSafeHwnd();
-    scanThread = std::make_unique<platform::Thread>(
-        [page, job = std::move(job), control = scanControl] {
+    scanThread =
+        std::make_unique<platform::Thread>([page, job = std::move(job), control = scanControl] {
             RunFolderScan(job, *control,
                           [page, &control](const platform::FoundFile& file, int runningNumber) {
                               SendReportAndAwaitConfirmation(

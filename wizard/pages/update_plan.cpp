@@ -43,7 +43,8 @@ std::string MajorMinorOf(std::string_view version) {
 
 // The number of devices of `deviceType` on the reader's bus, as page 0x61 lists them.
 int CountDevices(const ReaderInfo& reader, std::uint8_t deviceType) {
-    const int listed = std::min<int>(reader.peripheralDeviceList[0], ReaderInfo::kMaxPeripheralDevices);
+    const int listed =
+        std::min<int>(reader.peripheralDeviceList[0], ReaderInfo::kMaxPeripheralDevices);
     int count = 0;
     for (int device = 0; device < listed; ++device) {
         if (reader.peripheralDeviceList[1 + 2 * device] == deviceType) {
@@ -109,8 +110,8 @@ public:
                 }
                 return Update("KB", "Firmware Update of Keyboard Controller from version " +
                                         Number(reader_.keyboardControllerInfo[2]) + '.' +
-                                        Number(reader_.keyboardControllerInfo[3]) +
-                                        " to version " + MajorMinorOf(version));
+                                        Number(reader_.keyboardControllerInfo[3]) + " to version " +
+                                        MajorMinorOf(version));
             case kFwControllerHbn:
                 return BusDeviceLine("HBN", kPeopleCounterDevice, "Gate People Counter Controller",
                                      version);
@@ -161,9 +162,9 @@ private:
         if (!reader_.WasRead(0x00)) {
             return NotPossible("Error: Update RFC-Firmware not possible!\n");
         }
-        PlannedLine line = Update("RFC", "Firmware Update of RFC " +
-                                             FromPart(part, reader_.rfcFirmwareVersion) +
-                                             "to version " + version);
+        PlannedLine line =
+            Update("RFC", "Firmware Update of RFC " + FromPart(part, reader_.rfcFirmwareVersion) +
+                              "to version " + version);
         // This reader takes no firmware of another major version.
         if (readerType_ == kReaderZuf &&
             LeadingHexDigit(version) != reader_.rfcFirmwareVersion[0]) {
