@@ -112,6 +112,8 @@ void QSDM_FwUpdDlgSelFile::RememberFolder() {
 
 void QSDM_FwUpdDlgSelFile::RestartScan() {
     fileList.DeleteAllItems();
+    // A row of the old scan that is already on its way must not land in the emptied list.
+    AbortRunningScan();
     PostMessage(WM_FWUPD_PAGE_START);
 }
 

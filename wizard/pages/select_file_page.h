@@ -77,6 +77,8 @@ protected:
 private:
     // Clears the list and asks for a new scan.
     void RestartScan();
+    // Asks a running scan to stop after the file at hand and drops its rows from now on.
+    void AbortRunningScan();
     // Starts a worker on the current folder.
     void StartScanWorker();
     // Takes the folder into g_ConnectionSettings and the settings file.

@@ -33,10 +33,16 @@ LRESULT QSDM_FwUpdDlgSelFile::OnStartScan(WPARAM, LPARAM) {
         return 0;
     }
     // Stopping: the new scan starts once the old worker has told its end.
-    scanControl->abortScan = true;
-    scanControl->scanEvent.Set();
+    AbortRunningScan();
     restartPending_ = true;
     return 0;
+}
+
+void QSDM_FwUpdDlgSelFile::AbortRunningScan() {
+    if (scanThread != nullptr) {
+        scanControl->abortScan = true;
+        scanControl->scanEvent.Set();
+    }
 }
 
 void QSDM_FwUpdDlgSelFile::StartScanWorker() {
