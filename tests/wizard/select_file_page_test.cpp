@@ -8,6 +8,7 @@
 #include <functional>
 #include <mutex>
 #include <regex>
+#include <thread>
 
 #include "platform/ini_file.h"
 #include "tests/wizard/file_choice_fixture.h"
@@ -116,12 +117,11 @@ TEST_F(SelectFilePageTest, ARestartInTheMiddleOfAScanDropsTheOldRows) {
     RunWizard([&] {
         GoTo(WizardStep::SelectFile);
         ASSERT_TRUE(PumpUntil([&] { return List().GetItemCount() > 0; }));
-        {
-            // The worker cannot take another file meanwhile, so the scan is still running.
-            const auto turn = Page().scanControl->TakeEngineTurn();
-            ASSERT_TRUE(Page().ScanRuns());
-            ui::testing::Type(PageControl(IDC_FOLDER_PATH), other.Path());
-        }
+        // Meanwhile the worker reads the next file and waits in its hand-over, which the UI
+        // thread has not taken yet: that row is on its way when the folder changes.
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        ASSERT_TRUE(Page().ScanRuns());
+        ui::testing::Type(PageControl(IDC_FOLDER_PATH), other.Path());
         WaitForScan();
         EXPECT_EQ(std::vector<std::string>{"new.vorn.fw.xml"}, ListedFiles());
         ClickCancel();
