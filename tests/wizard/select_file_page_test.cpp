@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <functional>
 #include <mutex>
-#include <regex>
 #include <thread>
 
 #include "platform/ini_file.h"
@@ -17,6 +16,15 @@
 namespace {
 
 using ui::testing::PumpUntil;
+
+// "YYYY-MM-DD".
+bool IsDateText(const std::string& text) {
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-') {
+        return false;
+    }
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return c == '-' || (c >= '0' && c <= '9'); });
+}
 
 class SelectFilePageTest : public FileChoiceTest {
 protected:
@@ -56,8 +64,7 @@ TEST_F(SelectFilePageTest, ListsOnlyTheFilesThatVerifyAndFitTheReaderInNameOrder
         GoToSelectFile();
         EXPECT_EQ((std::vector<std::string>{"a_valid_v1.vorn.fw.xml", "B_valid_v2.vorn.fw.xml"}),
                   ListedFiles());
-        EXPECT_TRUE(std::regex_match(List().GetItemText(0, 1), std::regex(R"(\d{4}-\d\d-\d\d)")))
-            << List().GetItemText(0, 1);
+        EXPECT_TRUE(IsDateText(List().GetItemText(0, 1))) << List().GetItemText(0, 1);
         EXPECT_FALSE(List().GetItemText(0, 2).empty());
         EXPECT_FALSE(PageControl(IDC_SHOW_ALL_FILES).IsWindowVisible());
         EXPECT_EQ(firmware.Path(), PageControl(IDC_FOLDER_PATH).GetWindowText());
