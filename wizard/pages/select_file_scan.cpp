@@ -1,6 +1,7 @@
 // The Select File page's side of the folder scan: starting and restarting the worker, the
 // rows it hands over and the end of a scan.
 #include <ctime>
+#include <system_error>
 
 #include "fwupdate/fwupd_module.h"
 #include "wizard/frame/main_dialog.h"
@@ -60,16 +61,21 @@ void QSDM_FwUpdDlgSelFile::StartScanWorker() {
     job.checkCompatibility = [frame] { return frame->engine->CheckFirmwareFile(); };
 
     const HWND page = GetSafeHwnd();
-    scanThread =
-        std::make_unique<platform::Thread>([page, job = std::move(job), control = scanControl] {
-            RunFolderScan(job, *control,
-                          [page, &control](const platform::FoundFile& file, int runningNumber) {
-                              SendReportAndAwaitConfirmation(
-                                  page, WM_FWUPD_PROGRESS, reinterpret_cast<WPARAM>(&file),
-                                  static_cast<LPARAM>(runningNumber), control->scanEvent);
-                          });
-            ::PostMessage(page, WM_FWUPD_SCAN_DONE, 0, 0);
-        });
+    auto body = [page, job = std::move(job), control = scanControl] {
+        RunFolderScan(job, *control,
+                      [page, &control](const platform::FoundFile& file, int runningNumber) {
+                          SendReportAndAwaitConfirmation(
+                              page, WM_FWUPD_PROGRESS, reinterpret_cast<WPARAM>(&file),
+                              static_cast<LPARAM>(runningNumber), control->scanEvent);
+                      });
+        ::PostMessage(page, WM_FWUPD_SCAN_DONE, 0, 0);
+    };
+    try {
+        scanThread = std::make_unique<platform::Thread>(std::move(body));
+    } catch (const std::system_error&) {
+        // No thread to scan with: the list stays empty, as for a folder without files.
+        scanThread.reset();
+    }
 }
 
 LRESULT QSDM_FwUpdDlgSelFile::OnFileFound(WPARAM file, LPARAM row) {
