@@ -114,7 +114,10 @@ void QSDM_FwUpdDlgSelFile::RestartScan() {
     fileList.DeleteAllItems();
     // A row of the old scan that is already on its way must not land in the emptied list.
     AbortRunningScan();
-    PostMessage(WM_FWUPD_PAGE_START);
+    // One request serves every restart until it is handled.
+    if (!startRequested_) {
+        startRequested_ = PostMessage(WM_FWUPD_PAGE_START) != FALSE;
+    }
 }
 
 void QSDM_FwUpdDlgSelFile::OnChangePath() {

@@ -92,6 +92,8 @@ private:
 
     // The page is the current one; scans run only then.
     bool active_ = false;
+    // A start request is on its way through the message queue.
+    bool startRequested_ = false;
     // A start request met a running scan: a new one starts once the old worker has ended.
     bool restartPending_ = false;
     // The reader for which the remembered choice was listed.

@@ -25,6 +25,7 @@ std::string LocalTimeText(std::time_t time, const char* format) {
 }  // namespace
 
 LRESULT QSDM_FwUpdDlgSelFile::OnStartScan(WPARAM, LPARAM) {
+    startRequested_ = false;
     // A request that arrives after the page was left starts nothing.
     if (!active_) {
         return 0;
@@ -96,7 +97,9 @@ LRESULT QSDM_FwUpdDlgSelFile::OnScanFinished(WPARAM, LPARAM) {
     scanThread.reset();
     if (restartPending_) {
         restartPending_ = false;
-        OnStartScan(0, 0);
+        if (active_) {
+            StartScanWorker();
+        }
         return 0;
     }
     // A scan stopped because the page was left leaves Next to the page that is current now.
