@@ -67,8 +67,10 @@ public:
     // `updateLogName` as the update log's name and `logDirectory` as the folder of the logs
     // when given; the callback mode reports to `callback` with `userArgument`. -121 without
     // reader object or with a null path or callback, -107 for an empty path or one longer
-    // than 255 characters, -118 for mode 4, -106 for any other mode, else the run's result.
-    // The result is also the engine's last error, except -121.
+    // than 255 characters, -118 for mode 4, -106 for any other mode, -151 while the worker of
+    // an earlier start still runs, else the run's result. The result is also the engine's last
+    // error, except -121 and -151, and except a run that goes on on the worker, which leaves
+    // its own when it ends.
     int StartUpdate(void* userArgument, const char* firmwarePath, const char* updateLogName,
                     const char* logDirectory, int flags, FwUpdProgressCallback callback);
     // One update run of the direct and callback modes: identifies the reader, opens and checks
