@@ -22,6 +22,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -190,6 +191,23 @@ public:
                       int answerRoom);
     int UsbTransmit(int deviceHandle, const std::uint8_t* data, int count);
     int UsbReceive(int deviceHandle, std::uint8_t* buffer, int room);
+
+    // --- Flash procedures: RF controller of the desktop readers and reader modules ----------
+    //
+    // Each writes the RF-controller part into the connected reader as a FlashProcedure does
+    // (fwupdate/procedures/flash_procedure.h); a file with a second RF-controller part, or a
+    // banked one, is refused.
+
+    static void UpdateRfc_DKW63(QSDM_FwUpdModule& engine, FwUpdControllerPart& part,
+                                std::span<const std::uint8_t> image, const FlashFlags& flags);
+    static void UpdateRfc_DKW71(QSDM_FwUpdModule& engine, FwUpdControllerPart& part,
+                                std::span<const std::uint8_t> image, const FlashFlags& flags);
+    static void UpdateRfc_DW07(QSDM_FwUpdModule& engine, FwUpdControllerPart& part,
+                               std::span<const std::uint8_t> image, const FlashFlags& flags);
+    static void UpdateRfc_KE61(QSDM_FwUpdModule& engine, FwUpdControllerPart& part,
+                               std::span<const std::uint8_t> image, const FlashFlags& flags);
+    static void UpdateRfc_DoorWise(QSDM_FwUpdModule& engine, FwUpdControllerPart& part,
+                                   std::span<const std::uint8_t> image, const FlashFlags& flags);
 
     // --- State ---------------------------------------------------------------------------------
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -247,9 +248,12 @@ TEST_F(Dispatch, UnknownControllersAndMissingProceduresAreRefusedAsUnsupported) 
 
 TEST(BuiltInProcedures, EveryMissingOneIsNull) {
     const FlashProcedureTable table = BuiltInFlashProcedures();
+    // The families built so far; each fills its own rows.
+    const std::set<FlashProcedureId> built = {kUpdateRfc_DKW63, kUpdateRfc_DKW71, kUpdateRfc_DW07,
+                                              kUpdateRfc_KE61, kUpdateRfc_DoorWise};
     for (std::size_t index = 0; index < kFlashProcedureCount; ++index) {
-        // No procedure family is built yet; each fills its own rows.
-        EXPECT_EQ(table[static_cast<FlashProcedureId>(index)], nullptr) << index;
+        const auto id = static_cast<FlashProcedureId>(index);
+        EXPECT_EQ(table[id] != nullptr, built.contains(id)) << index;
     }
 }
 

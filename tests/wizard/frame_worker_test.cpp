@@ -20,6 +20,8 @@ class FrameWorkerTest : public WizardFrameTest {
 protected:
     void GoToUpdatePage() {
         while (frame->step != WizardStep::Update) {
+            // No file is chosen here, so the file pages keep Next off.
+            frame->EnableNextButton(TRUE);
             Click(IDC_NEXT);
         }
     }
