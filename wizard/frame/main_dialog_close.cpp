@@ -4,13 +4,11 @@
 #include "fwupdate/log_names.h"
 #include "fwupdate/port_handle_kind.h"
 #include "platform/clock.h"
-#include "platform/file_ops.h"
 #include "platform/ui/app.h"
 #include "platform/ui/shell_execute.h"
-#include "reader/qscom.h"
 #include "reader/qsdm_vrx_reader_module.h"
+#include "wizard/frame/library_log_files.h"
 #include "wizard/frame/main_dialog.h"
-#include "wizard/maker_calls/maker_text_calls.h"
 #include "wizard/pages/detect_page.h"
 #include "wizard/pages/select_file_page.h"
 #include "wizard/pages/summary_page.h"
@@ -25,14 +23,6 @@ constexpr std::uint32_t kWorkerStopMilliseconds = 3000;
 // How often a closing wizard looks whether the update worker has ended.
 constexpr UINT_PTR kWorkerEndTimer = 1;
 constexpr UINT kWorkerEndPollMilliseconds = 50;
-
-// A library log that is already gone, or cannot be deleted, is left as it is.
-void RemoveLogFile(const std::string& path) {
-    try {
-        platform::RemoveFile(path);
-    } catch (const platform::FileError&) {
-    }
-}
 
 }  // namespace
 
@@ -69,12 +59,7 @@ void QSDM_FwUpdMainDialog::OnCancelButton() {
     const int portHandle = reader->GetPortHandle();
     if (KindOfPortHandle(portHandle) == PortHandleKind::kSerial &&
         g_ConnectionSettings.portLogActive) {
-        QSCOM_SetPortPara(portHandle, "LogFile", "0");
-        std::string portNumber;
-        if (reader->GetPortParameter("PortNr", portNumber) < 0) {
-            portNumber.clear();
-        }
-        portLogName = PortLogWritingName(LibraryVersionText(&QSCOM_GetDLLVersion), portNumber);
+        portLogName = SwitchSerialLogOff(*reader, portHandle);
     }
     engine->SetSettings(g_ConnectionSettings);
     if (reader->IsConnected() && !engine->settings.keepPortOpen) {
@@ -82,7 +67,7 @@ void QSDM_FwUpdMainDialog::OnCancelButton() {
     }
     // Only now that the port is closed is the serial library done with its log.
     if (!portLogName.empty()) {
-        RemoveLogFile(portLogName);
+        RemoveLogFileQuietly(portLogName);
         g_ConnectionSettings.portLogActive = false;
         engine->portLogPath.clear();
     }
@@ -90,7 +75,7 @@ void QSDM_FwUpdMainDialog::OnCancelButton() {
 }
 
 void QSDM_FwUpdMainDialog::DeleteProtocolLog() {
-    RemoveLogFile(ProtocolLogWritingName(engine->logDirectory));
+    RemoveLogFileQuietly(ProtocolLogWritingName(engine->logDirectory));
     engine->protocolLogPath.clear();
     g_ConnectionSettings.protocolLogActive = false;
 }
