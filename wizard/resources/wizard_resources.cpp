@@ -3,7 +3,9 @@
 #include "platform/ui/string_table.h"
 #include "wizard/resources/detect_template.h"
 #include "wizard/resources/frame_template.h"
+#include "wizard/resources/reader_authent_template.h"
 #include "wizard/resources/select_file_template.h"
+#include "wizard/resources/serial_options_template.h"
 #include "wizard/resources/summary_template.h"
 #include "wizard/resources/update_template.h"
 #include "wizard/resources/welcome_template.h"
@@ -16,6 +18,8 @@ void RegisterWizardResources() {
     RegisterSelectFileTemplate();
     RegisterSummaryTemplate();
     RegisterUpdateTemplate();
+    RegisterSerialOptionsTemplate();
+    RegisterReaderAuthentTemplate();
     RegisterWizardPictures();
     ui::SetString(IDS_SOCKETS_FAILED, "Windows sockets initialization failed.");
 }
