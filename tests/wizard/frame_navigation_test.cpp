@@ -15,6 +15,7 @@ struct ButtonState {
     std::string nextText;
     std::string cancelText;
     bool logOptionsShown;
+    bool nextEnabled = true;  // as the page's activation leaves it
 };
 
 enum class Move { Next, Back };
@@ -25,17 +26,18 @@ struct NavigationCase {
 };
 
 // The frame's own button table, walked through every transition: forward to the Update
-// page, back and forth there, "Next Reader" to Detect, and back to Welcome.
+// page, back and forth there, "Next Reader" to Detect, and back to Welcome. The Detect page
+// disables Next until it lists a reader.
 const std::vector<NavigationCase> kNavigation = {
-    {Move::Next, {WizardStep::Detect, true, "Next >", "Cancel", true}},
+    {Move::Next, {WizardStep::Detect, true, "Next >", "Cancel", true, false}},
     {Move::Next, {WizardStep::SelectFile, true, "Next >", "Cancel", true}},
     {Move::Next, {WizardStep::Summary, true, "Next >", "Cancel", true}},
     {Move::Next, {WizardStep::Update, true, "Next Reader", "Cancel", true}},
     {Move::Back, {WizardStep::Summary, true, "Next >", "Cancel", true}},
     {Move::Next, {WizardStep::Update, true, "Next Reader", "Cancel", true}},
-    {Move::Next, {WizardStep::Detect, true, "Next >", "Cancel", true}},
+    {Move::Next, {WizardStep::Detect, true, "Next >", "Cancel", true, false}},
     {Move::Back, {WizardStep::Welcome, false, "Next >", "Cancel", false}},
-    {Move::Next, {WizardStep::Detect, true, "Next >", "Cancel", true}},
+    {Move::Next, {WizardStep::Detect, true, "Next >", "Cancel", true, false}},
     {Move::Back, {WizardStep::Welcome, false, "Next >", "Cancel", false}},
 };
 
@@ -76,7 +78,7 @@ protected:
         EXPECT_EQ(expected.cancelText, Control(IDC_CANCEL_FINISH).GetWindowText());
         EXPECT_EQ(expected.logOptionsShown, Control(IDC_LOG_OPTIONS).IsWindowVisible() != FALSE);
         EXPECT_FALSE(Control(IDC_SHOW_LOGFILE).IsWindowVisible());
-        EXPECT_TRUE(Control(IDC_NEXT).IsWindowEnabled());
+        EXPECT_EQ(expected.nextEnabled, Control(IDC_NEXT).IsWindowEnabled() != FALSE);
     }
 };
 

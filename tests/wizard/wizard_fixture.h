@@ -42,17 +42,21 @@ protected:
     }
 
     // Runs the wizard modally; `body` acts inside the modal loop and ends the wizard. Should
-    // it not (a failed assertion), the wizard is cancelled so that the test goes on.
+    // it not (a failed assertion), the wizard is cancelled so that the test goes on. Dialogs
+    // that the wizard runs modally meanwhile take the steps that `body` queues in Dialogs().
     INT_PTR RunWizard(const std::function<void()>& body) {
-        ui::testing::ModalScript script;
-        script.Then([this, &body](CDialog&) {
+        dialogs = std::make_unique<ui::testing::ModalScript>();
+        dialogs->Then([this, &body](CDialog&) {
             body();
             if (!closeRequested) {
                 frame->EndDialog(IDCANCEL);
             }
         });
-        return frame->DoModal();
+        const INT_PTR result = frame->DoModal();
+        dialogs.reset();
+        return result;
     }
+    ui::testing::ModalScript& Dialogs() { return *dialogs; }
 
     CWnd& Control(int id) {
         CWnd* control = frame->GetDlgItem(id);
@@ -73,5 +77,6 @@ protected:
     QSDM_VRXReaderModule reader;
     std::unique_ptr<QSDM_FwUpdModule> engine;
     std::unique_ptr<QSDM_FwUpdMainDialog> frame;
+    std::unique_ptr<ui::testing::ModalScript> dialogs;
     bool closeRequested = false;
 };
