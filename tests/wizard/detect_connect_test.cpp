@@ -127,10 +127,17 @@ TEST_F(DetectConnectTest, ADetectionClosesTheConnectionItFindsOpenFirst) {
     });
 }
 
-TEST_F(DetectConnectTest, UsbWithoutADeviceShowsNothingAndListsNothing) {
+TEST_F(DetectConnectTest, UsbWithoutADeviceShowsNothingListsNothingAndOffersNothing) {
+    const sim::Simulator& simulator = StartReader(ReaderOfType(83), Transport::kTcp);
     RunWizard([&] {
         OpenDetectPage();
-        SelectPort(IDC_PORT_USB);
+        SelectPort(IDC_PORT_TCP);
+        SetTcpTarget(simulator);
+        Detect();
+        ASSERT_TRUE(NextEnabled());
+        // The radio button alone would disable Next; the detection must not enable it again.
+        Page().portType = 1;
+        Page().UpdateData(FALSE);
         Detect();
         EXPECT_TRUE(Rows().empty());
         EXPECT_TRUE(MessageTexts().empty());

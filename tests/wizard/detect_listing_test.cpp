@@ -115,14 +115,7 @@ const ListingCase kListingCases[] = {
 };
 
 TEST(ReaderListingRules, NameFamilyUpdateAndCellsFollowTheDatabaseThenTheBuiltInNames) {
-    MasterDbMap readers;
-    for (const DatabaseReader& known : kDatabaseReaders) {
-        MasterDbEntry entry;
-        entry.typeNumber = known.type;
-        entry.name = known.name;
-        entry.family = known.family;
-        readers.emplace(known.type, entry);
-    }
+    MasterDbMap readers = DatabaseReaders();
     MasterDbEntry functionUnit;
     functionUnit.typeNumber = 11;
     functionUnit.name = "Database ZUF";

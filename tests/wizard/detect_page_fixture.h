@@ -36,6 +36,23 @@ inline constexpr DatabaseReader kDatabaseReaders[] = {
     {93, "RV VRX.GHW420", "UHF Long-Range Reader"},  {94, "RV VRX.GHW430", "UHF Long-Range Reader"},
 };
 
+// The reader entries of the test database.
+inline MasterDbMap DatabaseReaders() {
+    MasterDbMap readers;
+    for (const DatabaseReader& known : kDatabaseReaders) {
+        MasterDbEntry entry;
+        entry.typeNumber = known.type;
+        entry.classNumber = 1;
+        entry.name = known.name;
+        entry.family = known.family;
+        entry.hasSerial = entry.hasUsb = entry.hasTcp = true;
+        entry.controllers.emplace(kMasterDbControllerRfc,
+                                  MasterDbController{kMasterDbControllerRfc, {}});
+        readers.emplace(known.type, entry);
+    }
+    return readers;
+}
+
 class DetectPageTest : public WizardFrameTest {
 protected:
     void SetUp() override {
@@ -64,17 +81,7 @@ protected:
     static void WriteDatabase(const std::string& folder) {
         std::filesystem::create_directories(folder);
         QSRD_XmlParser_ReaderMasterDatabase database;
-        for (const DatabaseReader& known : kDatabaseReaders) {
-            MasterDbEntry entry;
-            entry.typeNumber = known.type;
-            entry.classNumber = 1;
-            entry.name = known.name;
-            entry.family = known.family;
-            entry.hasSerial = entry.hasUsb = entry.hasTcp = true;
-            entry.controllers.emplace(kMasterDbControllerRfc,
-                                      MasterDbController{kMasterDbControllerRfc, {}});
-            database.ReaderMap.emplace(known.type, entry);
-        }
+        database.ReaderMap = DatabaseReaders();
         const std::string file =
             platform::PathAppend(folder, QSRD_XmlParser_ReaderMasterDatabase::kFileName);
         ASSERT_EQ(0, database.WriteDocument(file, "", "", program_keys::MasterDatabaseKey()));

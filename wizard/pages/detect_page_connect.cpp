@@ -52,7 +52,9 @@ void QSDM_FwUpdDlgDetect::OnDetect() {
     }
     g_ConnectionSettings.protocolLogWanted = protocolLogWanted;
     g_ConnectionSettings.portLogWanted = portLogWanted;
+    // Nothing is listed and nothing may be updated until a reader answers.
     ClearReaderList();
+    EnableNext(false);
     switch (portType) {
         case 0:
             DetectSerial();
