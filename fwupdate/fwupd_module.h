@@ -22,6 +22,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -67,8 +68,10 @@ public:
     // `updateLogName` as the update log's name and `logDirectory` as the folder of the logs
     // when given; the callback mode reports to `callback` with `userArgument`. -121 without
     // reader object or with a null path or callback, -107 for an empty path or one longer
-    // than 255 characters, -118 for mode 4, -106 for any other mode, else the run's result.
-    // The result is also the engine's last error, except -121.
+    // than 255 characters, -118 for mode 4, -106 for any other mode, -151 while the worker of
+    // an earlier start still runs, else the run's result. The result is also the engine's last
+    // error, except -121 and -151, and except a run that goes on on the worker, which leaves
+    // its own when it ends.
     int StartUpdate(void* userArgument, const char* firmwarePath, const char* updateLogName,
                     const char* logDirectory, int flags, FwUpdProgressCallback callback);
     // One update run of the direct and callback modes: identifies the reader, opens and checks
@@ -188,6 +191,23 @@ public:
                       int answerRoom);
     int UsbTransmit(int deviceHandle, const std::uint8_t* data, int count);
     int UsbReceive(int deviceHandle, std::uint8_t* buffer, int room);
+
+    // --- Flash procedures: RF controller of the desktop readers and reader modules ----------
+    //
+    // Each writes the RF-controller part into the connected reader as a FlashProcedure does
+    // (fwupdate/procedures/flash_procedure.h); a file with a second RF-controller part, or a
+    // banked one, is refused.
+
+    static void UpdateRfc_DKW63(QSDM_FwUpdModule& engine, FwUpdControllerPart& part,
+                                std::span<const std::uint8_t> image, const FlashFlags& flags);
+    static void UpdateRfc_DKW71(QSDM_FwUpdModule& engine, FwUpdControllerPart& part,
+                                std::span<const std::uint8_t> image, const FlashFlags& flags);
+    static void UpdateRfc_DW07(QSDM_FwUpdModule& engine, FwUpdControllerPart& part,
+                               std::span<const std::uint8_t> image, const FlashFlags& flags);
+    static void UpdateRfc_KE61(QSDM_FwUpdModule& engine, FwUpdControllerPart& part,
+                               std::span<const std::uint8_t> image, const FlashFlags& flags);
+    static void UpdateRfc_DoorWise(QSDM_FwUpdModule& engine, FwUpdControllerPart& part,
+                                   std::span<const std::uint8_t> image, const FlashFlags& flags);
 
     // --- State ---------------------------------------------------------------------------------
 

@@ -220,6 +220,7 @@ Reply FlashLoader::Reset(std::uint8_t target, std::span<const std::uint8_t> fiel
     pass_ = {};
     Reply reply = StatusReply(kStatusOk);
     reply.outage = Outage::Reboot(options_.rebootMs);
+    reply.outage.tcp = !profile_.tcpKeptOnReset;
     return reply;
 }
 

@@ -17,9 +17,10 @@ struct FlashFamily {
 const FlashFamily kFamilies[] = {
     // Desktop readers and reader modules with a TCP/IP reconnection after 0x55.
     {{54, 77, 55}, {1024, true, true}},
-    // Desktop readers that keep their TCP/IP socket through the update.
-    {{50, 51, 52, 102, 103}, {1024, true, false}},
-    {{20}, {256, true, false}},
+    // Desktop readers and modules that keep their TCP/IP socket through the whole update,
+    // the reboot after the reset included.
+    {{50, 51, 52, 102, 103}, {1024, true, false, true}},
+    {{20}, {256, true, false, true}},
     // Long-range and module readers with firmware banks.
     {{45, 46, 91, 101, 130, 131, 351, 607, 863}, {1024, true, true}},
     // Readers of the flash-loader-restart family.

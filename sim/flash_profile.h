@@ -1,7 +1,9 @@
 // How the flash loader of each reader type behaves where types differ: the package length it
-// announces, and which ports re-connect when command 0x55 starts it (the USB device
-// re-enumerates, TCP/IP connections drop). A port that does not re-connect stays open through
-// the whole update. These are test fixtures kept as a data table.
+// announces, which ports re-connect when command 0x55 starts it (the USB device
+// re-enumerates, TCP/IP connections drop), and whether TCP/IP connections outlive the reboot
+// after the loader's reset (the reader is silent on them meanwhile). A port that does not
+// re-connect stays open through the whole update. These are test fixtures kept as a data
+// table.
 // Thread-safety: pure functions over constant tables.
 #pragma once
 
@@ -13,6 +15,7 @@ struct FlashProfile {
     std::uint16_t packetLength = 256;
     bool usbReenumeratesOnStart = true;
     bool tcpDropsOnStart = false;
+    bool tcpKeptOnReset = false;
 };
 
 // The profile of a reader type; types without an entry of their own get the defaults.

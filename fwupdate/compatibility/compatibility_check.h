@@ -14,6 +14,7 @@
 // object meanwhile.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -68,6 +69,12 @@ private:
     Outcome AccessProductSupported();
 
     // Parts of rules.
+    // A value of the device data (page 0x80, `size` bytes from `offset`) that the file requires
+    // exactly when `required`; `describe` words a mismatch from the reader's and the file's
+    // values.
+    Outcome DeviceValueMatches(bool required, std::size_t offset, std::size_t size,
+                               std::uint32_t wanted,
+                               std::string (*describe)(std::uint32_t reader, std::uint32_t file));
     Outcome CompareCpuData(const FwUpdControllerPart& part, int countOneHigher,
                            bool alwaysCompareFlashSize);
     Outcome CommonPortTest();

@@ -24,37 +24,23 @@ const char* RegulationText(std::uint32_t regulation) {
 }  // namespace
 
 CompatibilityCheck::Outcome CompatibilityCheck::DeviceIdMatches() {
-    if (!file_.hasDeviceId) {
-        return std::nullopt;
-    }
-    if (!info_.WasRead(0x80)) {
-        return MissingPage();
-    }
-    const std::uint32_t deviceId = BigEndianValue(&info_.deviceInfo[0], 4);
-    if (deviceId != file_.deviceId) {
-        return Refuse(FwUpdErrDeviceInfoRequirement,
-                      FormatText("Device-ID (%08X / %u) of Reader meets not required Device-ID "
-                                 "(%08X / %u)",
-                                 deviceId, deviceId, file_.deviceId, file_.deviceId));
-    }
-    return std::nullopt;
+    return DeviceValueMatches(file_.hasDeviceId, 0, 4, file_.deviceId,
+                              [](std::uint32_t reader, std::uint32_t file) {
+                                  return FormatText(
+                                      "Device-ID (%08X / %u) of Reader meets not required "
+                                      "Device-ID (%08X / %u)",
+                                      reader, reader, file, file);
+                              });
 }
 
 CompatibilityCheck::Outcome CompatibilityCheck::CustomerIdMatches() {
-    if (!file_.hasCustomerId) {
-        return std::nullopt;
-    }
-    if (!info_.WasRead(0x80)) {
-        return MissingPage();
-    }
-    const std::uint32_t customerId = BigEndianValue(&info_.deviceInfo[4], 4);
-    if (customerId != file_.customerId) {
-        return Refuse(FwUpdErrDeviceInfoRequirement,
-                      FormatText("Customer-ID (%08X) of Reader meets not required Customer-ID "
-                                 "(%08X)",
-                                 customerId, file_.customerId));
-    }
-    return std::nullopt;
+    return DeviceValueMatches(file_.hasCustomerId, 4, 4, file_.customerId,
+                              [](std::uint32_t reader, std::uint32_t file) {
+                                  return FormatText(
+                                      "Customer-ID (%08X) of Reader meets not required "
+                                      "Customer-ID (%08X)",
+                                      reader, file);
+                              });
 }
 
 CompatibilityCheck::Outcome CompatibilityCheck::ReaderFunctionsMatch() {
@@ -78,18 +64,27 @@ CompatibilityCheck::Outcome CompatibilityCheck::ReaderFunctionsMatch() {
 }
 
 CompatibilityCheck::Outcome CompatibilityCheck::TransponderDriverMatches() {
-    if (!file_.hasTransponderDriver) {
+    return DeviceValueMatches(file_.hasTransponderDriver, 10, 2, file_.transponderDriver,
+                              [](std::uint32_t reader, std::uint32_t file) {
+                                  return FormatText(
+                                      "Support of Transponder-Driver (%04X) of Reader meets not "
+                                      "required Transponder-Driver (%04X)",
+                                      reader, file);
+                              });
+}
+
+CompatibilityCheck::Outcome CompatibilityCheck::DeviceValueMatches(
+    bool required, std::size_t offset, std::size_t size, std::uint32_t wanted,
+    std::string (*describe)(std::uint32_t reader, std::uint32_t file)) {
+    if (!required) {
         return std::nullopt;
     }
     if (!info_.WasRead(0x80)) {
         return MissingPage();
     }
-    const std::uint32_t driver = BigEndianValue(&info_.deviceInfo[10], 2);
-    if (driver != file_.transponderDriver) {
-        return Refuse(FwUpdErrDeviceInfoRequirement,
-                      FormatText("Support of Transponder-Driver (%04X) of Reader meets not "
-                                 "required Transponder-Driver (%04X)",
-                                 driver, file_.transponderDriver));
+    const std::uint32_t value = BigEndianValue(&info_.deviceInfo[offset], size);
+    if (value != wanted) {
+        return Refuse(FwUpdErrDeviceInfoRequirement, describe(value, wanted));
     }
     return std::nullopt;
 }

@@ -34,14 +34,13 @@ constexpr const char* kPortItems[] = {
 }  // namespace
 
 CompatibilityCheck::Outcome CompatibilityCheck::PortTypesSupported() {
-    const bool needsSpecification = reportedType_ == 60 || reportedType_ == 61 ||
-                                    reportedType_ == 78 || reportedType_ == 76 ||
-                                    reportedType_ == 62 || reportedType_ == 77;
+    const bool needsPortTypes = reportedType_ == 60 || reportedType_ == 61 || reportedType_ == 78 ||
+                                reportedType_ == 76 || reportedType_ == 62 || reportedType_ == 77;
     if (reportedType_ == 50 || reportedType_ == 51 || reportedType_ == 52) {
         return std::nullopt;
     }
     if (!file_.hasPortTypes) {
-        if (!needsSpecification) {
+        if (!needsPortTypes) {
             return std::nullopt;
         }
         return Refuse(FwUpdErrFirmwareRequirement,

@@ -1,8 +1,16 @@
 // The entry point of each flash procedure that the engine has. A procedure family adds its
 // rows here; every other ID stays null and the sequencer refuses its parts.
+#include "fwupdate/fwupd_module.h"
 #include "fwupdate/procedures/flash_procedure.h"
 
 FlashProcedureTable BuiltInFlashProcedures() {
+    using enum FlashProcedureId;
     FlashProcedureTable table;
+    // RF controller of the desktop readers and reader modules.
+    table[kUpdateRfc_DKW63] = QSDM_FwUpdModule::UpdateRfc_DKW63;
+    table[kUpdateRfc_DKW71] = QSDM_FwUpdModule::UpdateRfc_DKW71;
+    table[kUpdateRfc_DW07] = QSDM_FwUpdModule::UpdateRfc_DW07;
+    table[kUpdateRfc_KE61] = QSDM_FwUpdModule::UpdateRfc_KE61;
+    table[kUpdateRfc_DoorWise] = QSDM_FwUpdModule::UpdateRfc_DoorWise;
     return table;
 }

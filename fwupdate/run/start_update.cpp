@@ -37,6 +37,10 @@ int QSDM_FwUpdModule::StartUpdate(void* userArgument, const char* firmwarePathTe
     if (readerObject == nullptr) {
         return kQsdmErrNullPointer;
     }
+    if (WorkerRuns()) {
+        // A run that goes on on the worker still uses the reader, the file and the logs.
+        return kQsdmErrTaskRunning;
+    }
     updateLogPath.clear();
     portLogPath.clear();
     runSuffix.clear();
@@ -89,8 +93,8 @@ int QSDM_FwUpdModule::StartUpdate(void* userArgument, const char* firmwarePathTe
             if (mode == FWUPD_MODE_CALLBACK && callback == nullptr) {
                 return kQsdmErrNullPointer;
             }
-            result = StartSingleRun(mode, flags, firmwarePathText, callback, userArgument);
-            break;
+            // Sets the last error itself: a run that goes on on the worker owns it.
+            return StartSingleRun(mode, flags, firmwarePathText, callback, userArgument);
         case FWUPD_MODE_UNSUPPORTED:
             result = kQsdmErrNotSupported;
             break;
@@ -120,8 +124,8 @@ int QSDM_FwUpdModule::StartSingleRun(int mode, int flags, const char* firmwarePa
     const int result = RunUpdate(firmwarePath);
     const bool workerGoesOn = ownThread && result == 0;
     if (workerGoesOn) {
-        // The worker reports, finishes the logs and clears busy when the run has ended; the
-        // start mode and the callback stay until the next start.
+        // The worker reports, finishes the logs, leaves the last error and clears busy when
+        // the run has ended; the start mode and the callback stay until the next start.
         return 0;
     }
     busy = false;
@@ -133,6 +137,7 @@ int QSDM_FwUpdModule::StartSingleRun(int mode, int flags, const char* firmwarePa
             FinaliseLibraryLogs();
         }
     }
+    SetLastError(result);
     return result;
 }
 

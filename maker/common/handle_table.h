@@ -1,5 +1,7 @@
 // Objects of a library by int handle: handles are handed out in rising order, carry the kind
-// bits of their library and are never reused while the library is loaded.
+// bits of their library and are never reused while the library is loaded. Each library
+// keeps its table for the life of the process (it is never destroyed), because a program's
+// own globals may still delete their objects while the process exits.
 // Thread-safety: all members are safe to call from any thread.
 #pragma once
 

@@ -17,8 +17,8 @@ using maker::qscom::SerialPort;
 constexpr maker::PortLibrary kLibrary{"QSCOM", QSCOM_ERROR_BASE};
 
 maker::HandleTable<SerialPort>& Ports() {
-    static maker::HandleTable<SerialPort> table(0);
-    return table;
+    static auto* table = new maker::HandleTable<SerialPort>(0);
+    return *table;
 }
 
 maker::EventHandlers& Handlers() {

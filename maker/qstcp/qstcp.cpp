@@ -18,8 +18,8 @@ constexpr maker::PortLibrary kLibrary{"QSTCP", QSTCP_ERROR_BASE};
 constexpr int kMaxTimeoutMs = 99999;
 
 maker::HandleTable<TcpConnection>& Connections() {
-    static maker::HandleTable<TcpConnection> table(QS_HANDLE_TCP_BIT);
-    return table;
+    static auto* table = new maker::HandleTable<TcpConnection>(QS_HANDLE_TCP_BIT);
+    return *table;
 }
 
 maker::EventHandlers& Handlers() {

@@ -24,8 +24,8 @@ constexpr std::uint32_t kDriverCodeOffset = 0x1FFFFFFF;
 constexpr std::uint32_t kDriverCodeSpan = 0x8000FFF;
 
 maker::HandleTable<UsbDevice>& Devices() {
-    static maker::HandleTable<UsbDevice> table(QS_HANDLE_USB_BIT);
-    return table;
+    static auto* table = new maker::HandleTable<UsbDevice>(QS_HANDLE_USB_BIT);
+    return *table;
 }
 
 maker::EventHandlers& Handlers() {

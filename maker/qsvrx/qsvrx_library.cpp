@@ -14,8 +14,8 @@
 namespace maker::qsvrx {
 
 HandleTable<ReaderObject>& Readers() {
-    static HandleTable<ReaderObject> table(0, 0x0FFFFFFF);
-    return table;
+    static auto* table = new HandleTable<ReaderObject>(0, 0x0FFFFFFF);
+    return *table;
 }
 
 }  // namespace maker::qsvrx

@@ -21,6 +21,13 @@ bool NeedsPortTypes(std::uint32_t readerType) {
 
 constexpr std::uint32_t kAllPortTypes = 0x3F;
 
+// Reader type 55 takes only files for its RF regulation; the simulated reader reports FCC.
+constexpr std::uint32_t kReaderTypeWithRegulation = 55;
+constexpr std::uint32_t kRegionFcc = 2;
+// Reader type 20 takes only files that name its model variant; the simulated reader is a KEB.
+constexpr std::uint32_t kReaderTypeWithVariants = 20;
+constexpr char kSimulatedVariant[] = "KEB";
+
 std::vector<std::uint8_t> Slice(const std::vector<std::uint8_t>& bytes, std::size_t first,
                                 std::size_t count) {
     return {bytes.begin() + static_cast<std::ptrdiff_t>(first),
@@ -93,6 +100,14 @@ int FillSampleFirmware(const SampleFirmwareOptions& options, QSDM_FwUpdBase& hol
     if (options.portTypes || NeedsPortTypes(options.readerType)) {
         reader.hasPortTypes = true;
         reader.portTypes = options.portTypes.value_or(kAllPortTypes);
+    }
+    if (options.readerType == kReaderTypeWithRegulation) {
+        reader.hasRegion = true;
+        reader.region = kRegionFcc;
+    }
+    if (options.readerType == kReaderTypeWithVariants) {
+        reader.hasOptionalItems = true;
+        reader.optionalItems = {kSimulatedVariant};
     }
     reader.hasReaderRevisions = reader.hasReaderAssemblies = true;
     reader.readerRevisions = options.readerRevisions;

@@ -20,9 +20,7 @@ using fixture::ShownReport;
 class CallbackMode : public testing::Test {
 protected:
     CallbackMode() {
-        engine_.startMode = FWUPD_MODE_CALLBACK;
-        engine_.progressCallback = fixture::RecordCallback;
-        engine_.callbackArgument = &calls_;
+        fixture::RecordCallbacks(engine_, &calls_);
         engine_.currentPackage = 7;
         engine_.totalPackages = 12;
     }

@@ -157,4 +157,11 @@ inline void RecordCallback(void* argument, int errorCode, int kind, int current,
         {errorCode, kind, current, total, text != nullptr, text != nullptr ? text : ""});
 }
 
+// Puts `engine` into callback mode with RecordCallback writing into `calls`.
+inline void RecordCallbacks(QSDM_FwUpdModule& engine, std::vector<CallbackCall>* calls) {
+    engine.startMode = FWUPD_MODE_CALLBACK;
+    engine.progressCallback = RecordCallback;
+    engine.callbackArgument = calls;
+}
+
 }  // namespace fixture

@@ -342,7 +342,8 @@ TEST_F(FlashOverTcp, InjectedFaultsHitTheirFunctionPassAndPackage) {
 }
 
 TEST_F(FlashOverTcp, LateReturnKeepsTheReaderAwayLongerOnce) {
-    auto options = FlashOptions(50);
+    // Type 83 keeps its socket when the loader starts and drops it for the reboot.
+    auto options = FlashOptions(83);
     options.rebootMs = 50;
     StartKeepingTheSocket(options);
     simulator_->InjectFlashFault({sim::kFunctionReset, sim::FlashFaultKind::kLateReturn, 2500});
@@ -368,7 +369,7 @@ TEST_F(FlashOverTcp, LateReturnKeepsTheReaderAwayLongerOnce) {
 }
 
 TEST_F(FlashOverTcp, ResetWhoseAnswerIsLostStillReboots) {
-    StartKeepingTheSocket();
+    StartKeepingTheSocket(FlashOptions(83));
     ASSERT_EQ(QSTCP_SetSocketPara(socket_, "Timeout", "200"), 0);
     ASSERT_TRUE(flash_test::Activate(reader_).ok());
     ASSERT_TRUE(flash_test::UploadImage(reader_, flash_test::TestImage(100), 256, false).ok());
@@ -377,6 +378,21 @@ TEST_F(FlashOverTcp, ResetWhoseAnswerIsLostStillReboots) {
     ASSERT_TRUE(flash_test::TcpRefused(port_));
     Reconnect();
     EXPECT_EQ(simulator_->RestartCount(), 1);
+    EXPECT_EQ(SoftVersion(reader_), (sim::FirmwareVersion{2, 2, 0}));
+}
+
+TEST_F(FlashOverTcp, DesktopReadersKeepTheirSocketThroughTheRebootAndAreSilentMeanwhile) {
+    auto options = FlashOptions(50);
+    options.rebootMs = 400;
+    StartKeepingTheSocket(options);
+    ASSERT_EQ(QSTCP_SetSocketPara(socket_, "Timeout", "100"), 0);
+    ASSERT_TRUE(flash_test::Activate(reader_).ok());
+    ASSERT_TRUE(flash_test::UploadImage(reader_, flash_test::TestImage(300), 1024, true).ok());
+    ASSERT_TRUE(flash_test::ResetLoader(reader_).ok());
+    unsigned char version[QSVRX_MAX_SOFT_VERSION] = {};
+    EXPECT_LT(QSVRX_0x65_SoftVersion(reader_, kAnyBus, version, 0), 0);
+    ASSERT_TRUE(flash_test::Eventually([&] { return simulator_->RestartCount() == 1; }));
+    ASSERT_EQ(QSTCP_SetSocketPara(socket_, "Timeout", "1000"), 0);
     EXPECT_EQ(SoftVersion(reader_), (sim::FirmwareVersion{2, 2, 0}));
 }
 

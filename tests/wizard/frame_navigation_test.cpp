@@ -15,7 +15,6 @@ struct ButtonState {
     std::string nextText;
     std::string cancelText;
     bool logOptionsShown;
-    bool nextEnabled = true;  // as the page's activation leaves it
 };
 
 enum class Move { Next, Back };
@@ -26,18 +25,17 @@ struct NavigationCase {
 };
 
 // The frame's own button table, walked through every transition: forward to the Update
-// page, back and forth there, "Next Reader" to Detect, and back to Welcome. The Detect page
-// disables Next until it lists a reader.
+// page, back and forth there, "Next Reader" to Detect, and back to Welcome.
 const std::vector<NavigationCase> kNavigation = {
-    {Move::Next, {WizardStep::Detect, true, "Next >", "Cancel", true, false}},
+    {Move::Next, {WizardStep::Detect, true, "Next >", "Cancel", true}},
     {Move::Next, {WizardStep::SelectFile, true, "Next >", "Cancel", true}},
     {Move::Next, {WizardStep::Summary, true, "Next >", "Cancel", true}},
     {Move::Next, {WizardStep::Update, true, "Next Reader", "Cancel", true}},
     {Move::Back, {WizardStep::Summary, true, "Next >", "Cancel", true}},
     {Move::Next, {WizardStep::Update, true, "Next Reader", "Cancel", true}},
-    {Move::Next, {WizardStep::Detect, true, "Next >", "Cancel", true, false}},
+    {Move::Next, {WizardStep::Detect, true, "Next >", "Cancel", true}},
     {Move::Back, {WizardStep::Welcome, false, "Next >", "Cancel", false}},
-    {Move::Next, {WizardStep::Detect, true, "Next >", "Cancel", true, false}},
+    {Move::Next, {WizardStep::Detect, true, "Next >", "Cancel", true}},
     {Move::Back, {WizardStep::Welcome, false, "Next >", "Cancel", false}},
 };
 
@@ -78,7 +76,12 @@ protected:
         EXPECT_EQ(expected.cancelText, Control(IDC_CANCEL_FINISH).GetWindowText());
         EXPECT_EQ(expected.logOptionsShown, Control(IDC_LOG_OPTIONS).IsWindowVisible() != FALSE);
         EXPECT_FALSE(Control(IDC_SHOW_LOGFILE).IsWindowVisible());
-        EXPECT_EQ(expected.nextEnabled, Control(IDC_NEXT).IsWindowEnabled() != FALSE);
+        // The Detect page keeps Next off until it lists a reader, the Select File and Summary
+        // pages while no file is chosen; the others leave it as it was.
+        const bool choicePage = expected.step == WizardStep::Detect ||
+                                expected.step == WizardStep::SelectFile ||
+                                expected.step == WizardStep::Summary;
+        EXPECT_EQ(!choicePage, Control(IDC_NEXT).IsWindowEnabled() != FALSE);
     }
 };
 

@@ -20,8 +20,8 @@ class FrameWorkerTest : public WizardFrameTest {
 protected:
     void GoToUpdatePage() {
         while (frame->step != WizardStep::Update) {
-            // In place of the reader and the file that a page wants before it lets the user on.
-            Control(IDC_NEXT).EnableWindow(TRUE);
+            // No reader is detected and no file is chosen here, so those pages keep Next off.
+            frame->EnableNextButton(TRUE);
             Click(IDC_NEXT);
         }
     }

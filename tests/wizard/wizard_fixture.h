@@ -31,6 +31,9 @@ protected:
         g_ConnectionSettings = ConnectionSettings{};
         engine = std::make_unique<QSDM_FwUpdModule>(&reader);
         engine->logDirectory = logFolder.Path();
+        // The Detect page reads the master database 200 ms after it became current; a test
+        // that stays there meanwhile finds it, and no message box waits for an answer.
+        engine->settings.databaseFolder = VORN_SHIPPED_DATABASE_FOLDER;
         frame =
             std::make_unique<QSDM_FwUpdMainDialog>(IDD_FWUPD_MAIN, engine.get(), &reader, false);
         frame->SetWorkingDirectory(logFolder.Path());

@@ -20,6 +20,10 @@ public:
 
     // Called by the frame on the UI thread right after it has shown the page.
     virtual void OnActivatePage() = 0;
+    // Called by the frame on the UI thread before another page becomes current and before
+    // the wizard closes: a page stops here whatever of its own work would otherwise go on
+    // using the engine or the reader object behind the next page's back.
+    virtual void OnLeavePage() {}
 
     void OnOK() override {}
     void OnCancel() override {}

@@ -144,6 +144,7 @@ void QSDM_FwUpdMainDialog::OnBack() {
 }
 
 void QSDM_FwUpdMainDialog::ChangePage(WizardStep next) {
+    currentPage->OnLeavePage();
     currentPage->ShowWindow(SW_HIDE);
     if (QSDM_FwUpdBaseDialog* page = PageOf(next)) {
         step = next;

@@ -44,6 +44,10 @@ bool QSDM_FwUpdMainDialog::UpdateWorkerRuns() const {
 
 void QSDM_FwUpdMainDialog::OnCancelButton() {
     CWaitCursor wait;
+    // A page's own worker (the folder scan) lets go of the reader before it is disconnected.
+    if (currentPage != nullptr) {
+        currentPage->OnLeavePage();
+    }
     if (engine->running) {
         engine->cancelRequested = true;
         if (engine->workerThread) {

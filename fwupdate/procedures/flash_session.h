@@ -1,0 +1,218 @@
+// FlashSession: one run of a flash procedure - its working data (the part and its image, the
+// port time-out saved at the start, the USB device ID, the restart counter) and the steps
+// that the procedures share: part lookup, announcement, flash-loader start, re-connection,
+// activation, delete, package upload with restarts, loader reset, the wait for the reader's
+// return, the login and the closing configuration read. A procedure strings the steps
+// together in its own order and with its own plans; the plans carry what differs between
+// procedures (headers, limits, pauses, time limits, the ports each step looks after).
+//
+// Outcome: a step that fails reports and logs its text, leaves its code as the engine's last
+// error, sets runFailed (except for a cancellation, which leaves -417 and no runFailed) and
+// returns false; the procedure then ends, unless the step says otherwise. Every wait and
+// pause looks at the engine's cancelRequested; a cancelled wait ends the run with -417 and
+// the port time-out restored.
+//
+// Thread-safety: none; a session lives on the update worker for one procedure call.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "fwupdate/procedures/flash_loader_frame.h"
+
+class FlashSession;
+class QSDM_FwUpdModule;
+class QSDM_VRXReaderModule;
+struct FwUpdControllerPart;
+
+// How a procedure re-establishes the connection after the flash loader has started.
+struct ReenumerationPlan {
+    // Counted form (USB only): the device is closed and then `limitSeconds` rounds of a one
+    // second pause and one open attempt follow; the port time-out is left alone.
+    // Timed form: a USB device is closed (and a TCP/IP connection dropped when `tcp`), then
+    // on every port `pauseMs` and a port time-out of 1000 ms, then a once-a-second attempt
+    // to reopen or reconnect until `limitSeconds` have passed; the saved time-out is
+    // restored afterwards.
+    bool counted = false;
+    bool tcp = false;
+    std::uint32_t pauseMs = 1000;
+    int limitSeconds = 30;
+};
+
+// The activation request and how its answer is judged.
+struct ActivationRules {
+    // Replaces the bytes after the function byte (the standard form, flags and package
+    // number 0) before every pass. Returning false ends the procedure; the builder has set
+    // the outcome.
+    std::function<bool(FlashSession& session, std::vector<std::uint8_t>& fields)> fields;
+    int maxPacketLength = 4000;
+    int serialCap = 0;  // 0: no cap on a serial port
+    // A refusal names the reader's status text: "failed (status byte = 0x%02X - %s)".
+    bool statusWithText = false;
+};
+
+// Activation, delete and upload of the image with the procedure's restart rule.
+struct WritePlan {
+    ActivationRules activation;
+    const char* activationHeader = "2. Step: Activate File Upload...";
+    // Null: the procedure has no delete step.
+    const char* deleteHeader = "3. Step: Delete Flash...";
+    const char* uploadHeader = "4. Step: Upload and flash Data...";
+    // Bytes 8-9 of an upload frame carry the package number (from 1) instead of 00 00.
+    bool numberedPackages = false;
+    // A package is sent again while the library answers with an error, this often in all;
+    // with more than one try each error is logged with its try number.
+    int triesPerPackage = 1;
+    // A failed package repeats the pass from the activation, at most four passes in all;
+    // without, the first failed package ends the run.
+    bool restartUpload = true;
+    std::uint32_t pauseBeforeRepeatMs = 0;
+};
+
+// The wait for the reader after the loader's reset.
+struct RestartWaitPlan {
+    // The port kinds that are closed and waited for; on the others the wait ends after the
+    // initial pause with "reconnected successful".
+    bool serial = true;
+    bool usb = true;
+    bool tcp = true;
+    std::uint32_t initialPauseMs = 5000;
+    int limitSeconds = 60;
+    // USB: a one-second pause comes before every open attempt instead of after it.
+    bool usbPauseFirst = false;
+    // Serial: the port is closed and opened again (ConnectSerial) before the speed probe.
+    bool serialReconnect = false;
+    bool restoreAuthentication = false;
+};
+
+class FlashSession {
+public:
+    FlashSession(QSDM_FwUpdModule& engine, FlashTarget target);
+    FlashSession(const FlashSession&) = delete;
+    FlashSession& operator=(const FlashSession&) = delete;
+
+    QSDM_FwUpdModule& engine() { return engine_; }
+    QSDM_VRXReaderModule& reader() { return reader_; }
+
+    // --- Before the first step ----------------------------------------------------------------
+
+    // Takes `part` with its `image` when the file holds no other part of its controller type
+    // and the part is not `banked`: -401 when the file holds none, -425 otherwise.
+    bool TakeSinglePart(const FwUpdControllerPart& part, std::span<const std::uint8_t> image,
+                        bool banked);
+    // Resets the progress display, saves the port time-out and, on a USB port, reads the
+    // device ID.
+    void Begin();
+    // "Firmware Update of RFC from V%d.%d.%d to V%s".
+    void AnnounceUpdate();
+
+    // --- Flash loader start and re-connection --------------------------------------------------
+
+    // Command 0x55; 0 and 0x10 count as started. -410 otherwise.
+    bool StartFlashLoader();
+    // -420 (USB) or -419 (TCP/IP) when the reader does not come back in time.
+    bool WaitForReenumeration(const ReenumerationPlan& plan);
+
+    // --- Writing the image ---------------------------------------------------------------------
+
+    // Activation, delete and upload of every package, restarted as the plan says; true once
+    // the last package is in. -410, -412, -411 or -417.
+    bool WriteImage(const WritePlan& plan);
+    // FLASH_FN_RESET; -416 when the loader does not take it.
+    bool ResetBootloader(const char* header = "5. Step: Reset Bootloader...",
+                         int replyCapacity = kFinalFrameReplyCapacity);
+
+    // --- After the reset -----------------------------------------------------------------------
+
+    // Waits for the reader to come back. A reader that stays away sets -419 (-420 on USB)
+    // and runFailed but lets the procedure go on to its closing steps (true); false only when
+    // the procedure must end now (a failed login, a cancellation).
+    bool WaitForReaderRestart(const RestartWaitPlan& plan);
+    // Logs in again with the settings' key when the connection used a login. False (with
+    // runFailed, the last error unchanged) when the reader refuses.
+    bool RestoreAuthentication();
+    // The port time-out back when a port is open; last error 0 unless runFailed is set.
+    void SettleOutcome();
+    // Reads configuration block 1 (command 0x80); 0x10 marks a pending restart. The short
+    // form ends with "Ready" whatever the result; the full form makes another result the
+    // last error and returns false.
+    bool CheckUpdateMessage(bool fullForm);
+    void ReportReady();
+
+    // --- Pieces --------------------------------------------------------------------------------
+
+    // Pauses `milliseconds` of program time; false (the run ended as cancelled) when the
+    // user cancels meanwhile.
+    bool Pause(std::uint32_t milliseconds);
+    void SetPortTimeout(int milliseconds);
+    void RestoreSavedTimeout();
+    // A step header, reported and logged without line end; the step's outcome, a Line,
+    // ends the line.
+    void Header(const std::string& text);
+    // Reported and logged with line end.
+    void Line(const std::string& text);
+    void LogLine(const std::string& text);
+    // Leaves `code` as the last error and sets runFailed.
+    void Fail(int code);
+
+private:
+    enum class PassResult { kComplete, kFailed, kCancelled };
+
+    // Sends `frame_` and keeps what came back in `reply_`; the library's result.
+    int Send(int replyCapacity);
+    FlashLoaderReply Reply() const { return FlashLoaderReply(reply_); }
+    // "failed: too less chars received (%d)", reported, and logged with the bytes.
+    void ReportShortReply(const FlashLoaderReply& reply);
+    // The failure text of a non-zero status, with the loader's own code after 0x18.
+    std::string StatusFailure(const FlashLoaderReply& reply, bool loaderCodes) const;
+    std::string ErrorText(int code);
+
+    bool ActivateUpload(const ActivationRules& rules);
+    bool DeleteFlash(const char* header);
+    // Sends `function` without data (flags and package number 0) and ends the header's line
+    // with its outcome; true when the loader answered status 0. A failure restores the port
+    // time-out; its code is the caller's to set. `loaderCodes`: a 0x18 refusal names the
+    // loader's own error code.
+    bool RunFrameStep(const char* header, FlashFunction function, int replyCapacity,
+                      bool loaderCodes);
+    PassResult UploadPass(const WritePlan& plan);
+    // One package, tried as the plan says; false when it failed (its text is out).
+    bool SendPackage(const WritePlan& plan, std::span<const std::uint8_t> package,
+                     bool morePackages);
+    // The end of a run whose upload cannot go on: the cancellation text and message box,
+    // -411, port time-out restored.
+    void AbandonUpload();
+    // The end of a cancelled run: -417, its text, port time-out restored.
+    void EndCancelled();
+
+    // Calls `attempt` once a second until it succeeds (true), the clock passes `deadline`
+    // (false) or the run is cancelled (false, `cancelled` set).
+    bool PollOnceASecond(std::int64_t deadline, bool pauseFirst,
+                         const std::function<bool()>& attempt, bool& cancelled);
+    bool ReopenUsbDevice();
+    bool ReconnectTcp();
+    // "failed after %ds elapsed." with -420 for USB, -419 otherwise.
+    void FailWait(int limitSeconds, bool usb);
+
+    QSDM_FwUpdModule& engine_;
+    QSDM_VRXReaderModule& reader_;
+    const FlashTarget target_;
+    const FwUpdControllerPart* part_ = nullptr;
+    std::span<const std::uint8_t> image_;
+    bool timeoutSaved_ = false;
+    int savedTimeoutMs_ = 0;
+    std::uint32_t usbDeviceId_ = 0;
+    int attempt_ = 0;
+    std::vector<std::uint8_t> frame_;
+    std::vector<std::uint8_t> reply_;
+};
+
+// The USB device ID of an open device from its "Device-ID" text (UsbDeviceIdFromText); 0 when
+// the device does not tell it.
+std::uint32_t UsbDeviceIdOf(QSDM_FwUpdModule& engine, int deviceHandle);
+// A "Device-ID" text of 1 to 7 hex digits reads as right-aligned in eight '0' characters; one
+// whose length is a multiple of 8 gives its first 8 digits. 0 for any other text.
+std::uint32_t UsbDeviceIdFromText(std::string text);

@@ -1,0 +1,243 @@
+// The steps around the loader: its start, the re-connection after it, the wait for the
+// reader's return after the reset, the login and the closing configuration read.
+#include <string>
+
+#include "datamodel/hex_text.h"
+#include "fwupdate/fwupd_module.h"
+#include "fwupdate/port_handle_kind.h"
+#include "fwupdate/procedures/flash_session.h"
+#include "fwupdate/text_format.h"
+#include "reader/qsdm_vrx_reader_module.h"
+#include "xml/fw_update_error_codes.h"
+
+namespace {
+
+constexpr std::uint8_t kStartFlashLoader = 0x55;
+constexpr std::uint8_t kBaudRateProbe = 0x52;
+constexpr std::uint8_t kReadConfigurationBlock = 0x80;
+constexpr std::uint8_t kLogin = 0xAE;
+
+// 0x55 answers one of these when the loader runs.
+constexpr int kLoaderStarted = 0x00;
+constexpr int kLoaderAlreadyStarted = 0x10;
+// 0x80 answers this when the new firmware has reset the reader's configuration.
+constexpr int kConfigurationReset = 0x10;
+
+constexpr std::uint32_t kPollPauseMs = 1000;
+// The port time-out while the reader is being looked for.
+constexpr int kSearchTimeoutMs = 1000;
+
+// Request fields of the login (0xAE) and of the configuration read (0x80).
+constexpr char kLoginMode[] = "03 10 50 00 01 00 00";
+constexpr char kLoginKeyType[] = "03 10 50 01 01 00 00";
+constexpr char kLoginKeyLength[] = "03 10 50 02 01 00 00";
+constexpr char kLoginKey[] = "03 10 50 03 32 00 00";
+constexpr char kReadBlockMode[] = "03 10 01 02 01 00 00";
+constexpr std::uint8_t kConfigurationBlock1InRam = 1;
+
+}  // namespace
+
+bool FlashSession::StartFlashLoader() {
+    Header("1. Step: Start the Flash Loader in the Reader...");
+    const int result = reader_.ExecuteCommand(kStartFlashLoader);
+    if (result == kLoaderStarted || result == kLoaderAlreadyStarted) {
+        Line("OK");
+        return true;
+    }
+    // A procedure that set a time-out of its own for the start leaves the port as it was.
+    RestoreSavedTimeout();
+    Line("failed");
+    LogLine(ErrorText(result));
+    Fail(FwUpdErrActivation);
+    return false;
+}
+
+void FlashSession::FailWait(int limitSeconds, bool usb) {
+    Line(FormatText("failed after %ds elapsed.", limitSeconds));
+    Fail(usb ? FwUpdErrEnumeration : FwUpdErrReconnect);
+}
+
+bool FlashSession::ReopenUsbDevice() {
+    const int device = engine_.UsbOpenDevice(usbDeviceId_);
+    if (device <= 0) {
+        return false;
+    }
+    reader_.SetPortHandle(device);
+    return true;
+}
+
+bool FlashSession::ReconnectTcp() {
+    const ConnectionSettings& settings = engine_.settings;
+    return reader_.ConnectTcp(settings.ipAddress.c_str(), static_cast<int>(settings.ipPort)) == 0;
+}
+
+bool FlashSession::PollOnceASecond(std::int64_t deadline, bool pauseFirst,
+                                   const std::function<bool()>& attempt, bool& cancelled) {
+    cancelled = false;
+    for (;;) {
+        if (pauseFirst && !Pause(kPollPauseMs)) {
+            cancelled = true;
+            return false;
+        }
+        // An attempt starts only while the time limit has not passed.
+        if (QsdmCurrentTime() > deadline) {
+            return false;
+        }
+        if (attempt()) {
+            return true;
+        }
+        if (!pauseFirst && !Pause(kPollPauseMs)) {
+            cancelled = true;
+            return false;
+        }
+    }
+}
+
+bool FlashSession::WaitForReenumeration(const ReenumerationPlan& plan) {
+    const int port = reader_.GetPortHandle();
+    const PortHandleKind kind = KindOfPortHandle(port);
+    if (plan.counted) {
+        if (kind != PortHandleKind::kUsb) {
+            return true;
+        }
+        engine_.UsbCloseDevice(port);
+        Header("Waiting for new enumeration of Reader...");
+        for (int round = 0; round < plan.limitSeconds; ++round) {
+            if (!Pause(kPollPauseMs)) {
+                return false;
+            }
+            if (ReopenUsbDevice()) {
+                Line("OK");
+                return true;
+            }
+        }
+        FailWait(plan.limitSeconds, true);
+        return false;
+    }
+
+    const bool usb = kind == PortHandleKind::kUsb;
+    const bool tcp = kind == PortHandleKind::kTcp && plan.tcp;
+    if (usb) {
+        engine_.UsbCloseDevice(port);
+        Header("Waiting for new enumeration of Reader...");
+    } else if (tcp) {
+        reader_.Disconnect();
+        reader_.SetPortHandle(0);
+        Header("Waiting for reconnection to Reader...");
+    }
+    if (!Pause(plan.pauseMs)) {
+        return false;
+    }
+    SetPortTimeout(kSearchTimeoutMs);
+    if (usb || tcp) {
+        const std::int64_t deadline = QsdmCurrentTime() + plan.limitSeconds;
+        bool cancelled = false;
+        const bool back = PollOnceASecond(
+            deadline, false, [&] { return usb ? ReopenUsbDevice() : ReconnectTcp(); }, cancelled);
+        if (cancelled) {
+            return false;
+        }
+        if (!back) {
+            RestoreSavedTimeout();
+            FailWait(plan.limitSeconds, usb);
+            return false;
+        }
+        Line("OK");
+    }
+    RestoreSavedTimeout();
+    return true;
+}
+
+bool FlashSession::WaitForReaderRestart(const RestartWaitPlan& plan) {
+    const int port = reader_.GetPortHandle();
+    const PortHandleKind kind = KindOfPortHandle(port);
+    const bool serial = kind == PortHandleKind::kSerial && plan.serial;
+    const bool usb = kind == PortHandleKind::kUsb && plan.usb;
+    const bool tcp = kind == PortHandleKind::kTcp && plan.tcp;
+    if (tcp || (serial && plan.serialReconnect)) {
+        reader_.Disconnect();
+        reader_.SetPortHandle(0);
+    } else if (usb) {
+        engine_.UsbCloseDevice(port);
+    }
+    Header("Waiting for reboot of Reader...");
+    const std::int64_t deadline = QsdmCurrentTime() + plan.limitSeconds;
+    if (!Pause(plan.initialPauseMs)) {
+        return false;
+    }
+
+    bool back = true;
+    bool cancelled = false;
+    if (usb) {
+        back = PollOnceASecond(
+            deadline, plan.usbPauseFirst, [this] { return ReopenUsbDevice(); }, cancelled);
+    } else if (tcp) {
+        back = PollOnceASecond(
+            deadline, false, [this] { return ReconnectTcp(); }, cancelled);
+    } else if (serial) {
+        bool connected = !plan.serialReconnect;
+        if (connected) {
+            reader_.SetPortParameter("Timeout", "1000");
+        }
+        const int portNumber = static_cast<int>(engine_.settings.comPort);
+        back = PollOnceASecond(
+            deadline, false,
+            [&] {
+                if (!connected) {
+                    connected = reader_.ConnectSerial(portNumber) == 0;
+                }
+                return connected && reader_.ExecuteCommand(kBaudRateProbe) == 0;
+            },
+            cancelled);
+    }
+    if (cancelled) {
+        return false;
+    }
+    if (!back) {
+        FailWait(plan.limitSeconds, usb);
+    } else {
+        if (plan.restoreAuthentication && !RestoreAuthentication()) {
+            return false;
+        }
+        Line("reconnected successful");
+    }
+    return true;
+}
+
+bool FlashSession::RestoreAuthentication() {
+    const ConnectionSettings& settings = engine_.settings;
+    if (!settings.authUsed) {
+        return true;
+    }
+    reader_.SetDataById(kLoginMode, static_cast<unsigned char>(0));
+    reader_.SetDataById(kLoginKeyType, static_cast<unsigned char>(settings.authKeyType));
+    reader_.SetDataById(kLoginKeyLength, static_cast<unsigned char>(settings.authKey.size() / 2));
+    reader_.SetDataById(kLoginKey, settings.authKey);
+    const int result = reader_.ExecuteCommand(kLogin);
+    if (result == 0) {
+        return true;
+    }
+    RestoreSavedTimeout();
+    Line(FormatText("failed (error code = %d - %s)", result, ErrorText(result).c_str()));
+    engine_.runFailed = true;
+    return false;
+}
+
+bool FlashSession::CheckUpdateMessage(bool fullForm) {
+    if (fullForm) {
+        engine_.AppendUpdateLog(" Check of update message...", false);
+    }
+    reader_.SetDataById(kReadBlockMode, kConfigurationBlock1InRam);
+    const int result = reader_.ExecuteCommand(kReadConfigurationBlock);
+    if (result == kConfigurationReset) {
+        engine_.readerRestartPending = true;
+    }
+    if (!fullForm || result == 0 || result == kConfigurationReset) {
+        ReportReady();
+        return true;
+    }
+    LogLine(result > 0 ? FormatText("failed with return value 0x%02X", result)
+                       : FormatText("failed with return value %d", result));
+    Fail(result);
+    return false;
+}

@@ -1,0 +1,267 @@
+// Writing the image: activation, delete, the package upload with its restarts, and the
+// loader reset.
+#include <algorithm>
+#include <string>
+
+#include "fwupdate/fwupd_module.h"
+#include "fwupdate/port_handle_kind.h"
+#include "fwupdate/procedures/flash_session.h"
+#include "fwupdate/text_format.h"
+#include "reader/qsdm_vrx_reader_module.h"
+#include "xml/fw_update_error_codes.h"
+
+namespace {
+
+// The upload runs at most this many passes; the counter reaching it ends the run.
+constexpr int kAttemptLimit = 5;
+
+constexpr char kAbandonText[] =
+    "Update process must be cancelled.\n"
+    "The Reader may not work after power-up.\n"
+    "Please get in contact with ";
+// Where users of a reader that an update left unusable get help.
+constexpr char kSupportAddress[] = "support@orvi-radiotech.example";
+
+// Switches the reader protocol library's protocol log off for the upload and back to what it
+// was when the upload ends, however it ends.
+class ProtocolLogPause {
+public:
+    explicit ProtocolLogPause(QSDM_FwUpdModule& engine) : engine_(engine) {
+        engine_.GetReaderParameter("LOGPROT", saved_);
+        if (saved_ == "1") {
+            engine_.SetReaderParameter("LOGPROT", "0");
+        }
+    }
+    ~ProtocolLogPause() { engine_.SetReaderParameter("LOGPROT", saved_.c_str()); }
+    ProtocolLogPause(const ProtocolLogPause&) = delete;
+    ProtocolLogPause& operator=(const ProtocolLogPause&) = delete;
+
+private:
+    QSDM_FwUpdModule& engine_;
+    std::string saved_;
+};
+
+}  // namespace
+
+int FlashSession::Send(int replyCapacity) {
+    reply_.resize(static_cast<std::size_t>(replyCapacity));
+    const int result = engine_.SendTransparent(frame_.data(), static_cast<int>(frame_.size()),
+                                               reply_.data(), replyCapacity);
+    // Only what came back counts; never more than the room the library was given.
+    reply_.resize(static_cast<std::size_t>(std::clamp(result, 0, replyCapacity)));
+    return result;
+}
+
+void FlashSession::ReportShortReply(const FlashLoaderReply& reply) {
+    const std::string text =
+        FormatText("failed: too less chars received (%d)", static_cast<int>(reply.size()));
+    engine_.ReportProgress(text.c_str(), true, FWUPD_REPORT_PROGRESS);
+    LogLine(text + " - << " + reply.Dump());
+}
+
+std::string FlashSession::StatusFailure(const FlashLoaderReply& reply, bool loaderCodes) const {
+    const auto code = reply.LoaderErrorCode();
+    if (loaderCodes && reply.Status() == kLoaderErrorStatus && code) {
+        return FormatText("failed (status byte = 0x%02X, bootloader error code = %d)",
+                          reply.Status(), *code);
+    }
+    return FormatText("failed (status byte = 0x%02X)", reply.Status());
+}
+
+bool FlashSession::WriteImage(const WritePlan& plan) {
+    attempt_ = 1;
+    Header(plan.activationHeader);
+    for (;;) {
+        if (!ActivateUpload(plan.activation)) {
+            return false;
+        }
+        if (plan.deleteHeader != nullptr) {
+            if (!DeleteFlash(plan.deleteHeader)) {
+                return false;
+            }
+        } else {
+            engine_.readerRestartPending = false;
+        }
+        switch (UploadPass(plan)) {
+            case PassResult::kComplete:
+                Line("OK");
+                return true;
+            case PassResult::kCancelled:
+                EndCancelled();
+                return false;
+            case PassResult::kFailed:
+                break;
+        }
+        ++attempt_;
+        if (!plan.restartUpload || attempt_ >= kAttemptLimit) {
+            AbandonUpload();
+            return false;
+        }
+        Line(FormatText("Update will be repeated for %d. time", attempt_));
+        if (plan.pauseBeforeRepeatMs > 0 && !Pause(plan.pauseBeforeRepeatMs)) {
+            return false;
+        }
+        Header(plan.activationHeader);
+    }
+}
+
+bool FlashSession::ActivateUpload(const ActivationRules& rules) {
+    std::vector<std::uint8_t> fields(std::begin(kNoPackageFields), std::end(kNoPackageFields));
+    if (rules.fields && !rules.fields(*this, fields)) {
+        return false;
+    }
+    BuildFlashLoaderFrame(frame_, reader_.GetBusAddress(), target_, FLASH_FN_ACTIVATE_UPLOAD,
+                          fields);
+    const int result = Send(kFrameReplyCapacity);
+    const FlashLoaderReply reply = Reply();
+    if (result < 0) {
+        Line("failed");
+        LogLine(ErrorText(result));
+    } else if (reply.size() < kActivationReplyMinimum) {
+        ReportShortReply(reply);
+    } else if (reply.Status() != 0) {
+        Line(rules.statusWithText ? FormatText("failed (status byte = 0x%02X - %s)", reply.Status(),
+                                               reader_.StatusTextOf(reply.Status()))
+                                  : StatusFailure(reply, false));
+    } else {
+        Line("OK");
+        engine_.packetLength = reply.PacketLength();
+        engine_.readerTimeoutMs = reply.TimeoutMs();
+        // No procedure takes packages beyond what a frame may carry.
+        if (engine_.packetLength > std::min(rules.maxPacketLength, kMaxFlashPackageLength)) {
+            Line(FormatText("Packet length (%d) is oversized", engine_.packetLength));
+            Fail(FwUpdErrActivation);
+            return false;
+        }
+        if (engine_.packetLength == 0) {
+            // No package could ever carry a byte of the image.
+            Line("Packet length (0) is invalid");
+            Fail(FwUpdErrActivation);
+            return false;
+        }
+        const bool serialPort =
+            KindOfPortHandle(reader_.GetPortHandle()) == PortHandleKind::kSerial;
+        if (serialPort && rules.serialCap > 0 && engine_.packetLength > rules.serialCap) {
+            engine_.packetLength = rules.serialCap;
+        }
+        LogLine(FormatText("Packet length responded from reader is: %d", engine_.packetLength));
+        LogLine(FormatText("Max. Timeout responded from reader is: %dms", engine_.readerTimeoutMs));
+        const auto length = image_.size();
+        const auto packet = static_cast<std::size_t>(engine_.packetLength);
+        engine_.totalPackages = static_cast<int>(length / packet + (length % packet != 0 ? 1 : 0));
+        SetPortTimeout(engine_.readerTimeoutMs);
+        engine_.ReportProgress(nullptr, false, FWUPD_REPORT_START);
+        return true;
+    }
+    Fail(FwUpdErrActivation);
+    return false;
+}
+
+bool FlashSession::DeleteFlash(const char* header) {
+    engine_.readerRestartPending = false;
+    if (!RunFrameStep(header, FLASH_FN_DELETE_FLASH, kFrameReplyCapacity, false)) {
+        Fail(FwUpdErrDeleteFlash);
+        return false;
+    }
+    return true;
+}
+
+bool FlashSession::RunFrameStep(const char* header, FlashFunction function, int replyCapacity,
+                                bool loaderCodes) {
+    Header(header);
+    BuildFlashLoaderFrame(frame_, reader_.GetBusAddress(), target_, function, kNoPackageFields);
+    const int result = Send(replyCapacity);
+    const FlashLoaderReply reply = Reply();
+    if (result >= 0 && reply.size() >= kReplyMinimum && reply.Status() == 0) {
+        Line("OK");
+        return true;
+    }
+    RestoreSavedTimeout();
+    if (result < 0) {
+        Line("failed");
+        LogLine(ErrorText(result));
+    } else if (reply.size() < kReplyMinimum) {
+        ReportShortReply(reply);
+    } else {
+        Line(StatusFailure(reply, loaderCodes));
+    }
+    return false;
+}
+
+FlashSession::PassResult FlashSession::UploadPass(const WritePlan& plan) {
+    // Logged as a line of its own: the packages follow it in the log.
+    engine_.ReportProgress(plan.uploadHeader, false, FWUPD_REPORT_PROGRESS);
+    LogLine(plan.uploadHeader);
+    ProtocolLogPause quietLibrary(engine_);
+    const std::size_t packet = static_cast<std::size_t>(engine_.packetLength);
+    std::size_t offset = 0;
+    engine_.currentPackage = 0;
+    while (offset < image_.size()) {
+        if (engine_.cancelRequested) {
+            return PassResult::kCancelled;
+        }
+        const auto package = image_.subspan(offset, std::min(packet, image_.size() - offset));
+        ++engine_.currentPackage;
+        engine_.ReportProgress(nullptr, true, FWUPD_REPORT_PROGRESS);
+        engine_.AppendUpdateLog(FormatText("Upload Package %d...", engine_.currentPackage).c_str(),
+                                false);
+        const bool morePackages = engine_.currentPackage < engine_.totalPackages;
+        if (!SendPackage(plan, package, morePackages)) {
+            return PassResult::kFailed;
+        }
+        LogLine("OK");
+        offset += package.size();
+    }
+    return engine_.cancelRequested ? PassResult::kCancelled : PassResult::kComplete;
+}
+
+bool FlashSession::SendPackage(const WritePlan& plan, std::span<const std::uint8_t> package,
+                               bool morePackages) {
+    const auto number =
+        static_cast<std::uint16_t>(plan.numberedPackages ? engine_.currentPackage : 0);
+    BuildUploadFrame(frame_, reader_.GetBusAddress(), target_, morePackages, number, package);
+    const bool counted = plan.triesPerPackage > 1;
+    int result = 0;
+    for (int tryNumber = 1; tryNumber <= std::max(plan.triesPerPackage, 1); ++tryNumber) {
+        result = Send(kFrameReplyCapacity);
+        if (result >= 0) {
+            break;
+        }
+        if (counted) {
+            LogLine(FormatText("failed %d. time (error code = %d - %s)", tryNumber, result,
+                               reader_.ErrorTextOf(result)));
+        }
+    }
+    const FlashLoaderReply reply = Reply();
+    if (result <= 0) {
+        if (!counted) {
+            Line(FormatText("failed (error code = %d - %s)", result, reader_.ErrorTextOf(result)));
+        }
+        return false;
+    }
+    if (!reply.HasStatus()) {
+        ReportShortReply(reply);
+        return false;
+    }
+    if (reply.Status() != 0) {
+        Line(StatusFailure(reply, true));
+        return false;
+    }
+    return true;
+}
+
+void FlashSession::AbandonUpload() {
+    const std::string text = std::string(kAbandonText) + kSupportAddress;
+    Line(text);
+    Fail(FwUpdErrUpload);
+    engine_.UserInterface().ShowMessage(text, "");
+    RestoreSavedTimeout();
+}
+
+bool FlashSession::ResetBootloader(const char* header, int replyCapacity) {
+    if (!RunFrameStep(header, FLASH_FN_RESET, replyCapacity, true)) {
+        Fail(FwUpdErrReset);
+        return false;
+    }
+    return true;
+}
