@@ -4,19 +4,19 @@
 
 namespace {
 
-// Reads one more character than a key allows, so that a longer value shows itself.
+// The read buffer holds one character more than a key allows, and the terminator, so that a
+// longer value shows itself.
 constexpr std::size_t kOverlongProbe = 2;
 
 }  // namespace
 
-SettingRead WizardSettingsFile::Read(std::string_view section, std::string_view key,
-                                     std::size_t maxChars, std::string_view defaultValue) const {
+SettingRead WizardSettingsFile::ReadPort(const PortSettingKey& key) const {
     SettingRead read;
-    read.value = file_.ReadString(section, key, "", maxChars + kOverlongProbe);
+    read.value = file_.ReadString(kPortSection, key.name, "", key.maxChars + kOverlongProbe);
     if (read.value.empty()) {
         read.state = SettingRead::State::kMissing;
-        file_.WriteString(section, key, defaultValue);
-    } else if (read.value.size() > maxChars) {
+        file_.WriteString(kPortSection, key.name, key.defaultValue);
+    } else if (read.value.size() > key.maxChars) {
         read.state = SettingRead::State::kTooLong;
         read.value.clear();
     } else {
@@ -25,20 +25,8 @@ SettingRead WizardSettingsFile::Read(std::string_view section, std::string_view 
     return read;
 }
 
-SettingRead WizardSettingsFile::ReadPort(const PortSettingKey& key) const {
-    return Read(kPortSection, key.name, key.maxChars, key.defaultValue);
-}
-
 bool WizardSettingsFile::WritePort(const PortSettingKey& key, std::string_view value) const {
     return file_.WriteString(kPortSection, key.name, value);
-}
-
-SettingRead WizardSettingsFile::ReadLastPath() const {
-    return Read(kLastPathSection, kPathKey, kPathMaxChars, "");
-}
-
-bool WizardSettingsFile::WriteLastPath(std::string_view folder) const {
-    return file_.WriteString(kLastPathSection, kPathKey, folder);
 }
 
 std::optional<int> ParsePortType(std::string_view text) {

@@ -1,7 +1,7 @@
-// The wizard's settings file "VORNFlashWizard.ini": the connection that the Detect page offers
-// (section "Port") and the firmware folder of the Select File page (section "LastPath"). Every
-// value is text, read and written key by key through the platform's INI services
-// (platform/ini_file.h).
+// The wizard's settings file "VORNFlashWizard.ini", section "Port": the connection that the
+// Detect page offers. Every value is text, read and written key by key through the platform's
+// INI services (platform/ini_file.h). (The Select File page keeps its folder in section
+// "LastPath" of the same file.)
 //
 // Each key is read with a bound on its length: a longer value is refused as a whole (it is not
 // cut to the bound and then taken), and a missing or empty key is written with its default.
@@ -50,12 +50,7 @@ struct SettingRead {
 
 class WizardSettingsFile {
 public:
-    static constexpr std::string_view kFileName = "VORNFlashWizard.ini";
     static constexpr std::string_view kPortSection = "Port";
-    static constexpr std::string_view kLastPathSection = "LastPath";
-    static constexpr std::string_view kPathKey = "Path";
-    // The firmware folder is read with at most this many characters.
-    static constexpr std::size_t kPathMaxChars = 510;
 
     explicit WizardSettingsFile(std::string path) : file_(std::move(path)) {}
 
@@ -64,16 +59,7 @@ public:
     // False when the file cannot be written.
     bool WritePort(const PortSettingKey& key, std::string_view value) const;
 
-    // The firmware folder; writes an empty value when the key is missing or empty.
-    SettingRead ReadLastPath() const;
-    bool WriteLastPath(std::string_view folder) const;
-
-    const std::string& Path() const { return file_.Path(); }
-
 private:
-    SettingRead Read(std::string_view section, std::string_view key, std::size_t maxChars,
-                     std::string_view defaultValue) const;
-
     platform::IniFile file_;
 };
 
