@@ -63,6 +63,7 @@ enum ControlStyle : std::uint32_t {
     kStaticEdge = 1u << 25,
     kWantReturn = 1u << 26,
     kAutoButton = 1u << 27,  // check box or radio button that toggles itself
+    kPassword = 1u << 28,    // edit shows a mask character in place of what is typed
 };
 
 constexpr ControlStyle operator|(ControlStyle a, ControlStyle b) {

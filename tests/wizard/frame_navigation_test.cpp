@@ -77,11 +77,12 @@ protected:
         EXPECT_EQ(expected.cancelText, Control(IDC_CANCEL_FINISH).GetWindowText());
         EXPECT_EQ(expected.logOptionsShown, Control(IDC_LOG_OPTIONS).IsWindowVisible() != FALSE);
         EXPECT_FALSE(Control(IDC_SHOW_LOGFILE).IsWindowVisible());
-        // The Select File and Summary pages keep Next off while no file is chosen; the
-        // others leave it as it was.
-        const bool fileChoicePage =
-            expected.step == WizardStep::SelectFile || expected.step == WizardStep::Summary;
-        EXPECT_EQ(!fileChoicePage, Control(IDC_NEXT).IsWindowEnabled() != FALSE);
+        // The Detect page keeps Next off until it lists a reader, the Select File and Summary
+        // pages while no file is chosen; the others leave it as it was.
+        const bool choicePage = expected.step == WizardStep::Detect ||
+                                expected.step == WizardStep::SelectFile ||
+                                expected.step == WizardStep::Summary;
+        EXPECT_EQ(!choicePage, Control(IDC_NEXT).IsWindowEnabled() != FALSE);
     }
 };
 

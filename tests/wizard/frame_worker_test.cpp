@@ -20,7 +20,7 @@ class FrameWorkerTest : public WizardFrameTest {
 protected:
     void GoToUpdatePage() {
         while (frame->step != WizardStep::Update) {
-            // No file is chosen here, so the file pages keep Next off.
+            // No reader is detected and no file is chosen here, so those pages keep Next off.
             frame->EnableNextButton(TRUE);
             Click(IDC_NEXT);
         }

@@ -22,15 +22,14 @@ protected:
 
     // Opens the Log Options from the frame; `choose` acts in the dialog and closes it.
     void RunLogOptions(const std::function<void(CDialog&)>& choose) {
-        RunWizard(
-            [&] {
-                Control(IDC_LOG_OPTIONS).ShowWindow(SW_SHOW);
-                Click(IDC_LOG_OPTIONS);
-                // Closed without the Cancel handling, which would tidy the logs away.
-                closeRequested = true;
-                frame->EndDialog(IDCANCEL);
-            },
-            {[&](CDialog& dialog) { choose(dialog); }});
+        RunWizard([&] {
+            Dialogs().Then([&](CDialog& dialog) { choose(dialog); });
+            Control(IDC_LOG_OPTIONS).ShowWindow(SW_SHOW);
+            Click(IDC_LOG_OPTIONS);
+            // Closed without the Cancel handling, which would tidy the logs away.
+            closeRequested = true;
+            frame->EndDialog(IDCANCEL);
+        });
     }
     static CWnd& Item(CDialog& dialog, int id) {
         CWnd* control = dialog.GetDlgItem(id);

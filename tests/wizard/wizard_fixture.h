@@ -32,6 +32,9 @@ protected:
         g_ConnectionSettings = ConnectionSettings{};
         engine = std::make_unique<QSDM_FwUpdModule>(&reader);
         engine->logDirectory = logFolder.Path();
+        // The Detect page reads the master database 200 ms after it became current; a test
+        // that stays there meanwhile finds it, and no message box waits for an answer.
+        engine->settings.databaseFolder = VORN_SHIPPED_DATABASE_FOLDER;
         frame =
             std::make_unique<QSDM_FwUpdMainDialog>(IDD_FWUPD_MAIN, engine.get(), &reader, false);
         frame->SetWorkingDirectory(logFolder.Path());
@@ -43,22 +46,21 @@ protected:
     }
 
     // Runs the wizard modally; `body` acts inside the modal loop and ends the wizard. Should
-    // it not (a failed assertion), the wizard is cancelled so that the test goes on. The
-    // modal dialogs that the body opens take the `dialogs` steps in order.
-    INT_PTR RunWizard(const std::function<void()>& body,
-                      const std::vector<ui::testing::ModalScript::Step>& dialogs = {}) {
-        ui::testing::ModalScript script;
-        script.Then([this, &body](CDialog&) {
+    // it not (a failed assertion), the wizard is cancelled so that the test goes on. Dialogs
+    // that the wizard runs modally meanwhile take the steps that `body` queues in Dialogs().
+    INT_PTR RunWizard(const std::function<void()>& body) {
+        dialogs = std::make_unique<ui::testing::ModalScript>();
+        dialogs->Then([this, &body](CDialog&) {
             body();
             if (!closeRequested) {
                 frame->EndDialog(IDCANCEL);
             }
         });
-        for (const ui::testing::ModalScript::Step& step : dialogs) {
-            script.Then(step);
-        }
-        return frame->DoModal();
+        const INT_PTR result = frame->DoModal();
+        dialogs.reset();
+        return result;
     }
+    ui::testing::ModalScript& Dialogs() { return *dialogs; }
 
     CWnd& Control(int id) {
         CWnd* control = frame->GetDlgItem(id);
@@ -82,5 +84,6 @@ protected:
     QSDM_VRXReaderModule reader;
     std::unique_ptr<QSDM_FwUpdModule> engine;
     std::unique_ptr<QSDM_FwUpdMainDialog> frame;
+    std::unique_ptr<ui::testing::ModalScript> dialogs;
     bool closeRequested = false;
 };

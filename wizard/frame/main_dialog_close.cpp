@@ -7,7 +7,7 @@
 #include "platform/ui/app.h"
 #include "platform/ui/shell_execute.h"
 #include "reader/qsdm_vrx_reader_module.h"
-#include "wizard/frame/library_log_switches.h"
+#include "wizard/frame/library_log_files.h"
 #include "wizard/frame/main_dialog.h"
 #include "wizard/pages/detect_page.h"
 #include "wizard/pages/select_file_page.h"

@@ -5,7 +5,7 @@
 #include "platform/ui/app.h"
 #include "reader/qsdm_vrx_reader_module.h"
 #include "wizard/dialogs/log_options_dialog.h"
-#include "wizard/frame/library_log_switches.h"
+#include "wizard/frame/library_log_files.h"
 #include "wizard/frame/main_dialog.h"
 #include "wizard/pages/detect_page.h"
 #include "wizard/settings/shared_settings.h"

@@ -1,12 +1,142 @@
-// QSDM_FwUpdDlgDetect: the second wizard page, on which the user chooses the port (serial with bus
-// address, USB or TCP/IP), detects the reader and sees it listed. Thread-safety: UI thread only.
+// QSDM_FwUpdDlgDetect: the second wizard page, on which the user chooses how the PC reaches the
+// reader (a serial port with a bus address, USB, or TCP/IP with host address and port), presses
+// "Detect" and sees the readers found in a four-column list.
+//
+// Each time the page becomes current it clears its list and, 200 ms later, reads the settings
+// file (wizard/settings/settings_file.h), loads the reader master database and then either
+// takes over a connection that is still open or tries the port the settings describe. "Detect"
+// closes any open connection, opens the chosen port (every USB reader found, one after the
+// other, when there are several) and lists what answers; a click on one of several USB readers
+// opens that one. A reader that asks for a login gets the authentication dialog.
+//
+// The frame's Next button is enabled only while exactly one reader is listed, connected and
+// allowed to be updated; every change of port type, COM port or bus address clears the list
+// and disables Next.
+//
+// The work is split by concern: detect_page.cpp (the page, its controls and their handlers),
+// detect_page_start.cpp (the start-up after activation), detect_page_connect.cpp ("Detect",
+// the list click, "More...") and detect_page_identify.cpp (identifying and listing a reader).
+//
+// Thread-safety: UI thread only.
 #pragma once
 
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/ui/controls/combo_box.h"
+#include "platform/ui/controls/ip_address_ctrl.h"
+#include "platform/ui/controls/list_ctrl.h"
 #include "wizard/frame/base_dialog.h"
+#include "wizard/settings/settings_file.h"
+
+class QSDM_VRXReaderModule;
+class QSRD_XmlParser_ReaderMasterDatabase;
 
 class QSDM_FwUpdDlgDetect : public QSDM_FwUpdBaseDialog {
 public:
     QSDM_FwUpdDlgDetect(QSDM_FwUpdMainDialog* owner, CWnd* parent);
 
-    void OnActivatePage() override {}
+    BOOL OnInitDialog() override;
+    // Clears the list, disables Next (nothing is listed) and starts the start-up timer.
+    void OnActivatePage() override;
+    const ui::MessageMap* GetMessageMap() const override;
+
+    // --- Handlers ------------------------------------------------------------------------------
+
+    void OnDetect();
+    void OnSelchangeComPort();
+    void OnPortCom();
+    void OnPortUsb();
+    void OnPortTcp();
+    void OnChangeBusAddress();
+    void OnDestroy();
+    void OnMoreOptions();
+    void OnClickReaderList(NMHDR* notification, LRESULT* result);
+    // WM_FWUPD_PAGE_START, posted once the master database was read: lists the reader of a
+    // connection that is still open, else sets the controls from the settings. Answers 0.
+    LRESULT OnAdoptOpenPort(WPARAM, LPARAM);
+    // The start-up timer: reads the settings file and the master database.
+    void OnTimer(UINT_PTR timer);
+
+    // --- Identification and listing -------------------------------------------------------------
+
+    // True when a reader answered on the open port of the page's port type and its reader
+    // information was read (and, for a port type other than the three, without doing anything).
+    bool IdentifyReader();
+    // True when the complete reader information, page 0x00 included, was read; logs in through
+    // the authentication dialog when the reader asks for it.
+    bool ReadReaderInfo();
+    // Applies the refusal rules, names the reader, adds its row and decides about Next.
+    void ListDetectedReader();
+
+    // --- Controls and values --------------------------------------------------------------------
+
+    CIPAddressCtrl ipAddressCtrl;
+    CComboBox comPortCombo;
+    CListCtrl readerList;
+    int portType = 0;  // 0 serial ("COM-Port"), 1 USB, 2 TCP/IP
+    BYTE busAddress = 0;
+    UINT tcpPort = 0;
+    std::string comText;  // the chosen COM entry: a port number or "-"
+    UINT_PTR timerId = 0;
+    QSRD_XmlParser_ReaderMasterDatabase* masterDatabase = nullptr;  // the frame's; not owned
+
+protected:
+    void DoDataExchange(CDataExchange* exchange) override;
+
+private:
+    // What the page keeps of a listed row beside its texts.
+    struct ListedReader {
+        bool mayUpdate = false;
+        std::optional<std::uint32_t> usbDeviceId;  // the USB device it was found on
+    };
+
+    QSDM_VRXReaderModule& Reader() const;
+    WizardSettingsFile SettingsFile() const;
+
+    // Start-up.
+    void ReadPortSettings();
+    void AdoptOpenConnection();
+    void ShowSettingsOnClosedPort();
+    // Selects the COM entry with exactly `text` (never "-"); false when there is none.
+    bool SelectComEntry(const std::string& text);
+    void FillComPorts();
+
+    // Port controls.
+    void SelectPortType(int type);
+    void ApplyPortControls(int type);
+    // Moves the members into the controls; the page's own changes of the bus address are not
+    // read back from the controls while they are being filled.
+    void UpdateControls();
+
+    // The list.
+    void ClearReaderList();
+    void AddReaderRow(bool append, const ListedReader& reader, const std::string& name,
+                      const std::string& family);
+    void EnableNext(bool enable);
+
+    // Connecting.
+    void CloseOpenConnection();
+    void DetectSerial();
+    void DetectUsb();
+    void DetectTcp();
+    // The message of a failed connect with the error's text; disables Next.
+    void ReportConnectFailure(const char* what, int error);
+    // The device ID of the open USB connection.
+    std::optional<std::uint32_t> ConnectedUsbDeviceId();
+    std::uint32_t UsbDeviceIdOfRow(int row) const;
+
+    // Identification.
+    void SwitchProtocolLogOn();
+    void SwitchLibraryLogsOff(int portHandle);
+    void TakeOverAnsweringBusAddress();
+    // Whether the reader is a type-82 reader that this program must not update over USB.
+    bool IsRefusedUsbAccessReader(int portHandle);
+    void CopyReaderInfoToEngine();
+
+    std::vector<ListedReader> listedReaders_;  // one per row of the reader list
+    bool initialised_ = false;
+    bool fillingControls_ = false;
 };

@@ -4,7 +4,7 @@
 #include "fwupdate/fwupd_module.h"
 #include "fwupdate/port_handle_kind.h"
 #include "reader/qsdm_vrx_reader_module.h"
-#include "wizard/frame/library_log_switches.h"
+#include "wizard/frame/library_log_files.h"
 #include "wizard/frame/main_dialog.h"
 #include "wizard/frame/wizard_messages.h"
 #include "wizard/pages/update_page.h"

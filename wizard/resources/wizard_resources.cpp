@@ -5,7 +5,9 @@
 #include "wizard/resources/frame_template.h"
 #include "wizard/resources/log_options_template.h"
 #include "wizard/resources/prompt_templates.h"
+#include "wizard/resources/reader_authent_template.h"
 #include "wizard/resources/select_file_template.h"
+#include "wizard/resources/serial_options_template.h"
 #include "wizard/resources/summary_template.h"
 #include "wizard/resources/update_template.h"
 #include "wizard/resources/welcome_template.h"
@@ -20,6 +22,8 @@ void RegisterWizardResources() {
     RegisterUpdateTemplate();
     RegisterPromptTemplates();
     RegisterLogOptionsTemplate();
+    RegisterSerialOptionsTemplate();
+    RegisterReaderAuthentTemplate();
     RegisterWizardPictures();
     ui::SetString(IDS_SOCKETS_FAILED, "Windows sockets initialization failed.");
 }

@@ -152,6 +152,9 @@ CreatedControl CreateEditControl(const ControlRequest& request) {
     if ((style & kBorder) == 0) {
         wxStyle |= wxBORDER_NONE;
     }
+    if ((style & kPassword) != 0) {
+        wxStyle |= wxTE_PASSWORD;
+    }
     auto* text = new wxTextCtrl(request.parent, wxID_ANY, FromUtf8(request.control.text),
                                 wxPoint(request.pixels.x, request.pixels.y),
                                 wxSize(request.pixels.width, request.pixels.height), wxStyle);

@@ -1,7 +1,7 @@
 // CEdit: a text field. Every change of its text, typed or set from code, sends EN_CHANGE to
 // the dialog; losing the focus sends EN_KILLFOCUS. Its template styles hold: digits only,
-// upper case, read-only, right-aligned; typed text beyond the text limit, and non-digits in
-// a digits-only field, are refused. UI thread only.
+// upper case, read-only, right-aligned, masked (a password field); typed text beyond the text
+// limit, and non-digits in a digits-only field, are refused. UI thread only.
 #pragma once
 
 #include "platform/ui/window.h"

@@ -1,4 +1,4 @@
-#include "wizard/frame/library_log_switches.h"
+#include "wizard/frame/library_log_files.h"
 
 #include "fwupdate/fwupd_module.h"
 #include "fwupdate/log_names.h"
@@ -29,11 +29,10 @@ std::string ProtocolLogKeptFile(const QSDM_FwUpdModule& engine) {
     return ProtocolLogKeptName(LogDirectoryOf(engine), engine.runSuffix);
 }
 
-std::string SwitchProtocolLogOn(QSDM_FwUpdModule& engine) {
-    std::string file = ProtocolLogFile(engine);
+void SwitchProtocolLogOn(QSDM_FwUpdModule& engine) {
+    const std::string file = ProtocolLogFile(engine);
     engine.SetReaderParameter("LogFilename", file.c_str());
     engine.SetReaderParameter("LogFile", "1");
-    return file;
 }
 
 void SwitchProtocolLogOff(QSDM_FwUpdModule& engine) {
