@@ -1,5 +1,6 @@
 #include "platform/ui/test_actions.h"
 
+#include <dlfcn.h>
 #include <wx/app.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
@@ -21,6 +22,23 @@
 
 namespace ui::testing {
 namespace {
+
+// The toolkit draws the screen through cairo and keeps one cairo surface of the screen, of
+// which cairo keeps the picture it took at the first read. Marking the surface dirty makes
+// the next read take what the screen shows now. cairo is the toolkit's own library; it is
+// looked up where it is loaded rather than linked, and a toolkit without it needs nothing.
+void ForgetEarlierScreenReads(wxDC& screen) {
+    using TargetFunction = void* (*)(void*);
+    using MarkDirtyFunction = void (*)(void*);
+    static const auto target =
+        reinterpret_cast<TargetFunction>(dlsym(RTLD_DEFAULT, "cairo_get_target"));
+    static const auto markDirty =
+        reinterpret_cast<MarkDirtyFunction>(dlsym(RTLD_DEFAULT, "cairo_surface_mark_dirty"));
+    void* context = screen.GetHandle();
+    if (context != nullptr && target != nullptr && markDirty != nullptr) {
+        markDirty(target(context));
+    }
+}
 
 void PumpOnce() {
     std::unique_ptr<wxEventLoopBase> temporaryLoop;
@@ -109,6 +127,7 @@ bool SaveScreenshot(CWnd& window, const std::string& pngPath) {
     wxBitmap bitmap(size.x, size.y, 24);
     {
         wxScreenDC screen;
+        ForgetEarlierScreenReads(screen);
         wxMemoryDC memory(bitmap);
         if (!memory.Blit(0, 0, size.x, size.y, &screen, origin.x, origin.y)) {
             return false;

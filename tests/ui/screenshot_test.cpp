@@ -52,4 +52,24 @@ TEST_F(ExampleDialogTest, ScreenshotHasTheTemplatesSizeAndDrawsControlsWhereItPu
     EXPECT_GT(buttonColours.size(), 2u);
 }
 
+TEST_F(ExampleDialogTest, EveryScreenshotShowsTheScreenAsItIsThen) {
+    ASSERT_TRUE(
+        ui::testing::PumpUntil([this] { return dialog->GetWxWindow()->IsShownOnScreen(); }));
+    std::filesystem::create_directories(VORN_UI_TEST_OUTPUT);
+    const std::string path = std::string(VORN_UI_TEST_OUTPUT) + "/example_dialog_changed.png";
+    const ui::PixelRect frame = ui::DluToPixels({140, 104, 50, 20}, ui::BaseUnits{6, 13});
+    const auto frameDrawn = [&] {
+        ui::testing::PumpFor(std::chrono::milliseconds(300));  // let it paint
+        EXPECT_TRUE(ui::testing::SaveScreenshot(*dialog, path));
+        wxImage shot;
+        EXPECT_TRUE(shot.LoadFile(path, wxBITMAP_TYPE_PNG));
+        return shot.IsOk() && IsDark(shot, frame.x, frame.y);
+    };
+    EXPECT_TRUE(frameDrawn());
+    dialog->GetDlgItem(example::kFrame)->ShowWindow(SW_HIDE);
+    EXPECT_FALSE(frameDrawn());
+    dialog->GetDlgItem(example::kFrame)->ShowWindow(SW_SHOW);
+    EXPECT_TRUE(frameDrawn());
+}
+
 }  // namespace
