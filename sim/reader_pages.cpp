@@ -1,6 +1,7 @@
 #include "sim/reader_pages.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace sim {
 namespace {
@@ -122,7 +123,9 @@ bool HasDiagnosticMode(std::uint8_t mode) {
 PageData DiagnosticData(std::uint8_t mode) {
     PageData data{};
     if (mode == 0x20) {
-        data[0] = 0x01;  // the last update succeeded
+        // The outcome of the last update, as a text the host shows after a run.
+        constexpr std::string_view kLastUpdate = "Update OK";
+        std::copy(kLastUpdate.begin(), kLastUpdate.end(), data.begin());
     }
     return data;
 }

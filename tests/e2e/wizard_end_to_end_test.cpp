@@ -1,19 +1,23 @@
 // The program's main job from end to end: the application as main() runs it (start-up checks,
 // the engine in wizard mode, the wizard), in a working directory prepared as scripts/demo
-// prepares one, against vorn-reader-sim running as a process of its own on TCP/IP. The test
-// acts in place of the user through the framework's test hooks: Next, Detect, a sample file,
-// Summary, Start Update, Finish. The reader must hold exactly the image decoded from the file,
-// and the run's logs must be gone after a run without error and kept under the run's names
-// after a failed one. Each page is saved as a screenshot in the test's output folder.
+// prepares one, against vorn-reader-sim running as a process of its own on TCP/IP. A user
+// thread acts in place of the user, one action at a time on the UI thread, so that the
+// wizard's own loop runs (and draws) in between as it does for a person: Next, Detect, a
+// sample file, Summary, Start Update, Finish. The reader must hold exactly the image decoded
+// from the file, and the run's logs must be gone after a run without error and kept under the
+// run's names after a failed one. Each page is saved as a screenshot in the output folder.
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <set>
 #include <string>
+#include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "fwupdate/fwupd_module.h"
@@ -39,20 +43,95 @@
 
 namespace {
 
-using ui::testing::PumpUntil;
+using namespace std::chrono_literals;
 
 constexpr std::uint32_t kReaderType = 55;
+constexpr char kChosenFile[] = "sample_type55_v2.vorn.fw.xml";
 constexpr std::size_t kImageSize = 6000;
 constexpr std::uint64_t kSeed = 3;
-// The program's waits run this much faster than the simulated reader's real outages, which
-// are kept short to match.
+// The program's own waits run this much faster; the simulated reader's outages are kept
+// short to match.
 constexpr double kClockSpeed = 10;
-constexpr std::chrono::seconds kRunLimit(120);
+constexpr auto kStepLimit = 20s;
+constexpr auto kRunLimit = 180s;
 
 std::vector<std::uint8_t> ReadBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
+
+// What a person does: looks at the wizard now and then and acts on it. Every look and every
+// action runs on the UI thread; in between the wizard runs as it always does. Once the wizard
+// has closed (`wizardOpen`, read and written on the UI thread only) the user no longer touches
+// it: an action answers its default result.
+class User {
+public:
+    User(QSDM_FwUpdMainDialog& frame, const bool& wizardOpen)
+        : frame_(frame), wizardOpen_(wizardOpen) {}
+
+    template <class Action>
+    auto Do(Action action) {
+        using Result = std::invoke_result_t<Action&>;
+        return ui::OnUiThread([&]() -> Result {
+            if (!wizardOpen_) {
+                if constexpr (std::is_void_v<Result>) {
+                    return;
+                } else {
+                    ADD_FAILURE() << "the wizard has closed";
+                    return Result{};
+                }
+            }
+            return action();
+        });
+    }
+    // Waits until `condition` holds on the UI thread; false after `limit`.
+    bool WaitUntil(const std::function<bool()>& condition,
+                   std::chrono::milliseconds limit = kStepLimit) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (!Do(condition)) {
+            if (std::chrono::steady_clock::now() >= deadline) {
+                return false;
+            }
+            std::this_thread::sleep_for(20ms);
+        }
+        return true;
+    }
+    void Click(int pageControl, CWnd* page = nullptr) {
+        Do([&] {
+            CWnd* control =
+                (page != nullptr ? *page : static_cast<CWnd&>(frame_)).GetDlgItem(pageControl);
+            ASSERT_NE(nullptr, control) << "control " << pageControl;
+            ui::testing::Click(*control);
+        });
+    }
+    bool Enabled(int id, CWnd* page = nullptr) {
+        return Do([&] {
+            CWnd* control = (page != nullptr ? *page : static_cast<CWnd&>(frame_)).GetDlgItem(id);
+            return control != nullptr && control->IsWindowEnabled() != 0;
+        });
+    }
+    std::string Text(int id) {
+        return Do([&] {
+            CWnd* control = frame_.GetDlgItem(id);
+            return control != nullptr ? control->GetWindowText() : std::string();
+        });
+    }
+    // Saves what the screen shows of the wizard once it has had time to draw.
+    void Screenshot(const std::string& name) {
+        Do([&] {
+            frame_.Invalidate();
+            frame_.currentPage->Invalidate();
+        });
+        std::this_thread::sleep_for(300ms);
+        const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        const std::string path = std::string(VORN_E2E_OUTPUT) + "/" + test + "-" + name + ".png";
+        EXPECT_TRUE(Do([&] { return ui::testing::SaveScreenshot(frame_, path); })) << path;
+    }
+
+private:
+    QSDM_FwUpdMainDialog& frame_;
+    const bool& wizardOpen_;
+};
 
 class WizardEndToEndTest : public ::testing::Test {
 protected:
@@ -67,6 +146,8 @@ protected:
         sample.readerType = kReaderType;
         sample.imageSize = kImageSize;
         sample.seed = kSeed;
+        // The simulated reader reports revision 1 (its SAM) on page 0x00.
+        sample.readerRevisions = {0, 1};
         std::vector<std::string> written;
         ASSERT_EQ(0, sim::WriteSampleFirmware(sample, work.File("firmware"), written));
         previousDirectory = std::filesystem::current_path();
@@ -76,11 +157,16 @@ protected:
 
     // Starts the simulated reader with `extra` arguments and points the settings file at it.
     void StartReader(std::vector<std::string> extra = {}) {
-        std::vector<std::string> arguments = {"--type",        std::to_string(kReaderType),
-                                              "--tcp",         "127.0.0.1:0",
-                                              "--capture-dir", work.File("received"),
-                                              "--reboot-ms",   "100",
-                                              "--loader-start-ms", "50"};
+        std::vector<std::string> arguments = {"--type",
+                                              std::to_string(kReaderType),
+                                              "--tcp",
+                                              "127.0.0.1:0",
+                                              "--capture-dir",
+                                              work.File("received"),
+                                              "--reboot-ms",
+                                              "100",
+                                              "--loader-start-ms",
+                                              "50"};
         arguments.insert(arguments.end(), extra.begin(), extra.end());
         reader = std::make_unique<vorn_test::SimProcess>(VORN_READER_SIM, arguments);
         ASSERT_TRUE(reader->ready()) << reader->errors();
@@ -91,91 +177,102 @@ protected:
                        "\r\n[LastPath]\r\nPath=" + work.File("firmware") + "\r\n");
     }
 
-    // Runs the program with `user` acting in the wizard; answers its exit code.
-    int RunProgram(const std::function<void(QSDM_FwUpdMainDialog&)>& user) {
-        ui::testing::ModalScript script;
-        script.Then([&](CDialog& wizard) {
+    // Runs the program as main() does, with `act` in place of the user; answers the exit code.
+    // The message boxes shown must be those that `expectedMessages` begin with, in order.
+    int RunProgram(const std::function<void(User&, QSDM_FwUpdMainDialog&)>& act,
+                   const std::vector<std::string>& expectedMessages = {}) {
+        ui::testing::MessageBoxScript messageBoxes;
+        ui::testing::ModalScript dialogs;
+        bool wizardOpen = false;
+        std::atomic<bool> userDone{false};
+        std::thread user;
+        dialogs.Then([&](CDialog& wizard) {
+            wizardOpen = true;
             auto& frame = dynamic_cast<QSDM_FwUpdMainDialog&>(wizard);
-            finished = false;
-            user(frame);
-            if (!finished) {
-                // A step failed: the wizard is closed so that the test can go on.
-                frame.EndDialog(IDCANCEL);
-            }
+            user = std::thread([&act, &frame, &wizardOpen, &userDone] {
+                User person(frame, wizardOpen);
+                act(person, frame);
+                // Should the user not have finished (a failed step), the wizard is cancelled
+                // so that the test goes on.
+                person.Do([&frame] { frame.EndDialog(IDCANCEL); });
+                userDone = true;
+            });
         });
         const platform::ClockSpeedScope fast(kClockSpeed);
         CVORNFlashWizardApp application;
         application.InitInstance();
-        return application.ExitInstance();
-    }
-
-    static CWnd& Item(CWnd& window, int id) {
-        CWnd* control = window.GetDlgItem(id);
-        EXPECT_NE(nullptr, control) << "control " << id;
-        return *control;
-    }
-    static bool Enabled(CWnd& window, int id) { return Item(window, id).IsWindowEnabled() != 0; }
-    static void Screenshot(QSDM_FwUpdMainDialog& frame, const std::string& name) {
-        ui::testing::PumpFor(std::chrono::milliseconds(100));
-        EXPECT_TRUE(ui::testing::SaveScreenshot(
-            frame, std::string(VORN_E2E_OUTPUT) + "/" + testName() + "-" + name + ".png"));
-    }
-    static std::string testName() {
-        return ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        wizardOpen = false;
+        // The user's last look may wait for the UI thread, which no longer runs a loop of its
+        // own once the wizard has closed.
+        if (user.joinable()) {
+            EXPECT_TRUE(ui::testing::PumpUntil([&] { return userDone.load(); }, kStepLimit));
+            user.join();
+        }
+        const int exitCode = application.ExitInstance();
+        std::vector<std::string> shown;
+        for (const ui::testing::MessageBoxCall& call : messageBoxes.Calls()) {
+            shown.push_back(call.text);
+        }
+        EXPECT_EQ(expectedMessages.size(), shown.size());
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            EXPECT_TRUE(i < expectedMessages.size() && shown[i].rfind(expectedMessages[i], 0) == 0)
+                << "message box: " << shown[i];
+        }
+        return exitCode;
     }
 
     // The user's part up to the end of the run: Next, Detect, the version-2 sample file, the
     // Summary, Start Update.
-    void UpdateTheReader(QSDM_FwUpdMainDialog& frame) {
-        Screenshot(frame, "1-welcome");
-        ui::testing::Click(Item(frame, IDC_NEXT));
-        ASSERT_EQ(WizardStep::Detect, frame.step);
+    void UpdateTheReader(User& user, QSDM_FwUpdMainDialog& frame) {
+        user.Screenshot("1-welcome");
+        user.Click(IDC_NEXT);
+        ASSERT_EQ(WizardStep::Detect, user.Do([&] { return frame.step; }));
         QSDM_FwUpdDlgDetect& detect = *frame.detectPage;
         // The page reads the settings file a moment after it becomes current.
-        ASSERT_TRUE(PumpUntil([&] { return detect.portType == 2 && detect.tcpPort != 0; }));
-        ui::testing::Click(Item(detect, IDC_DETECT));
-        ASSERT_TRUE(PumpUntil([&] { return Enabled(frame, IDC_NEXT); }));
-        ASSERT_EQ(1, detect.readerList.GetItemCount());
-        Screenshot(frame, "2-detect");
+        ASSERT_TRUE(user.WaitUntil([&] { return detect.portType == 2 && detect.tcpPort != 0; }));
+        user.Click(IDC_DETECT, &detect);
+        ASSERT_TRUE(user.WaitUntil([&] { return detect.readerList.GetItemCount() == 1; }));
+        ASSERT_TRUE(user.Enabled(IDC_NEXT));
+        user.Screenshot("2-detect");
 
-        ui::testing::Click(Item(frame, IDC_NEXT));
+        user.Click(IDC_NEXT);
+        // The folder scan lists the files that verify and fit the reader.
         QSDM_FwUpdDlgSelFile& selectFile = *frame.selectFilePage;
-        ASSERT_TRUE(PumpUntil([&] { return !selectFile.ScanRuns(); }));
-        const std::string chosen = "sample_type55_v2.vorn.fw.xml";
         int row = -1;
-        for (int item = 0; item < selectFile.fileList.GetItemCount(); ++item) {
-            if (selectFile.fileList.GetItemText(item, 0) == chosen) {
-                row = item;
+        const bool listed = user.WaitUntil([&] {
+            for (int item = 0; item < selectFile.fileList.GetItemCount(); ++item) {
+                if (selectFile.fileList.GetItemText(item, 0) == kChosenFile) {
+                    row = item;
+                }
             }
+            return row >= 0 && !selectFile.ScanRuns();
+        });
+        if (listed) {
+            user.Do([&] { ui::testing::ClickItem(selectFile.fileList, row); });
         }
-        ASSERT_NE(-1, row) << "the sample file is not listed";
-        ui::testing::ClickItem(selectFile.fileList, row);
-        ASSERT_TRUE(Enabled(frame, IDC_NEXT));
-        Screenshot(frame, "3-select-file");
+        user.Screenshot("3-select-file");
+        ASSERT_TRUE(listed) << "the sample file is not listed";
+        ASSERT_TRUE(user.Enabled(IDC_NEXT));
 
-        ui::testing::Click(Item(frame, IDC_NEXT));
-        ASSERT_EQ(WizardStep::Summary, frame.step);
-        ASSERT_TRUE(Enabled(frame, IDC_NEXT));
-        Screenshot(frame, "4-summary");
+        user.Click(IDC_NEXT);
+        ASSERT_EQ(WizardStep::Summary, user.Do([&] { return frame.step; }));
+        ASSERT_TRUE(user.Enabled(IDC_NEXT));
+        user.Screenshot("4-summary");
 
-        ui::testing::Click(Item(frame, IDC_NEXT));
-        ASSERT_EQ(WizardStep::Update, frame.step);
+        user.Click(IDC_NEXT);
+        ASSERT_EQ(WizardStep::Update, user.Do([&] { return frame.step; }));
         QSDM_FwUpdDlgProcessUpd& update = *frame.updatePage;
-        ASSERT_TRUE(Enabled(update, IDC_START_UPDATE));
-        ui::testing::Click(Item(update, IDC_START_UPDATE));
-        ASSERT_TRUE(PumpUntil(
+        ASSERT_TRUE(user.Enabled(IDC_START_UPDATE, &update));
+        user.Screenshot("5-update-ready");
+        user.Click(IDC_START_UPDATE, &update);
+        ASSERT_TRUE(user.WaitUntil(
             [&] {
-                return Item(frame, IDC_CANCEL_FINISH).GetWindowText() == "Finish" &&
-                       Enabled(frame, IDC_CANCEL_FINISH);
+                CWnd* finish = frame.GetDlgItem(IDC_CANCEL_FINISH);
+                return finish->GetWindowText() == "Finish" && finish->IsWindowEnabled();
             },
             kRunLimit));
-        Screenshot(frame, "5-update");
-        logText = update.logView.GetWindowText();
-    }
-
-    void Finish(QSDM_FwUpdMainDialog& frame) {
-        finished = true;
-        ui::testing::Click(Item(frame, IDC_CANCEL_FINISH));
+        user.Screenshot("6-update-done");
+        logText = user.Do([&] { return update.logView.GetWindowText(); });
     }
 
     // The names in the working directory that start with `prefix`.
@@ -194,26 +291,30 @@ protected:
     std::filesystem::path previousDirectory;
     std::unique_ptr<vorn_test::SimProcess> reader;
     std::string logText;
-    bool finished = false;
 };
 
 TEST_F(WizardEndToEndTest, UpdatesTheReaderOverTcpAndLeavesNoLogsBehind) {
     StartReader();
     std::vector<std::uint8_t> decoded;
-    const int exitCode = RunProgram([&](QSDM_FwUpdMainDialog& frame) {
-        UpdateTheReader(frame);
-        EXPECT_FALSE(frame.engine->runFailed) << logText;
-        EXPECT_FALSE(Item(frame, IDC_SHOW_LOGFILE).IsWindowVisible());
-        // The image that the engine decoded from the file's records and flashed.
-        const auto part = frame.engine->Parts().find(kFwControllerRfc);
-        ASSERT_NE(frame.engine->Parts().end(), part);
-        decoded = part->second->data;
-        Finish(frame);
+    const int exitCode = RunProgram([&](User& user, QSDM_FwUpdMainDialog& frame) {
+        UpdateTheReader(user, frame);
+        user.Do([&] {
+            EXPECT_FALSE(frame.engine->runFailed) << logText;
+            EXPECT_FALSE(frame.GetDlgItem(IDC_SHOW_LOGFILE)->IsWindowVisible());
+            // The image that the engine decoded from the file's records and flashed.
+            const auto part = frame.engine->Parts().find(kFwControllerRfc);
+            if (part != frame.engine->Parts().end()) {
+                decoded = part->second->data;
+            }
+        });
+        user.Click(IDC_CANCEL_FINISH);  // "Finish"
     });
     EXPECT_EQ(0, exitCode);
     ASSERT_EQ(kImageSize, decoded.size());
     EXPECT_EQ(sim::SampleImageBytes(kImageSize, kSeed * 1000003u), decoded);
     EXPECT_EQ(decoded, ReadBytes(work.File("received/" + sim::CaptureFileName(sim::kTargetRfc))));
+    EXPECT_NE(std::string::npos, logText.find(">> Result of Firmware Update: Update OK"))
+        << logText;
     EXPECT_TRUE(FilesStartingWith("FwUpdLogFile").empty());
     EXPECT_TRUE(FilesStartingWith("QSVRX_LogFile").empty());
     EXPECT_TRUE(FilesStartingWith("qsvrx_log").empty());
@@ -224,14 +325,18 @@ TEST_F(WizardEndToEndTest, AFailedUpdateKeepsItsLogsUnderTheRunsNames) {
     StartReader({"--flash-fault", "upload:status=0x84:count=-1"});
     std::string updateLog;
     std::string protocolLog;
-    const int exitCode = RunProgram([&](QSDM_FwUpdMainDialog& frame) {
-        UpdateTheReader(frame);
-        EXPECT_TRUE(frame.engine->runFailed) << logText;
-        EXPECT_TRUE(Item(frame, IDC_SHOW_LOGFILE).IsWindowVisible());
-        updateLog = frame.engine->updateLogPath;
-        protocolLog = frame.engine->protocolLogPath;
-        Finish(frame);
-    });
+    const int exitCode = RunProgram(
+        [&](User& user, QSDM_FwUpdMainDialog& frame) {
+            UpdateTheReader(user, frame);
+            user.Do([&] {
+                EXPECT_TRUE(frame.engine->runFailed) << logText;
+                EXPECT_TRUE(frame.GetDlgItem(IDC_SHOW_LOGFILE)->IsWindowVisible());
+                updateLog = frame.engine->updateLogPath;
+                protocolLog = frame.engine->protocolLogPath;
+            });
+            user.Click(IDC_CANCEL_FINISH);  // "Finish"
+        },
+        {"Update process must be cancelled."});
     EXPECT_EQ(0, exitCode);
     const std::set<std::string> updateLogs = FilesStartingWith("FwUpdLogFile_");
     const std::set<std::string> protocolLogs = FilesStartingWith("QSVRX_LogFile_");
