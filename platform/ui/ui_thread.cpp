@@ -93,6 +93,9 @@ public:
                 }
                 item = std::move(items_.front());
                 items_.pop_front();
+                // A work item may run a nested modal loop; work queued meanwhile must wake
+                // that loop rather than wait for this one to return.
+                wakePending_ = false;
             }
             // A waiting caller is released even when the work throws.
             const FinishOnExit finish{item.completion.get()};
