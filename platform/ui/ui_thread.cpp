@@ -93,8 +93,8 @@ public:
                 }
                 item = std::move(items_.front());
                 items_.pop_front();
-                // The item may start a nested event loop (a modal dialog): a wake for what is
-                // queued now or later lets that loop go on with the next items.
+                // The item may run a nested modal loop: work queued now or meanwhile must wake
+                // that loop rather than wait for this one to return.
                 wakePending_ = !items_.empty();
                 if (wakePending_) {
                     wake_();

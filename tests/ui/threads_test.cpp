@@ -1,5 +1,6 @@
 // Workers and the UI thread: sent and posted messages during a modal loop, message boxes
 // and modeless prompts asked for by a worker, and sends that meet a vanished window.
+#include <algorithm>
 #include <atomic>
 #include <future>
 #include <thread>
@@ -63,6 +64,36 @@ TEST(WorkerMessages, AModalDialogOpenedByAStepTakesTheNextStep) {
     EXPECT_EQ(IDCANCEL, outer.DoModal());
     EXPECT_EQ(IDOK, innerResult);
     EXPECT_EQ(2u, script.TemplateIds().size());
+}
+
+// A modal dialog that a worker asked for runs inside the UI thread's handling of that
+// request; work that other threads queue meanwhile must still reach its modal loop.
+TEST(WorkerMessages, AModalLoopOpenedForAWorkerStillReceivesQueuedWork) {
+    example::RegisterTemplates();
+    ExampleDialog dialog;
+    std::thread helper;
+    ui::testing::ModalScript script;
+    script.Then([&](CDialog& running) {
+        const HWND target = running.GetSafeHwnd();
+        // No pumping here: only the modal loop itself can deliver this work.
+        helper = std::thread([&running, target] {
+            PostMessage(target, example::kSecondMessage, 7);
+            running.EndDialog(IDOK);
+        });
+    });
+    std::atomic<bool> done{false};
+    INT_PTR result = 0;
+    std::thread worker([&] {
+        result = dialog.DoModal();
+        done = true;
+    });
+    ASSERT_TRUE(PumpUntil([&] { return done.load(); }));
+    worker.join();
+    helper.join();
+
+    EXPECT_EQ(IDOK, result);
+    EXPECT_NE(dialog.events.end(),
+              std::find(dialog.events.begin(), dialog.events.end(), "second:7"));
 }
 
 TEST(WorkerMessages, AModalDialogWithoutAScriptedStepIsCancelled) {

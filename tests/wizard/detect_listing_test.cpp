@@ -16,7 +16,7 @@ void MarkRead(ReaderInfo& info, std::uint8_t page) {
 }
 
 // A record as the reader object leaves it after reading the pages given.
-struct InfoSpec {
+struct RecordShape {
     std::uint32_t readerType = 0;
     bool page00 = true;
     std::array<std::uint8_t, 3> rfc = {3, 2, 1};
@@ -25,27 +25,27 @@ struct InfoSpec {
     std::optional<std::uint32_t> deviceNumber = std::nullopt;  // page 0x80
 };
 
-ReaderInfo InfoOf(const InfoSpec& spec) {
+ReaderInfo InfoOf(const RecordShape& shape) {
     ReaderInfo info{};
     info.Reset();
-    if (spec.page00) {
+    if (shape.page00) {
         MarkRead(info, 0x00);
-        std::memcpy(info.rfcFirmwareVersion, spec.rfc.data(), 3);
-        info.readerTypeLow = static_cast<std::uint8_t>(spec.readerType & 0xFF);
-        info.readerAssembly = static_cast<std::uint8_t>(spec.readerType >> 8);
+        std::memcpy(info.rfcFirmwareVersion, shape.rfc.data(), 3);
+        info.readerTypeLow = static_cast<std::uint8_t>(shape.readerType & 0xFF);
+        info.readerAssembly = static_cast<std::uint8_t>(shape.readerType >> 8);
     }
     MarkRead(info, 0x01);
-    std::memcpy(info.accFirmwareVersion, spec.acc.data(), 3);
-    if (spec.page04) {
+    std::memcpy(info.accFirmwareVersion, shape.acc.data(), 3);
+    if (shape.page04) {
         MarkRead(info, 0x04);
-        info.additionalFirmwareInfo[0] = (*spec.page04)[0];
-        info.additionalFirmwareInfo[1] = (*spec.page04)[1];
+        info.additionalFirmwareInfo[0] = (*shape.page04)[0];
+        info.additionalFirmwareInfo[1] = (*shape.page04)[1];
     }
-    if (spec.deviceNumber) {
+    if (shape.deviceNumber) {
         MarkRead(info, 0x80);
         for (int byte = 0; byte < 4; ++byte) {
             info.deviceInfo[byte] =
-                static_cast<std::uint8_t>(*spec.deviceNumber >> (24 - 8 * byte));
+                static_cast<std::uint8_t>(*shape.deviceNumber >> (24 - 8 * byte));
         }
     }
     return info;
@@ -53,7 +53,7 @@ ReaderInfo InfoOf(const InfoSpec& spec) {
 
 struct ListingCase {
     const char* what;
-    InfoSpec info;
+    RecordShape info;
     ReaderListing listing;
     const char* deviceId;
     const char* firmware;
