@@ -1,18 +1,6 @@
 #include "xml/xml_file_header.h"
 
-#include "datamodel/error_codes.h"
-
-namespace {
-
-int AssignBounded(std::string& field, std::string_view text, std::size_t maxLength) {
-    if (text.size() > maxLength) {
-        return kQsdmErrStringLength;
-    }
-    field = text;
-    return kQsdmOk;
-}
-
-}  // namespace
+#include "xml/bounded_text.h"
 
 int XmlFileHeader::SetDocumentType(std::string_view text) {
     return AssignBounded(documentType_, text, kMaxTextLength);

@@ -31,11 +31,7 @@ thread_local int lastError = 0;
 
 // Records a result: negative offsets become this library's codes.
 int Result(int value) {
-    if (value < 0) {
-        lastError = value > -100 ? maker::PortError(kLibrary, -value) : value;
-        return lastError;
-    }
-    return value;
+    return maker::RecordPortResult(kLibrary, lastError, value);
 }
 
 int Fail(int offset) {

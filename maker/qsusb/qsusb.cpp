@@ -47,11 +47,7 @@ std::atomic<bool> exclusiveAccess{false};
 thread_local int lastError = 0;
 
 int Result(int value) {
-    if (value < 0) {
-        lastError = value > -100 ? maker::PortError(kLibrary, -value) : value;
-        return lastError;
-    }
-    return value;
+    return maker::RecordPortResult(kLibrary, lastError, value);
 }
 
 int Fail(int offset) {
