@@ -98,7 +98,13 @@ bool ParseFault(const std::string& text, Fault* fault) {
         fault->count = static_cast<int>(*count);
         description.resize(at);
     }
-    const std::vector<std::string> parts = Split(description, ':');
+    std::vector<std::string> parts = Split(description, ':');
+    if (const auto [key, value] = KeyAndValue(parts.back()); parts.size() > 1 && key == "skip") {
+        if (!ReadNumber(value, 0, 1000000, &fault->skip)) {
+            return false;
+        }
+        parts.pop_back();
+    }
     const std::string& kind = parts[0];
     if (kind == "no-answer") {
         fault->kind = FaultKind::kNoAnswer;

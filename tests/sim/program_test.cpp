@@ -86,6 +86,35 @@ TEST(SimProgram, TakesAnUpdateIntoItsCaptureFolderWithTheFaultsItWasGiven) {
     EXPECT_EQ(process.Terminate(), 0);
 }
 
+TEST(SimProgram, AimsAFaultFromItsCommandLineAtTheFifthUploadPackage) {
+    // Activation and delete are the first two answers to 0x0F; six left alone hit package 5.
+    SimProcess process(VORN_SIM_PROGRAM,
+                       {"--type", "54", "--tcp", "127.0.0.1:0", "--loader-start-ms", "300",
+                        "--packet-length", "100", "--fault", "status:0x0F:0x84:skip=6"});
+    ASSERT_TRUE(process.ready()) << process.errors();
+    const int port = PortAfter(process.errors(), "tcp");
+    int socket = flash_test::ConnectTcp(port);
+    ASSERT_GT(socket, 0);
+    vorn_test::ReaderHandle reader(socket);
+    ASSERT_EQ(QSVRX_0x55_StartFlashLoaderEx(reader, kAnyBus), 0);
+    ASSERT_TRUE(flash_test::TcpRefused(port));
+    QSTCP_DisConnect(socket);
+    socket = flash_test::ConnectTcp(port);
+    reader.AttachPort(socket);
+
+    ASSERT_TRUE(flash_test::Activate(reader).ok());
+    ASSERT_TRUE(flash_test::Delete(reader).ok());
+    const flash_test::Bytes package(100, 0x5A);
+    std::vector<int> statuses;
+    for (unsigned number = 1; number <= 6; ++number) {
+        statuses.push_back(
+            flash_test::Upload(reader, sim::kFlagMorePackages, number, package).status());
+    }
+    EXPECT_EQ(statuses, (std::vector<int>{0, 0, 0, 0, 0x84, 0}));
+    QSTCP_DisConnect(socket);
+    EXPECT_EQ(process.Terminate(), 0);
+}
+
 TEST(SimProgram, ExplainsABadCommandLine) {
     SimProcess process(VORN_SIM_PROGRAM, {"--type", "83"});
     EXPECT_FALSE(process.ready());
