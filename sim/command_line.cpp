@@ -161,6 +161,7 @@ bool ParseFlashFault(const std::string& text, FlashFault* fault) {
         {"loader-error", FlashFaultKind::kLoaderError, 0, 255},
         {"short-reply", FlashFaultKind::kShortReply, 7, 65535},
         {"late-return", FlashFaultKind::kLateReturn, 0, 600000},
+        {"late-answer", FlashFaultKind::kLateAnswer, 1, 600000},
     };
     const std::vector<std::string> parts = Split(text, ':');
     if (parts.size() < 2) {

@@ -12,7 +12,8 @@
 // aims at the fifth); COUNT is how many answers it hits (-1 all, default 1).
 // Flash faults: FUNCTION is activate, delete, upload, reset or any; KIND is no-answer,
 // status=S, loader-error=CODE (status 0x18 and CODE), short-reply=BYTES (the whole answer
-// frame cut to BYTES, at least 7) or late-return=MS (reset only: gone MS after it); P is the
+// frame cut to BYTES, at least 7), late-answer=MS (served, answered MS late) or
+// late-return=MS (reset only: gone MS after it); P is the
 // pass (the P-th activation since the loader started), K the upload package, N how many frames
 // it hits (-1 all, default 1). Numbers may be decimal or 0x-hexadecimal.
 // Thread-safety: pure functions.

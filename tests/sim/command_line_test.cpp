@@ -108,6 +108,7 @@ TEST(CommandLine, ReadsEachKindOfFlashFault) {
         {"delete:status=0x84", 2, sim::FlashFaultKind::kStatus, 0x84},
         {"any:short-reply=7", -1, sim::FlashFaultKind::kShortReply, 7},
         {"reset:loader-error=2", 4, sim::FlashFaultKind::kLoaderError, 2},
+        {"upload:late-answer=250", 3, sim::FlashFaultKind::kLateAnswer, 250},
     };
     for (const Case& c : cases) {
         sim::FlashFault fault;
@@ -119,7 +120,8 @@ TEST(CommandLine, ReadsEachKindOfFlashFault) {
     for (const char* bad :
          {"upload", "upload:explode", "erase:no-answer", "upload:no-answer=1", "upload:status",
           "upload:status=256", "any:short-reply=6", "upload:late-return=100",
-          "upload:no-answer:pass=0", "upload:no-answer:count=0", "upload:no-answer:size=3"}) {
+          "upload:no-answer:pass=0", "upload:no-answer:count=0", "upload:no-answer:size=3",
+          "upload:late-answer", "upload:late-answer=0"}) {
         sim::FlashFault fault;
         EXPECT_FALSE(sim::ParseFlashFault(bad, &fault)) << bad;
     }
