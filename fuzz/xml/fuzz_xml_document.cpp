@@ -58,19 +58,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     const std::string& file = input.Path();
+    const std::u16string wide = WidenBytes(bytes);
 
     for (const std::uint32_t version : {0x0103u, 0x0200u}) {
         FrameworkDocument document(version);
         const std::u16string_view root = version == 0x0200u ? u"ORVI" : u"VORN";
-        if (document.OpenDoc(file, "r") == 0 &&
-            document.ReadDoc(version == 0x0200u ? "ORVI" : "") == 0) {
-            WalkLevels(document, root);
+        // Bytes that fail the file checks are walked all the same, read without them; bytes
+        // that pass are not read a second time.
+        if (document.OpenDoc(file, "r") != 0 ||
+            document.ReadDoc(version == 0x0200u ? "ORVI" : "") != 0) {
+            document.ReadDocFromString(wide);
         }
-        // The same bytes without the file checks.
-        document.ReadDocFromString(WidenBytes(bytes));
         WalkLevels(document, root);
     }
-    WalkWindows(WidenBytes(bytes));
+    WalkWindows(wide);
 
     QSDM_XmlParser_Base::ScanXmlFileHeader(file, "VORN", "Reader Firmware Update File", 0x0103);
     std::vector<std::uint8_t> decoded(size + 1);
