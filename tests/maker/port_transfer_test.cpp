@@ -89,40 +89,50 @@ private:
     std::deque<Chunk> input_;
 };
 
-TEST(PortTransfer, AnAnswerAfterItsTimeOutIsDroppedBeforeTheNextRequest) {
-    const Bytes late = Answer(0x0F, 0x00);
-    const Bytes next = Answer(0x0F, 0x42);
-    ScriptedLine line({{late, true}, {next}, {Answer(0x52, 0x00)}});
-    maker::PortTransfer transfer(line);
-    const maker::TransferMode fewMilliseconds{.timeoutMs = 5};
-    const Bytes request = {0x05, 0x00, 0x0F, 0x12, 0x34};
-    Bytes answer(64);
+// The transfer calls on a scripted line; each request is the same small frame.
+struct Exchange {
+    explicit Exchange(std::deque<ScriptedLine::Reply> replies) : line(std::move(replies)) {}
+    // The result of a Transceive with time-out `timeoutMs`; `answer` holds what came back.
+    int Send(int timeoutMs) {
+        static const Bytes kRequest = {0x05, 0x00, 0x0F, 0x12, 0x34};
+        answer.assign(64, 0);
+        const int result = transfer.Transceive(kRequest, answer, {.timeoutMs = timeoutMs});
+        answer.resize(static_cast<std::size_t>(std::max(result, 0)));
+        return result;
+    }
 
-    EXPECT_EQ(transfer.Transceive(request, answer, fewMilliseconds), -QS_PORT_ERR_TIMEOUT);
-    ASSERT_EQ(transfer.Transceive(request, answer, fewMilliseconds), static_cast<int>(next.size()));
-    EXPECT_EQ(Bytes(answer.begin(), answer.begin() + static_cast<long>(next.size())), next);
+    ScriptedLine line;
+    maker::PortTransfer transfer{line};
+    Bytes answer;
+};
+
+TEST(PortTransfer, AnAnswerAfterItsTimeOutIsDroppedBeforeTheNextRequest) {
+    const Bytes next = Answer(0x0F, 0x42);
+    const Bytes third = Answer(0x52, 0x00);
+    Exchange exchange({{Answer(0x0F, 0x00), true}, {next}, {third}});
+
+    EXPECT_EQ(exchange.Send(5), -QS_PORT_ERR_TIMEOUT);
+    EXPECT_EQ(exchange.Send(5), static_cast<int>(next.size()));
+    EXPECT_EQ(exchange.answer, next);
     // The line was waited on for at least 50 ms before the second request went out.
-    EXPECT_NE(std::find(line.waits.begin(), line.waits.end(), 50), line.waits.end());
-    EXPECT_EQ(line.written.size(), 2u);
+    const std::vector<int>& waits = exchange.line.waits;
+    EXPECT_NE(std::find(waits.begin(), waits.end(), 50), waits.end());
+    EXPECT_EQ(exchange.line.written.size(), 2u);
     // Once in step, no further wait: the third request is answered by its own answer.
-    const std::size_t waitsBefore = line.waits.size();
-    ASSERT_GT(transfer.Transceive(request, answer, fewMilliseconds), 0);
-    EXPECT_EQ(answer[2], 0x52);
-    EXPECT_EQ(line.waits.size(), waitsBefore + 1);
+    const std::size_t waitsBefore = waits.size();
+    EXPECT_GT(exchange.Send(5), 0);
+    EXPECT_EQ(exchange.answer, third);
+    EXPECT_EQ(waits.size(), waitsBefore + 1);
 }
 
 TEST(PortTransfer, AnAnswerThatNeverComesDelaysTheNextRequestOnlyByTheQuietWait) {
     const Bytes next = Answer(0x0F, 0x00);
-    ScriptedLine line({{}, {next}});
-    maker::PortTransfer transfer(line);
-    const maker::TransferMode mode{.timeoutMs = 3000};
-    const Bytes request = {0x05, 0x00, 0x0F, 0x12, 0x34};
-    Bytes answer(64);
+    Exchange exchange({{}, {next}});
 
-    EXPECT_EQ(transfer.Transceive(request, answer, mode), -QS_PORT_ERR_TIMEOUT);
-    ASSERT_EQ(transfer.Transceive(request, answer, mode), static_cast<int>(next.size()));
+    EXPECT_EQ(exchange.Send(3000), -QS_PORT_ERR_TIMEOUT);
+    EXPECT_EQ(exchange.Send(3000), static_cast<int>(next.size()));
     // Long time-outs are waited out for 100 ms of quiet, not for the whole time-out.
-    EXPECT_EQ(line.waits, (std::vector<int>{3000, 100, 3000}));
+    EXPECT_EQ(exchange.line.waits, (std::vector<int>{3000, 100, 3000}));
 }
 
 }  // namespace
