@@ -12,14 +12,9 @@
 
 #include "namespace/namespace_dispatch.h"
 #include "namespace/namespace_tables.h"
+#include "tests/namespace/namespace_of_type.h"
 
 namespace {
-
-ParameterNamespace NamespaceOfType(std::uint32_t readerType) {
-    ParameterNamespace parameterNamespace;
-    BuildNamespaceForReaderType(parameterNamespace, readerType);
-    return parameterNamespace;
-}
 
 // One reader type of each UHF builder, 92 and 93 included.
 constexpr std::uint32_t kUhfReaderTypes[] = {50,  54,  55,  91,  92,  93,  94,
