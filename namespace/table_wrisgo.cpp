@@ -1,4 +1,4 @@
-// Parameter table of the UHF hand-held reader type 140 ("RV WrisGo compact"), in 64-byte
+// Parameter table of the UHF reader type 140 ("RV WrisGo compact"), in 64-byte
 // configuration blocks. The destination host name of the scan mode runs on into the next block
 // and covers the destination port number, which the reader keeps in its 54th and 55th bytes.
 
