@@ -32,17 +32,5 @@ constinit const NamespaceTable BuildNamespaceOem1{"BuildNamespaceOem1", {}};
 constinit const NamespaceTable BuildNamespaceTbj63{"BuildNamespaceTbj63", {}};
 constinit const NamespaceTable BuildNamespaceTbj71{"BuildNamespaceTbj71", {}};
 constinit const NamespaceTable BuildNamespaceTbjs63{"BuildNamespaceTbjs63", {}};
-constinit const NamespaceTable BuildNamespaceYocU45Dm{"BuildNamespaceYocU45Dm", {}};
-constinit const NamespaceTable BuildNamespaceYocU45Ga{"BuildNamespaceYocU45Ga", {}};
-constinit const NamespaceTable BuildNamespaceWrisGo{"BuildNamespaceWrisGo", {}};
-constinit const NamespaceTable BuildNamespaceDw07{"BuildNamespaceDw07", {}};
-constinit const NamespaceTable BuildNamespaceGhw412{"BuildNamespaceGhw412", {}};
-constinit const NamespaceTable BuildNamespaceGhw430{"BuildNamespaceGhw430", {}};
-constinit const NamespaceTable BuildNamespaceGhw45iBd{"BuildNamespaceGhw45iBd", {}};
-constinit const NamespaceTable BuildNamespaceGhw45iPoe{"BuildNamespaceGhw45iPoe", {}};
-constinit const NamespaceTable BuildNamespacePylU412{"BuildNamespacePylU412", {}};
-constinit const NamespaceTable BuildNamespacePylU45i{"BuildNamespacePylU45i", {}};
-constinit const NamespaceTable BuildNamespaceDkw63{"BuildNamespaceDkw63", {}};
-constinit const NamespaceTable BuildNamespaceDkw71{"BuildNamespaceDkw71", {}};
 
 }  // namespace NamespaceTables
