@@ -30,6 +30,9 @@ const std::set<std::string_view> kValuesRunningOverBlocks = {
     "Transponder.UHF.EPC_Class1Gen2.SelectionMask.No1.Mask",
     "Transponder.UHF.EPC_Class1Gen2.SelectionMask.No2.Mask",
     "Transponder.UHF.EPC_Class1Gen2.SelectionMask.No3.Mask",
+    // Reader type 44: the WPA and WPA2 keys of 63 bytes.
+    "HostInterface.WLAN.Security.WPA.Key",
+    "HostInterface.WLAN.Security.WPA2.Key",
 };
 
 // Bit fields that span more than one byte (name, constant).
@@ -45,7 +48,49 @@ const std::set<std::string_view> kValuesHoldingNamedBits = {
     "Transponder.Driver.HF.Drivers",
     "Transponder.Driver.UHF.Drivers",
     "HostInterface.Interfaces",
+    // Reader type 44: the serial frame byte over parity, data bits and stop bits.
+    "HostInterface.Serial.Frame",
 };
+
+// Two names of one table that address one place on purpose (either order).
+const std::set<std::pair<std::string_view, std::string_view>> kPlannedAliases = {
+    // Reader type 41: ICode1 and ICode UID/EPC transponders take their time slots from one
+    // setting.
+    {"Transponder.HF.ICode1.Anticollision.MinimalTimeslots",
+     "Transponder.HF.ICodeUID_ICodeEPC.Anticollision.MinimalTimeslots"},
+    {"Transponder.HF.ICode1.Anticollision.MaximalTimeslots",
+     "Transponder.HF.ICodeUID_ICodeEPC.Anticollision.MaximalTimeslots"},
+    // Reader type 43: the LED controllers at bus addresses 11 to 17 name the read-event antennas
+    // of the people counters' outputs, one controller per byte.
+    {"PeripheralDevice.LedController.BusAddr11.Output.No1.ReadEventActivation.AntennaNo",
+     "PeripheralDevice.GatePeopleCounter.BusAddr1.Output.No1.ReadEventActivation.AntennaNo"},
+    {"PeripheralDevice.LedController.BusAddr12.Output.No1.ReadEventActivation.AntennaNo",
+     "PeripheralDevice.GatePeopleCounter.BusAddr1.Output.No2.ReadEventActivation.AntennaNo"},
+    {"PeripheralDevice.LedController.BusAddr13.Output.No1.ReadEventActivation.AntennaNo",
+     "PeripheralDevice.GatePeopleCounter.BusAddr1.Output.No3.ReadEventActivation.AntennaNo"},
+    {"PeripheralDevice.LedController.BusAddr14.Output.No1.ReadEventActivation.AntennaNo",
+     "PeripheralDevice.GatePeopleCounter.BusAddr2.Output.No1.ReadEventActivation.AntennaNo"},
+    {"PeripheralDevice.LedController.BusAddr15.Output.No1.ReadEventActivation.AntennaNo",
+     "PeripheralDevice.GatePeopleCounter.BusAddr2.Output.No2.ReadEventActivation.AntennaNo"},
+    {"PeripheralDevice.LedController.BusAddr16.Output.No1.ReadEventActivation.AntennaNo",
+     "PeripheralDevice.GatePeopleCounter.BusAddr2.Output.No3.ReadEventActivation.AntennaNo"},
+    {"PeripheralDevice.LedController.BusAddr17.Output.No1.ReadEventActivation.AntennaNo",
+     "PeripheralDevice.GatePeopleCounter.BusAddr3.Output.No1.ReadEventActivation.AntennaNo"},
+    // Reader types 60, 61, 71 to 74, 76 and 78: the blue LED is driven with the red one.
+    {"DigitalIO.Signaler.LED.Blue.ActivationTime", "DigitalIO.Signaler.LED.Red.ActivationTime"},
+    {"DigitalIO.Signaler.LED.Blue.ActiveFlashFrequency",
+     "DigitalIO.Signaler.LED.Red.ActiveFlashFrequency"},
+    {"DigitalIO.Signaler.LED.Blue.ActiveState", "DigitalIO.Signaler.LED.Red.ActiveState"},
+    {"DigitalIO.Signaler.LED.Blue.IdleFlashFrequency",
+     "DigitalIO.Signaler.LED.Red.IdleFlashFrequency"},
+    {"DigitalIO.Signaler.LED.Blue.IdleState", "DigitalIO.Signaler.LED.Red.IdleState"},
+    // Reader type 75: the two outputs share one settling time.
+    {"DigitalIO.Output.No1.SettlingTime", "DigitalIO.Output.No2.SettlingTime"},
+};
+
+bool IsPlannedAlias(std::string_view first, std::string_view second) {
+    return kPlannedAliases.contains({first, second}) || kPlannedAliases.contains({second, first});
+}
 
 // Names that may share one place when they differ only in these components: the three
 // operating modes keep common settings in one place, and the FCC and Korea channel plans too.
@@ -189,7 +234,8 @@ TEST_P(NamespaceTableInvariants, NamesShareBitsOnlyWherePlannedSo) {
                 continue;
             }
             const bool sharedPlace = a.row->accessConstant == b.row->accessConstant &&
-                                     SharedPlaceKey(a.row->name) == SharedPlaceKey(b.row->name);
+                                     (SharedPlaceKey(a.row->name) == SharedPlaceKey(b.row->name) ||
+                                      IsPlannedAlias(a.row->name, b.row->name));
             const bool heldByWholeValue =
                 (kValuesHoldingNamedBits.contains(a.row->name) && Contains(a.bits, b.bits)) ||
                 (kValuesHoldingNamedBits.contains(b.row->name) && Contains(b.bits, a.bits));
