@@ -13,7 +13,7 @@
 
 #include "namespace/namespace_dispatch.h"
 #include "namespace/namespace_tables.h"
-#include "tests/namespace/access_constant_fields.h"
+#include "tests/namespace/table_shape.h"
 
 namespace {
 
@@ -208,26 +208,12 @@ TEST(HfReaderTables, WidthsAndBlocksAsDocumented) {
     };
     for (const Expected& expected : tables) {
         SCOPED_TRACE(expected.table.builder);
-        std::map<int, int> bitFieldWidths;
-        std::map<int, int> wholeByteCounts;
-        std::set<int> blocks;
-        std::set<std::string_view> places;
-        for (const NamespaceRow& row : expected.table.rows) {
-            const auto constant = ParseTableConstant(row.accessConstant);
-            ASSERT_TRUE(constant.has_value()) << row.name;
-            if (constant->bitCount != 0) {
-                ++bitFieldWidths[constant->bitCount];
-            } else {
-                ++wholeByteCounts[constant->byteCount];
-            }
-            blocks.insert(constant->block);
-            places.insert(row.accessConstant);
-        }
-        EXPECT_EQ(bitFieldWidths, expected.bitFieldWidths);
-        EXPECT_EQ(wholeByteCounts, expected.wholeByteCounts);
-        EXPECT_EQ(blocks, expected.blocks);
+        const TableShape shape = ShapeOf(expected.table.rows);
+        EXPECT_EQ(shape.bitFieldWidths, expected.bitFieldWidths);
+        EXPECT_EQ(shape.wholeByteCounts, expected.wholeByteCounts);
+        EXPECT_EQ(shape.blocks, expected.blocks);
         if (expected.distinctPlaces.has_value()) {
-            EXPECT_EQ(places.size(), *expected.distinctPlaces);
+            EXPECT_EQ(shape.places.size(), *expected.distinctPlaces);
         }
     }
 }
