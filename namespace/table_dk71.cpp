@@ -139,7 +139,9 @@ constexpr NamespaceRow kDk71MovedRows[] = {
     {"AirInterface.Multiplexer.HF.External.NoOfOutputChannels", "03 03 15 05 01 00 00"},
 };
 
-// Output 2 has no settling time of its own: its name addresses output 1's, on purpose.
+// What type 42 lacks: the receiver sensitivity, the multiplexer's switch condition, output 2
+// (whose settling time is output 1's: the two outputs share one) and the ICode UID/EPC time
+// slots.
 constexpr NamespaceRow kDk71AddedRows[] = {
     {"AirInterface.Miscellaneous.HF.ReceiverSensitivity", "03 03 20 08 01 04 03"},
     {"AirInterface.Multiplexer.HF.External.SwitchCondition", "03 03 15 00 01 01 01"},

@@ -4,8 +4,8 @@
 // the whole block from block 66 on, up to the host names in blocks 90 and 91.
 //
 // Type 43 is type 44's table without WLAN, network time, system tools, ISO 18000-3 mode 3 and
-// the host-interface switches, with a few places of its own and with the people counter's
-// trigger filter, the LED controllers and the ICode1 options added.
+// the host-interface switches, with a few places of its own, and with the data selector's
+// direction, more people-counter settings, the LED controllers and the ICode1 options added.
 
 #include "namespace/namespace_table_difference.h"
 #include "namespace/namespace_tables.h"

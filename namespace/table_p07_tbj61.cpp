@@ -83,8 +83,8 @@ constexpr NamespaceRow kP07OwnRows[] = {
     {"Transponder.Miscellaneous.IdentifierInterpretationMode", "03 03 04 12 01 00 00"},
 };
 
-// The group of eight also has access protection, a blue LED (wired with the red one, so that
-// both names address the same bits) and a buzzer, Bluetooth and further transponder options.
+// The group of eight also has access protection, a blue LED (whose names address the red LED's
+// bits) and a buzzer, Bluetooth and further transponder options.
 constexpr NamespaceRow kTbj61OwnRows[] = {
     {"AccessProtection.Lock_CFG0", "03 03 00 08 01 00 01"},
     {"AccessProtection.Lock_CFG1", "03 03 00 08 01 01 01"},

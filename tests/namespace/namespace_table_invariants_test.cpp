@@ -76,7 +76,7 @@ const std::set<std::pair<std::string_view, std::string_view>> kPlannedAliases = 
      "PeripheralDevice.GatePeopleCounter.BusAddr2.Output.No3.ReadEventActivation.AntennaNo"},
     {"PeripheralDevice.LedController.BusAddr17.Output.No1.ReadEventActivation.AntennaNo",
      "PeripheralDevice.GatePeopleCounter.BusAddr3.Output.No1.ReadEventActivation.AntennaNo"},
-    // Reader types 60, 61, 71 to 74, 76 and 78: the blue LED is driven with the red one.
+    // Reader types 60, 61, 71 to 74, 76 and 78: the blue LED's names address the red LED's bits.
     {"DigitalIO.Signaler.LED.Blue.ActivationTime", "DigitalIO.Signaler.LED.Red.ActivationTime"},
     {"DigitalIO.Signaler.LED.Blue.ActiveFlashFrequency",
      "DigitalIO.Signaler.LED.Red.ActiveFlashFrequency"},

@@ -97,7 +97,7 @@ TEST(NamedParametersOfHfTables, WriteAndReadBackByName) {
          16,
          0,
          0x40},
-        // The group of eight: the blue LED is driven with the red one.
+        // The group of eight: the blue LED's names address the red LED's bits.
         {{60, 61, 71, 72, 73, 74, 76, 78},
          "DigitalIO.Signaler.LED.Blue.ActiveState",
          2,
