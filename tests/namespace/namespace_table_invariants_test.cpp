@@ -30,7 +30,8 @@ const std::set<std::string_view> kValuesRunningOverBlocks = {
     "Transponder.UHF.EPC_Class1Gen2.SelectionMask.No1.Mask",
     "Transponder.UHF.EPC_Class1Gen2.SelectionMask.No2.Mask",
     "Transponder.UHF.EPC_Class1Gen2.SelectionMask.No3.Mask",
-    // Reader types 54, 91, 94, 101, 130, 131, 140, 607 and 863: host names, WLAN keys.
+    // Reader types 44, 54, 91, 94, 101, 130, 131, 140, 607 and 863: host names, WLAN keys of
+    // 63 bytes.
     "HostInterface.LAN.Hostname.Name",
     "HostInterface.WLAN.Security.WPA.Key",
     "HostInterface.WLAN.Security.WPA2.Key",
@@ -55,12 +56,13 @@ const std::set<std::string_view> kValuesHoldingNamedBits = {
     "Transponder.Driver.HF.Drivers",
     "Transponder.Driver.UHF.Drivers",
     "HostInterface.Interfaces",
-    // Reader type 94: the serial frame byte holds parity, data bits and stop bits.
+    // Reader types 44 and 94: the serial frame byte holds parity, data bits and stop bits.
     "HostInterface.Serial.Frame",
 };
 
-// Pairs of names that address overlapping bits on purpose although they are neither twins of
-// a shared place nor a whole value and its bits.
+// Pairs of names (either order) that address overlapping bits on purpose although they are
+// neither twins of a shared place nor a whole value and its bits: aliases of one place, and
+// places laid over another.
 const std::set<std::pair<std::string_view, std::string_view>> kPlannedOverlaps = {
     // Reader types 91 and 101: Morocco's one channel is the EU plan's first preferred channel.
     {"AirInterface.Region.UHF.EU.Channel.EN302208_4_ChannelPlan.PreferredChannels.ChannelNo1",
@@ -79,6 +81,38 @@ const std::set<std::pair<std::string_view, std::string_view>> kPlannedOverlaps =
      "OperatingMode.NotificationMode.Transmission.KeepAlive.Enable"},
     {"OperatingMode.AccessMode.Transmission.KeepAlive.IntervalTime",
      "OperatingMode.NotificationMode.Transmission.KeepAlive.IntervalTime"},
+    // Reader type 41: ICode1 and ICode UID/EPC transponders take their time slots from one
+    // setting.
+    {"Transponder.HF.ICode1.Anticollision.MinimalTimeslots",
+     "Transponder.HF.ICodeUID_ICodeEPC.Anticollision.MinimalTimeslots"},
+    {"Transponder.HF.ICode1.Anticollision.MaximalTimeslots",
+     "Transponder.HF.ICodeUID_ICodeEPC.Anticollision.MaximalTimeslots"},
+    // Reader type 43: the LED controllers at bus addresses 11 to 17 name the read-event antennas
+    // of the people counters' outputs, one controller per byte.
+    {"PeripheralDevice.LedController.BusAddr11.Output.No1.ReadEventActivation.AntennaNo",
+     "PeripheralDevice.GatePeopleCounter.BusAddr1.Output.No1.ReadEventActivation.AntennaNo"},
+    {"PeripheralDevice.LedController.BusAddr12.Output.No1.ReadEventActivation.AntennaNo",
+     "PeripheralDevice.GatePeopleCounter.BusAddr1.Output.No2.ReadEventActivation.AntennaNo"},
+    {"PeripheralDevice.LedController.BusAddr13.Output.No1.ReadEventActivation.AntennaNo",
+     "PeripheralDevice.GatePeopleCounter.BusAddr1.Output.No3.ReadEventActivation.AntennaNo"},
+    {"PeripheralDevice.LedController.BusAddr14.Output.No1.ReadEventActivation.AntennaNo",
+     "PeripheralDevice.GatePeopleCounter.BusAddr2.Output.No1.ReadEventActivation.AntennaNo"},
+    {"PeripheralDevice.LedController.BusAddr15.Output.No1.ReadEventActivation.AntennaNo",
+     "PeripheralDevice.GatePeopleCounter.BusAddr2.Output.No2.ReadEventActivation.AntennaNo"},
+    {"PeripheralDevice.LedController.BusAddr16.Output.No1.ReadEventActivation.AntennaNo",
+     "PeripheralDevice.GatePeopleCounter.BusAddr2.Output.No3.ReadEventActivation.AntennaNo"},
+    {"PeripheralDevice.LedController.BusAddr17.Output.No1.ReadEventActivation.AntennaNo",
+     "PeripheralDevice.GatePeopleCounter.BusAddr3.Output.No1.ReadEventActivation.AntennaNo"},
+    // Reader types 60, 61, 71 to 74, 76 and 78: the blue LED's names address the red LED's bits.
+    {"DigitalIO.Signaler.LED.Blue.ActivationTime", "DigitalIO.Signaler.LED.Red.ActivationTime"},
+    {"DigitalIO.Signaler.LED.Blue.ActiveFlashFrequency",
+     "DigitalIO.Signaler.LED.Red.ActiveFlashFrequency"},
+    {"DigitalIO.Signaler.LED.Blue.ActiveState", "DigitalIO.Signaler.LED.Red.ActiveState"},
+    {"DigitalIO.Signaler.LED.Blue.IdleFlashFrequency",
+     "DigitalIO.Signaler.LED.Red.IdleFlashFrequency"},
+    {"DigitalIO.Signaler.LED.Blue.IdleState", "DigitalIO.Signaler.LED.Red.IdleState"},
+    // Reader type 75: the two outputs share one settling time.
+    {"DigitalIO.Output.No1.SettlingTime", "DigitalIO.Output.No2.SettlingTime"},
 };
 
 bool IsPlannedOverlap(std::string_view first, std::string_view second) {
