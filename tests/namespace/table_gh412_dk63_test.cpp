@@ -8,7 +8,6 @@
 #include <string>
 
 #include "namespace/namespace_tables.h"
-#include "tests/namespace/access_constant_fields.h"
 #include "tests/namespace/table_spot_checks.h"
 
 namespace {
@@ -198,25 +197,11 @@ TEST(TablesGh412Dk63, WidthsBlocksAndPlacesAsDocumented) {
     };
     for (const Documented& expected : documented) {
         SCOPED_TRACE(expected.table.builder);
-        std::map<int, int> bitFieldWidths;
-        std::map<int, int> wholeByteCounts;
-        std::set<int> blocks;
-        std::set<std::string_view> places;
-        for (const NamespaceRow& row : expected.table.rows) {
-            const auto constant = ParseTableConstant(row.accessConstant);
-            ASSERT_TRUE(constant.has_value()) << row.name;
-            if (constant->bitCount != 0) {
-                ++bitFieldWidths[constant->bitCount];
-            } else {
-                ++wholeByteCounts[constant->byteCount];
-            }
-            blocks.insert(constant->block);
-            places.insert(row.accessConstant);
-        }
-        EXPECT_EQ(bitFieldWidths, expected.bitFieldWidths);
-        EXPECT_EQ(wholeByteCounts, expected.wholeByteCounts);
-        EXPECT_EQ(blocks, expected.blocks);
-        EXPECT_EQ(places.size(), expected.places);
+        const TableShape shape = ShapeOf(expected.table.rows);
+        EXPECT_EQ(shape.bitFieldWidths, expected.bitFieldWidths);
+        EXPECT_EQ(shape.wholeByteCounts, expected.wholeByteCounts);
+        EXPECT_EQ(shape.blocks, expected.blocks);
+        EXPECT_EQ(shape.places, expected.places);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "namespace/namespace_dispatch.h"
 #include "namespace/namespace_tables.h"
 #include "tests/namespace/access_constant_fields.h"
+#include "tests/namespace/table_spot_checks.h"
 
 namespace {
 
@@ -75,19 +76,7 @@ TEST(TableGh420, ChunksSplitAfterTheHundredAndFiftiethName) {
 }
 
 TEST(TableGh420, WidthsAndBlocksAsDocumented) {
-    std::map<int, int> bitFieldWidths;
-    std::map<int, int> wholeByteCounts;
-    std::set<int> blocks;
-    for (const NamespaceRow& row : Gh420().rows) {
-        const auto constant = ParseTableConstant(row.accessConstant);
-        ASSERT_TRUE(constant.has_value()) << row.name;
-        if (constant->bitCount != 0) {
-            ++bitFieldWidths[constant->bitCount];
-        } else {
-            ++wholeByteCounts[constant->byteCount];
-        }
-        blocks.insert(constant->block);
-    }
+    const auto [bitFieldWidths, wholeByteCounts, blocks, places] = ShapeOf(Gh420().rows);
     EXPECT_EQ(bitFieldWidths,
               (std::map<int, int>{{1, 125}, {2, 32}, {3, 2}, {4, 9}, {5, 1}, {14, 1}}));
     EXPECT_EQ(wholeByteCounts,

@@ -40,20 +40,7 @@ TEST(TableOem1, NotableRows) {
 }
 
 TEST(TableOem1, TheScanAndBufferedReadModesShareNineteenPlaces) {
-    const ParameterNamespace type46 = NamespaceOfType(46);
-    const std::string scanMode = "OperatingMode.ScanMode.";
-    int twins = 0;
-    for (const auto& [name, constant] : type46) {
-        if (!name.starts_with(scanMode)) {
-            continue;
-        }
-        const std::string twin = "OperatingMode.BufferedReadMode." + name.substr(scanMode.size());
-        if (type46.contains(twin)) {
-            EXPECT_EQ(type46.at(twin), constant) << name;
-            ++twins;
-        }
-    }
-    EXPECT_EQ(twins, 19);
+    EXPECT_EQ(CountSharedModePlaces(NamespaceOfType(46), "ScanMode", "BufferedReadMode"), 19);
 }
 
 }  // namespace

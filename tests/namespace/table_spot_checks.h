@@ -1,5 +1,6 @@
 // Test helpers for the spot checks of a reader type's parameter table: the namespace that
-// setting the type leaves, and a table of expected rows checked against it.
+// setting the type leaves, a table of expected rows checked against it, the names two
+// operating modes share, and the widths and blocks of a table's rows.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,11 +8,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <initializer_list>
+#include <map>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "namespace/namespace_dispatch.h"
+#include "tests/namespace/access_constant_fields.h"
 
 struct ExpectedRow {
     std::string_view name;
@@ -46,4 +50,54 @@ inline std::string TableConstant(int block, int byte, int count, int bitOffset, 
     std::snprintf(text, sizeof text, "03 03 %02d %02d %02d %02d %02d", block, byte, count,
                   bitOffset, bitCount);
     return text;
+}
+
+// Counts the names under `OperatingMode.<mode>.` whose twin under `OperatingMode.<otherMode>.`
+// exists, and expects each such pair to share its constant.
+inline int CountSharedModePlaces(const ParameterNamespace& parameterNamespace,
+                                 std::string_view mode, std::string_view otherMode) {
+    const std::string prefix = "OperatingMode." + std::string(mode) + ".";
+    int twins = 0;
+    for (const auto& [name, constant] : parameterNamespace) {
+        if (!name.starts_with(prefix)) {
+            continue;
+        }
+        const std::string twin =
+            "OperatingMode." + std::string(otherMode) + "." + name.substr(prefix.size());
+        if (const auto found = parameterNamespace.find(twin); found != parameterNamespace.end()) {
+            EXPECT_EQ(found->second, constant) << name;
+            ++twins;
+        }
+    }
+    return twins;
+}
+
+// What a table's rows cover: bit fields by width, whole-byte values by byte count, the blocks
+// in which rows begin and the number of distinct places.
+struct TableShape {
+    std::map<int, int> bitFieldWidths;
+    std::map<int, int> wholeByteCounts;
+    std::set<int> blocks;
+    std::size_t places = 0;
+};
+
+inline TableShape ShapeOf(std::span<const NamespaceRow> rows) {
+    TableShape shape;
+    std::set<std::string_view> places;
+    for (const NamespaceRow& row : rows) {
+        const auto constant = ParseTableConstant(row.accessConstant);
+        EXPECT_TRUE(constant.has_value()) << row.name;
+        if (!constant.has_value()) {
+            continue;
+        }
+        if (constant->bitCount != 0) {
+            ++shape.bitFieldWidths[constant->bitCount];
+        } else {
+            ++shape.wholeByteCounts[constant->byteCount];
+        }
+        shape.blocks.insert(constant->block);
+        places.insert(row.accessConstant);
+    }
+    shape.places = places.size();
+    return shape;
 }

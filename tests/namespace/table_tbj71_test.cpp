@@ -39,21 +39,14 @@ TEST(TableTbj71, NotableRows) {
                            "OperatingMode.ScanMode.Interface"});
 }
 
-TEST(TableTbj71, TheBufferedReadAndNotificationModesShareTwentyPlaces) {
+TEST(TableTbj71, EveryBufferedReadNameSharesItsPlaceWithTheNotificationMode) {
     const ParameterNamespace type64 = NamespaceOfType(64);
-    const std::string bufferedReadMode = "OperatingMode.BufferedReadMode.";
-    int twins = 0;
+    int bufferedReadNames = 0;
     for (const auto& [name, constant] : type64) {
-        if (!name.starts_with(bufferedReadMode)) {
-            continue;
-        }
-        const std::string twin =
-            "OperatingMode.NotificationMode." + name.substr(bufferedReadMode.size());
-        ASSERT_TRUE(type64.contains(twin)) << name;
-        EXPECT_EQ(type64.at(twin), constant) << name;
-        ++twins;
+        bufferedReadNames += name.starts_with("OperatingMode.BufferedReadMode.");
     }
-    EXPECT_EQ(twins, 20);
+    EXPECT_EQ(bufferedReadNames, 20);
+    EXPECT_EQ(CountSharedModePlaces(type64, "BufferedReadMode", "NotificationMode"), 20);
 }
 
 TEST(TableTbj71, SharesSixtyThreeNamesWithType46AtTheSamePlaces) {
