@@ -26,17 +26,5 @@ constinit const NamespaceTable BuildNamespaceGh425B{"BuildNamespaceGh425B", {}};
 constinit const NamespaceTable BuildNamespaceP07{"BuildNamespaceP07", {}};
 constinit const NamespaceTable BuildNamespaceTbj61{"BuildNamespaceTbj61", {}};
 constinit const NamespaceTable BuildNamespaceDk71{"BuildNamespaceDk71", {}};
-constinit const NamespaceTable BuildNamespaceYocU45Dm{"BuildNamespaceYocU45Dm", {}};
-constinit const NamespaceTable BuildNamespaceYocU45Ga{"BuildNamespaceYocU45Ga", {}};
-constinit const NamespaceTable BuildNamespaceWrisGo{"BuildNamespaceWrisGo", {}};
-constinit const NamespaceTable BuildNamespaceDw07{"BuildNamespaceDw07", {}};
-constinit const NamespaceTable BuildNamespaceGhw412{"BuildNamespaceGhw412", {}};
-constinit const NamespaceTable BuildNamespaceGhw430{"BuildNamespaceGhw430", {}};
-constinit const NamespaceTable BuildNamespaceGhw45iBd{"BuildNamespaceGhw45iBd", {}};
-constinit const NamespaceTable BuildNamespaceGhw45iPoe{"BuildNamespaceGhw45iPoe", {}};
-constinit const NamespaceTable BuildNamespacePylU412{"BuildNamespacePylU412", {}};
-constinit const NamespaceTable BuildNamespacePylU45i{"BuildNamespacePylU45i", {}};
-constinit const NamespaceTable BuildNamespaceDkw63{"BuildNamespaceDkw63", {}};
-constinit const NamespaceTable BuildNamespaceDkw71{"BuildNamespaceDkw71", {}};
 
 }  // namespace NamespaceTables

@@ -30,6 +30,11 @@ const std::set<std::string_view> kValuesRunningOverBlocks = {
     "Transponder.UHF.EPC_Class1Gen2.SelectionMask.No1.Mask",
     "Transponder.UHF.EPC_Class1Gen2.SelectionMask.No2.Mask",
     "Transponder.UHF.EPC_Class1Gen2.SelectionMask.No3.Mask",
+    // Reader types 54, 91, 94, 101, 130, 131, 140, 607 and 863: host names, WLAN keys.
+    "HostInterface.LAN.Hostname.Name",
+    "HostInterface.WLAN.Security.WPA.Key",
+    "HostInterface.WLAN.Security.WPA2.Key",
+    "OperatingMode.ScanMode.Transmission.Destination.IPv4.Hostname",
     // HF reader types 45, 46, 62, 63, 64 and 77: host names, the ISO 18000-3 mode 3 selection
     // mask, and type 64's WPA2 key and SSID.
     "HostInterface.LAN.Hostname.Name",
@@ -42,6 +47,11 @@ const std::set<std::string_view> kValuesRunningOverBlocks = {
 // Bit fields that span more than one byte (name, constant).
 const std::set<std::pair<std::string_view, std::string_view>> kBitFieldsOverTwoBytes = {
     {"PeripheralDevice.Output.SettlingTime", "03 03 08 01 02 00 14"},
+    // Reader type 130: the alarm's 14-bit settling times under their 2-bit settling modes.
+    {"OperatingMode.BufferedReadMode.Alarm.Buzzer.SettlingTime", "03 03 08 03 02 00 14"},
+    {"OperatingMode.BufferedReadMode.Alarm.LED.SettlingTime", "03 03 08 01 02 00 14"},
+    {"OperatingMode.NotificationMode.Alarm.Buzzer.SettlingTime", "03 03 08 03 02 00 14"},
+    {"OperatingMode.NotificationMode.Alarm.LED.SettlingTime", "03 03 08 01 02 00 14"},
 };
 
 // Whole values that also hold bits which other names address singly.
@@ -52,7 +62,35 @@ const std::set<std::string_view> kValuesHoldingNamedBits = {
     "Transponder.Driver.HF.Drivers",
     "Transponder.Driver.UHF.Drivers",
     "HostInterface.Interfaces",
+    // Reader type 94: the serial frame byte holds parity, data bits and stop bits.
+    "HostInterface.Serial.Frame",
 };
+
+// Pairs of names that address overlapping bits on purpose although they are neither twins of
+// a shared place nor a whole value and its bits.
+const std::set<std::pair<std::string_view, std::string_view>> kPlannedOverlaps = {
+    // Reader types 91 and 101: Morocco's one channel is the EU plan's first preferred channel.
+    {"AirInterface.Region.UHF.EU.Channel.EN302208_4_ChannelPlan.PreferredChannels.ChannelNo1",
+     "AirInterface.Region.UHF.EU.Channel.Morocco.ChannelNo1"},
+    // Reader type 140: the reader keeps the port number in the host name's 54th and 55th bytes.
+    {"OperatingMode.ScanMode.Transmission.Destination.IPv4.Hostname",
+     "OperatingMode.ScanMode.Transmission.Destination.PortNumber"},
+    // Reader type 607: the access mode transmits through the notification mode's settings.
+    {"OperatingMode.AccessMode.Transmission.Destination.ConnectionHoldTime",
+     "OperatingMode.NotificationMode.Transmission.Destination.ConnectionHoldTime"},
+    {"OperatingMode.AccessMode.Transmission.Destination.IPv4.IPAddress",
+     "OperatingMode.NotificationMode.Transmission.Destination.IPv4.IPAddress"},
+    {"OperatingMode.AccessMode.Transmission.Destination.PortNumber",
+     "OperatingMode.NotificationMode.Transmission.Destination.PortNumber"},
+    {"OperatingMode.AccessMode.Transmission.KeepAlive.Enable",
+     "OperatingMode.NotificationMode.Transmission.KeepAlive.Enable"},
+    {"OperatingMode.AccessMode.Transmission.KeepAlive.IntervalTime",
+     "OperatingMode.NotificationMode.Transmission.KeepAlive.IntervalTime"},
+};
+
+bool IsPlannedOverlap(std::string_view first, std::string_view second) {
+    return kPlannedOverlaps.contains({first, second}) || kPlannedOverlaps.contains({second, first});
+}
 
 // Names that may share one place when they differ only in these components: the three
 // operating modes keep common settings in one place, and the FCC and Korea channel plans too.
@@ -200,7 +238,8 @@ TEST_P(NamespaceTableInvariants, NamesShareBitsOnlyWherePlannedSo) {
             const bool heldByWholeValue =
                 (kValuesHoldingNamedBits.contains(a.row->name) && Contains(a.bits, b.bits)) ||
                 (kValuesHoldingNamedBits.contains(b.row->name) && Contains(b.bits, a.bits));
-            EXPECT_TRUE(sharedPlace || heldByWholeValue)
+            EXPECT_TRUE(sharedPlace || heldByWholeValue ||
+                        IsPlannedOverlap(a.row->name, b.row->name))
                 << a.row->name << " \"" << a.row->accessConstant << "\" overlaps " << b.row->name
                 << " \"" << b.row->accessConstant << "\"";
         }

@@ -1,6 +1,6 @@
-// Test helpers for the spot checks of a reader type's parameter table: the namespace that
-// setting the type leaves, a table of expected rows checked against it, the names two
-// operating modes share, and the widths and blocks of a table's rows.
+// Test helpers for the spot checks of a reader type's parameter table: a table of expected rows
+// checked against the namespace the type leaves (NamespaceOfType), the names two operating
+// modes share, and the widths and blocks of a table's rows.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,17 +16,12 @@
 
 #include "namespace/namespace_dispatch.h"
 #include "tests/namespace/access_constant_fields.h"
+#include "tests/namespace/namespace_of_type.h"
 
 struct ExpectedRow {
     std::string_view name;
     std::string_view accessConstant;
 };
-
-inline ParameterNamespace NamespaceOfType(std::uint32_t readerType) {
-    ParameterNamespace parameterNamespace;
-    BuildNamespaceForReaderType(parameterNamespace, readerType);
-    return parameterNamespace;
-}
 
 inline void ExpectRows(const ParameterNamespace& parameterNamespace,
                        std::span<const ExpectedRow> rows) {

@@ -1,10 +1,12 @@
 // Configuration blocks between the simulated reader and the configuration images: the data,
-// the read and changed flags of each block, and the refusals before anything is sent.
+// the read and changed flags of each block, the refusals before anything is sent, and named
+// values carried in those blocks.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <ostream>
 #include <vector>
 
 #include "datamodel/memory_image.h"
@@ -242,5 +244,54 @@ TEST_F(ConfigurationCommandsTest, ControllerLayoutWritesAccBlocksWithTheirSize) 
     EXPECT_EQ(accEeprom[2271], kBlockFlagReadFromReader);
     EXPECT_EQ(reader_.Image(6)[2271], 0);
 }
+
+// A named value read from and written to a simulated reader over TCP/IP, at the place the
+// table of the reader's type gives.
+struct NamedParameterCase {
+    std::uint32_t readerType;
+    int block;
+    std::uint32_t valueRead;  // from the pattern 0x40, 0x41, ... in the block
+    std::uint8_t byteAfterWriting5;
+};
+
+void PrintTo(const NamedParameterCase& test, std::ostream* os) {
+    *os << "reader type " << test.readerType;
+}
+
+class NamedParameterOverTcpTest : public ConfigurationCommandsTest,
+                                  public testing::WithParamInterface<NamedParameterCase> {};
+
+TEST_P(NamedParameterOverTcpTest, RegulationTravelsBetweenReaderAndImage) {
+    constexpr const char* kRegulation = "AirInterface.Region.UHF.Regulation";
+    constexpr int kRegulationByte = 3;
+    const NamedParameterCase& test = GetParam();
+    sim::SimOptions options;
+    options.readerType = test.readerType;
+    StartReader(options);
+    ASSERT_EQ(reader_.SetReaderType(test.readerType), 0);
+    const Bytes onReader = Pattern(0x40, kDataSize);
+    ReaderBlock(test.block, onReader);
+
+    const auto blockAddress = static_cast<std::uint8_t>(0x80 | test.block);
+    SetByte("03 10 01 02 01 00 00", blockAddress);
+    ASSERT_EQ(reader_.ExecuteCommand(0x80), 0);
+    std::uint32_t value = 0;
+    EXPECT_EQ(reader_.GetNamedParameter(kRegulation, &value, true), 0);
+    EXPECT_EQ(value, test.valueRead);
+
+    EXPECT_EQ(reader_.SetNamedParameter(kRegulation, 5, true), 1);
+    SetByte("03 10 01 03 01 00 00", blockAddress);
+    ASSERT_EQ(reader_.ExecuteCommand(0x81), 0);
+    Bytes expected = onReader;
+    expected[kRegulationByte] = test.byteAfterWriting5;
+    EXPECT_EQ(simulator_->ConfigBlock(true, test.block), expected);
+}
+
+// Type 54 keeps the whole byte in block 36, type 55 three bits in block 3, types 50 to 52 three
+// bits in block 36.
+INSTANTIATE_TEST_SUITE_P(UhfTypes, NamedParameterOverTcpTest,
+                         testing::Values(NamedParameterCase{54, 36, 0x43, 0x05},
+                                         NamedParameterCase{55, 3, 0x03, 0x45},
+                                         NamedParameterCase{50, 36, 0x03, 0x45}));
 
 }  // namespace
