@@ -20,11 +20,5 @@ constinit const NamespaceTable BuildNamespaceKdr23{"BuildNamespaceKdr23", {}};
 constinit const NamespaceTable BuildNamespaceKdr24{"BuildNamespaceKdr24", {}};
 constinit const NamespaceTable BuildNamespacePyl18{"BuildNamespacePyl18", {}};
 constinit const NamespaceTable BuildNamespaceDoorWiseHighEnd{"BuildNamespaceDoorWiseHighEnd", {}};
-constinit const NamespaceTable BuildNamespaceGh412{"BuildNamespaceGh412", {}};
-constinit const NamespaceTable BuildNamespaceDk63{"BuildNamespaceDk63", {}};
-constinit const NamespaceTable BuildNamespaceOem1{"BuildNamespaceOem1", {}};
-constinit const NamespaceTable BuildNamespaceTbj63{"BuildNamespaceTbj63", {}};
-constinit const NamespaceTable BuildNamespaceTbj71{"BuildNamespaceTbj71", {}};
-constinit const NamespaceTable BuildNamespaceTbjs63{"BuildNamespaceTbjs63", {}};
 
 }  // namespace NamespaceTables

@@ -36,6 +36,13 @@ const std::set<std::string_view> kValuesRunningOverBlocks = {
     "HostInterface.WLAN.Security.WPA.Key",
     "HostInterface.WLAN.Security.WPA2.Key",
     "OperatingMode.ScanMode.Transmission.Destination.IPv4.Hostname",
+    // HF reader types 45, 46, 62, 63, 64 and 77: host names, the ISO 18000-3 mode 3 selection
+    // mask, and type 64's WPA2 key and SSID.
+    "HostInterface.LAN.Hostname.Name",
+    "HostInterface.WLAN.Hostname.Name",
+    "HostInterface.WLAN.Security.ServiceSetIdentifier.SSID",
+    "HostInterface.WLAN.Security.WPA2.Key",
+    "Transponder.HF.ISO_18000_3M3.SelectionMask.No1.Mask",
 };
 
 // Bit fields that span more than one byte (name, constant).

@@ -294,4 +294,42 @@ INSTANTIATE_TEST_SUITE_P(UhfTypes, NamedParameterOverTcpTest,
                                          NamedParameterCase{55, 3, 0x03, 0x45},
                                          NamedParameterCase{50, 36, 0x03, 0x45}));
 
+// Type 77 as the simulated reader reports it: the LED signalers share block 2 byte 3 with the
+// start-up signal (green bits 0-1, red bits 2-3, start-up bit 7).
+TEST_F(ConfigurationCommandsTest, NamedSignalersOfType77TravelBetweenReaderAndImage) {
+    StartReader(77);
+    SetByte("03 10 20 00 01 00 00", 0x00);
+    ASSERT_EQ(reader_.ExecuteCommand(0x66), 0);
+    ASSERT_EQ(reader_.GetReaderType(), 77u);
+    Bytes onReader = Pattern(0x40, kDataSize);
+    onReader[3] = 0x8E;
+    ReaderBlock(2, onReader);
+    SetByte("03 10 01 02 01 00 00", 0x82);
+    ASSERT_EQ(reader_.ExecuteCommand(0x80), 0);
+
+    const std::pair<const char*, std::uint32_t> read[] = {
+        {"DigitalIO.Signaler.LED.Green.IdleState", 2},
+        {"DigitalIO.Signaler.LED.Red.IdleState", 3},
+        {"DigitalIO.Signaler.Enable_StartupSignal", 1},
+        {"DigitalIO.Signaler.LED.Red.ActivationTime", 0x4A},
+    };
+    for (const auto& [name, expected] : read) {
+        std::uint32_t value = 0;
+        EXPECT_EQ(reader_.GetNamedParameter(name, &value, true), 0) << name;
+        EXPECT_EQ(value, expected) << name;
+    }
+
+    EXPECT_EQ(reader_.SetNamedParameter("DigitalIO.Signaler.LED.Green.IdleState", 1, true), 1);
+    SetByte("03 10 01 03 01 00 00", 0x82);
+    ASSERT_EQ(reader_.ExecuteCommand(0x81), 0);
+    onReader[3] = 0x8D;
+    EXPECT_EQ(simulator_->ConfigBlock(true, 2), onReader);
+
+    // The buffered-read names of type 45, whose table type 77 builds on, are not there.
+    std::uint32_t value = 0;
+    EXPECT_EQ(
+        reader_.GetNamedParameter("OperatingMode.BufferedReadMode.Trigger.Enable", &value, true),
+        -150);
+}
+
 }  // namespace

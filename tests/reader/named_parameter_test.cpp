@@ -41,7 +41,7 @@ TEST(NamedParameters, ReadAndWriteByNameInEitherCopy) {
     }
 }
 
-TEST(NamedParameters, EachUhfTypeWritesAtItsOwnPlace) {
+TEST(NamedParameters, EachTypeWritesAtItsOwnPlace) {
     struct Case {
         std::uint32_t readerType;
         int blockSize;
@@ -92,6 +92,32 @@ TEST(NamedParameters, EachUhfTypeWritesAtItsOwnPlace) {
         {50, 16, "AirInterface.Region.UHF.Regulation", 3, 36 * 16 + 3, {0x03}, ""},
         {51, 16, "AirInterface.Region.UHF.Regulation", 3, 36 * 16 + 3, {0x03}, ""},
         {52, 16, "AirInterface.Region.UHF.Regulation", 3, 36 * 16 + 3, {0x03}, ""},
+        // HF reader types 45, 46, 62, 63 and 64.
+        {45,
+         16,
+         "OperatingMode.ScanMode.Trigger.Enable",
+         1,
+         10 * 16,
+         {0x80},
+         "OperatingMode.BufferedReadMode.Trigger.Enable"},
+        {46,
+         16,
+         "OperatingMode.ScanMode.Filter.TransponderValidTime",
+         0x1234,
+         12 * 16,
+         {0x12, 0x34},
+         "OperatingMode.BufferedReadMode.Filter.TransponderValidTime"},
+        {62, 16, "AirInterface.Region.UHF.FCC.Channel.LowerChannel", 0x2A, 36 * 16 + 9, {0x2A}, ""},
+        {62, 16, "Transponder.Driver.UHF.EPC_Class1Gen2", 1, 36 * 16 + 1, {0x10}, ""},
+        {63, 16, "DigitalIO.Signaler.Buzzer.ActiveState", 3, 2 * 16 + 7, {0x30}, ""},
+        {64, 16, "AirInterface.RFPower", 0x2A, 3 * 16 + 2, {0x2A}, ""},
+        {64,
+         16,
+         "OperatingMode.NotificationMode.SeekFunction.Password",
+         0xDEADBEEF,
+         12 * 16 + 10,
+         {0xDE, 0xAD, 0xBE, 0xEF},
+         "OperatingMode.BufferedReadMode.SeekFunction.Password"},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(testing::Message() << test.readerType << " " << test.name);
