@@ -6,20 +6,6 @@
 
 namespace NamespaceTables {
 
-constinit const NamespaceTable BuildNamespaceKdrP07{"BuildNamespaceKdrP07", {}};
-constinit const NamespaceTable BuildNamespaceKdr12{"BuildNamespaceKdr12", {}};
-constinit const NamespaceTable BuildNamespaceKdr13{"BuildNamespaceKdr13", {}};
-constinit const NamespaceTable BuildNamespaceKdr14{"BuildNamespaceKdr14", {}};
-constinit const NamespaceTable BuildNamespaceKdr15{"BuildNamespaceKdr15", {}};
-constinit const NamespaceTable BuildNamespaceKdr16{"BuildNamespaceKdr16", {}};
-constinit const NamespaceTable BuildNamespaceKdr17{"BuildNamespaceKdr17", {}};
-constinit const NamespaceTable BuildNamespaceKdr18{"BuildNamespaceKdr18", {}};
-constinit const NamespaceTable BuildNamespaceKdr19{"BuildNamespaceKdr19", {}};
-constinit const NamespaceTable BuildNamespaceKdr21{"BuildNamespaceKdr21", {}};
-constinit const NamespaceTable BuildNamespaceKdr23{"BuildNamespaceKdr23", {}};
-constinit const NamespaceTable BuildNamespaceKdr24{"BuildNamespaceKdr24", {}};
-constinit const NamespaceTable BuildNamespacePyl18{"BuildNamespacePyl18", {}};
-constinit const NamespaceTable BuildNamespaceDoorWiseHighEnd{"BuildNamespaceDoorWiseHighEnd", {}};
 constinit const NamespaceTable BuildNamespaceGh412{"BuildNamespaceGh412", {}};
 constinit const NamespaceTable BuildNamespaceGh42{"BuildNamespaceGh42", {}};
 constinit const NamespaceTable BuildNamespaceGh425A{"BuildNamespaceGh425A", {}};
