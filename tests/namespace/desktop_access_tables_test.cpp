@@ -12,15 +12,10 @@
 
 #include "namespace/namespace_dispatch.h"
 #include "namespace/namespace_tables.h"
-#include "tests/namespace/access_constant_fields.h"
+#include "tests/namespace/namespace_of_type.h"
+#include "tests/namespace/table_shape.h"
 
 namespace {
-
-ParameterNamespace NamespaceOfType(std::uint32_t readerType) {
-    ParameterNamespace parameterNamespace;
-    BuildNamespaceForReaderType(parameterNamespace, readerType);
-    return parameterNamespace;
-}
 
 TEST(DesktopAccessTables, NotableRows) {
     struct Row {
@@ -177,22 +172,10 @@ TEST(DesktopAccessTables, WidthsAndBlocksAsDocumented) {
     };
     for (const Shape& shape : shapes) {
         SCOPED_TRACE(shape.table.builder);
-        std::map<int, int> bitFieldsByWidth;
-        std::map<int, int> wholeValuesByBytes;
-        std::set<int> blocks;
-        for (const NamespaceRow& row : shape.table.rows) {
-            const auto constant = ParseTableConstant(row.accessConstant);
-            ASSERT_TRUE(constant.has_value()) << row.name;
-            if (constant->bitCount != 0) {
-                ++bitFieldsByWidth[constant->bitCount];
-            } else {
-                ++wholeValuesByBytes[constant->byteCount];
-            }
-            blocks.insert(constant->block);
-        }
-        EXPECT_EQ(bitFieldsByWidth, shape.bitFieldsByWidth);
-        EXPECT_EQ(wholeValuesByBytes, shape.wholeValuesByBytes);
-        EXPECT_EQ(blocks, shape.blocks);
+        const TableShape actual = ShapeOf(shape.table);
+        EXPECT_EQ(actual.bitFieldsByWidth, shape.bitFieldsByWidth);
+        EXPECT_EQ(actual.wholeValuesByBytes, shape.wholeValuesByBytes);
+        EXPECT_EQ(actual.blocks, shape.blocks);
     }
 }
 
