@@ -95,3 +95,21 @@ consteval std::array<NamespaceRow, RowCount> ApplyNamespaceDifference(
     }
     return rows;
 }
+
+// The rows of `base` with the given names, in the base's order: a table that is a subset of a
+// sister type's rows. Every name must be in `base`.
+template <std::size_t RowCount>
+consteval std::array<NamespaceRow, RowCount> SelectRows(
+    std::span<const NamespaceRow> base, std::span<const std::string_view, RowCount> names) {
+    std::array<NamespaceRow, RowCount> rows{};
+    std::size_t count = 0;
+    for (const NamespaceRow& row : base) {
+        if (std::ranges::find(names, row.name) != names.end()) {
+            rows[count++] = row;
+        }
+    }
+    if (count != RowCount) {
+        throw "a selected name is not in the base";
+    }
+    return rows;
+}

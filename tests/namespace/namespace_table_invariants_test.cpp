@@ -65,6 +65,9 @@ const std::set<std::string_view> kValuesHoldingNamedBits = {
     "HostInterface.Interfaces",
     // Reader types 44 and 94: the serial frame byte holds parity, data bits and stop bits.
     "HostInterface.Serial.Frame",
+    // Desktop and access reader types 80 to 89, 100, 102, 103 and 110 to 114: the ISO 14443
+    // driver word holds the type A driver bits.
+    "Transponder.Driver.HF.ISO_14443.Drivers",
 };
 
 // Pairs of names (either order) that address overlapping bits on purpose although they are
@@ -120,10 +123,45 @@ const std::set<std::pair<std::string_view, std::string_view>> kPlannedOverlaps =
     {"DigitalIO.Signaler.LED.Blue.IdleState", "DigitalIO.Signaler.LED.Red.IdleState"},
     // Reader type 75: the two outputs share one settling time.
     {"DigitalIO.Output.No1.SettlingTime", "DigitalIO.Output.No2.SettlingTime"},
+    // Reader type 89: the one response-mode bit serves the host mode and the scan mode.
+    {"OperatingMode.HostMode.Filter.ResponseMode", "OperatingMode.ScanMode.Filter.ResponseMode"},
+    // Reader type 100: the access mode's input-event filter is the notification mode's input
+    // message setting, and its active and denied times are one byte for all three LED colours.
+    {"OperatingMode.AccessMode.Filter.Enable_InputEvent",
+     "OperatingMode.NotificationMode.InputMessage"},
+    {"DigitalIO.Signaler.LED.Blue.AccessMode.AccessActiveTime",
+     "DigitalIO.Signaler.LED.Green.AccessMode.AccessActiveTime"},
+    {"DigitalIO.Signaler.LED.Blue.AccessMode.AccessActiveTime",
+     "DigitalIO.Signaler.LED.Red.AccessMode.AccessActiveTime"},
+    {"DigitalIO.Signaler.LED.Green.AccessMode.AccessActiveTime",
+     "DigitalIO.Signaler.LED.Red.AccessMode.AccessActiveTime"},
+    {"DigitalIO.Signaler.LED.Blue.AccessMode.AccessDeniedActiveTime",
+     "DigitalIO.Signaler.LED.Green.AccessMode.AccessDeniedActiveTime"},
+    {"DigitalIO.Signaler.LED.Blue.AccessMode.AccessDeniedActiveTime",
+     "DigitalIO.Signaler.LED.Red.AccessMode.AccessDeniedActiveTime"},
+    {"DigitalIO.Signaler.LED.Green.AccessMode.AccessDeniedActiveTime",
+     "DigitalIO.Signaler.LED.Red.AccessMode.AccessDeniedActiveTime"},
+};
+
+// Name prefixes under which a reader type names the same places twice: a name under the first
+// may overlap the name with the same rest under the second.
+const std::vector<std::pair<std::string_view, std::string_view>> kPlannedOverlapPrefixes = {
+    // Reader type 100: the access mode reads its data selection, data source, filter and
+    // transmission settings from the very places of the notification mode.
+    {"OperatingMode.AccessMode.", "OperatingMode.NotificationMode."},
 };
 
 bool IsPlannedOverlap(std::string_view first, std::string_view second) {
-    return kPlannedOverlaps.contains({first, second}) || kPlannedOverlaps.contains({second, first});
+    auto sameRestUnder = [](std::string_view a, std::string_view b, const auto& prefixes) {
+        return a.starts_with(prefixes.first) && b.starts_with(prefixes.second) &&
+               a.substr(prefixes.first.size()) == b.substr(prefixes.second.size());
+    };
+    return kPlannedOverlaps.contains({first, second}) ||
+           kPlannedOverlaps.contains({second, first}) ||
+           std::ranges::any_of(kPlannedOverlapPrefixes, [&](const auto& prefixes) {
+               return sameRestUnder(first, second, prefixes) ||
+                      sameRestUnder(second, first, prefixes);
+           });
 }
 
 // Names that may share one place when they differ only in these components: the three
