@@ -1,5 +1,4 @@
-// Invariants that every parameter table of the dispatch must keep, checked for each table that
-// has rows (a table not yet filled is skipped and checked as soon as it has rows).
+// Invariants that every parameter table of the dispatch must keep, checked for each table.
 
 #include <gtest/gtest.h>
 
@@ -205,9 +204,7 @@ std::vector<NamespaceTable> TablesOfTheDispatch() {
 class NamespaceTableInvariants : public testing::TestWithParam<NamespaceTable> {
 protected:
     void SetUp() override {
-        if (table().rows.empty()) {
-            GTEST_SKIP() << table().builder << " has no rows yet";
-        }
+        ASSERT_FALSE(table().rows.empty()) << table().builder << " has no rows";
         facts_ = FindBuilderFacts(table().builder);
         ASSERT_NE(facts_, nullptr) << table().builder;
     }
