@@ -112,35 +112,32 @@ private:
     }
 
     std::uint8_t Control(std::uint8_t wanted) {
-        switch (wanted) {
-            case kControlBreakOn:
-            case kControlBreakOff:
-                breakOn = wanted == kControlBreakOn;
-                [[fallthrough]];
-            case kControlBreakRequest:
-                return breakOn ? kControlBreakOn : kControlBreakOff;
-            case t::kControlDtrOn:
-            case t::kControlDtrOff:
-                dtr = wanted == t::kControlDtrOn;
-                [[fallthrough]];
-            case kControlDtrRequest:
-                return dtr ? t::kControlDtrOn : t::kControlDtrOff;
-            case t::kControlRtsOn:
-            case t::kControlRtsOff:
-                rts = wanted == t::kControlRtsOn;
-                [[fallthrough]];
-            case kControlRtsRequest:
-                return rts ? t::kControlRtsOn : t::kControlRtsOff;
-            default:
-                // The line has no flow control, outbound or inbound.
-                if (wanted <= kControlFlowHardware) {
-                    return kControlFlowNone;
-                }
-                if (wanted >= kControlInboundFlowRequest && wanted <= kControlInboundFlowLast) {
-                    return kControlInboundFlowNone;
-                }
-                return wanted;
+        // Break, DTR and RTS each take three values: ask, on, off.
+        if (wanted >= kControlBreakRequest && wanted <= kControlBreakOff) {
+            return Switch(breakOn, wanted, kControlBreakOn, kControlBreakOff);
         }
+        if (wanted >= kControlDtrRequest && wanted <= t::kControlDtrOff) {
+            return Switch(dtr, wanted, t::kControlDtrOn, t::kControlDtrOff);
+        }
+        if (wanted >= kControlRtsRequest && wanted <= t::kControlRtsOff) {
+            return Switch(rts, wanted, t::kControlRtsOn, t::kControlRtsOff);
+        }
+        // The line has no flow control, outbound or inbound.
+        if (wanted <= kControlFlowHardware) {
+            return kControlFlowNone;
+        }
+        if (wanted >= kControlInboundFlowRequest && wanted <= kControlInboundFlowLast) {
+            return kControlInboundFlowNone;
+        }
+        return wanted;
+    }
+
+    static std::uint8_t Switch(bool& state, std::uint8_t wanted, std::uint8_t on,
+                               std::uint8_t off) {
+        if (wanted == on || wanted == off) {
+            state = wanted == on;
+        }
+        return state ? on : off;
     }
 };
 

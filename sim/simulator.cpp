@@ -106,9 +106,9 @@ void Simulator::LeaveNetworkPorts(bool tcp, bool usb) {
         tcp_->StopAccepting();
     }
     if (usb && usb_) {
+        // The device stays listed until the supervisor takes it off the bus with its
+        // connections, as a device that resets is seen: present, then gone, then back.
         usb_->StopAccepting();
-        ::unlink(endpoints_.usbSocket.c_str());
-        ::unlink((endpoints_.usbSocket + maker::kUsbDescriptionSuffix).c_str());
     }
 }
 

@@ -79,9 +79,9 @@ private:
     // The caller holds no lock.
     std::string StartNetworkTransports(bool tcp, bool usb);
     void StopNetworkTransports(bool tcp, bool usb);
-    // Gone from the network ports at once, before the answer that announces the outage goes
-    // out: a program that acts on the answer never finds the reader still there. The
-    // supervisor ends the connections later. The caller holds mutex_.
+    // Refuses new connections on the network ports at once, before the answer that announces
+    // the outage goes out: a program that acts on the answer never reaches the reader before
+    // it has gone. The supervisor ends the connections later. The caller holds mutex_.
     void LeaveNetworkPorts(bool tcp, bool usb);
     void Supervise();
     template <typename T>
