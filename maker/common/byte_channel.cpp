@@ -15,10 +15,11 @@ constexpr std::size_t kLengthHeader = 3;
 // The speed counted for a line without one of its own.
 constexpr long kFastestSerialBaud = 115200;
 
-// The one deadline of a frame receive, which grows to the frame's length once it is known.
-class FrameDeadline {
+// The one deadline of a receive: from the time-out and the length it may wait for, which for
+// a frame grows to the frame's length once that is known.
+class ReceiveDeadline {
 public:
-    FrameDeadline(int timeoutMs, long baud) : timeoutMs_(timeoutMs), baud_(baud) {
+    ReceiveDeadline(int timeoutMs, long baud) : timeoutMs_(timeoutMs), baud_(baud) {
         Expect(kLengthHeader);
     }
     void Expect(std::size_t length) {
@@ -49,7 +50,7 @@ private:
 // Reads the rest of a frame that does not fit its buffer, so that the line stays in step, and
 // refuses it.
 IoResult DrainLongFrame(ByteChannel& channel, std::span<const std::uint8_t> have,
-                        std::size_t length, int silenceMs, const FrameDeadline& deadline) {
+                        std::size_t length, int silenceMs, const ReceiveDeadline& deadline) {
     std::array<std::uint8_t, 512> sink;
     std::size_t got = have.size();
     while (got < length) {
@@ -103,7 +104,7 @@ IoResult ReceiveFrame(ByteChannel& channel, std::span<std::uint8_t> out, int sil
     // one); bytes read beyond the frame are put back for the next receive.
     std::array<std::uint8_t, 64> staging;
     const std::span<std::uint8_t> work = out.size() >= staging.size() ? out : std::span(staging);
-    FrameDeadline deadline(silenceMs, baud);
+    ReceiveDeadline deadline(silenceMs, baud);
     std::size_t have = 0;
     int expected = 0;
     for (;;) {
@@ -143,17 +144,20 @@ IoResult ReceiveFrame(ByteChannel& channel, std::span<std::uint8_t> out, int sil
     return {IoStatus::kOk, length};
 }
 
-IoResult ReceiveRaw(ByteChannel& channel, std::span<std::uint8_t> out, int timeoutMs, int gapMs) {
+IoResult ReceiveRaw(ByteChannel& channel, std::span<std::uint8_t> out, int timeoutMs, int gapMs,
+                    long baud) {
+    ReceiveDeadline deadline(timeoutMs, baud);
+    deadline.Expect(out.size());
     std::size_t have = 0;
     int wait = timeoutMs;
     while (have < out.size()) {
-        const IoResult result = channel.Read(out.subspan(have), wait);
+        const IoResult result = deadline.Read(channel, out.subspan(have), wait);
+        if (result.status == IoStatus::kTimeout) {
+            break;
+        }
         if (result.status != IoStatus::kOk) {
             return have > 0 && result.status == IoStatus::kClosed ? IoResult{IoStatus::kOk, have}
                                                                   : IoResult{result.status, have};
-        }
-        if (result.count == 0) {
-            break;
         }
         have += result.count;
         wait = gapMs;

@@ -75,8 +75,10 @@ private:
 };
 
 // Receives raw bytes: waits at most `timeoutMs` for the first bytes, then takes more as long
-// as they follow within `gapMs`, up to the room of `out`.
-IoResult ReceiveRaw(ByteChannel& channel, std::span<std::uint8_t> out, int timeoutMs, int gapMs);
+// as they follow within `gapMs`, up to the room of `out`, and no longer than the deadline of
+// a frame as long as that room.
+IoResult ReceiveRaw(ByteChannel& channel, std::span<std::uint8_t> out, int timeoutMs, int gapMs,
+                    long baud = 0);
 
 // The quiet gap that ends a raw receive at `baud` bits per second: 20 character times, at
 // least 20 ms.

@@ -77,6 +77,16 @@ TEST(TricklingPeer, ACallEndsAtItsDeadlineLongBeforeTheFrameWouldBeComplete) {
     }
 }
 
+TEST(TricklingPeer, ARawReceiveEndsAtTheDeadlineOfItsRoom) {
+    // Each byte follows within the quiet gap, so only the deadline ends the receive.
+    TricklingChannel peer(Bytes(4096, 0x33), std::chrono::milliseconds(20));
+    Bytes out(4096);
+    const maker::IoResult result = maker::ReceiveRaw(peer, out, 100, 100, 10'000'000);
+    EXPECT_EQ(result.status, maker::IoStatus::kOk);
+    EXPECT_EQ(result.count, peer.handedOut());
+    EXPECT_LT(peer.handedOut(), out.size() / 2);
+}
+
 TEST(TricklingPeer, TheDeadlineGrowsWithTheFrameAtTheLinesSpeed) {
     using std::chrono::milliseconds;
     // 11 bits a character: 0xFFFF bytes take 75 s at 9600 baud; twice that is allowed.
