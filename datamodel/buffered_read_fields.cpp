@@ -20,26 +20,6 @@ std::string MacAddressText(const std::array<std::uint8_t, 6>& mac) {
     return text;
 }
 
-// The RSSI list: the count, then per entry antenna number, RSSI and the 16-bit value.
-int ReadRssiList(const QSDM_BufferedReadTableItem& item, const TableRead& read) {
-    const int count = item.rssiCount;
-    if (count > kBufferedReadRssiEntries) {
-        return kQsdmErrArrayBoundary;
-    }
-    if (read.length < 1 + 4 * count) {
-        return kQsdmErrBufferTooShort;
-    }
-    std::uint8_t* out = read.bytes;
-    *out++ = item.rssiCount;
-    for (std::size_t i = 0; i < static_cast<std::size_t>(count); ++i) {
-        *out++ = item.rssiAntenna[i];
-        *out++ = item.rssiValue[i];
-        *out++ = static_cast<std::uint8_t>(item.rssiWideValue[i] >> 8);
-        *out++ = static_cast<std::uint8_t>(item.rssiWideValue[i]);
-    }
-    return kQsdmOk;
-}
-
 }  // namespace
 
 int ReadBufferedReadField(const QSDM_BufferedReadTableItem& item, TableDataId id,
@@ -89,7 +69,9 @@ int ReadBufferedReadField(const QSDM_BufferedReadTableItem& item, TableDataId id
             return ReadByte(item.rssiCount, read);
         case TableDataId::Rssi:
             if (read.form == kFormWhole) {
-                return ReadRssiList(item, read);
+                return ReadRssiList(item.rssiCount, kBufferedReadRssiEntries,
+                                    {item.rssiAntenna.data(), item.rssiValue.data()},
+                                    item.rssiWideValue.data(), read);
             }
             return ReadListByte(item.rssiValue, read);
         case TableDataId::TidBankBlock:

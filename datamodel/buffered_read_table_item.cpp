@@ -417,31 +417,3 @@ int QSDM_BufferedReadTableItem::ParseRecord(std::uint8_t controlByte,
 EpcSource QSDM_BufferedReadTableItem::Epc() const {
     return EpcSource{serialNumber, epcType, has.epc != 0};
 }
-
-int QSDM_BufferedReadTableItem::FormatEpc(char* text, int textLength) const {
-    return ::FormatEpc(Epc(), text, textLength);
-}
-
-int QSDM_BufferedReadTableItem::FormatEpc(std::string* text) const {
-    return ::FormatEpc(Epc(), text);
-}
-
-int QSDM_BufferedReadTableItem::GetEpcHeader() const {
-    return static_cast<int>(EpcPartOf(Epc(), &EpcParts::header));
-}
-
-std::int64_t QSDM_BufferedReadTableItem::GetEpcManager() const {
-    return EpcPartOf(Epc(), &EpcParts::manager);
-}
-
-std::int64_t QSDM_BufferedReadTableItem::GetEpcObjectClass() const {
-    return EpcPartOf(Epc(), &EpcParts::objectClass);
-}
-
-std::int64_t QSDM_BufferedReadTableItem::GetEpcSerialNumber() const {
-    return EpcPartOf(Epc(), &EpcParts::serialNumber);
-}
-
-std::uint64_t QSDM_BufferedReadTableItem::GetSerialNumberU64() const {
-    return SerialNumberU64(serialNumber);
-}

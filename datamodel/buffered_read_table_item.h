@@ -28,7 +28,7 @@ inline constexpr int kBufferedReadDataAreaSize = 1024;
 inline constexpr int kBufferedReadRssiEntries = 32;
 inline constexpr int kSerialNumberCapacity = 96;
 
-class QSDM_BufferedReadTableItem {
+class QSDM_BufferedReadTableItem : public EpcDecoding<QSDM_BufferedReadTableItem> {
 public:
     // Presence of each group of the last record, 0 or 1.
     struct Presence {
@@ -65,14 +65,7 @@ public:
     int ParseRecord(std::uint8_t controlByte, std::span<const std::uint8_t> data,
                     std::array<std::uint8_t, 2> dataFlags, int* position);
 
-    // EPC decoding of the serial number (epc_code.h).
-    int FormatEpc(char* text, int textLength) const;
-    int FormatEpc(std::string* text) const;
-    int GetEpcHeader() const;
-    std::int64_t GetEpcManager() const;
-    std::int64_t GetEpcObjectClass() const;
-    std::int64_t GetEpcSerialNumber() const;
-    std::uint64_t GetSerialNumberU64() const;
+    // The serial number as EPC decoding sees it (EpcDecoding, epc_code.h).
     EpcSource Epc() const;
 
     int index() const { return index_; }

@@ -62,3 +62,25 @@ int EpcByteCount(std::uint8_t epcType);
 
 // The first 8 serial-number bytes read big-endian, whatever the length.
 std::uint64_t SerialNumberU64(std::span<const std::uint8_t, 96> serialNumber);
+
+// The EPC operations of a table entry, on the serial number that Entry::Epc() describes.
+template <typename Entry>
+class EpcDecoding {
+public:
+    int FormatEpc(char* text, int textLength) const {
+        return ::FormatEpc(Source(), text, textLength);
+    }
+    int FormatEpc(std::string* text) const { return ::FormatEpc(Source(), text); }
+    // The part, or the decoding error.
+    int GetEpcHeader() const { return static_cast<int>(EpcPartOf(Source(), &EpcParts::header)); }
+    std::int64_t GetEpcManager() const { return EpcPartOf(Source(), &EpcParts::manager); }
+    std::int64_t GetEpcObjectClass() const { return EpcPartOf(Source(), &EpcParts::objectClass); }
+    std::int64_t GetEpcSerialNumber() const { return EpcPartOf(Source(), &EpcParts::serialNumber); }
+    int GetEpcBytes(std::uint8_t* buffer, int bufferLength) const {
+        return ::GetEpcBytes(Source(), buffer, bufferLength);
+    }
+    std::uint64_t GetSerialNumberU64() const { return SerialNumberU64(Source().serialNumber); }
+
+private:
+    EpcSource Source() const { return static_cast<const Entry*>(this)->Epc(); }
+};

@@ -21,28 +21,6 @@ std::array<std::uint8_t, 16> Flatten(const QSDM_IsoTableItem::ConfigWords& words
     return bytes;
 }
 
-// The RSSI list: the count, then per entry antenna number, information byte, RSSI and the
-// 16-bit value.
-int ReadRssiList(const QSDM_IsoTableItem& item, const TableRead& read) {
-    const int count = item.rssiCount;
-    if (count > kIsoRssiEntries) {
-        return kQsdmErrArrayBoundary;
-    }
-    if (read.length < 1 + 5 * count) {
-        return kQsdmErrBufferTooShort;
-    }
-    std::uint8_t* out = read.bytes;
-    *out++ = item.rssiCount;
-    for (std::size_t i = 0; i < static_cast<std::size_t>(count); ++i) {
-        *out++ = item.rssiAntenna[i];
-        *out++ = item.rssiInfo[i];
-        *out++ = item.rssiValue[i];
-        *out++ = static_cast<std::uint8_t>(item.rssiWideValue[i] >> 8);
-        *out++ = static_cast<std::uint8_t>(item.rssiWideValue[i]);
-    }
-    return kQsdmOk;
-}
-
 // Bytes of the memory size that the number and text forms read.
 int MemorySizeBytes(const QSDM_IsoTableItem& item) {
     return item.memorySizeLength == 3 ? 3 : 2;
@@ -143,7 +121,10 @@ int ReadIsoField(const QSDM_IsoTableItem& item, TableDataId id, const TableRead&
             return ReadListByte(item.rssiInfo, read);
         case TableDataId::Rssi:
             if (read.form == kFormWhole) {
-                return ReadRssiList(item, read);
+                return ReadRssiList(
+                    item.rssiCount, kIsoRssiEntries,
+                    {item.rssiAntenna.data(), item.rssiInfo.data(), item.rssiValue.data()},
+                    item.rssiWideValue.data(), read);
             }
             return ReadListByte(item.rssiValue, read);
         case TableDataId::EpcBankBlock:
@@ -202,9 +183,7 @@ int ReadIsoField(const QSDM_IsoTableItem& item, TableDataId id, const TableRead&
         case TableDataId::CardInfo4:
         case TableDataId::CardInfo5:
         case TableDataId::CardInfo6:
-            return ReadByte(item.cardInfo[static_cast<std::uint32_t>(id) -
-                                          static_cast<std::uint32_t>(TableDataId::CardInfo1)],
-                            read);
+            return ReadByte(item.cardInfo[CardInfoIndex(id)], read);
         case TableDataId::ProtocolControlWord:
             return ReadBytes(item.protocolControlWord, read, kFormHex | kFormWhole);
         case TableDataId::MemorySizeLength:
@@ -229,6 +208,30 @@ int ReadIsoField(const QSDM_IsoTableItem& item, TableDataId id, const TableRead&
             return ReadByte(item.flags.hasRssi, read, kFormBool);
         default:
             return kQsdmErrParameterOutOfRange;
+    }
+}
+
+std::uint8_t* IsoFlag(QSDM_IsoTableItem& item, TableDataId id) {
+    auto& flags = item.flags;
+    switch (id) {
+        case TableDataId::BlocksRead:
+            return &flags.blocksRead;
+        case TableDataId::IsSelected:
+            return &flags.isSelected;
+        case TableDataId::HasIdentifier:
+            return &flags.hasIdentifier;
+        case TableDataId::IsEpc:
+            return &flags.isEpc;
+        case TableDataId::HasAfi:
+            return &flags.hasAfi;
+        case TableDataId::EntryFlag8:
+            return &flags.entryFlag8;
+        case TableDataId::HasCardInfo:
+            return &flags.hasCardInfo;
+        case TableDataId::HasRssi:
+            return &flags.hasRssi;
+        default:
+            return nullptr;
     }
 }
 

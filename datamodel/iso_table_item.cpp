@@ -178,35 +178,3 @@ int QSDM_IsoTableItem::CopyBlockToRequest(std::uint8_t command, std::span<std::u
 EpcSource QSDM_IsoTableItem::Epc() const {
     return EpcSource{serialNumber, epcType, flags.isEpc != 0};
 }
-
-int QSDM_IsoTableItem::FormatEpc(char* text, int textLength) const {
-    return ::FormatEpc(Epc(), text, textLength);
-}
-
-int QSDM_IsoTableItem::FormatEpc(std::string* text) const {
-    return ::FormatEpc(Epc(), text);
-}
-
-int QSDM_IsoTableItem::GetEpcHeader() const {
-    return static_cast<int>(EpcPartOf(Epc(), &EpcParts::header));
-}
-
-std::int64_t QSDM_IsoTableItem::GetEpcManager() const {
-    return EpcPartOf(Epc(), &EpcParts::manager);
-}
-
-std::int64_t QSDM_IsoTableItem::GetEpcObjectClass() const {
-    return EpcPartOf(Epc(), &EpcParts::objectClass);
-}
-
-std::int64_t QSDM_IsoTableItem::GetEpcSerialNumber() const {
-    return EpcPartOf(Epc(), &EpcParts::serialNumber);
-}
-
-int QSDM_IsoTableItem::GetEpcBytes(std::uint8_t* buffer, int bufferLength) const {
-    return ::GetEpcBytes(Epc(), buffer, bufferLength);
-}
-
-std::uint64_t QSDM_IsoTableItem::GetSerialNumberU64() const {
-    return SerialNumberU64(serialNumber);
-}

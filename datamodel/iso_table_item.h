@@ -39,7 +39,7 @@ inline constexpr std::uint8_t kIsoWriteConfigWord = 0xA1;
 // The inventory request's mode bit that asks for records in the flagged format.
 inline constexpr const char* kIsoInventoryFlaggedFormat = "03 10 08 01 01 04 01";
 
-class QSDM_IsoTableItem {
+class QSDM_IsoTableItem : public EpcDecoding<QSDM_IsoTableItem> {
 public:
     using Bank = std::array<std::uint8_t, kIsoBankSize>;
     using ConfigWords = std::array<std::array<std::uint8_t, 4>, 4>;
@@ -85,15 +85,7 @@ public:
     // entries), -109 (the record runs past the answer), -121 (null position).
     int ParseInventoryRecord(std::span<const std::uint8_t> response, int* position);
 
-    // EPC decoding of the serial number (epc_code.h).
-    int FormatEpc(char* text, int textLength) const;
-    int FormatEpc(std::string* text) const;
-    int GetEpcHeader() const;
-    std::int64_t GetEpcManager() const;
-    std::int64_t GetEpcObjectClass() const;
-    std::int64_t GetEpcSerialNumber() const;
-    int GetEpcBytes(std::uint8_t* buffer, int bufferLength) const;
-    std::uint64_t GetSerialNumberU64() const;
+    // The serial number as EPC decoding sees it (EpcDecoding, epc_code.h).
     EpcSource Epc() const;
 
     int index() const { return index_; }

@@ -6,7 +6,9 @@
 // Internal to the transponder tables. Thread-safety: no state.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <span>
 #include <string>
 
@@ -66,6 +68,21 @@ int ReadListByte(std::span<const std::uint8_t> list, const TableRead& read);
 int ReadRange(std::span<const std::uint8_t> area, const TableRead& read);
 // H only: a text the entry built, or the error it answered instead.
 int ReadText(int result, const std::string& text, const TableRead& read);
+
+// The RSSI list: the count, then per entry its byte of each column and its 16-bit value, high
+// byte first. A count above `maxEntries` -104; a buffer without room for all of it -105.
+int ReadRssiList(std::uint8_t count, int maxEntries,
+                 std::initializer_list<const std::uint8_t*> columns,
+                 const std::uint16_t* wideValues, const TableRead& read);
+
+// The card-information byte of CardInfo1 to CardInfo6.
+inline std::size_t CardInfoIndex(TableDataId id) {
+    return static_cast<std::uint32_t>(id) - static_cast<std::uint32_t>(TableDataId::CardInfo1);
+}
+
+// The state flag of an ISO entry under its identifier (not the alternate names); null for
+// another identifier.
+std::uint8_t* IsoFlag(QSDM_IsoTableItem& item, TableDataId id);
 
 // Reads field `id` of an entry: -106 when the entry has no such field.
 int ReadBufferedReadField(const QSDM_BufferedReadTableItem& item, TableDataId id,

@@ -120,6 +120,28 @@ int ReadRange(std::span<const std::uint8_t> area, const TableRead& read) {
     return kQsdmOk;
 }
 
+int ReadRssiList(std::uint8_t count, int maxEntries,
+                 std::initializer_list<const std::uint8_t*> columns,
+                 const std::uint16_t* wideValues, const TableRead& read) {
+    if (count > maxEntries) {
+        return kQsdmErrArrayBoundary;
+    }
+    const int entrySize = static_cast<int>(columns.size()) + 2;
+    if (read.length < 1 + entrySize * count) {
+        return kQsdmErrBufferTooShort;
+    }
+    std::uint8_t* out = read.bytes;
+    *out++ = count;
+    for (int i = 0; i < count; ++i) {
+        for (const std::uint8_t* column : columns) {
+            *out++ = column[i];
+        }
+        *out++ = static_cast<std::uint8_t>(wideValues[i] >> 8);
+        *out++ = static_cast<std::uint8_t>(wideValues[i]);
+    }
+    return kQsdmOk;
+}
+
 int ReadText(int result, const std::string& text, const TableRead& read) {
     if (const int served = Serves(read, kFormHex); served < 0) {
         return served;

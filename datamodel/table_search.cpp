@@ -208,24 +208,12 @@ int TransponderTables::LocateTableEntry(int startIndex, std::uint32_t table, Tab
 int TransponderTables::LocateTableEntry(int startIndex, std::uint32_t table, TableDataId id,
                                         bool value) {
     EntryMatch matches;
-    if (table == kTableIso) {
-        const auto flag = [id](const QSDM_IsoTableItem& entry) -> const std::uint8_t* {
-            switch (id) {
-                case TableDataId::BlocksRead:
-                    return &entry.flags.blocksRead;
-                case TableDataId::IsSelected:
-                    return &entry.flags.isSelected;
-                case TableDataId::IsEpc:
-                    return &entry.flags.isEpc;
-                default:
-                    return nullptr;
-            }
+    const bool searched =
+        id == TableDataId::BlocksRead || id == TableDataId::IsSelected || id == TableDataId::IsEpc;
+    if (table == kTableIso && searched) {
+        matches = [&](std::size_t i) {
+            return (*IsoFlag(*iso_[i], id) != 0) == value ? kMatch : kNoMatch;
         };
-        if (flag(QSDM_IsoTableItem(0, nullptr)) != nullptr) {
-            matches = [&, flag](std::size_t i) {
-                return (*flag(*iso_[i]) != 0) == value ? kMatch : kNoMatch;
-            };
-        }
     }
     return Search(startIndex, table, id, matches);
 }

@@ -117,18 +117,9 @@ std::uint8_t* ByteField(QSDM_IsoTableItem& entry, TableDataId id) {
 
 // The four flags that the number forms write.
 std::uint8_t* NumberFlag(QSDM_IsoTableItem& entry, TableDataId id) {
-    switch (id) {
-        case TableDataId::BlocksRead:
-            return &entry.flags.blocksRead;
-        case TableDataId::IsSelected:
-            return &entry.flags.isSelected;
-        case TableDataId::IsEpc:
-            return &entry.flags.isEpc;
-        case TableDataId::HasCardInfo:
-            return &entry.flags.hasCardInfo;
-        default:
-            return nullptr;
-    }
+    const bool served = id == TableDataId::BlocksRead || id == TableDataId::IsSelected ||
+                        id == TableDataId::IsEpc || id == TableDataId::HasCardInfo;
+    return served ? IsoFlag(entry, id) : nullptr;
 }
 
 // Stores `value` into a single-byte field; a serial-number length above the field is refused.
@@ -316,8 +307,7 @@ int TransponderTables::SetTableValue(int index, std::uint32_t table, TableDataId
         case TableDataId::CardInfo4:
         case TableDataId::CardInfo5:
         case TableDataId::CardInfo6:
-            field = &entry->cardInfo[static_cast<std::uint32_t>(id) -
-                                     static_cast<std::uint32_t>(TableDataId::CardInfo1)];
+            field = &entry->cardInfo[CardInfoIndex(id)];
             break;
         default:
             break;
@@ -341,41 +331,20 @@ int TransponderTables::SetTableValue(int index, std::uint32_t table, TableDataId
 }
 
 int TransponderTables::WriteFlag(QSDM_IsoTableItem& entry, TableDataId id, bool value) {
-    auto& flags = entry.flags;
-    std::uint8_t* flag = nullptr;
-    switch (id) {
-        case TableDataId::BlocksRead:
-            flag = &flags.blocksRead;
-            break;
-        case TableDataId::IsSelected: {
-            // At most one entry is selected: the flag moves from the valid entry that held it.
-            const std::size_t valid = std::min<std::size_t>(isoFill_, iso_.size());
-            for (std::size_t i = 0; i < valid; ++i) {
-                if (iso_[i]->flags.isSelected != 0) {
-                    iso_[i]->flags.isSelected = 0;
-                    break;
-                }
+    // The RSSI flag follows the RSSI list and is not written.
+    std::uint8_t* flag = id == TableDataId::HasRssi ? nullptr : IsoFlag(entry, id);
+    if (flag == nullptr) {
+        return NotWritable(id);
+    }
+    if (id == TableDataId::IsSelected) {
+        // At most one entry is selected: the flag moves from the valid entry that held it.
+        const std::size_t valid = std::min<std::size_t>(isoFill_, iso_.size());
+        for (std::size_t i = 0; i < valid; ++i) {
+            if (iso_[i]->flags.isSelected != 0) {
+                iso_[i]->flags.isSelected = 0;
+                break;
             }
-            flag = &flags.isSelected;
-            break;
         }
-        case TableDataId::HasIdentifier:
-            flag = &flags.hasIdentifier;
-            break;
-        case TableDataId::IsEpc:
-            flag = &flags.isEpc;
-            break;
-        case TableDataId::HasAfi:
-            flag = &flags.hasAfi;
-            break;
-        case TableDataId::EntryFlag8:
-            flag = &flags.entryFlag8;
-            break;
-        case TableDataId::HasCardInfo:
-            flag = &flags.hasCardInfo;
-            break;
-        default:
-            return NotWritable(id);
     }
     *flag = value ? 1 : 0;
     return kQsdmOk;
