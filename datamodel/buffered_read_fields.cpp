@@ -127,12 +127,4 @@ int ReadBufferedReadField(const QSDM_BufferedReadTableItem& item, TableDataId id
     }
 }
 
-bool IsBufferedReadField(TableDataId id) {
-    // Every field answers a form; only an unknown identifier answers -106.
-    static const QSDM_BufferedReadTableItem probe(0, nullptr);
-    bool flag = false;
-    const TableRead read{.form = kFormBool, .flag = &flag};
-    return ReadBufferedReadField(probe, id, read) != kQsdmErrParameterOutOfRange;
-}
-
 }  // namespace table_fields

@@ -235,13 +235,4 @@ std::uint8_t* IsoFlag(QSDM_IsoTableItem& item, TableDataId id) {
     }
 }
 
-bool IsIsoField(TableDataId id) {
-    // Every field refuses a form it does not serve with -118 before it looks at anything
-    // else; only an unknown identifier answers -106.
-    static const QSDM_IsoTableItem probe(0, nullptr);
-    bool flag = false;
-    const TableRead read{.form = kFormBool, .flag = &flag};
-    return ReadIsoField(probe, id, read) != kQsdmErrParameterOutOfRange;
-}
-
 }  // namespace table_fields

@@ -3,11 +3,35 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "datamodel/buffered_read_table_item.h"
 #include "datamodel/error_codes.h"
 #include "datamodel/hex_text.h"
+#include "datamodel/iso_table_item.h"
 #include "datamodel/table_field_access.h"
 
 namespace table_fields {
+
+namespace {
+
+// Every field refuses a form it does not serve with -118 before it looks at anything else, so
+// a read in the Bool form of an empty entry answers -106 only for an identifier the entry lacks.
+template <typename Entry>
+bool EntryHasField(int (*read)(const Entry&, TableDataId, const TableRead&), TableDataId id) {
+    static const Entry probe(0, nullptr);
+    bool flag = false;
+    return read(probe, id, TableRead{.form = kFormBool, .flag = &flag}) !=
+           kQsdmErrParameterOutOfRange;
+}
+
+}  // namespace
+
+bool IsBufferedReadField(TableDataId id) {
+    return EntryHasField(ReadBufferedReadField, id);
+}
+
+bool IsIsoField(TableDataId id) {
+    return EntryHasField(ReadIsoField, id);
+}
 
 int Serves(const TableRead& read, TableForms forms) {
     return (forms & read.form) != 0 ? kQsdmOk : kQsdmErrNotSupported;
