@@ -126,10 +126,11 @@ int RecordParser::SerialNumber(int length) {
 
 int RecordParser::Identifier21() {
     item_.serialNumber.fill(0);
-    item_.transponderType = cursor_.Byte();
+    const std::uint8_t type = cursor_.Byte();
     if (cursor_.failed()) {
         return cursor_.error();
     }
+    item_.transponderType = type;
     int length = kEpc64BitBytes;
     if (item_.transponderType == kIcodeEpc) {
         // The EPC type is in the first serial-number byte, which is read with the rest.
