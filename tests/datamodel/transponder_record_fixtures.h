@@ -85,6 +85,15 @@ inline const std::vector<InventoryRecord>& InventoryRecords() {
         {"Type88", false, Hex("88 01 08 40 11 22 33 44 55 66 77"), 0x88, 8,
          Hex("40 11 22 33 44 55 66 77"), true, 1},
         {"Type80", false, Hex("80 07 04 81 82 83 84"), 0x80, 4, Hex("81 82 83 84")},
+        {"Type01", false, Hex("01 00 21 22 23 24 25 26 27 28"), 0x01, 8,
+         Hex("21 22 23 24 25 26 27 28")},
+        {"Type05", false, Hex("05 00 31 32 33 34 35 36 37 38"), 0x05, 8,
+         Hex("31 32 33 34 35 36 37 38")},
+        {"Type0B", false, Hex("0B 00 41 42 43 44 45 46 47 48"), 0x0B, 8,
+         Hex("41 42 43 44 45 46 47 48")},
+        {"Type0E", false, Hex("0E 03 51 52 53"), 0x0E, 3, Hex("51 52 53")},
+        {"Type8A", false, Hex("8A 00 02 61 62"), 0x8A, 2, Hex("61 62")},
+        {"PlainTypeWithoutIdentifier", false, Hex("20"), 0x20, 8, Hex("00 00 00 00 00 00 00 00")},
         // Flagged format.
         {"FlaggedIso15693", true, Hex("01 03 00 08 E0 04 01 00 12 34 56 78"), 0x03, 8,
          Hex("E0 04 01 00 12 34 56 78")},
@@ -99,6 +108,15 @@ inline const std::vector<InventoryRecord>& InventoryRecords() {
         {"FlaggedType89", true, Hex("01 89 01 08 C0 11 22 33 44 55 66 77"), 0x89, 8,
          Hex("C0 11 22 33 44 55 66 77"), true, 3},
         {"FlaggedType81", true, Hex("01 81 05 03 91 92 93"), 0x81, 3, Hex("91 92 93")},
+        {"FlaggedType00", true, Hex("01 00 00 04 71 72 73 74"), 0x00, 4, Hex("71 72 73 74")},
+        {"FlaggedIcodeUid", true, Hex("01 07 00 03 81 82 83"), 0x07, 3, Hex("81 82 83")},
+        {"FlaggedType0C", true, Hex("01 0C 00 02 91 92"), 0x0C, 2, Hex("91 92")},
+        {"FlaggedIso18000_3M3", true, Hex("01 09 01 0A 20 00 40 01 02 03 04 05 06 07"), 0x09, 8,
+         Hex("40 01 02 03 04 05 06 07"), true, 1},
+        {"FlaggedType88", true, Hex("01 88 02 04 A1 A2 A3 A4"), 0x88, 4, Hex("A1 A2 A3 A4")},
+        {"FlaggedAskCtx", true, Hex("01 11 01 A1 A2 A3"), 0x11, 8, Hex("00 00 00 00 00 00 00 00")},
+        {"FlaggedTypeWithoutIdentifier", true, Hex("01 20"), 0x20, 8,
+         Hex("00 00 00 00 00 00 00 00")},
         {"FlaggedWithRssi", true,
          Hex("11 03 00 08 E0 04 01 00 12 34 56 78 02 01 10 C8 01 02 00 00 02 20 B4 03 04 00 00"),
          0x03, 8, Hex("E0 04 01 00 12 34 56 78")},
@@ -129,6 +147,15 @@ inline const std::vector<std::uint8_t> kFlaggedInnovatron = Hex("01 10 01 55 02 
 inline constexpr std::uint8_t kRecord21Flags = 0x03;
 inline const std::vector<std::uint8_t> kRecord21 =
     Hex("03 E0 04 01 00 12 34 56 78 02 01 11 22 33 44");
+
+// 0x21 with every group it has: data-flags byte 0x73 (identifier, data, antenna, time, date).
+inline constexpr std::uint8_t kRecord21AllFlags = 0x73;
+inline const std::vector<std::uint8_t> kRecord21All =
+    Hex("03 E0 04 01 00 12 34 56 78 "  // ISO 15693, 8-byte IDD
+        "02 01 11 22 33 44 "           // block 2, one block of 4 bytes
+        "01 02 03 04 "                 // time
+        "15 06 1E 0C 1F "              // date
+        "05");                         // antenna
 
 // 0x22 with every group: data-flags bytes 0xF3 (identifier, data, antenna, time, date, second
 // byte) and 0x3F (input events, MAC address, AFI, antenna extension, RSSI, direction).

@@ -285,6 +285,15 @@ TEST(BufferedReadRecord, Record21WithIdentifierAndData) {
     EXPECT_EQ(entry.has.identifier, 1);
     EXPECT_EQ(entry.has.data, 1);
 
+    const auto all = ParseBuffered(0x21, transponder_records::kRecord21All,
+                                   {transponder_records::kRecord21AllFlags, 0});
+    ASSERT_EQ(all.result, kQsdmOk);
+    EXPECT_EQ(all.position, static_cast<int>(transponder_records::kRecord21All.size()));
+    EXPECT_EQ(Stored(all.entry.time, 4), Hex("01 02 03 04"));
+    EXPECT_EQ(Stored(all.entry.date, 5), Hex("15 06 1E 0C 1F"));
+    EXPECT_EQ(all.entry.antenna, 5);
+    EXPECT_EQ(all.entry.has.time + all.entry.has.date + all.entry.has.antenna, 3);
+
     // An I-CODE EPC in a 0x21 record: identifier type 1, and the EPC type picks the length.
     const auto epc = ParseBuffered(0x21, Hex("06 30 11 22 33 44 55 66 77 88 99 AA BB"), {0x01, 0});
     ASSERT_EQ(epc.result, kQsdmOk);
@@ -337,10 +346,12 @@ TEST(BufferedReadRecord, Record22CutShortInsideEachGroup) {
         EXPECT_EQ(parse.result, kQsdmErrNoProtocolData);
         EXPECT_LE(parse.position, static_cast<int>(cut));
     }
-    for (std::size_t cut = 0; cut < transponder_records::kRecord21.size(); ++cut) {
-        const std::vector<std::uint8_t> received(transponder_records::kRecord21.begin(),
-                                                 transponder_records::kRecord21.begin() + cut);
-        EXPECT_EQ(ParseBuffered(0x21, received, {0x73, 0}).result, kQsdmErrNoProtocolData) << cut;
+    const auto& bytes21 = transponder_records::kRecord21All;
+    for (std::size_t cut = 0; cut < bytes21.size(); ++cut) {
+        const std::vector<std::uint8_t> received(bytes21.begin(), bytes21.begin() + cut);
+        EXPECT_EQ(ParseBuffered(0x21, received, {transponder_records::kRecord21AllFlags, 0}).result,
+                  kQsdmErrNoProtocolData)
+            << cut;
     }
 }
 
