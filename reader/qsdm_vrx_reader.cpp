@@ -40,7 +40,9 @@ std::string UpperCase(const char* text) {
 
 }  // namespace
 
-QSDM_VRXReader::QSDM_VRXReader() : commandData_(kCommandDataSize, 0) {
+QSDM_VRXReader::QSDM_VRXReader()
+    : transponderTables_(this, [this](int result) { return RecordLastError(result); }),
+      commandData_(kCommandDataSize, 0) {
     readerInfo_.Reset();
     SetFamilyName("VRX");
     for (int memoryId : {kMemoryConfigPermanent, kMemoryConfigWorking, kMemoryProfileMask}) {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 
 #include "reader/qs_port_errors.h"
 
@@ -14,8 +13,6 @@ namespace {
 // what keeps a search over many line settings quick.
 constexpr int kMinLateAnswerQuietMs = 50;
 constexpr int kMaxLateAnswerQuietMs = 100;
-// A line that keeps talking is not waited for beyond this many quiet periods.
-constexpr int kLateAnswerWaitPeriods = 20;
 
 }  // namespace
 
@@ -49,13 +46,12 @@ void PortTransfer::DropStaleInput() {
 }
 
 void PortTransfer::WaitForQuietLine(int quietMs) {
-    const auto giveUp = std::chrono::steady_clock::now() +
-                        std::chrono::milliseconds(quietMs * kLateAnswerWaitPeriods);
+    // A line that keeps talking is drained no further than any other discard.
+    DiscardBudget budget;
     std::array<std::uint8_t, 256> sink;
     for (;;) {
         const IoResult late = channel_.Read(sink, quietMs);
-        if (late.status != IoStatus::kOk || late.count == 0 ||
-            std::chrono::steady_clock::now() >= giveUp) {
+        if (late.status != IoStatus::kOk || late.count == 0 || !budget.Spend(late.count)) {
             return;
         }
     }
@@ -71,9 +67,9 @@ int PortTransfer::Transmit(std::span<const std::uint8_t> data) {
 }
 
 int PortTransfer::Receive(std::span<std::uint8_t> buffer, const TransferMode& mode) {
-    const IoResult received = mode.frames
-                                  ? ReceiveFrame(channel_, buffer, mode.timeoutMs)
-                                  : ReceiveRaw(channel_, buffer, mode.timeoutMs, mode.gapMs);
+    const IoResult received =
+        mode.frames ? ReceiveFrame(channel_, buffer, mode.timeoutMs, mode.baud)
+                    : ReceiveRaw(channel_, buffer, mode.timeoutMs, mode.gapMs, mode.baud);
     if (received.status != IoStatus::kOk) {
         if (received.status == IoStatus::kTimeout) {
             lateAnswerQuietMs_ =
