@@ -136,8 +136,10 @@ public:
     // --- Logs ------------------------------------------------------------------------------------
 
     // Builds the run suffix and, unless noUpdateLog, creates the update log with its header.
-    // 0, or -129 when the file cannot be created.
-    int PrepareUpdateLog();
+    // The suffix is one that no log of an earlier run has taken. A run that failed before its
+    // reader was identified (`readerIdentified` false) names the reader "unknown" and has no
+    // reader information. 0, or -129 when the file cannot be created.
+    int PrepareUpdateLog(bool readerIdentified = true);
     // Appends `text` (and CR LF) to the update log; nothing after a cancellation, without an
     // update log, or for a null text.
     void AppendUpdateLog(const char* text, bool addCrLf);
@@ -288,6 +290,9 @@ private:
                                      FirmwareImage& image));
     bool OnSerialPort();
     std::string SerialLibraryVersion();
+    // Whether a log of an earlier run already has a name with `suffix` (the update log of
+    // `givenName` as UpdateLogName takes it, or a kept library log).
+    bool RunSuffixTaken(const std::string& suffix, const std::string& givenName);
 
     HeadlessUserInterface headlessInterface_;
     // The start gave the wizard its Repeat option.

@@ -144,6 +144,11 @@ const char* QSDM_VRXReader::GetReaderTypeName() const {
     return ReaderTypeName(static_cast<int>(GetReaderType()));
 }
 
+void QSDM_VRXReader::WipeLoginKey() {
+    const std::array<unsigned char, protocol_data::kLoginKeyBytes> zeros{};
+    SetDataById(protocol_data::kLoginKey, zeros.data(), protocol_data::kLoginKeyBytes);
+}
+
 // ---- Library reader object ----
 
 int QSDM_VRXReader::GetLastFrames(const char* which, char* text, int textSize) {

@@ -99,6 +99,10 @@ public:
     const char* StatusTextOf(std::uint8_t status) override;
     int FormatStatusText(char* text, std::uint8_t status) override;
 
+    // Overwrites the key in the request fields of the login (0xAE) with zeros: a key is kept
+    // there only while it is used. Not recorded.
+    void WipeLoginKey();
+
     // The model name of the current reader type from the class library's name table.
     const char* GetReaderTypeName() const;
     bool IsDesktopReader() const { return desktopReader_; }

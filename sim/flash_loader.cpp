@@ -85,6 +85,11 @@ Reply FlashLoader::Handle(const Command& command) {
             reply.frameLimit = static_cast<std::size_t>(fault->value);
             return reply;
         }
+        case FlashFaultKind::kLateAnswer: {
+            Reply reply = Serve(target, function, fields);
+            reply.delayMs = fault->value;
+            return reply;
+        }
         case FlashFaultKind::kLateReturn: {
             Reply reply = Serve(target, function, fields);
             if (reply.outage.restart) {

@@ -1,6 +1,8 @@
 #include "sim/simulated_reader.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include "sim/flash_codes.h"
 #include "sim/peripheral_bus.h"
@@ -106,6 +108,9 @@ std::vector<std::uint8_t> SimulatedReader::Answer(std::span<const std::uint8_t> 
     *outage = reply.restart ? Outage::Reboot(options_.rebootMs) : reply.outage;
     if (reply.silent) {
         return {};
+    }
+    if (reply.delayMs > 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(reply.delayMs));
     }
     std::vector<std::uint8_t> payload;
     payload.reserve(reply.data.size() + 1);

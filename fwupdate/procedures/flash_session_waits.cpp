@@ -7,6 +7,7 @@
 #include "fwupdate/port_handle_kind.h"
 #include "fwupdate/procedures/flash_session.h"
 #include "fwupdate/text_format.h"
+#include "reader/protocol_data_fields.h"
 #include "reader/qsdm_vrx_reader_module.h"
 #include "xml/fw_update_error_codes.h"
 
@@ -27,11 +28,7 @@ constexpr std::uint32_t kPollPauseMs = 1000;
 // The port time-out while the reader is being looked for.
 constexpr int kSearchTimeoutMs = 1000;
 
-// Request fields of the login (0xAE) and of the configuration read (0x80).
-constexpr char kLoginMode[] = "03 10 50 00 01 00 00";
-constexpr char kLoginKeyType[] = "03 10 50 01 01 00 00";
-constexpr char kLoginKeyLength[] = "03 10 50 02 01 00 00";
-constexpr char kLoginKey[] = "03 10 50 03 32 00 00";
+// Request fields of the configuration read (0x80).
 constexpr char kReadBlockMode[] = "03 10 01 02 01 00 00";
 constexpr std::uint8_t kConfigurationBlock1InRam = 1;
 
@@ -209,11 +206,14 @@ bool FlashSession::RestoreAuthentication() {
     if (!settings.authUsed) {
         return true;
     }
-    reader_.SetDataById(kLoginMode, static_cast<unsigned char>(0));
-    reader_.SetDataById(kLoginKeyType, static_cast<unsigned char>(settings.authKeyType));
-    reader_.SetDataById(kLoginKeyLength, static_cast<unsigned char>(settings.authKey.size() / 2));
-    reader_.SetDataById(kLoginKey, settings.authKey);
+    reader_.SetDataById(protocol_data::kLoginMode, static_cast<unsigned char>(0));
+    reader_.SetDataById(protocol_data::kLoginKeyType,
+                        static_cast<unsigned char>(settings.authKeyType));
+    reader_.SetDataById(protocol_data::kLoginKeyLength,
+                        static_cast<unsigned char>(settings.authKey.size() / 2));
+    reader_.SetDataById(protocol_data::kLoginKey, settings.authKey);
     const int result = reader_.ExecuteCommand(kLogin);
+    reader_.WipeLoginKey();
     if (result == 0) {
         return true;
     }
