@@ -127,6 +127,11 @@ std::string FlashSession::ErrorText(int code) {
     return text;
 }
 
+void FlashSession::ReportLibraryFailure(int result) {
+    Line("failed");
+    LogLine(ErrorText(result));
+}
+
 void FlashSession::EndCancelled() {
     RestoreSavedTimeout();
     engine_.SetLastError(FwUpdErrUserCanceled);

@@ -62,6 +62,9 @@ struct ActivationRules {
     int portTimeoutOverrideMs = 0;
 };
 
+// The short activation request: the function byte and one zero byte (no package number).
+bool ShortActivationFields(FlashSession& session, std::vector<std::uint8_t>& fields);
+
 // How a failed package is written to the update log besides its failure line.
 enum class TryLog {
     kNone,             // the failure line only
@@ -214,6 +217,8 @@ private:
     // The failure text of a non-zero status, with the loader's own code after 0x18.
     std::string StatusFailure(const FlashLoaderReply& reply, bool loaderCodes) const;
     std::string ErrorText(int code);
+    // "failed" closes the step's line; the library's text of `result` follows in the log.
+    void ReportLibraryFailure(int result);
 
     bool ActivateUpload(const ActivationRules& rules);
     bool DeleteFlash(const char* header);

@@ -99,8 +99,7 @@ bool FlashSession::ResetAccessController() {
     }
     RestoreSavedTimeout();
     if (result < 0) {
-        Line("failed");
-        LogLine(ErrorText(result));
+        ReportLibraryFailure(result);
     } else {
         // The reader refused the reset: the access controller still runs its old firmware.
         Line(FormatText("failed (status byte = 0x%02X)", result));

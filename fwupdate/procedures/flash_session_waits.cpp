@@ -47,8 +47,7 @@ bool FlashSession::StartFlashLoader() {
     }
     // A procedure that set a time-out of its own for the start leaves the port as it was.
     RestoreSavedTimeout();
-    Line("failed");
-    LogLine(ErrorText(result));
+    ReportLibraryFailure(result);
     Fail(FwUpdErrActivation);
     return false;
 }

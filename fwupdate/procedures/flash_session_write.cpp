@@ -43,6 +43,11 @@ private:
 
 }  // namespace
 
+bool ShortActivationFields(FlashSession&, std::vector<std::uint8_t>& fields) {
+    fields = {0x00};
+    return true;
+}
+
 int FlashSession::Send(int replyCapacity) {
     reply_.resize(static_cast<std::size_t>(replyCapacity));
     const int result = engine_.SendTransparent(frame_.data(), static_cast<int>(frame_.size()),
@@ -125,8 +130,7 @@ bool FlashSession::ActivateUpload(const ActivationRules& rules) {
     }
     const FlashLoaderReply reply = Reply();
     if (result < 0) {
-        Line("failed");
-        LogLine(ErrorText(result));
+        ReportLibraryFailure(result);
     } else if (reply.size() < kActivationReplyMinimum) {
         ReportShortReply(reply);
     } else if (reply.Status() != 0) {
@@ -192,8 +196,7 @@ bool FlashSession::RunFrameStep(const char* header, FlashFunction function, int 
     }
     RestoreSavedTimeout();
     if (result < 0) {
-        Line("failed");
-        LogLine(ErrorText(result));
+        ReportLibraryFailure(result);
     } else if (reply.size() < kReplyMinimum) {
         ReportShortReply(reply);
     } else {

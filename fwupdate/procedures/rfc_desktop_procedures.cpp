@@ -135,11 +135,7 @@ void QSDM_FwUpdModule::UpdateRfc_DKW71(QSDM_FwUpdModule& engine, FwUpdController
                      .activation = {},
                      .pauseBeforeRepeatMs = 0,
                      .rebootPauseMs = 10000};
-    // The short form: the function byte and one zero byte.
-    plan.activation.fields = [](FlashSession&, std::vector<std::uint8_t>& fields) {
-        fields = {0x00};
-        return true;
-    };
+    plan.activation.fields = ShortActivationFields;
     RunDesktopProcedure(engine, given, plan);
 }
 

@@ -34,13 +34,9 @@ void QSDM_FwUpdModule::UpdateRfc_GH420(QSDM_FwUpdModule& engine, FwUpdController
                                        std::span<const std::uint8_t> image,
                                        const FlashFlags& flags) {
     FlashSession session(engine, FLASH_TARGET_RFC);
-    if (!session.TakeSinglePart(part, image, flags.hasBank)) {
-        return;
-    }
-    session.Begin(/*readUsbDeviceId=*/false);
     engine.readerRestartPending = false;
-    session.AnnounceUpdate();
-    if (!session.StartFlashLoader() || !session.Pause(2000)) {
+    if (!PrepareRfcUpdate(session, {part, image, flags}, /*readUsbDeviceId=*/false) ||
+        !session.StartFlashLoader() || !session.Pause(2000)) {
         return;
     }
 

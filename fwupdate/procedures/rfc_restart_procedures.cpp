@@ -178,11 +178,7 @@ void QSDM_FwUpdModule::UpdateRfc_GH425B(QSDM_FwUpdModule& engine, FwUpdControlle
     constexpr int kPackageLimit = 528;
     RestartFamilyPlan plan;
     plan.reconnect = {.counted = false, .tcp = true, .pauseMs = 5000, .limitSeconds = 30};
-    // The short form: the function byte and one zero byte.
-    plan.write.activation.fields = [](FlashSession&, std::vector<std::uint8_t>& fields) {
-        fields = {0x00};
-        return true;
-    };
+    plan.write.activation.fields = ShortActivationFields;
     plan.write.activation.maxPacketLength = kPackageLimit;
     plan.write.activation.serialCap = kPackageLimit;
     plan.wait = {.initialPauseMs = 10000, .limitSeconds = 60};
