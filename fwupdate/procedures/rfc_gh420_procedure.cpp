@@ -44,7 +44,8 @@ void QSDM_FwUpdModule::UpdateRfc_GH420(QSDM_FwUpdModule& engine, FwUpdController
     WritePlan plan;
     plan.activation.maxPacketLength = kPackageLimit;
     plan.activation.serialCap = kSerialPackageCap;
-    if (IsTerminalModel(reader.GetReaderTypeName())) {
+    // The model name of the connected variant (the type name alone never names it).
+    if (IsTerminalModel(reader.GetReaderName())) {
         plan.activation.portTimeoutOverrideMs = kTerminalModelTimeoutMs;
     }
     plan.deleteHeader = nullptr;

@@ -337,6 +337,19 @@ TEST_F(Gh420Test, AReaderThatDoesNotRebootEndsAfterTwentySeconds) {
         << Texts();
 }
 
+TEST_F(Gh420Test, TheTerminalModelUsesItsOwnTimeOut) {
+    auto options = Options(42, Transport::kTcp);
+    options.hardwareType = 0x40;  // a GHT420
+    Start(options);
+    ASSERT_STREQ(module_.GetReaderName(), "RV VRX.GHT420");
+    AddPart(flash_fixture::TestImage(2000));
+    ASSERT_EQ(Run(QSDM_FwUpdModule::UpdateRfc_GH420), 0) << Texts();
+    EXPECT_NE(Log().find("Max. Timeout responded from reader is: 5000ms\r\n"), std::string::npos)
+        << Log();
+    // The loader's own answer is kept.
+    EXPECT_EQ(engine_.readerTimeoutMs, 500);
+}
+
 TEST_F(Gh420Test, TheLoaderWritesOnlyWhenToldAfterTheUpload) {
     StartGh420();
     const Bytes image = flash_fixture::TestImage(9000);
