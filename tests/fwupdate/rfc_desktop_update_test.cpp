@@ -149,6 +149,8 @@ const FullUpdate kRestartFamilyUpdates[] = {
      true},
     {"YOC", QSDM_FwUpdModule::UpdateRfc_YOC, 15, Transport::kSerial, 256, kStandardActivation,
      false, true},
+    {"YOC", QSDM_FwUpdModule::UpdateRfc_YOC, 14, Transport::kUsb, 256, kStandardActivation, false,
+     true},
     {"GH425B", QSDM_FwUpdModule::UpdateRfc_GH425B, 43, Transport::kTcp, 512, kShortActivation,
      false, true},
     {"GH425B", QSDM_FwUpdModule::UpdateRfc_GH425B, 43, Transport::kSerial, 512, kShortActivation,
@@ -158,6 +160,8 @@ const FullUpdate kRestartFamilyUpdates[] = {
     {"GH420", QSDM_FwUpdModule::UpdateRfc_GH420, 42, Transport::kTcp, 4096, kStandardActivation,
      false, true},
     {"GH420", QSDM_FwUpdModule::UpdateRfc_GH420, 93, Transport::kSerial, 1024, kStandardActivation,
+     false, true},
+    {"GH420", QSDM_FwUpdModule::UpdateRfc_GH420, 42, Transport::kUsb, 4096, kStandardActivation,
      false, true},
     // The simulated reader reports revision 1 and, below type 256, assembly 0.
     {"Banks",
