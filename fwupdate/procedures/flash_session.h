@@ -100,6 +100,11 @@ struct WritePlan {
     std::uint32_t pauseBeforeRepeatMs = 0;
 };
 
+// The upload of the loaders that take the image in a single pass: no delete before it, a
+// failed package ends the run (-411, no message box), and a cancellation counts as soon as a
+// package is out.
+WritePlan SinglePassWritePlan(const char* uploadHeader);
+
 // The wait for the reader after the loader's reset.
 struct RestartWaitPlan {
     // The port kinds that are closed and waited for; on the others the wait ends after the

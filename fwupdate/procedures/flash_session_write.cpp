@@ -48,6 +48,17 @@ bool ShortActivationFields(FlashSession&, std::vector<std::uint8_t>& fields) {
     return true;
 }
 
+WritePlan SinglePassWritePlan(const char* uploadHeader) {
+    WritePlan plan;
+    plan.deleteHeader = nullptr;
+    plan.uploadHeader = uploadHeader;
+    plan.tryLog = TryLog::kFirstTryAndLine;
+    plan.restartUpload = false;
+    plan.abandonWithMessage = false;
+    plan.cancelAfterSend = true;
+    return plan;
+}
+
 int FlashSession::Send(int replyCapacity) {
     reply_.resize(static_cast<std::size_t>(replyCapacity));
     const int result = engine_.SendTransparent(frame_.data(), static_cast<int>(frame_.size()),

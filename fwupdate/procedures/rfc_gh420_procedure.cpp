@@ -41,19 +41,13 @@ void QSDM_FwUpdModule::UpdateRfc_GH420(QSDM_FwUpdModule& engine, FwUpdController
     }
 
     QSDM_VRXReaderModule& reader = session.reader();
-    WritePlan plan;
+    WritePlan plan = SinglePassWritePlan("3. Step: Upload Data...");
     plan.activation.maxPacketLength = kPackageLimit;
     plan.activation.serialCap = kSerialPackageCap;
     // The model name of the connected variant (the type name alone never names it).
     if (IsTerminalModel(reader.GetReaderName())) {
         plan.activation.portTimeoutOverrideMs = kTerminalModelTimeoutMs;
     }
-    plan.deleteHeader = nullptr;
-    plan.uploadHeader = "3. Step: Upload Data...";
-    plan.tryLog = TryLog::kFirstTryAndLine;
-    plan.restartUpload = false;
-    plan.abandonWithMessage = false;
-    plan.cancelAfterSend = true;
     if (!session.WriteImage(plan) || !session.UpdateFlashAndWait() ||
         !session.ResetBootloader("5. Step: Reset Bootloader...", kFinalFrameReplyCapacity,
                                  /*sayOk=*/false) ||

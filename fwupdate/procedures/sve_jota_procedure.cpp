@@ -52,7 +52,7 @@ void QSDM_FwUpdModule::UpdateSveJotaBank(QSDM_FwUpdModule& engine, FwUpdControll
     session.Line(FormatText("Firmware Update of SVE.JOTA (Bank %d) to V%s",
                             static_cast<int>(part.controllerSubType), version.c_str()));
 
-    WritePlan plan;
+    WritePlan plan = SinglePassWritePlan("2. Step: Upload and flash Data...");
     plan.activationHeader = "1. Step: Activate File Upload...";
     plan.activation.fields = [&part, &version](FlashSession& active,
                                                std::vector<std::uint8_t>& fields) {
@@ -65,12 +65,6 @@ void QSDM_FwUpdModule::UpdateSveJotaBank(QSDM_FwUpdModule& engine, FwUpdControll
         active.Fail(FwUpdErrActivation);
         return false;
     };
-    plan.deleteHeader = nullptr;
-    plan.uploadHeader = "2. Step: Upload and flash Data...";
-    plan.tryLog = TryLog::kFirstTryAndLine;
-    plan.restartUpload = false;
-    plan.abandonWithMessage = false;
-    plan.cancelAfterSend = true;
     plan.logUploadOk = false;
     if (!session.WriteImage(plan)) {
         return;

@@ -362,6 +362,22 @@ TEST_F(Gh420Test, TheLoaderWritesOnlyWhenToldAfterTheUpload) {
     EXPECT_EQ(folder_.Read("capture/rfc.1.bin"), AsText(image));
 }
 
+TEST_F(Gh420Test, ACancelledUploadStopsWithThePackageOnItsWay) {
+    StartGh420();
+    AddPart(flash_fixture::TestImage(3 * 4096));
+    onPackage_ = [this](int current) {
+        if (current == 2) {
+            engine_.cancelRequested = true;
+        }
+    };
+    EXPECT_EQ(Run(QSDM_FwUpdModule::UpdateRfc_GH420), FwUpdErrUserCanceled);
+    EXPECT_EQ(Requests(sim::kFunctionUpload).size(), 2u);
+    EXPECT_TRUE(Requests(sim::kFunctionDelete).empty());
+    EXPECT_TRUE(Requests(sim::kFunctionReset).empty());
+    // The package that was out when the user cancelled is not judged.
+    EXPECT_EQ(Log().find("Upload Package 2...OK"), std::string::npos) << Log();
+}
+
 struct AccReset {
     const char* name;
     bool partAsks;
