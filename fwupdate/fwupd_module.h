@@ -211,6 +211,31 @@ public:
     static void UpdateRfc_DoorWise(QSDM_FwUpdModule& engine, FwUpdControllerPart& part,
                                    std::span<const std::uint8_t> image, const FlashFlags& flags);
 
+    // --- Flash procedures: RF controller through the loader's restart, the bootloader wait,
+    // firmware banks, and the SVE.JOTA module banks --------------------------------------------
+
+    static void UpdateRfc_KDR14(QSDM_FwUpdModule& engine, FwUpdControllerPart& part,
+                                std::span<const std::uint8_t> image, const FlashFlags& flags);
+    static void UpdateRfc_KDR13(QSDM_FwUpdModule& engine, FwUpdControllerPart& part,
+                                std::span<const std::uint8_t> image, const FlashFlags& flags);
+    static void UpdateRfc_KDR16(QSDM_FwUpdModule& engine, FwUpdControllerPart& part,
+                                std::span<const std::uint8_t> image, const FlashFlags& flags);
+    static void UpdateRfc_DoorWiseHighEnd(QSDM_FwUpdModule& engine, FwUpdControllerPart& part,
+                                          std::span<const std::uint8_t> image,
+                                          const FlashFlags& flags);
+    static void UpdateRfc_YOC(QSDM_FwUpdModule& engine, FwUpdControllerPart& part,
+                              std::span<const std::uint8_t> image, const FlashFlags& flags);
+    static void UpdateRfc_GH425B(QSDM_FwUpdModule& engine, FwUpdControllerPart& part,
+                                 std::span<const std::uint8_t> image, const FlashFlags& flags);
+    static void UpdateRfc_GH420(QSDM_FwUpdModule& engine, FwUpdControllerPart& part,
+                                std::span<const std::uint8_t> image, const FlashFlags& flags);
+    // One bank per call: the part of the engine's current bank when the part is banked.
+    static void UpdateRfcBanks_GH412(QSDM_FwUpdModule& engine, FwUpdControllerPart& part,
+                                     std::span<const std::uint8_t> image, const FlashFlags& flags);
+    // The part of controller type currentJotaType.
+    static void UpdateSveJotaBank(QSDM_FwUpdModule& engine, FwUpdControllerPart& part,
+                                  std::span<const std::uint8_t> image, const FlashFlags& flags);
+
     // --- State ---------------------------------------------------------------------------------
 
     QSDM_VRXReaderModule* readerObject;  // not owned

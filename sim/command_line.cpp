@@ -269,6 +269,12 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine* re
             FirmwareVersion version{};
             ok = ParseVersion(value, version.data(), 3);
             o.newFirmware = version;
+        } else if (name == "--hardware-type") {
+            ok = ReadNumber(value, 0, 255, &o.hardwareType);
+        } else if (name == "--region") {
+            ok = ReadNumber(value, 0, 3, &o.region);
+        } else if (name == "--flash-write-ms") {
+            ok = ReadNumber(value, 0, 600000, &o.flashWriteMs);
         } else if (name == "--capture-dir") {
             o.captureDir = value;
         } else {

@@ -52,7 +52,15 @@ void SimulatedReader::RegisterReaderCommands() {
         const PageData page = ReaderInfoPage(options_, profile_, 0x00);
         return Data({page.begin(), page.begin() + kSoftVersionSize});
     });
-    SetHandler(0x66, [this](const Command& c) { return ReaderInfo(c); });
+    SetHandler(0x66, [this](const Command& c) {
+        if (flash_.Writing()) {
+            // Busy writing its flash: the reader information waits.
+            Reply busy;
+            busy.silent = true;
+            return busy;
+        }
+        return ReaderInfo(c);
+    });
     SetHandler(0x6A, ok);
     SetHandler(0x6E, [this](const Command& c) { return Diagnostic(c); });
     SetHandler(0x74, [this](const Command&) { return Data({options_.inputs}); });

@@ -5,6 +5,7 @@
 #include "datamodel/hex_text.h"
 #include "fwupdate/fwupd_module.h"
 #include "fwupdate/port_handle_kind.h"
+#include "fwupdate/procedures/configuration_read.h"
 #include "fwupdate/procedures/flash_session.h"
 #include "fwupdate/text_format.h"
 #include "reader/protocol_data_fields.h"
@@ -43,8 +44,7 @@ bool FlashSession::StartFlashLoader() {
     }
     // A procedure that set a time-out of its own for the start leaves the port as it was.
     RestoreSavedTimeout();
-    Line("failed");
-    LogLine(ErrorText(result));
+    ReportLibraryFailure(result);
     Fail(FwUpdErrActivation);
     return false;
 }
@@ -193,6 +193,9 @@ bool FlashSession::WaitForReaderRestart(const RestartWaitPlan& plan) {
     if (!back) {
         FailWait(plan.limitSeconds, usb);
     } else {
+        if (plan.pauseBeforeLoginMs > 0 && !Pause(plan.pauseBeforeLoginMs)) {
+            return false;
+        }
         if (plan.restoreAuthentication && !RestoreAuthentication()) {
             return false;
         }
@@ -223,12 +226,17 @@ bool FlashSession::RestoreAuthentication() {
     return false;
 }
 
-bool FlashSession::CheckUpdateMessage(bool fullForm) {
+bool FlashSession::CheckUpdateMessage(bool fullForm, bool compactRead) {
     if (fullForm) {
         engine_.AppendUpdateLog(" Check of update message...", false);
     }
-    reader_.SetDataById(kReadBlockMode, kConfigurationBlock1InRam);
-    const int result = reader_.ExecuteCommand(kReadConfigurationBlock);
+    int result = 0;
+    if (compactRead) {
+        result = ReadConfigurationBlock1Compact(reader_);
+    } else {
+        reader_.SetDataById(kReadBlockMode, kConfigurationBlock1InRam);
+        result = reader_.ExecuteCommand(kReadConfigurationBlock);
+    }
     if (result == kConfigurationReset) {
         engine_.readerRestartPending = true;
     }

@@ -111,8 +111,9 @@ protected:
 };
 
 TEST_F(UpdateRun, GoesThroughTheChecksToTheDispatch) {
-    // The built-in table: the RF controller of this reader has no procedure in this version.
+    // A table in which the RF controller of this reader has no procedure.
     engine_.flashProcedures = BuiltInFlashProcedures();
+    engine_.flashProcedures[kUpdateRfc_KDR14] = nullptr;
     EXPECT_EQ(Start(SampleFile(kReaderType), FWUPD_MODE_CALLBACK), -402);
     EXPECT_EQ(engine_.GetLastError(), -402);
     EXPECT_EQ(engine_.readerInfo.GetReaderType(), kReaderType);

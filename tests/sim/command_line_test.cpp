@@ -53,7 +53,13 @@ TEST(CommandLine, ReadsEveryOption) {
                                        "--flash-fault",
                                        "upload:loader-error=7:pass=2:package=3",
                                        "--flash-fault",
-                                       "reset:late-return=5000:count=-1"},
+                                       "reset:late-return=5000:count=-1",
+                                       "--hardware-type",
+                                       "0x40",
+                                       "--region",
+                                       "2",
+                                       "--flash-write-ms",
+                                       "130000"},
                                       &line, &error))
         << error;
     const sim::SimOptions& o = line.options;
@@ -94,6 +100,9 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_EQ(upload.count, 1);
     EXPECT_EQ(line.flashFaults[1].kind, sim::FlashFaultKind::kLateReturn);
     EXPECT_EQ(line.flashFaults[1].count, -1);
+    EXPECT_EQ(o.hardwareType, 0x40);
+    EXPECT_EQ(o.region, 2);
+    EXPECT_EQ(o.flashWriteMs, 130000);
 }
 
 TEST(CommandLine, ReadsEachKindOfFlashFault) {
