@@ -148,8 +148,9 @@ bool FlashSession::WaitForReenumeration(const ReenumerationPlan& plan) {
 bool FlashSession::WaitForReaderRestart(const RestartWaitPlan& plan) {
     const int port = reader_.GetPortHandle();
     const PortHandleKind kind = KindOfPortHandle(port);
-    const bool serial = kind == PortHandleKind::kSerial && plan.serial;
-    const bool usb = kind == PortHandleKind::kUsb && plan.usb;
+    const bool serial = (kind == PortHandleKind::kSerial && plan.serial) ||
+                        (kind == PortHandleKind::kUsb && plan.usbProbed);
+    const bool usb = kind == PortHandleKind::kUsb && plan.usb && !plan.usbProbed;
     const bool tcp = kind == PortHandleKind::kTcp && plan.tcp;
     if (tcp || (serial && plan.serialReconnect)) {
         reader_.Disconnect();
