@@ -26,9 +26,16 @@ void AppendBigEndian16(std::vector<std::uint8_t>& out, unsigned value) {
     out.push_back(static_cast<std::uint8_t>(value & 0xFF));
 }
 
-// The targets this reader's loader serves.
+// The targets this reader's loader serves: the RF controller (after 0x55), and without a start
+// the bootloader and the keyboard controller.
 bool Serves(std::uint8_t target) {
-    return target == kTargetRfc;
+    return target == kTargetRfc || target == kTargetBootloader || target == kTargetKeyboard;
+}
+
+// The classes of devices on the reader's bus: the reader takes an upload for the class and
+// resets its side of it; the devices' images go through their own loaders.
+bool IsBusClass(std::uint8_t target) {
+    return target == kTargetHbn || target == kTargetLedc || target == kTargetHwn;
 }
 
 }  // namespace
@@ -121,6 +128,9 @@ void FlashLoader::Record(std::uint8_t target, std::uint8_t function,
 
 Reply FlashLoader::Serve(std::uint8_t target, std::uint8_t function,
                          std::span<const std::uint8_t> fields) {
+    if (IsBusClass(target)) {
+        return ServeBusClass(function, fields);
+    }
     if (!Serves(target)) {
         return Refuse(kLoaderUnknownTarget);
     }
@@ -143,6 +153,23 @@ Reply FlashLoader::Serve(std::uint8_t target, std::uint8_t function,
     }
 }
 
+Reply FlashLoader::ServeBusClass(std::uint8_t function, std::span<const std::uint8_t> fields) {
+    if (fields.size() != kFrameFields) {
+        return StatusReply(kStatusWrongLength);
+    }
+    if (function == kFunctionActivate) {
+        return ActivationReply();
+    }
+    return function == kFunctionReset ? StatusReply(kStatusOk) : Refuse(kLoaderUnknownFunction);
+}
+
+Reply FlashLoader::ActivationReply() const {
+    Reply reply;
+    AppendBigEndian16(reply.data, packetLength_);
+    AppendBigEndian16(reply.data, static_cast<unsigned>(options_.loaderTimeoutMs));
+    return reply;
+}
+
 Reply FlashLoader::Activate(std::uint8_t target, std::span<const std::uint8_t> fields) {
     if (std::find(std::begin(kActivationForms), std::end(kActivationForms), fields.size()) ==
         std::end(kActivationForms)) {
@@ -152,10 +179,7 @@ Reply FlashLoader::Activate(std::uint8_t target, std::span<const std::uint8_t> f
     if (fields.size() == kJotaActivationFields) {
         pass_.jotaBank = (static_cast<unsigned>(fields[1]) << 8) | fields[2];
     }
-    Reply reply;
-    AppendBigEndian16(reply.data, packetLength_);
-    AppendBigEndian16(reply.data, static_cast<unsigned>(options_.loaderTimeoutMs));
-    return reply;
+    return ActivationReply();
 }
 
 Reply FlashLoader::Delete(std::uint8_t target, std::span<const std::uint8_t> fields) {
@@ -225,11 +249,13 @@ void FlashLoader::Capture() {
     captured_[pass_.target] = pass_.image;
     const int number = ++imageCounts_[pass_.target];
     if (!options_.captureDir.empty()) {
-        captureError_ =
-            WriteCapture(options_.captureDir, CaptureFileName(pass_.target, number), pass_.image);
+        const auto name = [&](int n) {
+            return captureStem_.empty() ? CaptureFileName(pass_.target, n)
+                                        : CaptureFileName(captureStem_, n);
+        };
+        captureError_ = WriteCapture(options_.captureDir, name(number), pass_.image);
         if (captureError_.empty()) {
-            captureError_ =
-                WriteCapture(options_.captureDir, CaptureFileName(pass_.target), pass_.image);
+            captureError_ = WriteCapture(options_.captureDir, name(0), pass_.image);
         }
     }
 }
@@ -261,6 +287,9 @@ Reply FlashLoader::Reset(std::uint8_t target, std::span<const std::uint8_t> fiel
     installPending_ = installPending_ || target == kTargetRfc;
     pass_ = {};
     Reply reply = StatusReply(kStatusOk);
+    if (target == kTargetKeyboard) {
+        return reply;  // the keyboard controller restarts alone; the reader stays
+    }
     reply.outage = Outage::Reboot(options_.rebootMs);
     reply.outage.tcp = !profile_.tcpKeptOnReset;
     reply.outage.usb = !profile_.usbKeptOnReset;

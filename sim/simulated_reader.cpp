@@ -32,7 +32,8 @@ SimulatedReader::SimulatedReader(const SimOptions& options, const ReaderProfile&
     : options_(options),
       profile_(profile),
       config_(profile.blockSize, profile.eepromBlocks, profile.ramBlocks),
-      flash_(options, FlashProfileOfType(profile.type)) {
+      flash_(options, FlashProfileOfType(profile.type)),
+      bus_(options, profile.devices) {
     RegisterReaderCommands();
 }
 
@@ -311,10 +312,14 @@ Reply SimulatedReader::Login(const Command& command) {
     return Status(kStatusLoginFailed);
 }
 
-Reply SimulatedReader::Piggyback(const Command& command) const {
+Reply SimulatedReader::Piggyback(const Command& command) {
     // mode, destination, bus kind, the device's frame
     if (command.data.size() <= 3) {
         return Status(kStatusWrongLength);
+    }
+    if (auto loaderAnswer = bus_.Handle(command.data.subspan(3))) {
+        return loaderAnswer->status != kStatusOk ? Status(loaderAnswer->status)
+                                                 : Data(std::move(loaderAnswer->frame));
     }
     const auto answer = PeripheralAnswer(profile_.devices, command.data.subspan(3));
     if (!answer) {

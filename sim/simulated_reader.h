@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "maker/common/frame_codec.h"
+#include "sim/bus_flash.h"
 #include "sim/config_memory.h"
 #include "sim/faults.h"
 #include "sim/flash_loader.h"
@@ -41,6 +42,7 @@ public:
     FaultPlan& faults() { return faults_; }
     FlashLoader& flash() { return flash_; }
     const FlashLoader& flash() const { return flash_; }
+    BusFlash& bus() { return bus_; }
     const FirmwareVersion& firmware() const { return options_.firmware; }
     ConfigMemory& config() { return config_; }
     const ConfigMemory& config() const { return config_; }
@@ -61,13 +63,14 @@ private:
     Reply ReadConfiguration(const Command& command) const;
     Reply WriteConfiguration(const Command& command);
     Reply Login(const Command& command);
-    Reply Piggyback(const Command& command) const;
+    Reply Piggyback(const Command& command);
 
     SimOptions options_;
     ReaderProfile profile_;
     ConfigMemory config_;
     FaultPlan faults_;
     FlashLoader flash_;
+    BusFlash bus_;
     std::map<std::uint8_t, CommandHandler> handlers_;
     std::array<int, 256> counts_{};
     bool loggedIn_ = false;
