@@ -99,6 +99,7 @@ protected:
         options.deviceId = kDeviceId;
         options.loaderStartMs = timing_.loaderStartMs;
         options.rebootMs = timing_.rebootMs;
+        options.busRebootMs = timing_.rebootMs;
         options.loaderTimeoutMs = 500;
         options.captureDir = folder_.File("capture");
         switch (transport) {
