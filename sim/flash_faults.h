@@ -26,7 +26,7 @@ struct FlashFault {
     // The upload package it hits: the number the frame carries, or in a pass of unnumbered
     // packages the package's place (1 the first); 0 every package.
     int package = 0;
-    int count = 1;  // how many frames it hits; -1 without end
+    int count = 1;    // how many frames it hits; -1 without end
     int device = -1;  // the bus address of the device whose loader it hits; -1 the reader's
 };
 

@@ -21,9 +21,9 @@
 // The bootloader (target 0x04) and the keyboard controller (0x05) are served without 0x55; the
 // bootloader's reset reboots the reader, the keyboard controller's does not. The classes of
 // devices on the reader's bus (0x0D, 0x0E, 0x0F) are answered for the reader's side only: an
-// activation gets the package length and time-out, a reset status 0. The reset answers and then reboots the
-// reader; when the image was the RF controller's, the reader comes back with the new firmware
-// version (SimOptions::newFirmware, else the old one with its minor number raised by one).
+// activation gets the package length and time-out, a reset status 0. The reset answers and then
+// reboots the reader; when the image was the RF controller's, the reader comes back with the new
+// firmware version (SimOptions::newFirmware, else the old one with its minor number raised by one).
 //
 // Where the type's loader writes its flash after the upload (FlashProfile::writesOnDelete), a
 // delete is refused until the image is complete; then it makes the loader write for

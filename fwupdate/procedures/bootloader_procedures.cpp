@@ -176,8 +176,8 @@ void QSDM_FwUpdModule::UpdateKeyboard_KDR18(QSDM_FwUpdModule& engine, FwUpdContr
     session.Begin(false);
     const auto& info = engine.readerInfo.keyboardControllerInfo;
     const VersionNumbers offered = ParseVersionText(part.FirmwareVersion());
-    session.Line(FormatText("Firmware Update of Keyboard Controller from V%d.%d to V%d.%d",
-                            info[2], info[3], static_cast<int>(offered.major),
+    session.Line(FormatText("Firmware Update of Keyboard Controller from V%d.%d to V%d.%d", info[2],
+                            info[3], static_cast<int>(offered.major),
                             static_cast<int>(offered.minor)));
     WritePlan plan = BootloaderWritePlan(256);
     plan.cancelAfterSend = true;

@@ -34,13 +34,13 @@ struct BusClass {
     std::uint8_t deviceType;  // in the reader's device list (page 0x61)
     FlashTarget classCode;
     std::uint8_t busKind;
-    const char* deviceWord;          // in "Firmware Update of %s at busaddress ..."
-    const char* activationHeader;    // "0. Step"
-    const char* startHeader;         // "1. Step"
-    const char* resetHeader;         // "5. Step"
-    const char* waitHeader;          // the reboot wait
-    const char* abandonWord;         // "The %s may not work after power-up."
-    const char* classResetHeader;    // "6. Step"; null: none
+    const char* deviceWord;        // in "Firmware Update of %s at busaddress ..."
+    const char* activationHeader;  // "0. Step"
+    const char* startHeader;       // "1. Step"
+    const char* resetHeader;       // "5. Step"
+    const char* waitHeader;        // the reboot wait
+    const char* abandonWord;       // "The %s may not work after power-up."
+    const char* classResetHeader;  // "6. Step"; null: none
 };
 
 // Switches the reader library to advanced frames for the tunnel and back, however the
@@ -63,7 +63,8 @@ private:
 // The bus addresses of the listed devices of `deviceType`, in list order.
 std::vector<std::uint8_t> DevicesOfType(const ReaderInfo& info, std::uint8_t deviceType) {
     std::vector<std::uint8_t> addresses;
-    const int count = std::min<int>(info.peripheralDeviceList[0], ReaderInfo::kMaxPeripheralDevices);
+    const int count =
+        std::min<int>(info.peripheralDeviceList[0], ReaderInfo::kMaxPeripheralDevices);
     for (int index = 0; index < count; ++index) {
         if (info.peripheralDeviceList[1 + 2 * index] == deviceType) {
             addresses.push_back(info.peripheralDeviceList[2 + 2 * index]);
@@ -145,8 +146,8 @@ void RunBusProcedure(QSDM_FwUpdModule& engine, const PartToFlash& given, const B
     if (!session.RequireImage()) {
         return;
     }
-    if (!session.RunFrameStep(bus.activationHeader, FLASH_FN_ACTIVATE_UPLOAD,
-                              kFrameReplyCapacity, false, true, kActivationReplyMinimum)) {
+    if (!session.RunFrameStep(bus.activationHeader, FLASH_FN_ACTIVATE_UPLOAD, kFrameReplyCapacity,
+                              false, true, kActivationReplyMinimum)) {
         session.Fail(FwUpdErrActivation);
         return;
     }
@@ -168,8 +169,8 @@ void RunBusProcedure(QSDM_FwUpdModule& engine, const PartToFlash& given, const B
     // The reader's side of the class is reset whatever happened to the devices; its good
     // answer closes its line with the run's outcome.
     if (bus.classResetHeader != nullptr &&
-        !session.RunFrameStep(bus.classResetHeader, FLASH_FN_RESET, kFinalFrameReplyCapacity,
-                              false, false)) {
+        !session.RunFrameStep(bus.classResetHeader, FLASH_FN_RESET, kFinalFrameReplyCapacity, false,
+                              false)) {
         engine.runFailed = true;
         session.ReportReady();
         return;

@@ -61,10 +61,10 @@ WritePlan SinglePassWritePlan(const char* uploadHeader) {
 
 int FlashSession::Send(int replyCapacity) {
     reply_.resize(static_cast<std::size_t>(replyCapacity));
-    const int result = transport_ ? transport_(frame_, reply_, replyCapacity)
-                                  : engine_.SendTransparent(frame_.data(),
-                                                            static_cast<int>(frame_.size()),
-                                                            reply_.data(), replyCapacity);
+    const int result = transport_
+                           ? transport_(frame_, reply_, replyCapacity)
+                           : engine_.SendTransparent(frame_.data(), static_cast<int>(frame_.size()),
+                                                     reply_.data(), replyCapacity);
     // Only what came back counts; never more than the room the library was given.
     reply_.resize(static_cast<std::size_t>(std::clamp(result, 0, replyCapacity)));
     return result;

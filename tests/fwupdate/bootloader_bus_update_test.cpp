@@ -67,16 +67,15 @@ TEST_F(BootloaderBusTest, EachLoaderTakesPackagesUpToItsLimit) {
          256, 256},
         {"keyboard", QSDM_FwUpdModule::UpdateKeyboard_KDR18, 84, Transport::kSerial,
          kFwControllerKeyboard, 256, 256},
-        {"HBN", QSDM_FwUpdModule::UpdateHbn_GH420, 42, Transport::kTcp, kFwControllerHbn, 256,
-         256},
+        {"HBN", QSDM_FwUpdModule::UpdateHbn_GH420, 42, Transport::kTcp, kFwControllerHbn, 256, 256},
         {"HWN", QSDM_FwUpdModule::UpdateHwnController_YOCU45, 130, Transport::kTcp,
          kFwControllerHwn, 256, 256},
         {"DKW71", QSDM_FwUpdModule::UpdateBl_DKW71, 55, Transport::kTcp, kFwControllerBootloader,
          4000, 4000},
         {"GH412", QSDM_FwUpdModule::UpdateBl_GH412, 45, Transport::kTcp, kFwControllerBootloader,
          4000, 4000},
-        {"GH425B", QSDM_FwUpdModule::UpdateBl_GH425B, 43, Transport::kTcp,
-         kFwControllerBootloader, 32000, 32000},
+        {"GH425B", QSDM_FwUpdModule::UpdateBl_GH425B, 43, Transport::kTcp, kFwControllerBootloader,
+         32000, 32000},
         {"GH425B serial", QSDM_FwUpdModule::UpdateBl_GH425B, 43, Transport::kSerial,
          kFwControllerBootloader, 32000, 1024},
     };
@@ -104,8 +103,8 @@ TEST_F(BootloaderBusTest, EachLoaderTakesPackagesUpToItsLimit) {
                 EXPECT_EQ(engine_.totalPackages, static_cast<int>(packages));
             } else {
                 EXPECT_EQ(result, FwUpdErrActivation);
-                EXPECT_TRUE(TextsHave("Packet length (" + std::to_string(announced) +
-                                      ") is oversized"))
+                EXPECT_TRUE(
+                    TextsHave("Packet length (" + std::to_string(announced) + ") is oversized"))
                     << Texts();
                 EXPECT_TRUE(Requests(sim::kFunctionDelete).empty());
             }
@@ -149,8 +148,8 @@ TEST_F(BootloaderBusTest, TheSecondDeviceGoesOnCountingThePasses) {
     EXPECT_EQ(Captured("hbn@1.bin"), Text(image));
     EXPECT_EQ(Captured("hbn@5.bin"), "");
     // Passes 3 and 4 are the second device's: its second refusal ends the run.
-    for (const char* repeat : {"repeated for 2. time", "repeated for 3. time",
-                               "repeated for 4. time"}) {
+    for (const char* repeat :
+         {"repeated for 2. time", "repeated for 3. time", "repeated for 4. time"}) {
         EXPECT_EQ(Occurrences(repeat), 1) << repeat;
     }
     EXPECT_EQ(Occurrences("failed (status byte = 0x84)"), 4);
@@ -206,16 +205,28 @@ TEST_F(BootloaderBusTest, TheDevicesAndTheReadersRefusalsEndTheDeviceWithTheStep
         const char* text;
     };
     const Case cases[] = {
-        {"device refuses the delete", nullptr,
-         {.function = sim::kFunctionDelete, .kind = sim::FlashFaultKind::kStatus, .value = 0x05,
+        {"device refuses the delete",
+         nullptr,
+         {.function = sim::kFunctionDelete,
+          .kind = sim::FlashFaultKind::kStatus,
+          .value = 0x05,
           .device = 1},
-         FwUpdErrDeleteFlash, "3. Step: Delete Flash...failed (status byte = 0x05)"},
-        {"device refuses the reset", nullptr,
-         {.function = sim::kFunctionReset, .kind = sim::FlashFaultKind::kLoaderError, .value = 3,
+         FwUpdErrDeleteFlash,
+         "3. Step: Delete Flash...failed (status byte = 0x05)"},
+        {"device refuses the reset",
+         nullptr,
+         {.function = sim::kFunctionReset,
+          .kind = sim::FlashFaultKind::kLoaderError,
+          .value = 3,
           .device = 1},
-         FwUpdErrReset, "5. Step: Reset Bootloader...failed (status byte = 0x18)"},
-        {"reader refuses 0x9F", [](sim::SimOptions& o) { o.busRefusals = {{1, 0x84}}; },
-         {.device = 7}, FwUpdErrActivation,
+         FwUpdErrReset,
+         "5. Step: Reset Bootloader...failed (status byte = 0x18)"},
+        {"reader refuses 0x9F",
+         [](sim::SimOptions& o) {
+             o.busRefusals = {{1, 0x84}};
+         },
+         {.device = 7},
+         FwUpdErrActivation,
          "1. Step: Start the Flash Loader in the Reader...failed"},
     };
     for (const Case& c : cases) {
