@@ -45,6 +45,16 @@ protected:
         AddPart(image, "1.2.3", kFwControllerHbn);
     }
     int RunHbn() { return Run(QSDM_FwUpdModule::UpdateHbn_GH420, kFwControllerHbn); }
+    // A fresh reader and engine outcome for the next case of a table.
+    void NextCase() {
+        TearDown();
+        calls_.clear();
+        engine_.Parts().clear();
+        engine_.UpdateList().clear();
+        engine_.runFailed = false;
+        engine_.SetLastError(0);
+        SetUp();
+    }
 };
 
 // Each loader's package limit: the limit itself is taken, one byte more refused before
@@ -83,13 +93,7 @@ TEST_F(BootloaderBusTest, EachLoaderTakesPackagesUpToItsLimit) {
     for (const LimitCase& c : cases) {
         for (const int announced : {c.limit, c.limit + 1}) {
             SCOPED_TRACE(std::string(c.name) + " announcing " + std::to_string(announced));
-            TearDown();
-            calls_.clear();
-            engine_.Parts().clear();
-            engine_.UpdateList().clear();
-            engine_.runFailed = false;
-            engine_.SetLastError(0);
-            SetUp();
+            NextCase();
             auto options = Options(c.readerType, c.transport);
             options.packetLength = announced;
             Start(options);
@@ -231,12 +235,7 @@ TEST_F(BootloaderBusTest, TheDevicesAndTheReadersRefusalsEndTheDeviceWithTheStep
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TearDown();
-        calls_.clear();
-        engine_.Parts().clear();
-        engine_.UpdateList().clear();
-        engine_.runFailed = false;
-        SetUp();
+        NextCase();
         StartHbn({1}, TestImage(600), c.adapt);
         simulator_->InjectFlashFault(c.fault);
         EXPECT_EQ(RunHbn(), c.expected) << Texts();
@@ -259,11 +258,7 @@ TEST_F(BootloaderBusTest, AnEmptyImageIsRefusedBeforeAnyFrame) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.readerType);
-        TearDown();
-        engine_.Parts().clear();
-        engine_.UpdateList().clear();
-        engine_.runFailed = false;
-        SetUp();
+        NextCase();
         Start(c.readerType, Transport::kTcp);
         AddPart({}, "1.2.3", c.controller);
         EXPECT_EQ(Run(c.procedure, c.controller), FwUpdErrFileCorruption);
@@ -289,12 +284,7 @@ TEST_F(BootloaderBusTest, ARunningBootloaderIsLeftAloneAndSaidSo) {
 TEST_F(BootloaderBusTest, Kdr18OnASerialPortWaitsForTheReaderToAnswer) {
     for (const bool readerReturns : {true, false}) {
         SCOPED_TRACE(readerReturns);
-        TearDown();
-        calls_.clear();
-        engine_.Parts().clear();
-        engine_.UpdateList().clear();
-        engine_.runFailed = false;
-        SetUp();
+        NextCase();
         auto options = Options(84, Transport::kSerial);
         // Gone for good: longer than the 20 s the program waits.
         options.rebootMs = readerReturns ? options.rebootMs : 600000;
