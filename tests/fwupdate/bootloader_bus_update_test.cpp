@@ -244,6 +244,18 @@ TEST_F(BootloaderBusTest, TheDevicesAndTheReadersRefusalsEndTheDeviceWithTheStep
     }
 }
 
+TEST_F(BootloaderBusTest, AListWithoutADeviceOfTheClassEndsWellWithNothingFlashed) {
+    auto options = Options(42, Transport::kTcp);
+    options.busDevices = {{3, 2}};
+    Start(options);
+    AddPart(TestImage(600), "1.2.3", kFwControllerHbn);
+    EXPECT_EQ(RunHbn(), 0) << Texts();
+    EXPECT_FALSE(TextsHave("1. Step"));
+    EXPECT_TRUE(TextsHave("0. Step: Activate File Upload of HBN...OK"));
+    EXPECT_TRUE(TextsHave("6. Step: Reset Bootloader of HBN...OK"));
+    EXPECT_EQ(Captured("hbn@2.bin"), "");
+}
+
 TEST_F(BootloaderBusTest, AnEmptyImageIsRefusedBeforeAnyFrame) {
     struct Case {
         FlashProcedure procedure;
@@ -281,25 +293,28 @@ TEST_F(BootloaderBusTest, ARunningBootloaderIsLeftAloneAndSaidSo) {
     EXPECT_TRUE(Requests().empty());
 }
 
-TEST_F(BootloaderBusTest, Kdr18OnASerialPortWaitsForTheReaderToAnswer) {
-    for (const bool readerReturns : {true, false}) {
-        SCOPED_TRACE(readerReturns);
-        NextCase();
-        auto options = Options(84, Transport::kSerial);
-        // Gone for good: longer than the 20 s the program waits.
-        options.rebootMs = readerReturns ? options.rebootMs : 600000;
-        Start(options);
-        AddPart(TestImage(600), "1.2.3", kFwControllerBootloader);
-        const int probesBefore = simulator_->CommandCount(0x52);
-        const int result = Run(QSDM_FwUpdModule::UpdateBl_KDR18, kFwControllerBootloader);
-        if (readerReturns) {
-            // The reader answered a probe before it counted as back.
-            EXPECT_GT(simulator_->CommandCount(0x52), probesBefore);
-            EXPECT_EQ(result, 0) << Texts();
-            EXPECT_TRUE(TextsHave("Waiting for reboot of Reader...reconnected successful"));
-        } else {
-            EXPECT_EQ(result, FwUpdErrReconnect) << Texts();
-            EXPECT_TRUE(TextsHave("Waiting for reboot of Reader...failed after 20s elapsed."));
+TEST_F(BootloaderBusTest, Kdr18OnSerialAndUsbWaitsForTheReaderToAnswer) {
+    for (const Transport transport : {Transport::kSerial, Transport::kUsb}) {
+        for (const bool readerReturns : {true, false}) {
+            SCOPED_TRACE(std::string(flash_fixture::TransportName(transport)) +
+                         (readerReturns ? " returning" : " staying away"));
+            NextCase();
+            auto options = Options(84, transport);
+            // Gone for good: longer than the 20 s the program waits.
+            options.rebootMs = readerReturns ? options.rebootMs : 600000;
+            Start(options);
+            AddPart(TestImage(600), "1.2.3", kFwControllerBootloader);
+            const int probesBefore = simulator_->CommandCount(0x52);
+            const int result = Run(QSDM_FwUpdModule::UpdateBl_KDR18, kFwControllerBootloader);
+            if (readerReturns) {
+                // The reader answered a probe before it counted as back.
+                EXPECT_GT(simulator_->CommandCount(0x52), probesBefore);
+                EXPECT_EQ(result, 0) << Texts();
+                EXPECT_TRUE(TextsHave("Waiting for reboot of Reader...reconnected successful"));
+            } else {
+                EXPECT_EQ(result, FwUpdErrReconnect) << Texts();
+                EXPECT_TRUE(TextsHave("Waiting for reboot of Reader...failed after 20s elapsed."));
+            }
         }
     }
 }
