@@ -29,6 +29,10 @@ constexpr std::size_t kCommandDataSize = 65537;
 constexpr int kConfigBlockCount = 64;
 constexpr int kAccAndProtocolBlockCount = 128;
 
+// A configuration file of this reader type carries its working copy (memory 4), but loading
+// it leaves the reader's working copy alone.
+constexpr std::uint32_t kReaderTypeWithoutWorkingImage = 140;
+
 using ParameterText = std::array<char, QSVRX_MAX_PARA_TEXT + 1>;
 
 std::string UpperCase(const char* text) {
@@ -40,7 +44,8 @@ std::string UpperCase(const char* text) {
 
 }  // namespace
 
-QSDM_VRXReader::QSDM_VRXReader() : commandData_(kCommandDataSize, 0) {
+QSDM_VRXReader::QSDM_VRXReader(const ReaderFileKinds& files)
+    : readerFiles_(files), commandData_(kCommandDataSize, 0) {
     readerInfo_.Reset();
     SetFamilyName("VRX");
     for (int memoryId : {kMemoryConfigPermanent, kMemoryConfigWorking, kMemoryProfileMask}) {
@@ -75,8 +80,28 @@ int QSDM_VRXReader::UnsupportedOperation(std::uint32_t /*operation*/) {
     return RecordLastError(kQsdmErrNotSupported);
 }
 
-int QSDM_VRXReader::SerializeConfigFile(bool /*read*/, const char* /*fileName*/) {
-    return UnsupportedOperation(0);
+int QSDM_VRXReader::SerializeConfigFile(bool read, const char* fileName) {
+    if (readerFiles_.makeConfigFile == nullptr) {
+        return UnsupportedOperation(0);
+    }
+    const std::unique_ptr<ReaderFileModule> file = readerFiles_.makeConfigFile();
+    return RecordLastError(SerializeConfigModule(file.get(), read, fileName));
+}
+
+int QSDM_VRXReader::LoadConfigImages(ImageDocument* document) {
+    const int result = LoadMemoryImage(kMemoryConfigPermanent, document);
+    if (result != kQsdmOk || GetReaderType() == kReaderTypeWithoutWorkingImage) {
+        return result;
+    }
+    return LoadMemoryImage(kMemoryConfigWorking, document);
+}
+
+int QSDM_VRXReader::StoreConfigImages(ImageDocument* document) {
+    const int result = StoreMemoryImage(kMemoryConfigPermanent, document);
+    if (result != kQsdmOk) {
+        return result;
+    }
+    return StoreMemoryImage(kMemoryConfigWorking, document);
 }
 
 int QSDM_VRXReader::GetLastErrorCode() {

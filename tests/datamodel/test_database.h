@@ -41,6 +41,8 @@ public:
     int SetFrameSupport(int) override { return kQsdmErrNotSupported; }
     int GetFrameSupport() override { return kQsdmErrNotSupported; }
     int SetReaderType(std::uint32_t) override { return kQsdmErrNotSupported; }
+    int LoadConfigImages(ImageDocument*) override { return kQsdmErrNotSupported; }
+    int StoreConfigImages(ImageDocument*) override { return kQsdmErrNotSupported; }
     int GetLastErrorCode() override { return kQsdmErrNotSupported; }
     int GetLastStatusByte() override { return kQsdmErrNotSupported; }
     const char* ErrorTextOf(int) override { return ""; }
