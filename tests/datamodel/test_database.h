@@ -26,6 +26,7 @@ public:
         MutableParameterNamespace().emplace(name, accessConstant);
     }
     MemoryImage& Image(int memoryId) { return *ImageOf(memoryId); }
+    using QSDM_DataBase::SetBlockCount;
     // The flag byte of `block` in `memoryId`.
     unsigned char Flags(int memoryId, int block) {
         const int blockSize = GetBlockSize(memoryId);
