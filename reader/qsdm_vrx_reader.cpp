@@ -29,8 +29,8 @@ constexpr std::size_t kCommandDataSize = 65537;
 constexpr int kConfigBlockCount = 64;
 constexpr int kAccAndProtocolBlockCount = 128;
 
-// A configuration file of this reader type carries its working copy (memory 4), but loading
-// it leaves the reader's working copy alone.
+// A reader of this type has no working copy (memory 4); loading a configuration file leaves
+// that image alone.
 constexpr std::uint32_t kReaderTypeWithoutWorkingImage = 140;
 
 using ParameterText = std::array<char, QSVRX_MAX_PARA_TEXT + 1>;
@@ -98,7 +98,9 @@ int QSDM_VRXReader::LoadConfigImages(ImageDocument* document) {
 
 int QSDM_VRXReader::StoreConfigImages(ImageDocument* document) {
     const int result = StoreMemoryImage(kMemoryConfigPermanent, document);
-    if (result != kQsdmOk) {
+    // A reader without a working copy (type 140) has no RAM image to keep; asking for it
+    // would refuse the whole file.
+    if (result != kQsdmOk || GetBlockCount(kMemoryConfigWorking) == 0) {
         return result;
     }
     return StoreMemoryImage(kMemoryConfigWorking, document);

@@ -90,8 +90,8 @@ public:
     // Describes reader type `readerType`: model name, configuration block size and counts,
     // desktop flag and parameter namespace. 0, or -122 (unknown) or -123 (refused); recorded.
     int SetReaderType(std::uint32_t readerType) override;
-    // The configuration images of a configuration file: memory 3, then memory 4 (which the
-    // file of a reader of type 140 does not load). The last result.
+    // The configuration images of a configuration file: memory 3, then memory 4 - stored only
+    // when the reader type has a working copy, and not loaded for type 140. The last result.
     int LoadConfigImages(ImageDocument* document) override;
     int StoreConfigImages(ImageDocument* document) override;
 

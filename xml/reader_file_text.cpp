@@ -1,10 +1,7 @@
 #include "xml/reader_file_text.h"
 
-#include <algorithm>
 #include <array>
 #include <cctype>
-#include <cstdarg>
-#include <cstdio>
 #include <ctime>
 
 namespace {
@@ -61,19 +58,6 @@ std::string Strftime(const std::tm& when, const char* format) {
 }
 
 }  // namespace
-
-std::string FormatText(const char* format, ...) {
-    std::array<char, 256> text{};
-    va_list arguments;
-    va_start(arguments, format);
-    const int length = std::vsnprintf(text.data(), text.size(), format, arguments);
-    va_end(arguments);
-    if (length < 0) {
-        return {};
-    }
-    return std::string(text.data(),
-                       std::min<std::size_t>(static_cast<std::size_t>(length), text.size() - 1));
-}
 
 WritingTime LocalWritingTime() {
     const std::time_t now = std::time(nullptr);

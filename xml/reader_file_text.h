@@ -1,5 +1,5 @@
-// Texts of the reader configuration and reader profile files: formatted values, the date and
-// time of writing, and the numbers read back from element values.
+// Texts of the reader configuration and reader profile files: the date and time of writing,
+// and the numbers read back from element values (values are written with FormatText).
 //
 // Reading is strict where the formats' own scanf-style reading was loose: a value that is
 // not a number of the expected form, or one that does not fit its field, is "not read"
@@ -14,8 +14,7 @@
 #include <string>
 #include <string_view>
 
-// printf-style formatting into a string (at most 255 characters).
-std::string FormatText(const char* format, ...) __attribute__((format(printf, 1, 2)));
+#include "platform/text_format.h"
 
 // The local date ("%x", month/day/two-digit year) and time ("%X") of one clock reading.
 struct WritingTime {
