@@ -1,8 +1,6 @@
 // Writing and reading the reader configuration file.
 #include "xml/reader_config_file.h"
 
-#include <memory>
-
 #include "datamodel/error_codes.h"
 #include "datamodel/qsdm_database.h"
 #include "xml/byte_text.h"
@@ -13,8 +11,6 @@
 namespace {
 
 constexpr char kDocumentType[] = "Reader Configuration File";
-constexpr char kDocumentVersion[] = "1.0";
-constexpr char kLibraryVersion[] = "05.02.00";
 constexpr std::size_t kMaxFamilyLength = 4;
 constexpr std::size_t kMaxReaderTypeWord = 31;
 
@@ -66,12 +62,6 @@ int AddConnection(QSDM_DataBase& reader, int portHandle, ElementBuilder& tree,
 
 }  // namespace
 
-int QSDM_ReaderConfigFile::Fail(int code) {
-    DeleteAllTagItems();
-    SetLastError(code);
-    return code;
-}
-
 int QSDM_ReaderConfigFile::WriteFile(QSDM_DataBase* reader, const char* fileName) {
     if (reader == nullptr || fileName == nullptr || *fileName == '\0') {
         return Fail(kQsdmErrNullPointer);
@@ -82,7 +72,7 @@ int QSDM_ReaderConfigFile::WriteFile(QSDM_DataBase* reader, const char* fileName
     XmlTreeItem* root = tree.Root(u"VORN");
     XmlTreeItem* header = tree.Container(root, u"file-header");
     tree.Leaf(header, u"document-type", kDocumentType);
-    tree.Leaf(header, u"document-version", kDocumentVersion);
+    tree.Leaf(header, u"document-version", kReaderFileDocumentVersion);
     tree.Leaf(header, u"reader-family", reader->GetFamilyName());
     tree.Leaf(header, u"reader-name", reader->GetReaderName());
     tree.Leaf(header, u"reader-type", FormatText("%u", reader->GetReaderType()));
@@ -98,7 +88,7 @@ int QSDM_ReaderConfigFile::WriteFile(QSDM_DataBase* reader, const char* fileName
     }
     tree.Leaf(header, u"program-name", programName_);
     tree.Leaf(header, u"program-version", programVersion_);
-    tree.Leaf(header, u"qsdm-version", kLibraryVersion);
+    tree.Leaf(header, u"qsdm-version", kReaderFileLibraryVersion);
     const WritingTime now = LocalWritingTime();
     tree.Leaf(header, u"date", now.date);
     tree.Leaf(header, u"time", now.time);
@@ -114,65 +104,14 @@ int QSDM_ReaderConfigFile::WriteFile(QSDM_DataBase* reader, const char* fileName
     if (const int result = reader->StoreConfigImages(&images); result != kQsdmOk) {
         return Fail(result);
     }
-    return WriteDocReplacing(fileName, false);
-}
-
-int QSDM_ReaderConfigFile::ReadFile(QSDM_DataBase* reader, const char* fileName) {
-    if (reader == nullptr || fileName == nullptr || *fileName == '\0') {
-        return Fail(kQsdmErrNullPointer);
-    }
-    int result = OpenDoc(fileName, "r", false);
-    for (auto step : {&QSDM_XMLBase::CheckXmlDeclaration, &QSDM_XMLBase::CheckRootTag,
-                      &QSDM_XMLBase::ReadDoc}) {
-        if (result != kQsdmOk) {
-            break;
-        }
-        result = (this->*step)();
-    }
-    CloseDoc();
-    if (result != kQsdmOk) {
-        SetLastError(result);
-        return result;
-    }
-    XmlTreeItem holder;
-    result = ReadElements(reader, &holder);
-    if (result != kQsdmOk) {
-        return Fail(result);
-    }
-    SetLastError(kQsdmOk);
-    return kQsdmOk;
+    return StoreFile(fileName);
 }
 
 int QSDM_ReaderConfigFile::ReadElements(QSDM_DataBase* reader, XmlTreeItem* holder) {
-    // The first element of that name anywhere in the document; its value as 8-bit text.
-    auto find = [&](std::u16string_view name) -> std::optional<std::string> {
-        std::unique_ptr<XmlTreeItem> item = ReadTag(name, false, false, false);
-        if (!item) {
-            return std::nullopt;
-        }
-        std::string value = NarrowLowBytes(item->value);
-        AddTagItem(holder, std::move(item));
-        return value;
-    };
-    if (!find(u"VORN") || !find(u"file-header")) {
-        return GetLastError();
+    auto find = [&](std::u16string_view name) { return FindValue(name, holder); };
+    if (const int result = ReadDocumentKind(holder, kDocumentType); result != kQsdmOk) {
+        return result;
     }
-    const std::optional<std::string> type = find(u"document-type");
-    if (!type) {
-        return GetLastError();
-    }
-    if (*type != kDocumentType) {
-        return kXmlErrFileType;
-    }
-    documentType_ = *type;
-    const std::optional<std::string> version = find(u"document-version");
-    if (!version) {
-        return GetLastError();
-    }
-    if (*version != kDocumentVersion) {
-        return kXmlErrDocumentVersion;
-    }
-    documentVersion_ = *version;
     const std::optional<std::string> family = find(u"reader-family");
     if (!family) {
         return GetLastError();

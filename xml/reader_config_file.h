@@ -21,14 +21,13 @@
 #include <optional>
 #include <string>
 
-#include "datamodel/reader_file_module.h"
-#include "xml/xml_base.h"
+#include "xml/reader_file_document.h"
 
 // The reader-information pages that a configuration file describes: the 30 data bytes of
 // every page that was read, by page number.
 using ReaderInfoPageMap = std::map<std::uint8_t, std::array<std::uint8_t, 30>>;
 
-class QSDM_ReaderConfigFile : public QSDM_XMLBase, public ReaderFileModule {
+class QSDM_ReaderConfigFile : public ReaderFileDocument {
 public:
     QSDM_ReaderConfigFile() = default;
 
@@ -36,11 +35,9 @@ public:
     // function missing; -106, -119 building an element; -133 the file could not be written;
     // the result of the reader's StoreConfigImages.
     int WriteFile(QSDM_DataBase* reader, const char* fileName) override;
-    // 0, or -121; the engine's errors of opening and reading the file (-129, -132, -200,
-    // -201) and of a missing element (-203, -204, -109); -209, -207, -208; or the result of
-    // the reader's LoadConfigImages. A failed read leaves in the reader what the steps before
-    // the failure set.
-    int ReadFile(QSDM_DataBase* reader, const char* fileName) override;
+    // ReadFile (ReaderFileDocument) answers besides: the engine's errors of a missing element
+    // (-203, -204, -109); -209, -207, -208; or the result of the reader's LoadConfigImages. A
+    // failed read leaves in the reader what the steps before the failure set.
     // Adds the "reader-info" element of the pages set with SetReaderInfo below `root`.
     int WriteReaderInfo(QSDM_DataBase* reader, XmlTreeItem* root);
 
@@ -51,22 +48,15 @@ public:
     void SetProgramVersion(std::string version) { programVersion_ = std::move(version); }
 
     // What the last ReadFile found.
-    const std::string& GetDocumentType() const { return documentType_; }
-    const std::string& GetDocumentVersion() const { return documentVersion_; }
     const std::string& GetComment() const { return comment_; }
     const std::string& GetHostAddress() const { return hostAddress_; }
     const std::string& GetPortNumber() const { return portNumber_; }
     const std::string& GetCommunicationMode() const { return communicationMode_; }
 
 private:
-    // The reading steps after the file was read; `holder` keeps the items read.
-    int ReadElements(QSDM_DataBase* reader, XmlTreeItem* holder);
-    // Keeps `code` as the last error, empties the tree and answers it.
-    int Fail(int code);
+    int ReadElements(QSDM_DataBase* reader, XmlTreeItem* holder) override;
 
     std::optional<ReaderInfoPageMap> readerInfo_;
-    std::string documentType_;
-    std::string documentVersion_;
     std::string comment_;
     std::string programName_;
     std::string programVersion_;

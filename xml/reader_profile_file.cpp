@@ -1,7 +1,6 @@
 // Writing and reading the reader profile file.
 #include "xml/reader_profile_file.h"
 
-#include <memory>
 #include <optional>
 
 #include "datamodel/error_codes.h"
@@ -14,8 +13,6 @@
 namespace {
 
 constexpr char kDocumentType[] = "Reader Profile File";
-constexpr char kDocumentVersion[] = "1.0";
-constexpr char kLibraryVersion[] = "05.02.00";
 // Property values of this many characters or more are passed over.
 constexpr std::size_t kMaxValueLength = 63;
 
@@ -35,12 +32,6 @@ bool Usable(const std::optional<std::string>& value) {
 
 }  // namespace
 
-int QSDM_ReaderProfileFile::Fail(int code) {
-    DeleteAllTagItems();
-    SetLastError(code);
-    return code;
-}
-
 int QSDM_ReaderProfileFile::WriteFile(QSDM_DataBase* reader, const char* fileName) {
     if (reader == nullptr || fileName == nullptr || *fileName == '\0') {
         return Fail(kQsdmErrNullPointer);
@@ -50,8 +41,8 @@ int QSDM_ReaderProfileFile::WriteFile(QSDM_DataBase* reader, const char* fileNam
     XmlTreeItem* root = tree.Root(u"VORN");
     XmlTreeItem* header = tree.Container(root, u"file-header");
     tree.Leaf(header, u"document-type", kDocumentType);
-    tree.Leaf(header, u"document-version", kDocumentVersion);
-    tree.Leaf(header, u"qsdm-version", kLibraryVersion);
+    tree.Leaf(header, u"document-version", kReaderFileDocumentVersion);
+    tree.Leaf(header, u"qsdm-version", kReaderFileLibraryVersion);
     const WritingTime now = LocalWritingTime();
     tree.Leaf(header, u"date", now.date);
     tree.Leaf(header, u"time", now.time);
@@ -95,65 +86,14 @@ int QSDM_ReaderProfileFile::WriteFile(QSDM_DataBase* reader, const char* fileNam
     if (const int result = reader->StoreProfileBlocks(&blocks); result != kQsdmOk) {
         return Fail(result);
     }
-    return WriteDocReplacing(fileName, false);
-}
-
-int QSDM_ReaderProfileFile::ReadFile(QSDM_DataBase* reader, const char* fileName) {
-    if (reader == nullptr || fileName == nullptr || *fileName == '\0') {
-        return Fail(kQsdmErrNullPointer);
-    }
-    int result = OpenDoc(fileName, "r", false);
-    for (auto step : {&QSDM_XMLBase::CheckXmlDeclaration, &QSDM_XMLBase::CheckRootTag,
-                      &QSDM_XMLBase::ReadDoc}) {
-        if (result != kQsdmOk) {
-            break;
-        }
-        result = (this->*step)();
-    }
-    CloseDoc();
-    if (result != kQsdmOk) {
-        SetLastError(result);
-        return result;
-    }
-    XmlTreeItem holder;
-    result = ReadElements(reader, &holder);
-    if (result != kQsdmOk) {
-        return Fail(result);
-    }
-    SetLastError(kQsdmOk);
-    return kQsdmOk;
+    return StoreFile(fileName);
 }
 
 int QSDM_ReaderProfileFile::ReadElements(QSDM_DataBase* reader, XmlTreeItem* holder) {
-    auto keep = [&](std::unique_ptr<XmlTreeItem> item) -> std::optional<std::string> {
-        if (!item) {
-            return std::nullopt;
-        }
-        std::string value = NarrowLowBytes(item->value);
-        AddTagItem(holder, std::move(item));
-        return value;
-    };
-    auto find = [&](std::u16string_view name) { return keep(ReadTag(name, false, false, false)); };
-
-    if (!find(u"VORN") || !find(u"file-header")) {
-        return GetLastError();
+    auto find = [&](std::u16string_view name) { return FindValue(name, holder); };
+    if (const int result = ReadDocumentKind(holder, kDocumentType); result != kQsdmOk) {
+        return result;
     }
-    const std::optional<std::string> type = find(u"document-type");
-    if (!type) {
-        return GetLastError();
-    }
-    if (*type != kDocumentType) {
-        return kXmlErrFileType;
-    }
-    documentType_ = *type;
-    const std::optional<std::string> version = find(u"document-version");
-    if (!version) {
-        return GetLastError();
-    }
-    if (*version != kDocumentVersion) {
-        return kXmlErrDocumentVersion;
-    }
-    documentVersion_ = *version;
     if (auto comment = find(u"comment")) {
         comment_ = std::move(*comment);
     }
@@ -176,8 +116,9 @@ int QSDM_ReaderProfileFile::ReadElements(QSDM_DataBase* reader, XmlTreeItem* hol
     }
     for (const FirmwareElement& firmware : kFirmwareElements) {
         const std::optional<std::string> text =
-            keep(FindTagByAttributeValue(u"firmware-version", u"controller-type",
-                                         WidenBytes(firmware.controllerType), false, true));
+            KeepValue(FindTagByAttributeValue(u"firmware-version", u"controller-type",
+                                              WidenBytes(firmware.controllerType), false, true),
+                      holder);
         if (!Usable(text)) {
             continue;
         }

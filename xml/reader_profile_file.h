@@ -20,8 +20,7 @@
 #include <map>
 #include <string>
 
-#include "datamodel/reader_file_module.h"
-#include "xml/xml_base.h"
+#include "xml/reader_file_document.h"
 
 // Controller codes of the firmware versions of a profile.
 inline constexpr std::uint32_t kProfileControllerRfc = 2;
@@ -45,31 +44,25 @@ struct ReaderProfileData {
     void Reset() { *this = ReaderProfileData(); }
 };
 
-class QSDM_ReaderProfileFile : public QSDM_XMLBase, public ReaderFileModule {
+class QSDM_ReaderProfileFile : public ReaderFileDocument {
 public:
     QSDM_ReaderProfileFile() = default;
 
     // 0, or -121 missing reader or file name; -106, -119 building an element; -133 the file
     // could not be written; the result of the reader's StoreProfileBlocks.
     int WriteFile(QSDM_DataBase* reader, const char* fileName) override;
-    // 0, or -121; the engine's errors of opening and reading the file and of a missing
+    // ReadFile (ReaderFileDocument) answers besides: the engine's errors of a missing
     // element; -209, -207; -205 a reader-type value that is empty or 64 characters or more;
     // -145 a profile of another reader type (the profile data stays as it was); or the
     // result of the reader's LoadProfileBlocks.
-    int ReadFile(QSDM_DataBase* reader, const char* fileName) override;
 
     ReaderProfileData& GetProfileData() { return data_; }
     void SetComment(std::string comment) { comment_ = std::move(comment); }
     const std::string& GetComment() const { return comment_; }
-    const std::string& GetDocumentType() const { return documentType_; }
-    const std::string& GetDocumentVersion() const { return documentVersion_; }
 
 private:
-    int ReadElements(QSDM_DataBase* reader, XmlTreeItem* holder);
-    int Fail(int code);
+    int ReadElements(QSDM_DataBase* reader, XmlTreeItem* holder) override;
 
     ReaderProfileData data_;
-    std::string documentType_;
-    std::string documentVersion_;
     std::string comment_;
 };

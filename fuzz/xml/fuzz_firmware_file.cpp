@@ -2,31 +2,16 @@
 // header-only read (line checks, data skipping, the copy it parses) and the whole read with
 // the images, in both format versions, each with the checksum test on and off. The input
 // lives in an in-memory file, so nothing touches the disk.
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
 #include "datamodel/program_keys.h"
+#include "fuzz/xml/in_memory_file.h"
 #include "xml/fw_update_base.h"
 #include "xml/fw_update_file.h"
 
 namespace {
-
-// A path through which the engine opens the in-memory file like any other.
-struct InMemoryFile {
-    InMemoryFile() : descriptor(memfd_create("fuzz-firmware-file", 0)) {
-        path = "/proc/self/fd/" + std::to_string(descriptor);
-    }
-    bool Hold(const std::uint8_t* data, std::size_t size) {
-        return descriptor >= 0 && ftruncate(descriptor, 0) == 0 &&
-               pwrite(descriptor, data, size, 0) == static_cast<ssize_t>(size);
-    }
-    int descriptor;
-    std::string path;
-};
 
 template <typename Parser>
 void ReadEveryWay(const std::string& path, QSDM_FwUpdBase& holder) {
@@ -43,7 +28,7 @@ void ReadEveryWay(const std::string& path, QSDM_FwUpdBase& holder) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static InMemoryFile file;
+    static InMemoryFile file("fuzz-firmware-file");
     if (!file.Hold(data, size)) {
         return 0;
     }

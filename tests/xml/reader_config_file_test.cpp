@@ -260,99 +260,65 @@ ReaderInfoPageMap CountingPages(std::initializer_list<std::uint8_t> pages) {
 }
 
 TEST_F(ReaderConfigFileTest, TheReaderInfoElementCarriesWhatTheReaderTypeHas) {
-    struct Case {
-        std::uint32_t type;
-        const char* expected;
-    };
-    const char* rfcCommon =
-        "<reader-info>\r\n<reader-name>Reader %T</reader-name>\r\n<reader-type>%T</reader-type>\r\n"
+    // Pages 0x00, 0x01, 0x03, 0x04, 0x05, 0x10 and 0x80 of CountingPages, piece by piece.
+    const std::string rfc =
         "<controller type=\"RFC\">\r\n<firmware-version>\r\n0.1.2</firmware-version>\r\n"
         "<hardware-type>\r\n0x03</hardware-type>\r\n";
+    const std::string driver = "<transponder-driver>\r\n0x0506</transponder-driver>\r\n";
+    const std::string buffers =
+        "<rx-buffer-size>\r\n1800</rx-buffer-size>\r\n<tx-buffer-size>\r\n2314</"
+        "tx-buffer-size>\r\n</controller>\r\n";
+    const std::string acc =
+        "<controller type=\"ACC\">\r\n<firmware-version>\r\n1.2.3</firmware-version>\r\n"
+        "</controller>\r\n";
+    const std::string boot =
+        "<controller type=\"BOOT\">\r\n<firmware-version>\r\n5.6</firmware-version>\r\n"
+        "</controller>\r\n";
+    const std::string hardware =
+        "<additional-hardware-info>\r\n<hw-info>\r\n0x1011</hw-info>\r\n"
+        "<ahw-info>\r\n0x1415</ahw-info>\r\n<dhw-info>\r\n0x1213</dhw-info>\r\n"
+        "<frequency>\r\nFCC</frequency>\r\n</additional-hardware-info>\r\n";
+    const std::string noHardware = "<additional-hardware-info>\r\n</additional-hardware-info>\r\n";
+    const std::string device =
+        "<device-info>\r\n<device-id>\r\n2155971203</device-id>\r\n"
+        "<customer-id>\r\n0x84858687</customer-id>\r\n"
+        "<firmware-version>\r\n0x8889</firmware-version>\r\n";
+    const std::string deviceFunctions =
+        "<transponder-driver>\r\n0x8A8B</transponder-driver>\r\n"
+        "<reader-functions>\r\n0x8C8D</reader-functions>\r\n</device-info>\r\n";
+    struct Case {
+        std::uint32_t type;
+        std::string expected;  // after the RF controller's hardware type
+    };
     const Case cases[] = {
         {62,
          "<hf-transponder-driver>\r\n0x0506</hf-transponder-driver>\r\n"
-         "<uhf-transponder-driver>\r\n0x0B0C</uhf-transponder-driver>\r\n"
-         "<rx-buffer-size>\r\n1800</rx-buffer-size>\r\n<tx-buffer-size>\r\n2314</"
-         "tx-buffer-size>\r\n"
-         "</controller>\r\n"
-         "<controller type=\"ACC\">\r\n<firmware-version>\r\n1.2.3</firmware-version>\r\n"
-         "</controller>\r\n"
-         "<controller type=\"BOOT\">\r\n<firmware-version>\r\n5.6</firmware-version>\r\n"
-         "</controller>\r\n"
-         "<additional-firmware-info>\r\n</additional-firmware-info>\r\n"
-         "<additional-hardware-info>\r\n<hw-info>\r\n0x1011</hw-info>\r\n"
-         "<ahw-info>\r\n0x1415</ahw-info>\r\n<dhw-info>\r\n0x1213</dhw-info>\r\n"
-         "<frequency>\r\nFCC</frequency>\r\n</additional-hardware-info>\r\n"
-         "<device-info>\r\n<device-id>\r\n2155971203</device-id>\r\n"
-         "<customer-id>\r\n0x84858687</customer-id>\r\n<firmware-version>\r\n0x8889</"
-         "firmware-version>\r\n"
-         "<hf-transponder-driver>\r\n0x8A8B</hf-transponder-driver>\r\n"
-         "<hf-reader-functions>\r\n0x8C8D</hf-reader-functions>\r\n"
-         "<uhf-transponder-driver>\r\n0x8E8F</uhf-transponder-driver>\r\n"
-         "<uhf-reader-functions>\r\n0x9091</uhf-reader-functions>\r\n</device-info>\r\n"
-         "</reader-info>"},
-        {42,
-         "<transponder-driver>\r\n0x0506</transponder-driver>\r\n"
-         "<rx-buffer-size>\r\n1800</rx-buffer-size>\r\n<tx-buffer-size>\r\n2314</"
-         "tx-buffer-size>\r\n"
-         "</controller>\r\n"
-         "<controller type=\"ACC\">\r\n<firmware-version>\r\n1.2.3</firmware-version>\r\n"
-         "</controller>\r\n"
-         "<controller type=\"FPGA\">\r\n<firmware-version>\r\n3.4.5</firmware-version>\r\n"
-         "</controller>\r\n"
-         "<controller type=\"BOOT\">\r\n<firmware-version>\r\n5.6</firmware-version>\r\n"
-         "</controller>\r\n"
-         "<additional-firmware-info>\r\n<identifier>\r\n0x05 0x06 0x07 0x08 0x09 0x0A 0x0B 0x0C "
-         "0x0D 0x0E 0x0F</identifier>\r\n</additional-firmware-info>\r\n"
-         "<additional-hardware-info>\r\n<hw-info>\r\n0x1011</hw-info>\r\n"
-         "<ahw-info>\r\n0x1415</ahw-info>\r\n<dhw-info>\r\n0x1213</dhw-info>\r\n"
-         "<frequency>\r\nFCC</frequency>\r\n</additional-hardware-info>\r\n"
-         "<device-info>\r\n<device-id>\r\n2155971203</device-id>\r\n"
-         "<customer-id>\r\n0x84858687</customer-id>\r\n<firmware-version>\r\n0x8889</"
-         "firmware-version>\r\n"
-         "<transponder-driver>\r\n0x8A8B</transponder-driver>\r\n"
-         "<reader-functions>\r\n0x8C8D</reader-functions>\r\n</device-info>\r\n"
-         "</reader-info>"},
-        {82,
-         "<transponder-driver>\r\n0x0506</transponder-driver>\r\n"
-         "<rx-buffer-size>\r\n1800</rx-buffer-size>\r\n<tx-buffer-size>\r\n2314</"
-         "tx-buffer-size>\r\n"
-         "</controller>\r\n"
-         "<controller type=\"ACC\">\r\n<firmware-version>\r\n1.2.3</firmware-version>\r\n"
-         "</controller>\r\n"
-         "<controller type=\"RFD\">\r\n<decoder-info>\r\n0x03 0x04 0x05 0x06 "
-         "0x07</decoder-info>\r\n"
-         "<self-test>\r\n0x08</self-test>\r\n</controller>\r\n"
-         "<controller type=\"BOOT\">\r\n<firmware-version>\r\n5.6</firmware-version>\r\n"
-         "</controller>\r\n"
-         "<additional-firmware-info>\r\n<template>\r\n0x04</template>\r\n"
-         "<function-list>\r\n0x05 0x06 0x07</function-list>\r\n"
-         "<identifier>\r\n0x0D 0x0E</identifier>\r\n</additional-firmware-info>\r\n"
-         "<additional-hardware-info>\r\n</additional-hardware-info>\r\n"
-         "<device-info>\r\n<device-id>\r\n2155971203</device-id>\r\n"
-         "<customer-id>\r\n0x84858687</customer-id>\r\n<firmware-version>\r\n0x8889</"
-         "firmware-version>\r\n"
-         "<transponder-driver>\r\n0x8A8B</transponder-driver>\r\n"
-         "<reader-functions>\r\n0x8C8D</reader-functions>\r\n</device-info>\r\n"
-         "</reader-info>"},
-        {80,
-         "<transponder-driver>\r\n0x0506</transponder-driver>\r\n"
-         "<rx-buffer-size>\r\n1800</rx-buffer-size>\r\n<tx-buffer-size>\r\n2314</"
-         "tx-buffer-size>\r\n"
-         "</controller>\r\n"
-         "<controller type=\"ACC\">\r\n<firmware-version>\r\n1.2.3</firmware-version>\r\n"
-         "</controller>\r\n"
-         "<controller type=\"BOOT\">\r\n<firmware-version>\r\n5.6</firmware-version>\r\n"
-         "</controller>\r\n"
-         "<additional-firmware-info>\r\n<template>\r\n0x04</template>\r\n"
-         "<function-list>\r\n0x05</function-list>\r\n</additional-firmware-info>\r\n"
-         "<additional-hardware-info>\r\n</additional-hardware-info>\r\n"
-         "<device-info>\r\n<device-id>\r\n2155971203</device-id>\r\n"
-         "<customer-id>\r\n0x84858687</customer-id>\r\n<firmware-version>\r\n0x8889</"
-         "firmware-version>\r\n"
-         "<transponder-driver>\r\n0x8A8B</transponder-driver>\r\n"
-         "<reader-functions>\r\n0x8C8D</reader-functions>\r\n</device-info>\r\n"
-         "</reader-info>"},
+         "<uhf-transponder-driver>\r\n0x0B0C</uhf-transponder-driver>\r\n" +
+             buffers + acc + boot +
+             "<additional-firmware-info>\r\n</additional-firmware-info>\r\n" + hardware + device +
+             "<hf-transponder-driver>\r\n0x8A8B</hf-transponder-driver>\r\n"
+             "<hf-reader-functions>\r\n0x8C8D</hf-reader-functions>\r\n"
+             "<uhf-transponder-driver>\r\n0x8E8F</uhf-transponder-driver>\r\n"
+             "<uhf-reader-functions>\r\n0x9091</uhf-reader-functions>\r\n</device-info>\r\n"},
+        {42, driver + buffers + acc +
+                 "<controller type=\"FPGA\">\r\n<firmware-version>\r\n3.4.5</firmware-version>"
+                 "\r\n</controller>\r\n" +
+                 boot +
+                 "<additional-firmware-info>\r\n<identifier>\r\n0x05 0x06 0x07 0x08 0x09 0x0A "
+                 "0x0B 0x0C 0x0D 0x0E 0x0F</identifier>\r\n</additional-firmware-info>\r\n" +
+                 hardware + device + deviceFunctions},
+        {82, driver + buffers + acc +
+                 "<controller type=\"RFD\">\r\n<decoder-info>\r\n0x03 0x04 0x05 0x06 0x07"
+                 "</decoder-info>\r\n<self-test>\r\n0x08</self-test>\r\n</controller>\r\n" +
+                 boot +
+                 "<additional-firmware-info>\r\n<template>\r\n0x04</template>\r\n"
+                 "<function-list>\r\n0x05 0x06 0x07</function-list>\r\n"
+                 "<identifier>\r\n0x0D 0x0E</identifier>\r\n</additional-firmware-info>\r\n" +
+                 noHardware + device + deviceFunctions},
+        {80, driver + buffers + acc + boot +
+                 "<additional-firmware-info>\r\n<template>\r\n0x04</template>\r\n"
+                 "<function-list>\r\n0x05</function-list>\r\n</additional-firmware-info>\r\n" +
+                 noHardware + device + deviceFunctions},
     };
     for (const Case& c : cases) {
         FileTestReader reader(c.type);
@@ -360,8 +326,10 @@ TEST_F(ReaderConfigFileTest, TheReaderInfoElementCarriesWhatTheReaderTypeHas) {
         file.SetReaderInfo(CountingPages({0x00, 0x01, 0x03, 0x04, 0x05, 0x10, 0x80}));
         const std::string path = folder_.PathOf("info.xml");
         ASSERT_EQ(file.WriteFile(&reader, path.c_str()), 0);
-        std::string expected =
-            std::regex_replace(rfcCommon, std::regex("%T"), std::to_string(c.type)) + c.expected;
+        const std::string type = std::to_string(c.type);
+        const std::string expected = "<reader-info>\r\n<reader-name>Reader " + type +
+                                     "</reader-name>\r\n<reader-type>" + type +
+                                     "</reader-type>\r\n" + rfc + c.expected + "</reader-info>";
         EXPECT_EQ(Section(ReadBytes(path), "reader-info"), expected) << "type " << c.type;
     }
 }
