@@ -100,11 +100,7 @@ int QSDM_ReaderConfigFile::WriteFile(QSDM_DataBase* reader, const char* fileName
             return Fail(result);
         }
     }
-    XmlImageDocument images(*this, root);
-    if (const int result = reader->StoreConfigImages(&images); result != kQsdmOk) {
-        return Fail(result);
-    }
-    return StoreFile(fileName);
+    return StoreFile(reader, root, &QSDM_DataBase::StoreConfigImages, fileName);
 }
 
 int QSDM_ReaderConfigFile::ReadElements(QSDM_DataBase* reader, XmlTreeItem* holder) {

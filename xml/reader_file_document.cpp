@@ -2,6 +2,7 @@
 
 #include "datamodel/error_codes.h"
 #include "xml/byte_text.h"
+#include "xml/xml_image_document.h"
 
 int ReaderFileDocument::Fail(int code) {
     DeleteAllTagItems();
@@ -70,4 +71,14 @@ int ReaderFileDocument::ReadDocumentKind(XmlTreeItem* holder, std::string_view d
     }
     documentVersion_ = *version;
     return kQsdmOk;
+}
+
+int ReaderFileDocument::StoreFile(QSDM_DataBase* reader, XmlTreeItem* root,
+                                  int (QSDM_DataBase::*storeImages)(ImageDocument*),
+                                  const char* fileName) {
+    XmlImageDocument images(*this, root);
+    if (const int result = (reader->*storeImages)(&images); result != kQsdmOk) {
+        return Fail(result);
+    }
+    return WriteDocReplacing(fileName, false);
 }

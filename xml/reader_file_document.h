@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "datamodel/qsdm_database.h"
 #include "datamodel/reader_file_module.h"
 #include "xml/xml_base.h"
 
@@ -45,8 +46,11 @@ protected:
     // be `documentType` (-209), and document-version, which must be "1.0" (-207).
     int ReadDocumentKind(XmlTreeItem* holder, std::string_view documentType);
 
-    // Writes the tree in place of the file `fileName`; 0 or the engine's error.
-    int StoreFile(const char* fileName) { return WriteDocReplacing(fileName, false); }
+    // Lets `reader` add its images below `root` with `storeImages` (StoreConfigImages or
+    // StoreProfileBlocks), then writes the tree in place of the file `fileName`. 0, the
+    // reader's error or the engine's.
+    int StoreFile(QSDM_DataBase* reader, XmlTreeItem* root,
+                  int (QSDM_DataBase::*storeImages)(ImageDocument*), const char* fileName);
     // Keeps `code` as the last error, empties the tree and answers it.
     int Fail(int code);
 

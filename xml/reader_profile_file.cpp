@@ -82,11 +82,7 @@ int QSDM_ReaderProfileFile::WriteFile(QSDM_DataBase* reader, const char* fileNam
     if (tree.Result() != kQsdmOk) {
         return Fail(tree.Result());
     }
-    XmlImageDocument blocks(*this, root);
-    if (const int result = reader->StoreProfileBlocks(&blocks); result != kQsdmOk) {
-        return Fail(result);
-    }
-    return StoreFile(fileName);
+    return StoreFile(reader, root, &QSDM_DataBase::StoreProfileBlocks, fileName);
 }
 
 int QSDM_ReaderProfileFile::ReadElements(QSDM_DataBase* reader, XmlTreeItem* holder) {

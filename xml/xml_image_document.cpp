@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr std::u16string_view kImageElement = u"data-array";
+constexpr char kImageElement[] = "data-array";
 
 }  // namespace
 
@@ -36,8 +36,7 @@ int XmlImageDocument::AddElement(XmlTreeItem* parent, const std::string& name,
 }
 
 int XmlImageDocument::AddImageElement(const ElementAttributes& attributes) {
-    return AddElement(parent_, std::string(kImageElement.begin(), kImageElement.end()), true, false,
-                      attributes, &image_);
+    return AddElement(parent_, kImageElement, true, false, attributes, &image_);
 }
 
 int XmlImageDocument::AddBlockElement(const std::string& name,
@@ -69,7 +68,7 @@ int XmlImageDocument::FindImageElement(const std::string& imageName,
         return kQsdmErrNullPointer;
     }
     image_ = nullptr;
-    return TakeFound(document_.FindTagByAttributeValue(kImageElement, u"name",
+    return TakeFound(document_.FindTagByAttributeValue(WidenBytes(kImageElement), u"name",
                                                        WidenBytes(imageName), false, true),
                      parent_, attributes, &image_);
 }
