@@ -28,6 +28,7 @@
 #include "datamodel/parameter_namespace.h"
 #include "datamodel/qsdm_base.h"
 #include "datamodel/reader_file_module.h"
+#include "datamodel/table_ids.h"
 
 class QSDM_DataBase : public QSDM_Base {
 public:
@@ -111,6 +112,54 @@ public:
     virtual int FormatErrorText(char* text, int code) = 0;
     virtual const char* StatusTextOf(std::uint8_t status) = 0;
     virtual int FormatStatusText(char* text, std::uint8_t status) = 0;
+
+    // ---- Transponder tables (transponder_tables.h), given by the reader object ----
+
+    virtual int GetTableValue(int index, std::uint32_t table, TableDataId id, int element,
+                              std::string* hexText) = 0;
+    virtual int GetTableValue(int index, std::uint32_t table, TableDataId id, int element,
+                              unsigned char* buffer, int bufferLength) = 0;
+    virtual int GetTableValue(int index, std::uint32_t table, TableDataId id,
+                              std::string* hexText) = 0;
+    virtual int GetTableValue(int index, std::uint32_t table, TableDataId id, char* text,
+                              int textLength) = 0;
+    virtual int GetTableValue(int index, std::uint32_t table, TableDataId id,
+                              std::uint64_t* value) = 0;
+    virtual int GetTableValue(int index, std::uint32_t table, TableDataId id,
+                              unsigned int* value) = 0;
+    virtual int GetTableValue(int index, std::uint32_t table, TableDataId id, unsigned char* buffer,
+                              int bufferLength) = 0;
+    virtual int GetTableValue(int index, std::uint32_t table, TableDataId id,
+                              unsigned char* value) = 0;
+    virtual int GetTableValue(int index, std::uint32_t table, TableDataId id, bool* value) = 0;
+    virtual int SetTableValue(int index, std::uint32_t table, TableDataId id, int element,
+                              std::string hexText) = 0;
+    virtual int SetTableValue(int index, std::uint32_t table, TableDataId id, int element,
+                              const unsigned char* data, int length) = 0;
+    virtual int SetTableValue(int index, std::uint32_t table, TableDataId id,
+                              std::string hexText) = 0;
+    virtual int SetTableValue(int index, std::uint32_t table, TableDataId id,
+                              std::uint64_t value) = 0;
+    virtual int SetTableValue(int index, std::uint32_t table, TableDataId id,
+                              unsigned int value) = 0;
+    virtual int SetTableValue(int index, std::uint32_t table, TableDataId id,
+                              unsigned char value) = 0;
+    virtual int SetTableValue(int index, std::uint32_t table, TableDataId id, bool value) = 0;
+    virtual int VerifyTableData(int index, std::uint32_t table, int firstBlock, int blockCount) = 0;
+    virtual int LocateTableEntry(int startIndex, std::uint32_t table, TableDataId id,
+                                 std::string text) = 0;
+    virtual int LocateTableEntry(int startIndex, std::uint32_t table, TableDataId id,
+                                 std::uint64_t value) = 0;
+    virtual int LocateTableEntry(int startIndex, std::uint32_t table, TableDataId id,
+                                 unsigned int value) = 0;
+    virtual int LocateTableEntry(int startIndex, std::uint32_t table, TableDataId id,
+                                 unsigned char value) = 0;
+    virtual int LocateTableEntry(int startIndex, std::uint32_t table, TableDataId id,
+                                 bool value) = 0;
+    virtual int ResizeTable(std::uint32_t table, int size) = 0;
+    virtual int GetTableCapacity(std::uint32_t table) = 0;
+    virtual int GetTableFill(std::uint32_t table) = 0;
+    virtual int ClearTable(std::uint32_t table, int mode) = 0;
 
     // ---- Identity, layout and namespace ----
 

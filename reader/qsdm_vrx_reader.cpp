@@ -45,7 +45,9 @@ std::string UpperCase(const char* text) {
 }  // namespace
 
 QSDM_VRXReader::QSDM_VRXReader(const ReaderFileKinds& files)
-    : readerFiles_(files), commandData_(kCommandDataSize, 0) {
+    : readerFiles_(files),
+      transponderTables_(this, [this](int result) { return RecordLastError(result); }),
+      commandData_(kCommandDataSize, 0) {
     readerInfo_.Reset();
     SetFamilyName("VRX");
     for (int memoryId : {kMemoryConfigPermanent, kMemoryConfigWorking, kMemoryProfileMask}) {

@@ -14,11 +14,29 @@ namespace sim {
 // Major, minor and developer revision of a firmware.
 using FirmwareVersion = std::array<std::uint8_t, 3>;
 
+// The hardware type a reader of `readerType` reports unless told otherwise: the studio-mini
+// readers (82, 83) have their SAM fitted, since every version-2 firmware file counts as SAM
+// firmware for them.
+inline std::uint8_t DefaultHardwareType(std::uint32_t readerType) {
+    constexpr std::uint8_t kSamFitted = 0x01;
+    return readerType == 82 || readerType == 83 ? kSamFitted : 0x00;
+}
+
+// The RF controller's CPU as the simulated reader reports it (page 0x12).
+struct SimulatedCpu {
+    static constexpr std::uint8_t kManufacturer = 0x01;
+    static constexpr std::uint16_t kChipType = 0x0010;
+    static constexpr std::uint8_t kRevision = 1;
+    static constexpr std::uint32_t kFlashKb = 512;
+};
+
 struct SimOptions {
     std::uint32_t readerType = 83;
     FirmwareVersion firmware = {2, 1, 0};  // of the RF controller
     std::uint8_t bootloader[2] = {1, 4};
-    std::uint8_t hardwareType = 0;
+    // Page 0x00 byte 3; none: the type's own (DefaultHardwareType).
+    std::optional<std::uint8_t> hardwareType;
+    std::uint8_t readerRevision = 1;     // page 0x00 byte 13; the sample files list it
     std::uint8_t busAddress = 0;         // answers requests to this address and to 255
     std::vector<std::uint8_t> loginKey;  // empty: no login needed
     bool advancedOnly = false;           // answers standard frames with status 0x80

@@ -79,6 +79,10 @@ private:
     // The caller holds no lock.
     std::string StartNetworkTransports(bool tcp, bool usb);
     void StopNetworkTransports(bool tcp, bool usb);
+    // Refuses new connections on the network ports at once, before the answer that announces
+    // the outage goes out: a program that acts on the answer never reaches the reader before
+    // it has gone. The supervisor ends the connections later. The caller holds mutex_.
+    void LeaveNetworkPorts(bool tcp, bool usb);
     void Supervise();
     template <typename T>
     void SetEndpoint(T* field, const T& value);
@@ -94,6 +98,7 @@ private:
     bool stopping_ = false;
     int restarts_ = 0;
 
+    std::mutex transportsMutex_;  // guards tcp_ and usb_; taken after mutex_, never before
     std::unique_ptr<SocketServer> tcp_;
     std::unique_ptr<SocketServer> rfc2217_;
     std::unique_ptr<SocketServer> usb_;

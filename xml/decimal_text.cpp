@@ -1,6 +1,7 @@
 #include "xml/decimal_text.h"
 
 #include <array>
+#include <cstdint>
 
 namespace {
 
@@ -12,8 +13,14 @@ bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
+struct ScannedNumber {
+    std::uint32_t low = 0;  // the magnitude modulo 2^32
+    bool beyond32Bits = false;
+    bool negative = false;
+};
+
 // One number at `pos`; false when no digit follows the blanks and the sign.
-bool ScanOne(std::string_view text, std::size_t& pos, std::uint32_t& value) {
+bool ScanOne(std::string_view text, std::size_t& pos, ScannedNumber& number) {
     std::size_t i = pos;
     while (i < text.size() && IsBlank(text[i])) {
         ++i;
@@ -26,12 +33,25 @@ bool ScanOne(std::string_view text, std::size_t& pos, std::uint32_t& value) {
     if (i >= text.size() || !IsDigit(text[i])) {
         return false;
     }
-    std::uint32_t result = 0;
+    ScannedNumber scanned{0, false, negative};
     for (; i < text.size() && IsDigit(text[i]); ++i) {
-        result = result * 10u + static_cast<std::uint32_t>(text[i] - '0');
+        const std::uint64_t next =
+            std::uint64_t{scanned.low} * 10u + static_cast<std::uint64_t>(text[i] - '0');
+        scanned.beyond32Bits = scanned.beyond32Bits || next > UINT32_MAX;
+        scanned.low = static_cast<std::uint32_t>(next);
     }
-    value = negative ? 0u - result : result;
+    number = scanned;
     pos = i;
+    return true;
+}
+
+// The number kept modulo 2^32, as the formats read it.
+bool ScanOne(std::string_view text, std::size_t& pos, std::uint32_t& value) {
+    ScannedNumber number;
+    if (!ScanOne(text, pos, number)) {
+        return false;
+    }
+    value = number.negative ? 0u - number.low : number.low;
     return true;
 }
 
@@ -65,4 +85,18 @@ std::uint32_t ScanThreePartVersion(std::string_view text) {
     std::array<std::uint32_t, 3> parts{};
     ScanDottedNumbers(text, parts);
     return (parts[0] & 0xFF) << 16 | (parts[1] & 0xFF) << 8 | (parts[2] & 0xFF);
+}
+
+bool ScanCheckedDecimal(std::string_view text, std::uint32_t& value) {
+    std::size_t pos = 0;
+    ScannedNumber number;
+    if (!ScanOne(text, pos, number)) {
+        value = 0;
+        return true;
+    }
+    if (number.beyond32Bits || (number.negative && number.low != 0)) {
+        return false;
+    }
+    value = number.low;
+    return true;
 }

@@ -20,3 +20,7 @@ std::uint32_t ScanMajorMinor(std::string_view text);
 // (a mod 256) << 16 | (b mod 256) << 8 | (c mod 256) of an "a.b.c" text; a missing part
 // counts as 0.
 std::uint32_t ScanThreePartVersion(std::string_view text);
+
+// A number read as above that must fit 32 bits unsigned: false when it does not (more than
+// 4294967295, or negative), with `value` unchanged. A text without a number reads as 0.
+bool ScanCheckedDecimal(std::string_view text, std::uint32_t& value);

@@ -11,81 +11,13 @@
 #include "xml/byte_text.h"
 #include "xml/master_database.h"
 #include "xml/master_database_names.h"
+#include "xml/qsrd_tree_builder.h"
 
 namespace {
 
 constexpr std::uint32_t kDocumentVersion = 0x0100;  // "1.0"
 
-std::u16string DecimalText(std::uint32_t number) {
-    return WidenBytes(std::to_string(static_cast<std::int32_t>(number)));
-}
-
-std::u16string_view FlagText(bool flag) {
-    return flag ? u"1" : u"0";
-}
-
-// Builds elements below a parent. The first failure is kept, and every later call does
-// nothing and returns null, so that a whole subtree can be described before one check.
-class TreeBuilder {
-public:
-    explicit TreeBuilder(QSRD_XmlParser_Base& document) : document_(document) {}
-
-    int Result() const { return result_; }
-
-    // A container starts a new line after its start tag, unless `newLine` is false.
-    XmlTreeItem* Container(XmlTreeItem* parent, std::u16string_view name, bool newLine = true) {
-        return Attach(parent, Build(name, newLine));
-    }
-    XmlTreeItem* Leaf(XmlTreeItem* parent, std::u16string_view name, std::u16string_view value) {
-        std::unique_ptr<XmlTreeItem> item = Build(name, false);
-        if (item) {
-            document_.SetTagValue(item.get(), value);
-        }
-        return Attach(parent, std::move(item));
-    }
-    XmlTreeItem* Leaf(XmlTreeItem* parent, std::u16string_view name, std::string_view value) {
-        return Leaf(parent, name, WidenBytes(value));
-    }
-    XmlTreeItem* Number(XmlTreeItem* parent, std::u16string_view name, std::uint32_t value) {
-        return Leaf(parent, name, DecimalText(value));
-    }
-    XmlTreeItem* Flag(XmlTreeItem* parent, std::u16string_view name, bool value) {
-        return Leaf(parent, name, FlagText(value));
-    }
-    void Attribute(XmlTreeItem* item, std::u16string_view name, std::string_view value) {
-        if (item != nullptr && result_ == kQsdmOk) {
-            Keep(document_.AddTagAttribute(item, name, WidenBytes(value)));
-        }
-    }
-
-private:
-    std::unique_ptr<XmlTreeItem> Build(std::u16string_view name, bool newLine) {
-        if (result_ != kQsdmOk) {
-            return nullptr;
-        }
-        std::unique_ptr<XmlTreeItem> item = document_.BuildTag(name, newLine, false);
-        if (!item) {
-            result_ = document_.GetLastError();
-        }
-        return item;
-    }
-    XmlTreeItem* Attach(XmlTreeItem* parent, std::unique_ptr<XmlTreeItem> item) {
-        if (!item || parent == nullptr) {
-            return nullptr;
-        }
-        XmlTreeItem* attached = item.get();
-        return Keep(document_.AddTagItem(parent, std::move(item))) ? attached : nullptr;
-    }
-    bool Keep(int code) {
-        if (code != kQsdmOk && result_ == kQsdmOk) {
-            result_ = code;
-        }
-        return code == kQsdmOk;
-    }
-
-    QSRD_XmlParser_Base& document_;
-    int result_ = kQsdmOk;
-};
+using TreeBuilder = QsrdTreeBuilder<QSRD_XmlParser_Base>;
 
 void WriteInterfaces(TreeBuilder& tree, XmlTreeItem* parent, const MasterDbEntry& entry) {
     XmlTreeItem* interfaces = tree.Container(parent, u"comm-interfaces", false);
@@ -142,7 +74,7 @@ int QSRD_XmlParser_ReaderMasterDatabase::WriteDocument(std::string_view fileName
 }
 
 int QSRD_XmlParser_ReaderMasterDatabase::WriteEntries(XmlTreeItem& root, std::string_view vendor) {
-    TreeBuilder tree(*this);
+    TreeBuilder tree(*this, *this);
     // Everything of an entry after `manual`. The checksum covers a class's interface flags,
     // so classes carry `comm-interfaces` too; only reader types carry a `status`.
     const auto writeTail = [&](XmlTreeItem* item, const MasterDbEntry& entry, int kind) {
@@ -207,7 +139,7 @@ int QSRD_XmlParser_ReaderMasterDatabase::WriteControllers(const MasterDbEntry& e
     if (kind != kMasterDbClassEntry && kind != kMasterDbReaderEntry) {
         return Record(kQsdmErrNullPointer);
     }
-    TreeBuilder tree(*this);
+    TreeBuilder tree(*this, *this);
     for (const auto& [type, controller] : entry.controllers) {
         const std::optional<std::string_view> typeName = ControllerTypeName(type);
         if (!typeName) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "xml/qsrd_parameter_definition.h"
 #include "xml/xml_tree_item.h"
 
 class QSRD_XmlParser_Base;
@@ -29,6 +30,26 @@ public:
     // -121 no root, -107 a vendor or document type too long for the header, -209 another
     // vendor, or the error of a missing element (-203); the items read are then deleted.
     virtual int ReadFileHeader(XmlTreeItem* root, std::string_view vendor);
+
+    // Reads the children of a parameter element (`parent`, its children at `level`) into
+    // `parameter`, whose editor record the caller must have set (-121 without one). The
+    // `gui` part goes to ReadEditorDescription, its `dependency-list` to ReadFilterRule.
+    // 0, or: the last error (-203, -206) when a required element is missing; -107 a value
+    // over its limit, a flag of more than one character, a number beyond 32 bits; the error of
+    // the editor or of a rule. What was stored before the failure stays.
+    virtual int ReadParameterDefinition(QsrdParameterDefinition& parameter, XmlTreeItem* parent,
+                                        int level);
+    // Reads the children of a `gui` element (at `level`) into the parameter's editor:
+    // `enabled`, the first editor element in the search order with its children, and
+    // `post-edit-expression`. 0 also without an editor element; -203 a required child
+    // missing, -107 an `enabled` of more than one character. Texts over their limit are
+    // passed over (the field keeps its value).
+    virtual int ReadEditorDescription(QsrdParameterDefinition& parameter, XmlTreeItem* gui,
+                                      int level);
+    // Appends each `dependency` at `level` below a `dependency-list` to the editor's rules. 0
+    // when no further rule is found; -203 when one lacks a child (the rules read before stay).
+    virtual int ReadFilterRule(QsrdEditorDescription& editor, XmlTreeItem* dependencyList,
+                               int level);
 
     virtual int OpenDoc(std::string_view fileName) = 0;
     virtual int CloseDoc() = 0;
@@ -68,6 +89,13 @@ public:
     // "ORVI RADIOTECH") and the date and time of now. -121 no root, or the error of a failed
     // build (the items built are then deleted).
     virtual int WriteFileHeader(XmlTreeItem* root, std::string_view vendor);
+    // Build the elements that the readers above read, in the same order, below `parent` /
+    // the `gui` item / the `dependency-list` item. -121 for a null item or a parameter
+    // without editor record, else the error of a failed build (the tree is then deleted).
+    virtual int WriteParameterDefinition(const QsrdParameterDefinition& parameter,
+                                         XmlTreeItem* parent);
+    virtual int WriteEditorDescription(const QsrdParameterDefinition& parameter, XmlTreeItem* gui);
+    virtual int WriteFilterRule(const QsrdEditorDescription& editor, XmlTreeItem* dependencyList);
     virtual int OpenDoc(std::string_view fileName) = 0;
     virtual int CloseDoc() = 0;
     virtual int WriteDoc() = 0;

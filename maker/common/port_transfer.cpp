@@ -38,9 +38,9 @@ int PortTransfer::Transmit(std::span<const std::uint8_t> data) {
 }
 
 int PortTransfer::Receive(std::span<std::uint8_t> buffer, const TransferMode& mode) {
-    const IoResult received = mode.frames
-                                  ? ReceiveFrame(channel_, buffer, mode.timeoutMs)
-                                  : ReceiveRaw(channel_, buffer, mode.timeoutMs, mode.gapMs);
+    const IoResult received =
+        mode.frames ? ReceiveFrame(channel_, buffer, mode.timeoutMs, mode.baud)
+                    : ReceiveRaw(channel_, buffer, mode.timeoutMs, mode.gapMs, mode.baud);
     if (received.status != IoStatus::kOk) {
         return Failed(received.status, QS_PORT_ERR_READ);
     }

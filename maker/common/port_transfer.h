@@ -15,6 +15,7 @@ struct TransferMode {
     int timeoutMs = 3000;  // how long a silent line is waited for
     bool frames = true;    // a receive ends with the reader frame, else when the line is quiet
     int gapMs = 20;        // the quiet gap that ends a raw receive
+    long baud = 0;         // the line's speed; 0 for a line without one (TCP/IP, USB)
 };
 
 class PortTransfer {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/sim_options.h"
 #include "xml/fw_update_base.h"
 
 namespace sim {
@@ -34,7 +35,8 @@ struct SampleFirmwareOptions {
     std::uint32_t partitions = 2;            // for the parts that are written in partitions
     std::optional<std::uint32_t> portTypes;  // FirmwarePortTypeBits
     std::optional<SampleCpuInfo> cpuInfo;    // optional info of the RF-controller part
-    std::vector<std::uint8_t> readerRevisions{0};
+    // A reader without a revision, and the simulated reader as it starts by default.
+    std::vector<std::uint8_t> readerRevisions{0, SimOptions{}.readerRevision};
     std::optional<std::vector<std::uint8_t>> readerAssemblies;  // none: the type's high byte
 };
 

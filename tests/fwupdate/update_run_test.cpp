@@ -2,6 +2,7 @@
 // through the reader's identification and the checks to the dispatch, what the caller is told,
 // which logs stay, the worker of FWUPD_FLAG_OWN_THREAD, and a cancel during a run.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <atomic>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include "platform/clock.h"
 #include "platform/sound.h"
 #include "reader/qsdm_vrx_reader_module.h"
+#include "sim/reader_profile.h"
 #include "sim/sample_firmware/sample_firmware.h"
 #include "sim/sample_firmware/sample_firmware_images.h"
 #include "sim/simulator.h"
@@ -298,6 +300,51 @@ TEST(UpdateRunOnSerial, ASerialPortWithoutReaderEndsBeforeTheFileIsRead) {
     EXPECT_FALSE(engine.readerInfo.WasRead(0x00));
     EXPECT_EQ(engine.Parser(), nullptr);
     reader.Disconnect();
+}
+
+// vorn-sample-firmware's defaults fit the simulated reader's: the version-2 sample file of
+// every type the simulator runs passes every check against a reader started with the defaults.
+// Types 84 and 100 take a file without TCP/IP bootloader only over serial or USB; type 92
+// reads its RF regulation from a configuration block that the simulated reader leaves empty.
+TEST(DefaultSampleFiles, PassTheChecksOfTheDefaultSimulatedReaderOfEveryType) {
+    fixture::ProcedureRecorder recorder;
+    const platform::ToneHandler previousTone = platform::SetToneHandler([](unsigned, unsigned) {});
+    for (const std::uint32_t type : sim::SimulatedReaderTypes()) {
+        if (type == 92) {
+            continue;
+        }
+        SCOPED_TRACE(type);
+        TempFolder folder;
+        const bool overUsb = type == 84 || type == 100;
+        sim::SimOptions options;
+        options.readerType = type;
+        options.tcp = !overUsb;
+        options.usbBus = overUsb ? folder.Path() : "";
+        ::setenv("VORN_USB_BUS", folder.Path().c_str(), 1);
+        sim::Simulator simulator(options);
+        ASSERT_EQ(simulator.Start(), "");
+        QSDM_VRXReaderModule reader;
+        ASSERT_EQ(overUsb ? reader.ConnectUsb(options.deviceId)
+                          : reader.ConnectTcp("127.0.0.1", simulator.endpoints().tcpPort),
+                  0);
+        QSDM_FwUpdModule engine(&reader);
+        engine.flashProcedures = fixture::ProcedureRecorder::Table();
+        sim::SampleFirmwareOptions sample;
+        sample.readerType = type;
+        std::vector<std::string> written;
+        ASSERT_EQ(sim::WriteSampleFirmware(sample, folder.Path(), written), 0);
+        const std::string file =
+            folder.File("sample_type" + std::to_string(type) + "_v2.vorn.fw.xml");
+        std::vector<CallbackCall> calls;
+        EXPECT_EQ(
+            engine.StartUpdate(&calls, file.c_str(), nullptr, folder.Path().c_str(),
+                               FWUPD_MODE_CALLBACK | FWUPD_FLAG_NO_LOG, fixture::RecordCallback),
+            0)
+            << (calls.empty() ? "" : calls.back().text);
+        reader.Disconnect();
+        ::unsetenv("VORN_USB_BUS");
+    }
+    platform::SetToneHandler(previousTone);
 }
 
 }  // namespace

@@ -24,6 +24,18 @@ TEST(NamespaceDispatch, EveryReaderTypeLoadsItsBuilder) {
     EXPECT_EQ(NamespaceDispatch().size(), typesWithBuilder);
 }
 
+TEST(NamespaceDispatch, EveryReaderTypeFillsTheStatedRowsOfItsBuilder) {
+    for (const BuilderFacts& facts : kBuilderFacts) {
+        for (const std::uint32_t readerType : facts.readerTypes) {
+            ParameterNamespace parameterNamespace;
+            BuildNamespaceForReaderType(parameterNamespace, readerType);
+            EXPECT_FALSE(parameterNamespace.empty()) << facts.builder << " for " << readerType;
+            EXPECT_EQ(parameterNamespace.size(), facts.rows)
+                << facts.builder << " for " << readerType;
+        }
+    }
+}
+
 TEST(NamespaceDispatch, ListsEachBuilderOnceUnderOneTable) {
     std::set<std::string_view> builders;
     std::set<const NamespaceTable*> tables;

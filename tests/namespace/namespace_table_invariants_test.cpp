@@ -1,5 +1,4 @@
-// Invariants that every parameter table of the dispatch must keep, checked for each table that
-// has rows (a table not yet filled is skipped and checked as soon as it has rows).
+// Invariants that every parameter table of the dispatch must keep, checked for each table.
 
 #include <gtest/gtest.h>
 
@@ -30,11 +29,29 @@ const std::set<std::string_view> kValuesRunningOverBlocks = {
     "Transponder.UHF.EPC_Class1Gen2.SelectionMask.No1.Mask",
     "Transponder.UHF.EPC_Class1Gen2.SelectionMask.No2.Mask",
     "Transponder.UHF.EPC_Class1Gen2.SelectionMask.No3.Mask",
+    // Reader types 44, 54, 91, 94, 101, 130, 131, 140, 607 and 863: host names, WLAN keys of
+    // 63 bytes.
+    "HostInterface.LAN.Hostname.Name",
+    "HostInterface.WLAN.Security.WPA.Key",
+    "HostInterface.WLAN.Security.WPA2.Key",
+    "OperatingMode.ScanMode.Transmission.Destination.IPv4.Hostname",
+    // HF reader types 45, 46, 62, 63, 64 and 77: host names, the ISO 18000-3 mode 3 selection
+    // mask, and type 64's WPA2 key and SSID.
+    "HostInterface.LAN.Hostname.Name",
+    "HostInterface.WLAN.Hostname.Name",
+    "HostInterface.WLAN.Security.ServiceSetIdentifier.SSID",
+    "HostInterface.WLAN.Security.WPA2.Key",
+    "Transponder.HF.ISO_18000_3M3.SelectionMask.No1.Mask",
 };
 
 // Bit fields that span more than one byte (name, constant).
 const std::set<std::pair<std::string_view, std::string_view>> kBitFieldsOverTwoBytes = {
     {"PeripheralDevice.Output.SettlingTime", "03 03 08 01 02 00 14"},
+    // Reader type 130: the alarm's 14-bit settling times under their 2-bit settling modes.
+    {"OperatingMode.BufferedReadMode.Alarm.Buzzer.SettlingTime", "03 03 08 03 02 00 14"},
+    {"OperatingMode.BufferedReadMode.Alarm.LED.SettlingTime", "03 03 08 01 02 00 14"},
+    {"OperatingMode.NotificationMode.Alarm.Buzzer.SettlingTime", "03 03 08 03 02 00 14"},
+    {"OperatingMode.NotificationMode.Alarm.LED.SettlingTime", "03 03 08 01 02 00 14"},
 };
 
 // Whole values that also hold bits which other names address singly.
@@ -45,7 +62,106 @@ const std::set<std::string_view> kValuesHoldingNamedBits = {
     "Transponder.Driver.HF.Drivers",
     "Transponder.Driver.UHF.Drivers",
     "HostInterface.Interfaces",
+    // Reader types 44 and 94: the serial frame byte holds parity, data bits and stop bits.
+    "HostInterface.Serial.Frame",
+    // Desktop and access reader types 80 to 89, 100, 102, 103 and 110 to 114: the ISO 14443
+    // driver word holds the type A driver bits.
+    "Transponder.Driver.HF.ISO_14443.Drivers",
 };
+
+// Pairs of names (either order) that address overlapping bits on purpose although they are
+// neither twins of a shared place nor a whole value and its bits: aliases of one place, and
+// places laid over another.
+const std::set<std::pair<std::string_view, std::string_view>> kPlannedOverlaps = {
+    // Reader types 91 and 101: Morocco's one channel is the EU plan's first preferred channel.
+    {"AirInterface.Region.UHF.EU.Channel.EN302208_4_ChannelPlan.PreferredChannels.ChannelNo1",
+     "AirInterface.Region.UHF.EU.Channel.Morocco.ChannelNo1"},
+    // Reader type 140: the reader keeps the port number in the host name's 54th and 55th bytes.
+    {"OperatingMode.ScanMode.Transmission.Destination.IPv4.Hostname",
+     "OperatingMode.ScanMode.Transmission.Destination.PortNumber"},
+    // Reader type 607: the access mode transmits through the notification mode's settings.
+    {"OperatingMode.AccessMode.Transmission.Destination.ConnectionHoldTime",
+     "OperatingMode.NotificationMode.Transmission.Destination.ConnectionHoldTime"},
+    {"OperatingMode.AccessMode.Transmission.Destination.IPv4.IPAddress",
+     "OperatingMode.NotificationMode.Transmission.Destination.IPv4.IPAddress"},
+    {"OperatingMode.AccessMode.Transmission.Destination.PortNumber",
+     "OperatingMode.NotificationMode.Transmission.Destination.PortNumber"},
+    {"OperatingMode.AccessMode.Transmission.KeepAlive.Enable",
+     "OperatingMode.NotificationMode.Transmission.KeepAlive.Enable"},
+    {"OperatingMode.AccessMode.Transmission.KeepAlive.IntervalTime",
+     "OperatingMode.NotificationMode.Transmission.KeepAlive.IntervalTime"},
+    // Reader type 41: ICode1 and ICode UID/EPC transponders take their time slots from one
+    // setting.
+    {"Transponder.HF.ICode1.Anticollision.MinimalTimeslots",
+     "Transponder.HF.ICodeUID_ICodeEPC.Anticollision.MinimalTimeslots"},
+    {"Transponder.HF.ICode1.Anticollision.MaximalTimeslots",
+     "Transponder.HF.ICodeUID_ICodeEPC.Anticollision.MaximalTimeslots"},
+    // Reader type 43: the LED controllers at bus addresses 11 to 17 name the read-event antennas
+    // of the people counters' outputs, one controller per byte.
+    {"PeripheralDevice.LedController.BusAddr11.Output.No1.ReadEventActivation.AntennaNo",
+     "PeripheralDevice.GatePeopleCounter.BusAddr1.Output.No1.ReadEventActivation.AntennaNo"},
+    {"PeripheralDevice.LedController.BusAddr12.Output.No1.ReadEventActivation.AntennaNo",
+     "PeripheralDevice.GatePeopleCounter.BusAddr1.Output.No2.ReadEventActivation.AntennaNo"},
+    {"PeripheralDevice.LedController.BusAddr13.Output.No1.ReadEventActivation.AntennaNo",
+     "PeripheralDevice.GatePeopleCounter.BusAddr1.Output.No3.ReadEventActivation.AntennaNo"},
+    {"PeripheralDevice.LedController.BusAddr14.Output.No1.ReadEventActivation.AntennaNo",
+     "PeripheralDevice.GatePeopleCounter.BusAddr2.Output.No1.ReadEventActivation.AntennaNo"},
+    {"PeripheralDevice.LedController.BusAddr15.Output.No1.ReadEventActivation.AntennaNo",
+     "PeripheralDevice.GatePeopleCounter.BusAddr2.Output.No2.ReadEventActivation.AntennaNo"},
+    {"PeripheralDevice.LedController.BusAddr16.Output.No1.ReadEventActivation.AntennaNo",
+     "PeripheralDevice.GatePeopleCounter.BusAddr2.Output.No3.ReadEventActivation.AntennaNo"},
+    {"PeripheralDevice.LedController.BusAddr17.Output.No1.ReadEventActivation.AntennaNo",
+     "PeripheralDevice.GatePeopleCounter.BusAddr3.Output.No1.ReadEventActivation.AntennaNo"},
+    // Reader types 60, 61, 71 to 74, 76 and 78: the blue LED's names address the red LED's bits.
+    {"DigitalIO.Signaler.LED.Blue.ActivationTime", "DigitalIO.Signaler.LED.Red.ActivationTime"},
+    {"DigitalIO.Signaler.LED.Blue.ActiveFlashFrequency",
+     "DigitalIO.Signaler.LED.Red.ActiveFlashFrequency"},
+    {"DigitalIO.Signaler.LED.Blue.ActiveState", "DigitalIO.Signaler.LED.Red.ActiveState"},
+    {"DigitalIO.Signaler.LED.Blue.IdleFlashFrequency",
+     "DigitalIO.Signaler.LED.Red.IdleFlashFrequency"},
+    {"DigitalIO.Signaler.LED.Blue.IdleState", "DigitalIO.Signaler.LED.Red.IdleState"},
+    // Reader type 75: the two outputs share one settling time.
+    {"DigitalIO.Output.No1.SettlingTime", "DigitalIO.Output.No2.SettlingTime"},
+    // Reader type 89: the one response-mode bit serves the host mode and the scan mode.
+    {"OperatingMode.HostMode.Filter.ResponseMode", "OperatingMode.ScanMode.Filter.ResponseMode"},
+    // Reader type 100: the access mode's input-event filter is the notification mode's input
+    // message setting, and its active and denied times are one byte for all three LED colours.
+    {"OperatingMode.AccessMode.Filter.Enable_InputEvent",
+     "OperatingMode.NotificationMode.InputMessage"},
+    {"DigitalIO.Signaler.LED.Blue.AccessMode.AccessActiveTime",
+     "DigitalIO.Signaler.LED.Green.AccessMode.AccessActiveTime"},
+    {"DigitalIO.Signaler.LED.Blue.AccessMode.AccessActiveTime",
+     "DigitalIO.Signaler.LED.Red.AccessMode.AccessActiveTime"},
+    {"DigitalIO.Signaler.LED.Green.AccessMode.AccessActiveTime",
+     "DigitalIO.Signaler.LED.Red.AccessMode.AccessActiveTime"},
+    {"DigitalIO.Signaler.LED.Blue.AccessMode.AccessDeniedActiveTime",
+     "DigitalIO.Signaler.LED.Green.AccessMode.AccessDeniedActiveTime"},
+    {"DigitalIO.Signaler.LED.Blue.AccessMode.AccessDeniedActiveTime",
+     "DigitalIO.Signaler.LED.Red.AccessMode.AccessDeniedActiveTime"},
+    {"DigitalIO.Signaler.LED.Green.AccessMode.AccessDeniedActiveTime",
+     "DigitalIO.Signaler.LED.Red.AccessMode.AccessDeniedActiveTime"},
+};
+
+// Name prefixes under which a reader type names the same places twice: a name under the first
+// may overlap the name with the same rest under the second.
+const std::vector<std::pair<std::string_view, std::string_view>> kPlannedOverlapPrefixes = {
+    // Reader type 100: the access mode reads its data selection, data source, filter and
+    // transmission settings from the very places of the notification mode.
+    {"OperatingMode.AccessMode.", "OperatingMode.NotificationMode."},
+};
+
+bool IsPlannedOverlap(std::string_view first, std::string_view second) {
+    auto sameRestUnder = [](std::string_view a, std::string_view b, const auto& prefixes) {
+        return a.starts_with(prefixes.first) && b.starts_with(prefixes.second) &&
+               a.substr(prefixes.first.size()) == b.substr(prefixes.second.size());
+    };
+    return kPlannedOverlaps.contains({first, second}) ||
+           kPlannedOverlaps.contains({second, first}) ||
+           std::ranges::any_of(kPlannedOverlapPrefixes, [&](const auto& prefixes) {
+               return sameRestUnder(first, second, prefixes) ||
+                      sameRestUnder(second, first, prefixes);
+           });
+}
 
 // Names that may share one place when they differ only in these components: the three
 // operating modes keep common settings in one place, and the FCC and Korea channel plans too.
@@ -88,9 +204,7 @@ std::vector<NamespaceTable> TablesOfTheDispatch() {
 class NamespaceTableInvariants : public testing::TestWithParam<NamespaceTable> {
 protected:
     void SetUp() override {
-        if (table().rows.empty()) {
-            GTEST_SKIP() << table().builder << " has no rows yet";
-        }
+        ASSERT_FALSE(table().rows.empty()) << table().builder << " has no rows";
         facts_ = FindBuilderFacts(table().builder);
         ASSERT_NE(facts_, nullptr) << table().builder;
     }
@@ -193,7 +307,8 @@ TEST_P(NamespaceTableInvariants, NamesShareBitsOnlyWherePlannedSo) {
             const bool heldByWholeValue =
                 (kValuesHoldingNamedBits.contains(a.row->name) && Contains(a.bits, b.bits)) ||
                 (kValuesHoldingNamedBits.contains(b.row->name) && Contains(b.bits, a.bits));
-            EXPECT_TRUE(sharedPlace || heldByWholeValue)
+            EXPECT_TRUE(sharedPlace || heldByWholeValue ||
+                        IsPlannedOverlap(a.row->name, b.row->name))
                 << a.row->name << " \"" << a.row->accessConstant << "\" overlaps " << b.row->name
                 << " \"" << b.row->accessConstant << "\"";
         }

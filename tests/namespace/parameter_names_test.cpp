@@ -73,19 +73,22 @@ TEST(ParameterNameConstants, IdentifiersNameTheirText) {
     EXPECT_EQ(std::string_view(SystemTools_Linux_ssh), "SystemTools.Linux.ssh");
 }
 
-TEST(ParameterNameConstants, EveryNameStandsInSomeTable) {
+TEST(ParameterNameConstants, AreExactlyTheNamesOfAllTables) {
     std::set<std::string_view> inTables;
     for (const NamespaceDispatchEntry& entry : NamespaceDispatch()) {
-        if (entry.table->rows.empty()) {
-            GTEST_SKIP() << entry.table->builder << " has no rows yet";
-        }
+        EXPECT_FALSE(entry.table->rows.empty()) << entry.table->builder << " has no rows";
         for (const NamespaceRow& row : entry.table->rows) {
             inTables.insert(row.name);
         }
     }
-    for (const std::string_view name : AllParameterNames()) {
+    const auto names = AllParameterNames();
+    for (const std::string_view name : names) {
         EXPECT_TRUE(inTables.contains(name)) << name << " stands in no table";
     }
+    for (const std::string_view name : inTables) {
+        EXPECT_TRUE(std::ranges::binary_search(names, name)) << name << " is no constant";
+    }
+    EXPECT_EQ(inTables.size(), names.size());
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "namespace/namespace_dispatch.h"
 #include "namespace/namespace_tables.h"
 #include "tests/namespace/access_constant_fields.h"
+#include "tests/namespace/table_shape.h"
 
 namespace {
 
@@ -75,25 +76,13 @@ TEST(TableGh420, ChunksSplitAfterTheHundredAndFiftiethName) {
 }
 
 TEST(TableGh420, WidthsAndBlocksAsDocumented) {
-    std::map<int, int> bitFieldWidths;
-    std::map<int, int> wholeByteCounts;
-    std::set<int> blocks;
-    for (const NamespaceRow& row : Gh420().rows) {
-        const auto constant = ParseTableConstant(row.accessConstant);
-        ASSERT_TRUE(constant.has_value()) << row.name;
-        if (constant->bitCount != 0) {
-            ++bitFieldWidths[constant->bitCount];
-        } else {
-            ++wholeByteCounts[constant->byteCount];
-        }
-        blocks.insert(constant->block);
-    }
-    EXPECT_EQ(bitFieldWidths,
+    const TableShape shape = ShapeOf(Gh420().rows);
+    EXPECT_EQ(shape.bitFieldWidths,
               (std::map<int, int>{{1, 125}, {2, 32}, {3, 2}, {4, 9}, {5, 1}, {14, 1}}));
-    EXPECT_EQ(wholeByteCounts,
+    EXPECT_EQ(shape.wholeByteCounts,
               (std::map<int, int>{{1, 52}, {2, 48}, {3, 3}, {4, 9}, {12, 1}, {13, 1}, {19, 1}}));
-    EXPECT_EQ(blocks, (std::set<int>{0,  1,  2,  3,  4,  5,  6,  8,  9,  10, 11, 12, 13, 15,
-                                     16, 17, 18, 20, 22, 40, 41, 42, 43, 44, 45, 46, 49}));
+    EXPECT_EQ(shape.blocks, (std::set<int>{0,  1,  2,  3,  4,  5,  6,  8,  9,  10, 11, 12, 13, 15,
+                                           16, 17, 18, 20, 22, 40, 41, 42, 43, 44, 45, 46, 49}));
 }
 
 TEST(TableGh420, TheOperatingModesShareThirtyTwoPlaces) {

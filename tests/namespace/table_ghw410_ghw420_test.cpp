@@ -7,14 +7,9 @@
 
 #include "namespace/namespace_dispatch.h"
 #include "namespace/namespace_tables.h"
+#include "tests/namespace/namespace_of_type.h"
 
 namespace {
-
-ParameterNamespace NamespaceOfType(std::uint32_t readerType) {
-    ParameterNamespace parameterNamespace;
-    BuildNamespaceForReaderType(parameterNamespace, readerType);
-    return parameterNamespace;
-}
 
 TEST(TablesGhw410Ghw420, SharedAndOwnNames) {
     const ParameterNamespace type92 = NamespaceOfType(92);

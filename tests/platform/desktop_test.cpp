@@ -35,7 +35,8 @@ TEST(ShellTest, TestsRecordTheOpenInsteadOfRunningIt) {
 TEST(ShellTest, OpenerGetsThePathAsItsOneArgument) {
     TempFolder folder;
     folder.Write("xdg-open",
-                 "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]' \"$a\"; done > \"$0.args\"\n");
+                 "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]' \"$a\"; done > \"$0.part\"\n"
+                 "/bin/mv \"$0.part\" \"$0.args\"\n");  // the record appears whole
     std::filesystem::permissions(folder.File("xdg-open"), std::filesystem::perms(0755));
     const std::string previousPath = std::getenv("PATH");
     setenv("PATH", folder.Path().c_str(), 1);
@@ -48,7 +49,6 @@ TEST(ShellTest, OpenerGetsThePathAsItsOneArgument) {
            std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // let the write finish
     EXPECT_EQ(folder.Read("xdg-open.args"), "[./-odd name; $(touch pwned) 'q\".txt]");
     EXPECT_FALSE(std::filesystem::exists(folder.File("pwned")));
 }

@@ -1,10 +1,12 @@
 // Configuration blocks between the simulated reader and the configuration images: the data,
-// the read and changed flags of each block, and the refusals before anything is sent.
+// the read and changed flags of each block, the refusals before anything is sent, and named
+// values carried in those blocks.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <ostream>
 #include <vector>
 
 #include "datamodel/memory_image.h"
@@ -241,6 +243,93 @@ TEST_F(ConfigurationCommandsTest, ControllerLayoutWritesAccBlocksWithTheirSize) 
     EXPECT_EQ(LastRequest(), expected);
     EXPECT_EQ(accEeprom[2271], kBlockFlagReadFromReader);
     EXPECT_EQ(reader_.Image(6)[2271], 0);
+}
+
+// A named value read from and written to a simulated reader over TCP/IP, at the place the
+// table of the reader's type gives.
+struct NamedParameterCase {
+    std::uint32_t readerType;
+    int block;
+    std::uint32_t valueRead;  // from the pattern 0x40, 0x41, ... in the block
+    std::uint8_t byteAfterWriting5;
+};
+
+void PrintTo(const NamedParameterCase& test, std::ostream* os) {
+    *os << "reader type " << test.readerType;
+}
+
+class NamedParameterOverTcpTest : public ConfigurationCommandsTest,
+                                  public testing::WithParamInterface<NamedParameterCase> {};
+
+TEST_P(NamedParameterOverTcpTest, RegulationTravelsBetweenReaderAndImage) {
+    constexpr const char* kRegulation = "AirInterface.Region.UHF.Regulation";
+    constexpr int kRegulationByte = 3;
+    const NamedParameterCase& test = GetParam();
+    sim::SimOptions options;
+    options.readerType = test.readerType;
+    StartReader(options);
+    ASSERT_EQ(reader_.SetReaderType(test.readerType), 0);
+    const Bytes onReader = Pattern(0x40, kDataSize);
+    ReaderBlock(test.block, onReader);
+
+    const auto blockAddress = static_cast<std::uint8_t>(0x80 | test.block);
+    SetByte("03 10 01 02 01 00 00", blockAddress);
+    ASSERT_EQ(reader_.ExecuteCommand(0x80), 0);
+    std::uint32_t value = 0;
+    EXPECT_EQ(reader_.GetNamedParameter(kRegulation, &value, true), 0);
+    EXPECT_EQ(value, test.valueRead);
+
+    EXPECT_EQ(reader_.SetNamedParameter(kRegulation, 5, true), 1);
+    SetByte("03 10 01 03 01 00 00", blockAddress);
+    ASSERT_EQ(reader_.ExecuteCommand(0x81), 0);
+    Bytes expected = onReader;
+    expected[kRegulationByte] = test.byteAfterWriting5;
+    EXPECT_EQ(simulator_->ConfigBlock(true, test.block), expected);
+}
+
+// Type 54 keeps the whole byte in block 36, type 55 three bits in block 3, types 50 to 52 three
+// bits in block 36.
+INSTANTIATE_TEST_SUITE_P(UhfTypes, NamedParameterOverTcpTest,
+                         testing::Values(NamedParameterCase{54, 36, 0x43, 0x05},
+                                         NamedParameterCase{55, 3, 0x03, 0x45},
+                                         NamedParameterCase{50, 36, 0x03, 0x45}));
+
+// Type 77 as the simulated reader reports it: the LED signalers share block 2 byte 3 with the
+// start-up signal (green bits 0-1, red bits 2-3, start-up bit 7).
+TEST_F(ConfigurationCommandsTest, NamedSignalersOfType77TravelBetweenReaderAndImage) {
+    StartReader(77);
+    SetByte("03 10 20 00 01 00 00", 0x00);
+    ASSERT_EQ(reader_.ExecuteCommand(0x66), 0);
+    ASSERT_EQ(reader_.GetReaderType(), 77u);
+    Bytes onReader = Pattern(0x40, kDataSize);
+    onReader[3] = 0x8E;
+    ReaderBlock(2, onReader);
+    SetByte("03 10 01 02 01 00 00", 0x82);
+    ASSERT_EQ(reader_.ExecuteCommand(0x80), 0);
+
+    const std::pair<const char*, std::uint32_t> read[] = {
+        {"DigitalIO.Signaler.LED.Green.IdleState", 2},
+        {"DigitalIO.Signaler.LED.Red.IdleState", 3},
+        {"DigitalIO.Signaler.Enable_StartupSignal", 1},
+        {"DigitalIO.Signaler.LED.Red.ActivationTime", 0x4A},
+    };
+    for (const auto& [name, expected] : read) {
+        std::uint32_t value = 0;
+        EXPECT_EQ(reader_.GetNamedParameter(name, &value, true), 0) << name;
+        EXPECT_EQ(value, expected) << name;
+    }
+
+    EXPECT_EQ(reader_.SetNamedParameter("DigitalIO.Signaler.LED.Green.IdleState", 1, true), 1);
+    SetByte("03 10 01 03 01 00 00", 0x82);
+    ASSERT_EQ(reader_.ExecuteCommand(0x81), 0);
+    onReader[3] = 0x8D;
+    EXPECT_EQ(simulator_->ConfigBlock(true, 2), onReader);
+
+    // The buffered-read names of type 45, whose table type 77 builds on, are not there.
+    std::uint32_t value = 0;
+    EXPECT_EQ(
+        reader_.GetNamedParameter("OperatingMode.BufferedReadMode.Trigger.Enable", &value, true),
+        -150);
 }
 
 }  // namespace
