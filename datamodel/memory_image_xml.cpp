@@ -157,17 +157,22 @@ bool IsByteAttribute(const ElementAttributes& attributes, std::size_t index, int
     return index < attributes.size() && attributes[index].first == ByteAttributeName(byte);
 }
 
-}  // namespace
-
-int QSDM_DataBase::SerializeConfigModule(ReaderFileModule* file, bool read, const char* fileName) {
+// Hands `model` to `file` to read or write; -121 for a null file.
+int Serialize(QSDM_DataBase* model, ReaderFileModule* file, bool read, const char* fileName) {
     if (file == nullptr) {
         return kQsdmErrNullPointer;
     }
-    return read ? file->ReadFile(this, fileName) : file->WriteFile(this, fileName);
+    return read ? file->ReadFile(model, fileName) : file->WriteFile(model, fileName);
+}
+
+}  // namespace
+
+int QSDM_DataBase::SerializeConfigModule(ReaderFileModule* file, bool read, const char* fileName) {
+    return Serialize(this, file, read, fileName);
 }
 
 int QSDM_DataBase::SerializeProfileModule(ReaderFileModule* file, bool read, const char* fileName) {
-    return SerializeConfigModule(file, read, fileName);
+    return Serialize(this, file, read, fileName);
 }
 
 int QSDM_DataBase::StoreMemoryImage(int memoryId, ImageDocument* document) {
