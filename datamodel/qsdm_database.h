@@ -9,6 +9,11 @@
 // access constant into memories 3 and 4 keep the derived configuration bits of the reader type
 // consistent.
 //
+// The images are also written into, and read from, the XML documents of the reader
+// configuration and profile files (memory_image_xml.cpp): the model fills an ImageDocument
+// and hands itself to a ReaderFileModule, both implemented by the XML side (xml/), so that
+// the model needs nothing of the XML engine.
+//
 // Every operation that needs a reader is pure here and given by the reader object
 // (reader/qsdm_vrx_reader.h). The reader object sizes the images; until then every access
 // answers -104, like every access to a memory that the reader object leaves empty.
