@@ -148,7 +148,8 @@ TEST_F(ReaderConfigFileTest, ReadingTakesTheReaderAndItsImagesBack) {
     }
 }
 
-TEST_F(ReaderConfigFileTest, AReaderOfType140KeepsItsWorkingCopy) {
+TEST_F(ReaderConfigFileTest, AReaderOfType140LeavesItsWorkingCopyAlone) {
+    // A file that carries a working copy, as one for a reader type with RAM blocks does.
     FileTestReader source(140, 64);
     source.Fill(3, 1);
     source.Fill(4, 2);
