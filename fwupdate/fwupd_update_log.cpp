@@ -69,7 +69,7 @@ int QSDM_FwUpdModule::PrepareUpdateLog() {
     updateLogPath = UpdateLogName(LogDirectory(), runSuffix, givenName);
     header.firmwarePath = firmwarePath;
     QsdmVrxReport_ReaderInfo(readerObject).ReportPage(0xFF, header.readerInfoReport);
-    return CreateUpdateLogFile(updateLogPath, FormatUpdateLogHeader(header));
+    return updateLog_.Create(updateLogPath, FormatUpdateLogHeader(header));
 }
 
 void QSDM_FwUpdModule::AppendUpdateLog(const char* text, bool addCrLf) {
@@ -80,5 +80,5 @@ void QSDM_FwUpdModule::AppendUpdateLog(const char* text, bool addCrLf) {
     if (addCrLf) {
         line += "\r\n";
     }
-    AppendToLogFile(updateLogPath, line);
+    updateLog_.Append(updateLogPath, line);
 }
