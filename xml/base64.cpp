@@ -52,6 +52,39 @@ std::string Base64AlphabetOnly(std::string_view text) {
     return kept;
 }
 
+std::vector<std::uint8_t> Base64DecodeLowBytes(std::u16string_view text) {
+    // Sized once for the most the text can give, cut to what it gave at the end.
+    std::vector<std::uint8_t> bytes(text.size() / 4 * 3 + 3);
+    std::uint8_t* out = bytes.data();
+    std::uint32_t group = 0;
+    int characters = 0;
+    for (const char16_t c : text) {
+        const std::uint32_t value = kValues[static_cast<std::uint8_t>(c & 0xFF)];
+        if (value == 0xFF) {
+            continue;
+        }
+        group = group << 6 | value;
+        if (++characters == 4) {
+            out[0] = static_cast<std::uint8_t>(group >> 16);
+            out[1] = static_cast<std::uint8_t>(group >> 8);
+            out[2] = static_cast<std::uint8_t>(group);
+            out += 3;
+            group = 0;
+            characters = 0;
+        }
+    }
+    // A last group of r characters: the missing ones count as 0, r - 1 bytes are kept.
+    if (characters > 1) {
+        group <<= 6 * (4 - characters);
+        *out++ = static_cast<std::uint8_t>(group >> 16);
+        if (characters == 3) {
+            *out++ = static_cast<std::uint8_t>(group >> 8);
+        }
+    }
+    bytes.resize(static_cast<std::size_t>(out - bytes.data()));
+    return bytes;
+}
+
 int QSDM_XmlParser_Base::Base64Decode(std::string_view text, std::span<std::uint8_t> buffer) {
     // A group is decoded only while three more bytes fit into the buffer; a last group of r
     // characters stores its r - 1 bytes.
