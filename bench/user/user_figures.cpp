@@ -220,7 +220,7 @@ void TcpUpload(const Settings& settings) {
     const auto ours = [&] {
         std::string output;
         // The program's clock fast: the procedure's pauses are not what this line measures.
-        if (Run({Ours("vorn-bench-update"), "tcp", imageBytes, "200"}, &output) < 0) {
+        if (Run({Ours("vorn-bench-update"), "tcp", imageBytes, "20"}, &output) < 0) {
             return -1.0;
         }
         const auto values = Values(output);
