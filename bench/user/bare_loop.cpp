@@ -16,28 +16,26 @@
 
 namespace {
 
-bool WriteAll(int fd, const std::vector<char>& bytes) {
+// Moves every byte of `bytes` to (or from) the peer; false when the connection ends first.
+template <typename Transfer>
+bool WholeBuffer(int fd, char* bytes, std::size_t size, Transfer transfer) {
     std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t written = write(fd, bytes.data() + done, bytes.size() - done);
-        if (written <= 0) {
+    while (done < size) {
+        const ssize_t moved = transfer(fd, bytes + done, size - done);
+        if (moved <= 0) {
             return false;
         }
-        done += static_cast<std::size_t>(written);
+        done += static_cast<std::size_t>(moved);
     }
     return true;
 }
 
+bool WriteAll(int fd, std::vector<char>& bytes) {
+    return WholeBuffer(fd, bytes.data(), bytes.size(), ::write);
+}
+
 bool ReadAll(int fd, std::vector<char>& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t got = read(fd, bytes.data() + done, bytes.size() - done);
-        if (got <= 0) {
-            return false;
-        }
-        done += static_cast<std::size_t>(got);
-    }
-    return true;
+    return WholeBuffer(fd, bytes.data(), bytes.size(), ::read);
 }
 
 void NoDelay(int fd) {
@@ -53,7 +51,7 @@ void NoDelay(int fd) {
     }
     NoDelay(fd);
     std::vector<char> request(requestBytes);
-    const std::vector<char> answer(answerBytes, 0);
+    std::vector<char> answer(answerBytes, 0);
     while (ReadAll(fd, request) && WriteAll(fd, answer)) {
     }
     _exit(0);
@@ -100,7 +98,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     NoDelay(fd);
-    const std::vector<char> request(requestBytes, 0x55);
+    std::vector<char> request(requestBytes, 0x55);
     std::vector<char> answer(answerBytes);
     const auto start = std::chrono::steady_clock::now();
     bool ok = true;
