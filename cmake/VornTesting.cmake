@@ -26,9 +26,22 @@ if(VORN_PRECOMPILED_HEADERS)
   target_link_libraries(vorn_gtest_pch PRIVATE GTest::gtest GTest::gmock GTest::gtest_main
                                                Threads::Threads)
   target_compile_options(vorn_gtest_pch PRIVATE ${VORN_TEST_COMPILE_OPTIONS})
-  target_precompile_headers(vorn_gtest_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h>
-                            <filesystem> <functional> <map> <memory> <string> <vector>)
+  set(VORN_GTEST_PCH_HEADERS <gtest/gtest.h> <gmock/gmock.h> <filesystem> <functional> <map>
+                             <memory> <string> <vector>)
+  target_precompile_headers(vorn_gtest_pch PRIVATE ${VORN_GTEST_PCH_HEADERS})
 endif()
+
+# Called once the whole project is read, when every test program has its definitions: the
+# shared header serves all but the programs whose definitions change the system headers (the
+# toolkit's), which precompile their own.
+function(vorn_use_gtest_pch name)
+  get_target_property(definitions ${name} COMPILE_DEFINITIONS)
+  if(definitions MATCHES "_FILE_OFFSET_BITS")
+    target_precompile_headers(${name} PRIVATE ${VORN_GTEST_PCH_HEADERS})
+  else()
+    target_precompile_headers(${name} REUSE_FROM vorn_gtest_pch)
+  endif()
+endfunction()
 
 # vorn_add_gtest(<name> LABELS <label>... SOURCES <file>... [LIBS <target>...] [GUI]
 #                [TIMEOUT <seconds>])
@@ -44,7 +57,8 @@ function(vorn_add_gtest name)
                                         Threads::Threads)
   target_compile_options(${name} PRIVATE ${VORN_TEST_COMPILE_OPTIONS})
   if(VORN_PRECOMPILED_HEADERS)
-    target_precompile_headers(${name} REUSE_FROM vorn_gtest_pch)
+    # A deferred call reads its arguments when it runs: EVAL fixes the name now.
+    cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY \"${CMAKE_SOURCE_DIR}\" CALL vorn_use_gtest_pch ${name})")
   endif()
   if(ARG_GUI)
     add_test(NAME ${name} COMMAND ${VORN_WITH_DISPLAY} $<TARGET_FILE:${name}>)
