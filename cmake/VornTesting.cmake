@@ -17,7 +17,7 @@ if(CMAKE_CXX_COMPILER_LAUNCHER)
 else()
   set(vorn_pch_default ON)
 endif()
-option(VORN_PRECOMPILED_HEADERS "Precompile the GoogleTest and toolkit headers"
+option(VORN_PRECOMPILED_HEADERS "Precompile the GoogleTest headers of the tests"
        ${vorn_pch_default})
 if(VORN_PRECOMPILED_HEADERS)
   set(vorn_pch_anchor ${CMAKE_BINARY_DIR}/vorn_gtest_pch.cpp)
