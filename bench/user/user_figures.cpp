@@ -268,8 +268,16 @@ void SerialUpdate(const Settings& settings) {
         "serial update, %zu KiB at 115200 baud: whole %.2f s = pauses and loader start "
         "%.2f s + upload %.2f s + reboot wait %.2f s\n",
         imageBytes >> 10, before + upload + after, before, upload, after);
-    PrintLine("  its upload beside the line's limit", values["line_limit_s"], "upload", upload, "s",
-              ">= 0.97");
+    const double limit = values["line_limit_s"];
+    if (upload <= 0 || limit <= 0) {
+        PrintLine("  its upload", -1, "", 0, "s", "");
+        return;
+    }
+    std::printf(
+        "  its upload %.3f s beside the line's limit %.3f s: %.2f of the limit (goal >= "
+        "0.97)\n",
+        upload, limit, limit / upload);
+    std::fflush(stdout);
 }
 
 void WizardStart(const Settings& settings, const fs::path& work) {
