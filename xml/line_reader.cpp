@@ -9,9 +9,20 @@ namespace {
 
 constexpr std::size_t kBufferSize = 64 * 1024;
 
+// The buffer of the reader that ended last on this thread, for the next one: a folder scan
+// reads hundreds of files one after another, and a buffer made and freed for each of them
+// makes the heap grow and shrink for each.
+thread_local std::vector<char> spareBuffer;
+
 }  // namespace
 
-LineReader::LineReader(std::FILE* file) : file_(file), buffer_(kBufferSize) {}
+LineReader::LineReader(std::FILE* file) : file_(file), buffer_(std::move(spareBuffer)) {
+    buffer_.resize(kBufferSize);
+}
+
+LineReader::~LineReader() {
+    spareBuffer = std::move(buffer_);
+}
 
 int LineReader::Peek() {
     if (position_ == filled_) {
