@@ -31,6 +31,7 @@
 #include "fwupdate/fwupd_constants.h"
 #include "fwupdate/fwupd_user_interface.h"
 #include "fwupdate/procedures/flash_procedure.h"
+#include "fwupdate/update_log_file.h"
 #include "platform/event.h"
 #include "platform/thread.h"
 #include "reader/reader_info.h"
@@ -320,6 +321,8 @@ private:
     bool RunSuffixTaken(const std::string& suffix, const std::string& givenName);
 
     HeadlessUserInterface headlessInterface_;
+    // The update log, open from its header to the end of the run.
+    UpdateLogWriter updateLog_;
     // The start gave the wizard its Repeat option.
     bool repeatOptionGiven_ = false;
     // The mode of a direct or callback start whose run goes on on the worker (0: none); the
