@@ -1,7 +1,7 @@
 // Whole updates through the engine's callback mode: a sample firmware file of the desktop and
 // module reader types, opened, checked against the simulated reader and flashed by the
 // sequencer's procedure for the type, on each port. The reader ends up with the image the file
-// holds and comes back with its new firmware.
+// holds and comes back with the firmware version that the file carries.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,7 +10,6 @@
 
 #include "platform/sound.h"
 #include "sim/sample_firmware/sample_firmware.h"
-#include "sim/sample_firmware/sample_firmware_images.h"
 #include "tests/fwupdate/flash_fixture.h"
 
 namespace {
@@ -24,6 +23,8 @@ constexpr std::uint8_t kSamFitted = 0x01;
 const std::vector<std::uint8_t> kSimulatedRevisions = {0, 1};
 constexpr std::size_t kImageSize = 10000;
 constexpr std::uint64_t kSeed = 7;
+// Newer than the simulated reader's 2.1.0; the reader must come back with exactly this version.
+constexpr char kFileVersion[] = "02.04.01";
 
 class EndToEndTest : public FlashProcedureTest,
                      public ::testing::WithParamInterface<std::tuple<std::uint32_t, Transport>> {
@@ -37,15 +38,19 @@ protected:
         FlashProcedureTest::TearDown();
     }
 
-    // The version-2 sample file of `readerType`.
-    std::string SampleFile(std::uint32_t readerType) {
+    static sim::SampleFirmwareOptions SampleOptions(std::uint32_t readerType) {
         sim::SampleFirmwareOptions options;
         options.readerType = readerType;
         options.readerRevisions = kSimulatedRevisions;
         options.imageSize = kImageSize;
         options.seed = kSeed;
+        options.controllerVersion = kFileVersion;
+        return options;
+    }
+    // The version-2 sample file of `readerType`.
+    std::string SampleFile(std::uint32_t readerType) {
         std::vector<std::string> written;
-        EXPECT_EQ(sim::WriteSampleFirmware(options, folder_.Path(), written), 0);
+        EXPECT_EQ(sim::WriteSampleFirmware(SampleOptions(readerType), folder_.Path(), written), 0);
         return folder_.File("sample_type" + std::to_string(readerType) + "_v2.vorn.fw.xml");
     }
 
@@ -70,10 +75,11 @@ TEST_P(EndToEndTest, SampleFileIsFlashedThroughTheCallbackMode) {
     EXPECT_EQ(result, 0) << Texts();
     ASSERT_FALSE(calls_.empty());
     EXPECT_EQ(calls_.back(), (fixture::CallbackCall{0, FWUPD_CB_DONE, 0, 0, false, ""}));
-    // The sample image, as the decoder takes it out of the file's records.
+    // The sample image, as the decoder takes it out of the file's records; the reader runs the
+    // version that the file carries.
     EXPECT_EQ(simulator_->CapturedImage(sim::kTargetRfc),
-              sim::SampleImageBytes(kImageSize, kSeed * 1000003u));
-    EXPECT_TRUE(BackWithVersion({2, 2, 0})) << Texts();
+              sim::SampleImage(SampleOptions(readerType), 0));
+    EXPECT_TRUE(BackWithVersion({2, 4, 1})) << Texts();
 }
 
 INSTANTIATE_TEST_SUITE_P(
