@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "sim/firmware_stamp.h"
 #include "sim/flash_capture.h"
 #include "sim/flash_codes.h"
-#include "sim/firmware_stamp.h"
 
 namespace sim {
 namespace {

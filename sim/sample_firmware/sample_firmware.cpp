@@ -36,8 +36,8 @@ constexpr char kSimulatedVariant[] = "KEB";
 std::optional<std::array<std::uint8_t, 3>> VersionNumbers(const std::string& text) {
     unsigned numbers[3] = {};
     int consumed = 0;
-    if (std::sscanf(text.c_str(), "%u.%u.%u%n", &numbers[0], &numbers[1], &numbers[2],
-                    &consumed) != 3 ||
+    if (std::sscanf(text.c_str(), "%u.%u.%u%n", &numbers[0], &numbers[1], &numbers[2], &consumed) !=
+            3 ||
         static_cast<std::size_t>(consumed) != text.size() ||
         std::any_of(std::begin(numbers), std::end(numbers), [](unsigned n) { return n > 255; })) {
         return std::nullopt;
@@ -90,8 +90,7 @@ int FillPart(const SampleFirmwareOptions& options, std::uint32_t controllerType,
 
 }  // namespace
 
-std::vector<std::uint8_t> SampleImage(const SampleFirmwareOptions& options,
-                                      std::size_t partIndex) {
+std::vector<std::uint8_t> SampleImage(const SampleFirmwareOptions& options, std::size_t partIndex) {
     std::vector<std::uint8_t> image =
         SampleImageBytes(options.imageSize, options.seed * 1000003u + partIndex);
     if (const auto version = VersionNumbers(options.controllerVersion)) {
