@@ -126,6 +126,18 @@ BOOL CDialog::UpdateData(BOOL saveAndValidate) {
     return TRUE;
 }
 
+void CDialog::MapDialogRect(CRect* rect) const {
+    auto* peer = ui::detail::PeerOf<ui::detail::DialogPeer>(GetSafeHwnd());
+    if (rect == nullptr || peer == nullptr) {
+        return;
+    }
+    const ui::BaseUnits& units = peer->Units();
+    rect->left = ui::DluToPixelsX(rect->left, units);
+    rect->right = ui::DluToPixelsX(rect->right, units);
+    rect->top = ui::DluToPixelsY(rect->top, units);
+    rect->bottom = ui::DluToPixelsY(rect->bottom, units);
+}
+
 void CDialog::SetDefID(UINT id) {
     if (auto* peer = ui::detail::PeerOf<ui::detail::DialogPeer>(GetSafeHwnd())) {
         peer->SetDefaultId(static_cast<int>(id));

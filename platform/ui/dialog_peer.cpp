@@ -1,9 +1,12 @@
+#include <cstdio>
+#include <cstdlib>
 #include "platform/ui/dialog_peer.h"
 
 #include <wx/dialog.h>
 #include <wx/window.h>
 
 #include "platform/ui/dialog_keys.h"
+#include "platform/ui/window_table.h"
 
 namespace ui::detail {
 namespace {
@@ -57,6 +60,77 @@ void DialogPeer::Connect() {
             }
         });
     }
+}
+
+void DialogPeer::SetPlan(BaseUnits units, wxSize plannedClient) {
+    units_ = units;
+    plannedClient_ = plannedClient;
+    fitted_ = plannedClient;
+}
+
+void DialogPeer::PlanControl(HWND control, const PixelRect& planned, bool frames, bool onLine) {
+    plan_.push_back(PlannedControl{control, planned, frames, onLine});
+}
+
+void DialogPeer::FitLayout() {
+    if (fitting_) {  // a control that changes while it is placed asks again; once is enough
+        return;
+    }
+    fitting_ = true;
+    std::vector<LayoutItem> items;
+    std::vector<wxWindow*> windows;
+    for (const PlannedControl& control : plan_) {
+        WindowRecord* record = FindWindow(control.handle);
+        if (record == nullptr || record->window == nullptr) {
+            continue;
+        }
+        const wxSize needed = record->peer->ContentMinSize(
+            wxSize(control.planned.width, control.planned.height));
+        items.push_back(
+            LayoutItem{control.planned, needed.x, needed.y, control.frames, control.onLine});
+        windows.push_back(record->window);
+    }
+    const FittedLayout fitted =
+        ui::FitLayout(items, plannedClient_.x, plannedClient_.y);
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        const PixelRect& rect = fitted.rects[i];
+        const wxRect wanted(rect.x, rect.y, rect.width, rect.height);
+        if (windows[i]->GetRect() != wanted) {
+            windows[i]->SetSize(wanted);
+        }
+    }
+    if (getenv("VORN_DEBUG_FIT")) {
+        fprintf(stderr, "FIT units %d,%d planned %dx%d fitted %dx%d\n", units_.x, units_.y, plannedClient_.x, plannedClient_.y, fitted.clientWidth, fitted.clientHeight);
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            const auto& p = items[i].planned; const auto& r = fitted.rects[i];
+            if (p.x != r.x || p.y != r.y || p.width != r.width || p.height != r.height)
+                fprintf(stderr, "  [%s] %d,%d %dx%d -> %d,%d %dx%d (min %dx%d)\n", (const char*)windows[i]->GetLabel().utf8_str(), p.x,p.y,p.width,p.height,r.x,r.y,r.width,r.height, items[i].minWidth, items[i].minHeight);
+        }
+    }
+    const wxSize size(fitted.clientWidth, fitted.clientHeight);
+    const bool grew = size != fitted_;
+    fitted_ = size;
+    if (window_->IsTopLevel()) {
+        if (window_->GetClientSize() != size) {
+            window_->SetClientSize(size);
+        }
+    } else {
+        wxSize pageSize = window_->GetClientSize();
+        if (pageSize.x < size.x || pageSize.y < size.y) {
+            pageSize.IncTo(size);
+            window_->SetClientSize(pageSize);
+        }
+    }
+    if (!window_->IsTopLevel() && grew) {
+        // A page: the frame it lies in must hold it, and that frame's dialog must hold the
+        // frame.
+        if (WindowRecord* host = FindWindow(ParentHandle())) {
+            if (auto* hostDialog = PeerOf<DialogPeer>(host->parent)) {
+                hostDialog->FitLayout();
+            }
+        }
+    }
+    fitting_ = false;
 }
 
 std::string DialogPeer::GetText() const {

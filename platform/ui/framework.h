@@ -16,7 +16,7 @@
 #include "platform/ui/dialog.h"
 #include "platform/ui/dialog_template.h"
 #include "platform/ui/folder_browser.h"
-#include "platform/ui/image_table.h"
+#include "platform/ui/picture_table.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/message_map.h"
 #include "platform/ui/shell_execute.h"

@@ -16,6 +16,7 @@
 #include "platform/ui/controls/edit_peer.h"
 #include "platform/ui/controls/list_peer.h"
 #include "platform/ui/dialog_keys.h"
+#include "platform/ui/picture_render.h"
 #include "platform/ui/ui_thread.h"
 #include "platform/ui/window.h"
 #include "platform/ui/window_peer.h"
@@ -134,6 +135,17 @@ bool SaveScreenshot(CWnd& window, const std::string& pngPath) {
         }
     }
     return bitmap.ConvertToImage().SaveFile(ui::detail::FromUtf8(pngPath), wxBITMAP_TYPE_PNG);
+}
+
+RgbImage RenderPicture(int pictureId, int width, int height) {
+    const std::optional<Picture> picture = FindPicture(pictureId);
+    if (!picture) {
+        return {};
+    }
+    const wxImage image = ui::detail::RenderPicture(*picture, wxSize(width, height)).ConvertToImage();
+    RgbImage rendered{image.GetWidth(), image.GetHeight(), {}};
+    rendered.rgb.assign(image.GetData(), image.GetData() + rendered.width * rendered.height * 3);
+    return rendered;
 }
 
 }  // namespace ui::testing

@@ -6,8 +6,10 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 class CWnd;
 
@@ -38,5 +40,14 @@ bool PressKey(CWnd& focus, Key key);
 // Saves what the screen shows of the window (its client area) as a PNG file; answers
 // false when nothing could be captured.
 bool SaveScreenshot(CWnd& window, const std::string& pngPath);
+
+// A picture of the picture table drawn at a size, as a picture control of that size shows
+// it: RGB bytes row by row; empty when there is no such picture.
+struct RgbImage {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgb;
+};
+RgbImage RenderPicture(int pictureId, int width, int height);
 
 }  // namespace ui::testing

@@ -1,5 +1,5 @@
 // A screenshot of the example dialog, taken from the display: its size and where its
-// controls are drawn must match the template.
+// controls are drawn must match the dialog's layout.
 #include <wx/image.h>
 #include <wx/window.h>
 
@@ -14,6 +14,14 @@ bool IsDark(const wxImage& image, int x, int y) {
     return image.GetRed(x, y) < 60 && image.GetGreen(x, y) < 60 && image.GetBlue(x, y) < 60;
 }
 
+// Where a control stands in the dialog's client area, in pixels.
+ui::PixelRect PlaceInDialog(CDialog& dialog, int id) {
+    CRect rect;
+    dialog.GetDlgItem(id)->GetWindowRect(&rect);
+    dialog.ScreenToClient(&rect);
+    return ui::PixelRect{rect.left, rect.top, rect.Width(), rect.Height()};
+}
+
 TEST_F(ExampleDialogTest, ScreenshotHasTheTemplatesSizeAndDrawsControlsWhereItPutsThem) {
     wxWindow* window = dialog->GetWxWindow();
     ASSERT_TRUE(ui::testing::PumpUntil([window] { return window->IsShownOnScreen(); }));
@@ -24,12 +32,17 @@ TEST_F(ExampleDialogTest, ScreenshotHasTheTemplatesSizeAndDrawsControlsWhereItPu
     ASSERT_TRUE(ui::testing::SaveScreenshot(*dialog, path));
     wxImage shot;
     ASSERT_TRUE(shot.LoadFile(path, wxBITMAP_TYPE_PNG));
-    EXPECT_EQ(300, shot.GetWidth());
-    EXPECT_EQ(276, shot.GetHeight());
+    CRect client;
+    dialog->GetClientRect(&client);
+    EXPECT_EQ(client.Width(), shot.GetWidth());
+    EXPECT_EQ(client.Height(), shot.GetHeight());
 
-    // The black frame 1110 at (140, 104, 50, 20) dialog units: (210, 169, 75, 33) pixels.
-    const ui::PixelRect frame = ui::DluToPixels({140, 104, 50, 20}, ui::BaseUnits{6, 13});
-    ASSERT_EQ((ui::PixelRect{210, 169, 75, 33}), frame);
+    // The black frame 1110 at (140, 104, 50, 20) dialog units.
+    CRect planned{140, 104, 190, 124};
+    dialog->MapDialogRect(&planned);
+    const ui::PixelRect frame = PlaceInDialog(*dialog, example::kFrame);
+    EXPECT_EQ(planned.Width(), frame.width);
+    EXPECT_EQ(planned.Height(), frame.height);
     const int right = frame.x + frame.width - 1;
     const int bottom = frame.y + frame.height - 1;
     EXPECT_TRUE(IsDark(shot, frame.x, frame.y));
@@ -41,7 +54,7 @@ TEST_F(ExampleDialogTest, ScreenshotHasTheTemplatesSizeAndDrawsControlsWhereItPu
 
     // The OK button at (140, 7, 50, 14): its label makes its area more than one colour,
     // while the empty dialog ground beside it is plain.
-    const ui::PixelRect ok = ui::DluToPixels({140, 7, 50, 14}, ui::BaseUnits{6, 13});
+    const ui::PixelRect ok = PlaceInDialog(*dialog, IDOK);
     std::set<unsigned long> buttonColours;
     for (int x = ok.x + 2; x < ok.x + ok.width - 2; ++x) {
         for (int y = ok.y + 2; y < ok.y + ok.height - 2; ++y) {
@@ -57,7 +70,7 @@ TEST_F(ExampleDialogTest, EveryScreenshotShowsTheScreenAsItIsThen) {
         ui::testing::PumpUntil([this] { return dialog->GetWxWindow()->IsShownOnScreen(); }));
     std::filesystem::create_directories(VORN_UI_TEST_OUTPUT);
     const std::string path = std::string(VORN_UI_TEST_OUTPUT) + "/example_dialog_changed.png";
-    const ui::PixelRect frame = ui::DluToPixels({140, 104, 50, 20}, ui::BaseUnits{6, 13});
+    const ui::PixelRect frame = PlaceInDialog(*dialog, example::kFrame);
     const auto frameDrawn = [&] {
         ui::testing::PumpFor(std::chrono::milliseconds(300));  // let it paint
         EXPECT_TRUE(ui::testing::SaveScreenshot(*dialog, path));

@@ -80,6 +80,14 @@ BOOL QSDM_FwUpdMainDialog::OnInitDialog() {
         !CreatePage(*updatePage, IDD_FWUPD_PROCESS_UPDATE, *pageArea)) {
         return FALSE;
     }
+    // The area has grown to hold the largest page; every page fills it.
+    for (QSDM_FwUpdBaseDialog* page : {static_cast<QSDM_FwUpdBaseDialog*>(welcomePage.get()),
+                                       static_cast<QSDM_FwUpdBaseDialog*>(detectPage.get()),
+                                       static_cast<QSDM_FwUpdBaseDialog*>(selectFilePage.get()),
+                                       static_cast<QSDM_FwUpdBaseDialog*>(summaryPage.get()),
+                                       static_cast<QSDM_FwUpdBaseDialog*>(updatePage.get())}) {
+        FitPageToArea(*page, *pageArea);
+    }
 
     engine->GetSettings(g_ConnectionSettings);
     welcomePage->ShowWindow(SW_SHOW);
@@ -95,16 +103,16 @@ BOOL QSDM_FwUpdMainDialog::OnInitDialog() {
 }
 
 bool QSDM_FwUpdMainDialog::CreatePage(QSDM_FwUpdBaseDialog& page, UINT templateId, CWnd& pageArea) {
-    if (!page.Create(templateId, &pageArea)) {
-        return false;
-    }
+    return page.Create(templateId, &pageArea) != FALSE;
+}
+
+void QSDM_FwUpdMainDialog::FitPageToArea(QSDM_FwUpdBaseDialog& page, CWnd& pageArea) {
     // Only the area's size counts; the frame is not on the screen yet.
     CRect area;
     pageArea.GetClientRect(&area);
     // A little larger than the area, so that the page's own border lies under the area's.
     page.SetWindowPos(nullptr, -1, -1, area.Width() + 3, area.Height() + 3,
                       SWP_NOZORDER | SWP_NOACTIVATE);
-    return true;
 }
 
 QSDM_FwUpdBaseDialog* QSDM_FwUpdMainDialog::PageOf(WizardStep pageStep) const {

@@ -10,6 +10,11 @@
 #include "platform/ui/controls/edit_peer.h"
 
 namespace ui::detail {
+namespace {
+
+constexpr std::size_t kNumberFieldDigits = 5;
+
+}  // namespace
 
 EditPeer::EditPeer(wxTextCtrl* window, std::uint32_t style)
     : WindowPeer(window),
@@ -84,8 +89,26 @@ void EditPeer::SetText(const std::string& text) {
     changingFromCode_ = true;
     Text()->ChangeValue(FromUtf8(accepted_));
     changingFromCode_ = false;
+    ContentChanged();
     // Setting the text is a change like any other: the dialog hears of it.
     NotifyCommand(EN_CHANGE);
+}
+
+wxSize EditPeer::ContentMinSize(const wxSize&) const {
+    if (Text()->IsMultiLine()) {
+        return wxSize(0, 0);
+    }
+    // A number field holds at least a five-digit number (a port, a count); any field holds
+    // the text it shows.
+    wxString widest = Text()->GetValue();
+    if (digitsOnly_ && widest.length() < kNumberFieldDigits) {
+        widest = wxString(kNumberFieldDigits, '0');
+    }
+    // The field's own margins, measured on a text wider than any least width it may have.
+    constexpr int kWideText = 1000;
+    const int margins = Text()->GetSizeFromTextSize(kWideText).x - kWideText;
+    const wxSize text = Text()->GetTextExtent(widest.empty() ? wxString("0") : widest);
+    return wxSize(text.x + margins, Text()->GetBestSize().y);
 }
 
 void EditPeer::SetSelection(int start, int end) {

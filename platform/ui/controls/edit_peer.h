@@ -17,6 +17,7 @@ public:
 
     std::string GetText() const override;
     void SetText(const std::string& text) override;
+    wxSize ContentMinSize(const wxSize& planned) const override;
 
     void SetLimit(UINT maxChars) { limit_ = maxChars; }
     UINT Limit() const { return limit_; }
