@@ -43,6 +43,10 @@ bool CDialog::MakeWindow(bool modal) {
 
 INT_PTR CDialog::DoModal() {
     return ui::OnUiThread([this]() -> INT_PTR {
+        // The focus goes back where it was once the dialog has ended, so that the keys work
+        // on in the window below.
+        CWnd* focusBefore = GetFocus();
+        const HWND focusHandle = focusBefore != nullptr ? focusBefore->GetSafeHwnd() : nullptr;
         if (!MakeWindow(true)) {
             return -1;
         }
@@ -76,6 +80,9 @@ INT_PTR CDialog::DoModal() {
         if (IsWindow(handle)) {
             ShowWindow(SW_HIDE);
             DestroyWindow();
+        }
+        if (CWnd* focus = CWnd::FromHandle(focusHandle); focus != nullptr && IsWindow(focusHandle)) {
+            focus->SetFocus();
         }
         return result;
     });

@@ -1,9 +1,9 @@
-#include <cstdio>
-#include <cstdlib>
 #include "platform/ui/dialog_peer.h"
 
 #include <wx/dialog.h>
 #include <wx/window.h>
+
+#include <cctype>
 
 #include "platform/ui/dialog_keys.h"
 #include "platform/ui/window_table.h"
@@ -32,6 +32,14 @@ void DialogPeer::Connect() {
     const HWND self = Self();
     window_->Bind(wxEVT_CHAR_HOOK, [self](wxKeyEvent& event) {
         const int code = event.GetKeyCode();
+        auto* peer = PeerOf<DialogPeer>(self);
+        if (peer != nullptr && peer->window_->IsTopLevel() && event.GetModifiers() == wxMOD_ALT &&
+            code > 0 && code < 128 && std::isalnum(code) != 0) {
+            if (!HandleMnemonic(self, static_cast<char>(code))) {
+                event.Skip();
+            }
+            return;
+        }
         const bool escape = code == WXK_ESCAPE;
         const bool enter = code == WXK_RETURN || code == WXK_NUMPAD_ENTER;
         if ((!escape && !enter) || event.HasModifiers() || PeerOf<DialogPeer>(self) == nullptr) {
@@ -97,14 +105,6 @@ void DialogPeer::FitLayout() {
         const wxRect wanted(rect.x, rect.y, rect.width, rect.height);
         if (windows[i]->GetRect() != wanted) {
             windows[i]->SetSize(wanted);
-        }
-    }
-    if (getenv("VORN_DEBUG_FIT")) {
-        fprintf(stderr, "FIT units %d,%d planned %dx%d fitted %dx%d\n", units_.x, units_.y, plannedClient_.x, plannedClient_.y, fitted.clientWidth, fitted.clientHeight);
-        for (std::size_t i = 0; i < items.size(); ++i) {
-            const auto& p = items[i].planned; const auto& r = fitted.rects[i];
-            if (p.x != r.x || p.y != r.y || p.width != r.width || p.height != r.height)
-                fprintf(stderr, "  [%s] %d,%d %dx%d -> %d,%d %dx%d (min %dx%d)\n", (const char*)windows[i]->GetLabel().utf8_str(), p.x,p.y,p.width,p.height,r.x,r.y,r.width,r.height, items[i].minWidth, items[i].minHeight);
         }
     }
     const wxSize size(fitted.clientWidth, fitted.clientHeight);

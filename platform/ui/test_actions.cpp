@@ -8,6 +8,7 @@
 #include <wx/image.h>
 #include <wx/window.h>
 
+#include <cctype>
 #include <memory>
 #include <thread>
 
@@ -116,6 +117,21 @@ bool PressKey(CWnd& focus, Key key) {
     return ui::detail::RouteDialogKey(focus.GetSafeHwnd(), key == Key::Escape
                                                                ? ui::detail::DialogKey::Escape
                                                                : ui::detail::DialogKey::Enter);
+}
+
+bool PressMnemonic(CWnd& window, char key) {
+    wxWindow* target = window.GetWxWindow();
+    wxWindow* topLevel = target != nullptr ? wxGetTopLevelParent(target) : nullptr;
+    if (topLevel == nullptr) {
+        return false;
+    }
+    wxKeyEvent event(wxEVT_CHAR_HOOK);
+    event.m_keyCode = std::toupper(static_cast<unsigned char>(key));
+    event.m_uniChar = static_cast<wxChar>(event.m_keyCode);
+    event.SetAltDown(true);
+    event.SetEventObject(topLevel);
+    topLevel->GetEventHandler()->ProcessEvent(event);
+    return !event.GetSkipped();
 }
 
 bool SaveScreenshot(CWnd& window, const std::string& pngPath) {

@@ -36,6 +36,9 @@ void RightClickItem(CWnd& list, int item);
 enum class Key { Escape, Enter };
 // A key pressed while the focus is on that window; answers true when a dialog took it.
 bool PressKey(CWnd& focus, Key key);
+// Alt with a letter or digit pressed in the window's top-level dialog, as the toolkit hands the
+// key to it; answers true when a control took it.
+bool PressMnemonic(CWnd& window, char key);
 
 // Saves what the screen shows of the window (its client area) as a PNG file; answers
 // false when nothing could be captured.

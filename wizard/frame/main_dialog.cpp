@@ -99,6 +99,7 @@ BOOL QSDM_FwUpdMainDialog::OnInitDialog() {
     currentPage = welcomePage.get();
     step = WizardStep::Welcome;
     EnableNextButton(TRUE);
+    FocusDefaultButton();
     return TRUE;
 }
 
@@ -161,6 +162,26 @@ void QSDM_FwUpdMainDialog::ChangePage(WizardStep next) {
     }
     currentPage->ShowWindow(SW_SHOW);
     currentPage->OnActivatePage();
+    FocusDefaultButton();
+}
+
+void QSDM_FwUpdMainDialog::FocusDefaultButton() {
+    // Enter and the keyboard act on the page that has just become current: the focus goes to
+    // the page's default button, else to the wizard's own (Next), else into the page. Without
+    // this it would stay on a control of the page just hidden, where no key reaches anything.
+    const auto usable = [](CWnd* button) {
+        return button != nullptr && button->IsWindowVisible() && button->IsWindowEnabled();
+    };
+    const DWORD pageDefault = currentPage->GetDefID();
+    CWnd* pageButton = pageDefault != 0 ? currentPage->GetDlgItem(static_cast<int>(pageDefault))
+                                        : nullptr;
+    if (usable(pageButton)) {
+        pageButton->SetFocus();
+    } else if (CWnd* next = GetDlgItem(static_cast<int>(GetDefID())); usable(next)) {
+        next->SetFocus();
+    } else {
+        currentPage->SetFocus();
+    }
 }
 
 void QSDM_FwUpdMainDialog::ArrangeButtonsForCurrentPage() {

@@ -110,6 +110,8 @@ private:
     bool CreatePage(QSDM_FwUpdBaseDialog& page, UINT templateId, CWnd& pageArea);
     // Places the page over the whole page area.
     static void FitPageToArea(QSDM_FwUpdBaseDialog& page, CWnd& pageArea);
+    // Puts the focus where Enter and the keys should act on the current page.
+    void FocusDefaultButton();
     QSDM_FwUpdBaseDialog* PageOf(WizardStep step) const;
     // Shows the page of `next` in place of the current one and tells it so.
     void ChangePage(WizardStep next);
