@@ -52,6 +52,13 @@ void DialogPeer::Connect() {
             event.Skip();
         }
     });
+    // Fitted again when shown: only then does the toolkit know the sizes its theme gives.
+    window_->Bind(wxEVT_SHOW, [self](wxShowEvent& event) {
+        event.Skip();
+        if (auto* peer = PeerOf<DialogPeer>(self); peer != nullptr && event.IsShown()) {
+            peer->FitLayout();
+        }
+    });
     if (window_->IsTopLevel()) {
         window_->Bind(wxEVT_CLOSE_WINDOW, [self](wxCloseEvent& event) {
             auto* peer = PeerOf<DialogPeer>(self);
@@ -92,6 +99,9 @@ void DialogPeer::FitLayout() {
         if (record == nullptr || record->window == nullptr) {
             continue;
         }
+        // The toolkit's sizes change once a window is on the screen (its theme applies then);
+        // they are asked afresh each time.
+        record->window->InvalidateBestSize();
         const wxSize needed = record->peer->ContentMinSize(
             wxSize(control.planned.width, control.planned.height));
         items.push_back(

@@ -17,6 +17,7 @@
 #include "platform/ui/controls/edit_peer.h"
 #include "platform/ui/controls/list_peer.h"
 #include "platform/ui/dialog_keys.h"
+#include "platform/ui/dialog_peer.h"
 #include "platform/ui/picture_render.h"
 #include "platform/ui/ui_thread.h"
 #include "platform/ui/window.h"
@@ -117,6 +118,19 @@ bool PressKey(CWnd& focus, Key key) {
     return ui::detail::RouteDialogKey(focus.GetSafeHwnd(), key == Key::Escape
                                                                ? ui::detail::DialogKey::Escape
                                                                : ui::detail::DialogKey::Enter);
+}
+
+std::vector<CWnd*> ControlsOf(CWnd& dialog) {
+    std::vector<CWnd*> controls;
+    if (const ui::detail::WindowRecord* record = ui::detail::FindWindow(dialog.GetSafeHwnd())) {
+        for (HWND child : record->children) {
+            const bool page = ui::detail::PeerOf<ui::detail::DialogPeer>(child) != nullptr;
+            if (CWnd* control = CWnd::FromHandle(child); control != nullptr && !page) {
+                controls.push_back(control);
+            }
+        }
+    }
+    return controls;
 }
 
 bool PressMnemonic(CWnd& window, char key) {

@@ -40,6 +40,9 @@ bool PressKey(CWnd& focus, Key key);
 // key to it; answers true when a control took it.
 bool PressMnemonic(CWnd& window, char key);
 
+// The controls of a dialog in the order of its template (labels with the common ID too).
+std::vector<CWnd*> ControlsOf(CWnd& dialog);
+
 // Saves what the screen shows of the window (its client area) as a PNG file; answers
 // false when nothing could be captured.
 bool SaveScreenshot(CWnd& window, const std::string& pngPath);
