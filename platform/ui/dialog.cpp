@@ -81,7 +81,8 @@ INT_PTR CDialog::DoModal() {
             ShowWindow(SW_HIDE);
             DestroyWindow();
         }
-        if (CWnd* focus = CWnd::FromHandle(focusHandle); focus != nullptr && IsWindow(focusHandle)) {
+        if (CWnd* focus = CWnd::FromHandle(focusHandle);
+            focus != nullptr && IsWindow(focusHandle)) {
             focus->SetFocus();
         }
         return result;

@@ -124,10 +124,11 @@ bool HandleMnemonic(HWND dialog, char key) {
     }
     // Shared by several: the focus moves on to the next of them.
     const wxWindow* focus = wxWindow::FindFocus();
-    auto current = std::find_if(matching.begin(), matching.end(),
-                                [focus](const WindowRecord* each) { return each->window == focus; });
-    const auto next = current == matching.end() || current + 1 == matching.end() ? matching.begin()
-                                                                                 : current + 1;
+    auto current =
+        std::find_if(matching.begin(), matching.end(),
+                     [focus](const WindowRecord* each) { return each->window == focus; });
+    const auto next =
+        current == matching.end() || current + 1 == matching.end() ? matching.begin() : current + 1;
     (*next)->window->SetFocus();
     return true;
 }

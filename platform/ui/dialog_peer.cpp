@@ -102,14 +102,13 @@ void DialogPeer::FitLayout() {
         // The toolkit's sizes change once a window is on the screen (its theme applies then);
         // they are asked afresh each time.
         record->window->InvalidateBestSize();
-        const wxSize needed = record->peer->ContentMinSize(
-            wxSize(control.planned.width, control.planned.height));
+        const wxSize needed =
+            record->peer->ContentMinSize(wxSize(control.planned.width, control.planned.height));
         items.push_back(
             LayoutItem{control.planned, needed.x, needed.y, control.frames, control.onLine});
         windows.push_back(record->window);
     }
-    const FittedLayout fitted =
-        ui::FitLayout(items, plannedClient_.x, plannedClient_.y);
+    const FittedLayout fitted = ui::FitLayout(items, plannedClient_.x, plannedClient_.y);
     for (std::size_t i = 0; i < windows.size(); ++i) {
         const PixelRect& rect = fitted.rects[i];
         const wxRect wanted(rect.x, rect.y, rect.width, rect.height);

@@ -38,9 +38,10 @@ public:
             for (std::size_t outer = 0; outer < items.size(); ++outer) {
                 if (outer != inner && items[outer].frames &&
                     Contains(items[outer].planned, items[inner].planned) &&
-                    !(items[inner].frames && Contains(items[inner].planned, items[outer].planned)) &&
-                    (owner_[inner] == kNone || Contains(items[owner_[inner]].planned,
-                                                        items[outer].planned))) {
+                    !(items[inner].frames &&
+                      Contains(items[inner].planned, items[outer].planned)) &&
+                    (owner_[inner] == kNone ||
+                     Contains(items[owner_[inner]].planned, items[outer].planned))) {
                     owner_[inner] = outer;
                 }
             }

@@ -12,8 +12,8 @@
 namespace ui {
 
 struct LayoutItem {
-    PixelRect planned;   // where the template puts the control
-    int minWidth = 0;    // what the toolkit needs for its content
+    PixelRect planned;  // where the template puts the control
+    int minWidth = 0;   // what the toolkit needs for its content
     int minHeight = 0;
     bool frames = false;  // a group box or frame: controls planned inside it belong to it
     bool onLine = false;  // a one-line control (a button, a field, a label): grows about its
@@ -28,10 +28,10 @@ struct FittedLayout {
 
 // A control that needs more room keeps its left edge and grows to the right; it grows
 // downwards, or a one-line control by the same amount upwards and downwards so that it stays
-// on the line of its neighbours (never above the dialog's top). Two controls that did not overlap as planned never overlap
-// as fitted: the one planned further right (or else further down) moves away, taking along
-// what it frames. A frame keeps the controls planned inside it inside, with the margin it
-// had (at most `kFrameMargin`). The client area grows by as much as the controls' right
+// on the line of its neighbours (never above the dialog's top). Two controls that did not overlap
+// as planned never overlap as fitted: the one planned further right (or else further down) moves
+// away, taking along what it frames. A frame keeps the controls planned inside it inside, with the
+// margin it had (at most `kFrameMargin`). The client area grows by as much as the controls' right
 // and bottom edges moved outwards.
 FittedLayout FitLayout(const std::vector<LayoutItem>& items, int clientWidth, int clientHeight);
 

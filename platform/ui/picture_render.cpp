@@ -44,7 +44,8 @@ public:
         // The context counts angles clockwise, as its y axis points down.
         path.AddArc(cx, cy, radius, Radians(-toDegrees), Radians(-fromDegrees), true);
         context_.SetBrush(*wxTRANSPARENT_BRUSH);
-        context_.SetPen(context_.CreatePen(wxGraphicsPenInfo(ToWx(colour)).Width(thickness).Cap(wxCAP_BUTT)));
+        context_.SetPen(
+            context_.CreatePen(wxGraphicsPenInfo(ToWx(colour)).Width(thickness).Cap(wxCAP_BUTT)));
         context_.StrokePath(path);
     }
     void Text(double x, double y, std::string_view text, double size, Colour colour,
@@ -63,8 +64,7 @@ public:
 private:
     // The desktop's sans-serif face, `size` drawing units high (the context scales it).
     wxGraphicsFont FontOf(double size, bool bold, Colour colour) const {
-        static const wxString face =
-            wxFont(wxFontInfo().Family(wxFONTFAMILY_SWISS)).GetFaceName();
+        static const wxString face = wxFont(wxFontInfo().Family(wxFONTFAMILY_SWISS)).GetFaceName();
         return context_.CreateFont(size, face, bold ? wxFONTFLAG_BOLD : wxFONTFLAG_DEFAULT,
                                    ToWx(colour));
     }

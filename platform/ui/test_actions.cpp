@@ -172,7 +172,8 @@ RgbImage RenderPicture(int pictureId, int width, int height) {
     if (!picture) {
         return {};
     }
-    const wxImage image = ui::detail::RenderPicture(*picture, wxSize(width, height)).ConvertToImage();
+    const wxImage image =
+        ui::detail::RenderPicture(*picture, wxSize(width, height)).ConvertToImage();
     RgbImage rendered{image.GetWidth(), image.GetHeight(), {}};
     rendered.rgb.assign(image.GetData(), image.GetData() + rendered.width * rendered.height * 3);
     return rendered;

@@ -59,8 +59,9 @@ sim::SampleFirmwareOptions SampleOptions() {
     sample.readerType = kReaderType;
     sample.imageSize = kImageSize;
     sample.seed = kSeed;
-    // The simulated reader reports revision 1 (its SAM) on page 0x00.
+    // The simulated reader reports revision 1 (its SAM) on page 0x00, and runs 2.1.0.
     sample.readerRevisions = {0, 1};
+    sample.controllerVersion = "02.03.00";
     return sample;
 }
 

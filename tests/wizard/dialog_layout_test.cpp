@@ -23,8 +23,8 @@
 
 namespace {
 
-const int kPages[] = {IDD_FWUPD_WELCOME, IDD_FWUPD_DETECT, IDD_FWUPD_SELECT_FILE,
-                      IDD_FWUPD_SUMMARY, IDD_FWUPD_PROCESS_UPDATE};
+const int kPages[] = {IDD_FWUPD_WELCOME, IDD_FWUPD_DETECT, IDD_FWUPD_SELECT_FILE, IDD_FWUPD_SUMMARY,
+                      IDD_FWUPD_PROCESS_UPDATE};
 const int kDialogs[] = {IDD_LOG_OPTIONS, IDD_FWUPD_SERIAL_OPTIONS, IDD_FWUPD_READER_AUTHENT,
                         IDD_PLEASE_WAIT_FILE_READ};
 
@@ -59,8 +59,10 @@ wxSize NeededForText(CWnd& control, const ui::ControlTemplate& planned) {
             if (text->IsMultiLine()) {
                 return wxSize(0, 0);
             }
+            // The toolkit's own answer for a field grows with the size it has; its text must
+            // fit all the same.
             const wxString value = text->GetValue().empty() ? wxString("0") : text->GetValue();
-            return wxSize(text->GetTextExtent(value).x, text->GetBestSize().y);
+            return text->GetTextExtent(value);
         }
         case ui::ControlKind::ComboBox:
             return wxSize(0, window->GetBestSize().y);
@@ -87,8 +89,8 @@ void ExpectLaidOut(CDialog& dialog, int templateId) {
         EXPECT_GE(placed[i].width, needed.x);
         EXPECT_GE(placed[i].height, needed.y);
         // Pages lie a little over the page area's edge on purpose; controls never do.
-        EXPECT_TRUE(ui::Contains(ui::PixelRect{0, 0, client.Width() + 1, client.Height() + 1},
-                                 placed[i]));
+        EXPECT_TRUE(
+            ui::Contains(ui::PixelRect{0, 0, client.Width() + 1, client.Height() + 1}, placed[i]));
     }
     for (std::size_t a = 0; a < controls.size(); ++a) {
         for (std::size_t b = a + 1; b < controls.size(); ++b) {

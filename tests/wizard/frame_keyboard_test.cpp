@@ -64,8 +64,8 @@ protected:
             if (key == 0) {
                 return;
             }
-            EXPECT_EQ(0u, byKey.count(key)) << "Alt+" << key << " twice, the second on "
-                                            << control->GetWindowText();
+            EXPECT_EQ(0u, byKey.count(key))
+                << "Alt+" << key << " twice, the second on " << control->GetWindowText();
             byKey[key] = control;
         };
         for (int id : kFrameButtons) {
@@ -112,7 +112,8 @@ TEST_F(FrameKeyboardTest, EveryPageHasUniqueMnemonicsThatReachTheirControls) {
                     continue;
                 }
                 SCOPED_TRACE(control->GetWindowText());
-                EXPECT_TRUE(ui::testing::PressMnemonic(*frame, static_cast<char>(std::tolower(key))));
+                EXPECT_TRUE(
+                    ui::testing::PressMnemonic(*frame, static_cast<char>(std::tolower(key))));
                 EXPECT_EQ(control, CWnd::GetFocus());
             }
             Control(IDC_NEXT).EnableWindow(TRUE);

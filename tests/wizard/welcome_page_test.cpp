@@ -17,8 +17,7 @@ struct Offset {
     int y = 0;
 };
 
-bool Matches(const wxImage& shot, const ui::testing::RgbImage& picture, Offset at, int x,
-             int y) {
+bool Matches(const wxImage& shot, const ui::testing::RgbImage& picture, Offset at, int x, int y) {
     const std::size_t index = (static_cast<std::size_t>(y) * picture.width + x) * 3;
     return shot.GetRed(at.x + x, at.y + y) == picture.rgb[index] &&
            shot.GetGreen(at.x + x, at.y + y) == picture.rgb[index + 1] &&

@@ -173,8 +173,8 @@ void QSDM_FwUpdMainDialog::FocusDefaultButton() {
         return button != nullptr && button->IsWindowVisible() && button->IsWindowEnabled();
     };
     const DWORD pageDefault = currentPage->GetDefID();
-    CWnd* pageButton = pageDefault != 0 ? currentPage->GetDlgItem(static_cast<int>(pageDefault))
-                                        : nullptr;
+    CWnd* pageButton =
+        pageDefault != 0 ? currentPage->GetDlgItem(static_cast<int>(pageDefault)) : nullptr;
     if (usable(pageButton)) {
         pageButton->SetFocus();
     } else if (CWnd* next = GetDlgItem(static_cast<int>(GetDefID())); usable(next)) {

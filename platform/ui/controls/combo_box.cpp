@@ -79,9 +79,10 @@ int CComboBox::InsertString(int index, const std::string& text) {
         return CB_ERR;
     }
     wxChoice* choice = peer->Choice();
-    const int inserted = index < 0 || index >= static_cast<int>(choice->GetCount())
-                             ? choice->Append(ui::detail::FromUtf8(text))
-                             : choice->Insert(ui::detail::FromUtf8(text), static_cast<unsigned>(index));
+    const int inserted =
+        index < 0 || index >= static_cast<int>(choice->GetCount())
+            ? choice->Append(ui::detail::FromUtf8(text))
+            : choice->Insert(ui::detail::FromUtf8(text), static_cast<unsigned>(index));
     peer->ContentChanged();  // a longer entry widens the box
     return inserted;
 }

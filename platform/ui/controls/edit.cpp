@@ -14,13 +14,25 @@ namespace {
 
 constexpr std::size_t kNumberFieldDigits = 5;
 
+// The room a field needs around its text: its margins across, its whole height. Measured as
+// the field is made: the toolkit answers from the size a field has once it has one, so later
+// answers grow with every resize.
+wxSize MeasureFrame(wxTextCtrl& field) {
+    if (field.IsMultiLine()) {
+        return wxSize(0, 0);
+    }
+    constexpr int kWideText = 1000;  // wider than any least width the field may have
+    return wxSize(field.GetSizeFromTextSize(kWideText).x - kWideText, field.GetBestSize().y);
+}
+
 }  // namespace
 
 EditPeer::EditPeer(wxTextCtrl* window, std::uint32_t style)
     : WindowPeer(window),
       digitsOnly_((style & kNumber) != 0),
       upperCase_((style & kUpperCase) != 0),
-      accepted_(ToUtf8(window->GetValue())) {}
+      accepted_(ToUtf8(window->GetValue())),
+      frame_(MeasureFrame(*window)) {}
 
 wxTextCtrl* EditPeer::Text() const {
     return static_cast<wxTextCtrl*>(window_);
@@ -104,11 +116,8 @@ wxSize EditPeer::ContentMinSize(const wxSize&) const {
     if (digitsOnly_ && widest.length() < kNumberFieldDigits) {
         widest = wxString(kNumberFieldDigits, '0');
     }
-    // The field's own margins, measured on a text wider than any least width it may have.
-    constexpr int kWideText = 1000;
-    const int margins = Text()->GetSizeFromTextSize(kWideText).x - kWideText;
     const wxSize text = Text()->GetTextExtent(widest.empty() ? wxString("0") : widest);
-    return wxSize(text.x + margins, Text()->GetBestSize().y);
+    return wxSize(text.x + frame_.x, frame_.y);
 }
 
 void EditPeer::SetSelection(int start, int end) {

@@ -41,6 +41,7 @@ private:
     UINT limit_ = 0;
     std::string accepted_;  // the text after the last accepted change
     bool changingFromCode_ = false;
+    wxSize frame_;  // what the field needs around its text (see MeasureFrame)
 };
 
 }  // namespace ui::detail

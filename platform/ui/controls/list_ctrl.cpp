@@ -1,5 +1,5 @@
-#include "platform/ui/dialog_peer.h"
 #include "platform/ui/controls/list_ctrl.h"
+#include "platform/ui/dialog_peer.h"
 
 #include <wx/listctrl.h>
 
