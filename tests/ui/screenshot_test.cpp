@@ -14,11 +14,8 @@ bool IsDark(const wxImage& image, int x, int y) {
     return image.GetRed(x, y) < 60 && image.GetGreen(x, y) < 60 && image.GetBlue(x, y) < 60;
 }
 
-// Where a control stands in the dialog's client area, in pixels.
 ui::PixelRect PlaceInDialog(CDialog& dialog, int id) {
-    CRect rect;
-    dialog.GetDlgItem(id)->GetWindowRect(&rect);
-    dialog.ScreenToClient(&rect);
+    const CRect rect = RectInDialog(dialog, *dialog.GetDlgItem(id));
     return ui::PixelRect{rect.left, rect.top, rect.Width(), rect.Height()};
 }
 

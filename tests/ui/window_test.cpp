@@ -7,13 +7,6 @@ namespace {
 using example::ExampleDialog;
 using example::ExamplePage;
 
-CRect RectInDialog(CWnd& dialog, CWnd& control) {
-    CRect rect;
-    control.GetWindowRect(&rect);
-    dialog.ScreenToClient(&rect);
-    return rect;
-}
-
 // Dialog units become pixels through the base units of the dialog's font; a control may grow
 // beyond its planned size for its content, never fall short of it.
 TEST_F(ExampleDialogTest, ControlsStandWhereTheTemplatePutsThemInTheFontsDialogUnits) {
