@@ -52,13 +52,6 @@ void DialogPeer::Connect() {
             event.Skip();
         }
     });
-    // Fitted again when shown: only then does the toolkit know the sizes its theme gives.
-    window_->Bind(wxEVT_SHOW, [self](wxShowEvent& event) {
-        event.Skip();
-        if (auto* peer = PeerOf<DialogPeer>(self); peer != nullptr && event.IsShown()) {
-            peer->FitLayout();
-        }
-    });
     if (window_->IsTopLevel()) {
         window_->Bind(wxEVT_CLOSE_WINDOW, [self](wxCloseEvent& event) {
             auto* peer = PeerOf<DialogPeer>(self);
@@ -99,8 +92,7 @@ void DialogPeer::FitLayout() {
         if (record == nullptr || record->window == nullptr) {
             continue;
         }
-        // The toolkit's sizes change once a window is on the screen (its theme applies then);
-        // they are asked afresh each time.
+        // A control's needs change with its content; they are asked afresh each time.
         record->window->InvalidateBestSize();
         const wxSize needed =
             record->peer->ContentMinSize(wxSize(control.planned.width, control.planned.height));
@@ -120,8 +112,12 @@ void DialogPeer::FitLayout() {
     const bool grew = size != fitted_;
     fitted_ = size;
     if (window_->IsTopLevel()) {
-        if (window_->GetClientSize() != size) {
-            window_->SetClientSize(size);
+        // A window on the screen grows as its content needs, and never shrinks under the
+        // user's eyes.
+        wxSize windowSize = window_->GetClientSize();
+        if (windowSize.x < size.x || windowSize.y < size.y) {
+            windowSize.IncTo(size);
+            window_->SetClientSize(windowSize);
         }
     } else {
         wxSize pageSize = window_->GetClientSize();
