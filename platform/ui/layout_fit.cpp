@@ -161,6 +161,12 @@ FittedLayout FitLayout(const std::vector<LayoutItem>& items, int clientWidth, in
     }
     fitted.clientWidth = clientWidth + widthGrowth;
     fitted.clientHeight = clientHeight + heightGrowth;
+    // A rule across the dialog (a frame a line high) spans as much more as the dialog grew.
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (items[i].frames && items[i].planned.height <= kRuleHeight) {
+            fitted.rects[i].width += widthGrowth;
+        }
+    }
     return fitted;
 }
 

@@ -32,10 +32,12 @@ struct FittedLayout {
 // as planned never overlap as fitted: the one planned further right (or else further down) moves
 // away, taking along what it frames. A frame keeps the controls planned inside it inside, with the
 // margin it had (at most `kFrameMargin`). The client area grows by as much as the controls' right
-// and bottom edges moved outwards.
+// and bottom edges moved outwards, and so does a rule across it.
 FittedLayout FitLayout(const std::vector<LayoutItem>& items, int clientWidth, int clientHeight);
 
 inline constexpr int kFrameMargin = 8;
+// A frame no higher than this is a rule across the dialog, which grows with its width.
+inline constexpr int kRuleHeight = 4;
 
 // Whether two rectangles share any pixel; whether `inner` lies wholly within `outer`.
 bool Overlap(const PixelRect& a, const PixelRect& b);
