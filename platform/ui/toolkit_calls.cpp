@@ -6,11 +6,15 @@
 #include <unistd.h>
 
 #include <condition_variable>
+#include <cstdint>
 #include <cstdio>
 #include <mutex>
 #include <thread>
 
 #include "platform/ui/window.h"
+
+// Present when the program runs with a sanitizer.
+extern "C" void __sanitizer_set_report_fd(void* fd) __attribute__((weak));
 
 namespace {
 
@@ -37,6 +41,12 @@ public:
             return nullptr;
         }
         close(ends[1]);
+        // A sanitizer's report ends the program at once; it goes straight to the real error
+        // output so that no part of it is left in the pipe.
+        if (__sanitizer_set_report_fd != nullptr) {
+            __sanitizer_set_report_fd(
+                reinterpret_cast<void*>(static_cast<std::intptr_t>(original)));
+        }
         auto* watch = new ErrorOutputWatch(ends[0], original);  // lives as long as the program
         std::thread([watch] { watch->Copy(); }).detach();
         return watch;
