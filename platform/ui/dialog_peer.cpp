@@ -42,7 +42,7 @@ void DialogPeer::Connect() {
         }
         const bool escape = code == WXK_ESCAPE;
         const bool enter = code == WXK_RETURN || code == WXK_NUMPAD_ENTER;
-        if ((!escape && !enter) || event.HasModifiers() || PeerOf<DialogPeer>(self) == nullptr) {
+        if ((!escape && !enter) || event.HasModifiers() || peer == nullptr) {
             event.Skip();
             return;
         }
@@ -111,20 +111,12 @@ void DialogPeer::FitLayout() {
     const wxSize size(fitted.clientWidth, fitted.clientHeight);
     const bool grew = size != fitted_;
     fitted_ = size;
-    if (window_->IsTopLevel()) {
-        // A window on the screen grows as its content needs, and never shrinks under the
-        // user's eyes.
-        wxSize windowSize = window_->GetClientSize();
-        if (windowSize.x < size.x || windowSize.y < size.y) {
-            windowSize.IncTo(size);
-            window_->SetClientSize(windowSize);
-        }
-    } else {
-        wxSize pageSize = window_->GetClientSize();
-        if (pageSize.x < size.x || pageSize.y < size.y) {
-            pageSize.IncTo(size);
-            window_->SetClientSize(pageSize);
-        }
+    // The dialog grows as its content needs, and never shrinks under the user's eyes (nor
+    // below the size that the program gave a page).
+    wxSize current = window_->GetClientSize();
+    if (current.x < size.x || current.y < size.y) {
+        current.IncTo(size);
+        window_->SetClientSize(current);
     }
     if (!window_->IsTopLevel() && grew) {
         // A page: the frame it lies in must hold it, and that frame's dialog must hold the
