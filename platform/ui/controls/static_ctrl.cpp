@@ -4,7 +4,7 @@
 #include <wx/panel.h>
 #include <wx/stattext.h>
 
-#include <cstring>
+#include <optional>
 
 #include "platform/ui/control_factory.h"
 #include "platform/ui/dialog_peer.h"
