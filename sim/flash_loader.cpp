@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "sim/firmware_stamp.h"
 #include "sim/flash_capture.h"
 #include "sim/flash_codes.h"
 
@@ -269,8 +270,11 @@ Reply FlashLoader::Reset(std::uint8_t target, std::span<const std::uint8_t> fiel
 
 void FlashLoader::Rebooted(FirmwareVersion& firmware) {
     if (installPending_) {
+        const auto stamped = StampedFirmwareVersion(Captured(kTargetRfc));
         if (options_.newFirmware) {
             firmware = *options_.newFirmware;
+        } else if (stamped) {
+            firmware = *stamped;
         } else {
             ++firmware[1];
         }

@@ -17,7 +17,8 @@
 // A pass that receives its last package has a complete image: it is kept per target and
 // written to the capture folder (see flash_capture.h). The reset answers and then reboots the
 // reader; when the image was the RF controller's, the reader comes back with the new firmware
-// version (SimOptions::newFirmware, else the old one with its minor number raised by one).
+// version: SimOptions::newFirmware when given, else the version stamped in the image it
+// received (firmware_stamp.h), else the old one with its minor number raised by one.
 //
 // Where the type's loader writes its flash after the upload (FlashProfile::writesOnDelete), a
 // delete is refused until the image is complete; then it makes the loader write for

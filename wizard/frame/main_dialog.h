@@ -110,8 +110,12 @@ public:
     QSRD_XmlParser_ReaderMasterDatabase masterDatabase;
 
 private:
-    // Makes the page's window on the page area and places it there; false when it cannot.
+    // Makes the page's window on the page area (which grows to hold it); false when it cannot.
     bool CreatePage(QSDM_FwUpdBaseDialog& page, UINT templateId, CWnd& pageArea);
+    // Places the page over the whole page area.
+    static void FitPageToArea(QSDM_FwUpdBaseDialog& page, CWnd& pageArea);
+    // Puts the focus where Enter and the keys should act on the current page.
+    void FocusDefaultButton();
     QSDM_FwUpdBaseDialog* PageOf(WizardStep step) const;
     // Shows the page of `next` in place of the current one and tells it so.
     void ChangePage(WizardStep next);
