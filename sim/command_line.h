@@ -6,6 +6,8 @@
 //                   [--loader-start-status S] [--loader-start-ms MS] [--packet-length N]
 //                   [--loader-timeout-ms MS] [--new-firmware X.Y.Z] [--capture-dir DIR]
 //                   [--flash-fault FUNCTION:KIND[=VALUE][:pass=P][:package=K][:count=N]]...
+//                   [--no-page P]... [--terminal-flash-ms MS] [--terminal-ncg-ms MS]
+//                   [--terminal-fault KIND[:package=K][:count=N][:text=TEXT]]...
 // Fault kinds: no-answer, corrupt-checksum, short-frame, status (with STATUS); CONTROL is a
 // control byte or "any"; COUNT is how many answers it hits (-1 all, default 1).
 // Flash faults: FUNCTION is activate, delete, upload, reset or any; KIND is no-answer,
@@ -13,12 +15,16 @@
 // frame cut to BYTES, at least 7) or late-return=MS (reset only: gone MS after it); P is the
 // pass (the P-th activation since the loader started), K the upload package, N how many frames
 // it hits (-1 all, default 1). Numbers may be decimal or 0x-hexadecimal.
+// Terminal faults (the bootloader terminal, see bootloader_terminal.h): no-prompt, no-ncg,
+// error, nak, can, garbage, eot-unanswered or lost-echo; K the package, N how many answers
+// (-1 all, default 1), TEXT what the fault sends or the word whose echo is lost.
 // Thread-safety: pure functions.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "sim/bootloader_terminal.h"
 #include "sim/faults.h"
 #include "sim/flash_faults.h"
 #include "sim/sim_options.h"
@@ -29,6 +35,7 @@ struct CommandLine {
     SimOptions options;
     std::vector<Fault> faults;
     std::vector<FlashFault> flashFaults;
+    std::vector<TerminalFault> terminalFaults;
 };
 
 // False with `error` set when the arguments are not understood.
@@ -37,5 +44,6 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine* re
 
 bool ParseFault(const std::string& text, Fault* fault);
 bool ParseFlashFault(const std::string& text, FlashFault* fault);
+bool ParseTerminalFault(const std::string& text, TerminalFault* fault);
 
 }  // namespace sim

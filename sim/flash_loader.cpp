@@ -238,6 +238,14 @@ void FlashLoader::Rebooted(FirmwareVersion& firmware) {
     pass_ = {};
 }
 
+void FlashLoader::Received(std::uint8_t target, std::vector<std::uint8_t> image) {
+    installPending_ = installPending_ || target == kTargetRfc;
+    if (!options_.captureDir.empty()) {
+        captureError_ = WriteCapture(options_.captureDir, target, image);
+    }
+    captured_[target] = std::move(image);
+}
+
 std::vector<std::uint8_t> FlashLoader::Captured(std::uint8_t target) const {
     const auto image = captured_.find(target);
     return image == captured_.end() ? std::vector<std::uint8_t>{} : image->second;

@@ -53,6 +53,9 @@ public:
     Reply Handle(const Command& command);
     // The reader restarted: the loader has ended, and the firmware it installed runs.
     void Rebooted(FirmwareVersion& firmware);
+    // An image of `target` that came another way (the bootloader terminal): kept, captured
+    // and installed at the next restart like an uploaded one.
+    void Received(std::uint8_t target, std::vector<std::uint8_t> image);
 
     FlashFaultPlan& faults() { return faults_; }
     bool started() const { return started_; }

@@ -63,7 +63,7 @@ std::string Simulator::StartNetworkTransports(bool tcp, bool usb) {
             return "USB bus " + socket + ": " + std::strerror(error);
         }
         SetEndpoint(&endpoints_.usbSocket, socket);
-        usb_->Start([this](int fd) { ServeStream(*this, fd); });
+        usb_->Start([this](int fd) { ServeStream(*this, fd, true); });
     }
     return {};
 }
@@ -108,6 +108,7 @@ std::string Simulator::Start() {
         SetEndpoint(&endpoints_.ptyPath, pty_->path());
     }
     supervisor_ = std::thread([this] { Supervise(); });
+    terminalClock_ = std::thread([this] { RunTerminalClock(); });
     if (!error.empty()) {
         Stop();
     }
@@ -125,6 +126,9 @@ void Simulator::Stop() {
     changed_.notify_all();
     if (supervisor_.joinable()) {
         supervisor_.join();
+    }
+    if (terminalClock_.joinable()) {
+        terminalClock_.join();
     }
     StopNetworkTransports(true, true);
     if (rfc2217_) {
@@ -181,6 +185,11 @@ std::vector<std::uint8_t> Simulator::Process(std::span<const std::uint8_t> frame
     }
     Outage outage;
     auto answer = reader_->Answer(frame, &outage);
+    if (!answer.empty()) {
+        // A bootloader terminal that has just started greets behind the answer.
+        const auto banner = reader_->terminal().TakeBanner();
+        answer.insert(answer.end(), banner.begin(), banner.end());
+    }
     if (outage.any()) {
         online_ = online_ && !outage.serial;
         if (answer.empty()) {
@@ -217,6 +226,7 @@ void Simulator::ClearFaults() {
     std::lock_guard lock(mutex_);
     reader_->faults().Clear();
     reader_->flash().faults().Clear();
+    reader_->terminal().ClearFaults();
 }
 
 void Simulator::WithReader(const std::function<void(SimulatedReader&)>& change) {

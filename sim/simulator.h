@@ -23,6 +23,7 @@
 #include "sim/flash_loader.h"
 #include "sim/sim_options.h"
 #include "sim/simulated_reader.h"
+#include "sim/terminal_line.h"
 
 namespace sim {
 
@@ -51,7 +52,8 @@ public:
 
     void InjectFault(const Fault& fault);
     void InjectFlashFault(const FlashFault& fault);
-    // Clears the faults of both kinds.
+    void InjectTerminalFault(const TerminalFault& fault);
+    // Clears the faults of every kind.
     void ClearFaults();
     // Runs `change` on the engine under the simulator's lock (to plug in command handlers).
     void WithReader(const std::function<void(SimulatedReader&)>& change);
@@ -74,12 +76,21 @@ public:
     std::vector<std::uint8_t> Process(std::span<const std::uint8_t> frame, bool lineMatches);
     void AfterSend();
     const SimOptions& options() const { return options_; }
+    // For the serial and USB transports: true when the bootloader terminal runs and took
+    // `bytes` from `line`; `lineMatches` tells whether a serial line runs at the terminal's
+    // settings (the terminal ignores what comes otherwise). Answers go out through `line`.
+    bool TerminalInput(std::span<const std::uint8_t> bytes,
+                       const std::shared_ptr<TerminalLine>& line, bool lineMatches);
+    // The transport closes `line`: nothing goes out on it any more.
+    void DropTerminalLine(const TerminalLine* line);
 
 private:
     // The caller holds no lock.
     std::string StartNetworkTransports(bool tcp, bool usb);
     void StopNetworkTransports(bool tcp, bool usb);
     void Supervise();
+    // Sends what the bootloader terminal has due (NCG bytes, the end of the flash).
+    void RunTerminalClock();
     template <typename T>
     void SetEndpoint(T* field, const T& value);
 
@@ -100,6 +111,8 @@ private:
     std::unique_ptr<PtyEndpoint> pty_;
     Endpoints endpoints_;
     std::thread supervisor_;
+    std::thread terminalClock_;
+    std::shared_ptr<TerminalLine> terminalLine_;  // the line the terminal last spoke on
     bool started_ = false;
 };
 

@@ -12,5 +12,7 @@ FlashProcedureTable BuiltInFlashProcedures() {
     table[kUpdateRfc_DW07] = QSDM_FwUpdModule::UpdateRfc_DW07;
     table[kUpdateRfc_KE61] = QSDM_FwUpdModule::UpdateRfc_KE61;
     table[kUpdateRfc_DoorWise] = QSDM_FwUpdModule::UpdateRfc_DoorWise;
+    // RF controller through the bootloader terminal.
+    table[kUpdateRfcViaBootloaderTerminal] = QSDM_FwUpdModule::UpdateRfcViaBootloaderTerminal;
     return table;
 }
