@@ -92,23 +92,17 @@ TerminalOutput BootloaderTerminal::Feed(std::span<const std::uint8_t> bytes, boo
         if (out.reboot) {
             break;  // the reader is gone
         }
-        switch (state_) {
-            case State::kOff:
-            case State::kFlashing:
-                break;
-            case State::kCommand:
-                TypeCharacter(c, serial, out);
-                if (state_ == State::kArmed) {
-                    nextDue_ = now + std::chrono::milliseconds(options_.terminalNcgMs);
-                }
-                break;
-            case State::kArmed:
-            case State::kPackages:
-                TransferByte(c, serial, out);
-                if (state_ == State::kFlashing) {
-                    nextDue_ = now + std::chrono::milliseconds(options_.terminalFlashMs);
-                }
-                break;
+        const State before = state_;
+        if (state_ == State::kCommand) {
+            TypeCharacter(c, serial, out);
+        } else if (state_ == State::kArmed || state_ == State::kPackages) {
+            TransferByte(c, out);
+        }
+        // Nothing is read while the flash is written or the reader is off.
+        if (state_ != before && state_ == State::kArmed) {
+            nextDue_ = now + std::chrono::milliseconds(options_.terminalNcgMs);
+        } else if (state_ != before && state_ == State::kFlashing) {
+            nextDue_ = now + std::chrono::milliseconds(options_.terminalFlashMs);
         }
     }
     return out;
@@ -126,6 +120,12 @@ void BootloaderTerminal::TypeCharacter(std::uint8_t c, bool serial, TerminalOutp
         const std::string command = line_;
         line_.clear();
         RunCommand(command, out);
+        return;
+    }
+    if (c == kEot) {
+        // An end of transfer after the reader cancelled it: acknowledged, nothing to flash.
+        EndTransfer(out);
+        out.image.reset();
         return;
     }
     if (c < 0x20 || c >= 0x7F) {
@@ -155,6 +155,9 @@ void BootloaderTerminal::TypeCharacter(std::uint8_t c, bool serial, TerminalOutp
 }
 
 void BootloaderTerminal::RunCommand(const std::string& command, TerminalOutput& out) {
+    if (command == "FLASHALL" || command == "RESET") {
+        events_.push_back(command);
+    }
     if (command == "FLASHALL") {
         if (const auto error = Take(TerminalFaultKind::kError)) {
             Append(out.bytes, error->text.empty() ? "ERROR" : error->text);
@@ -219,7 +222,7 @@ std::optional<BootloaderTerminal::TimePoint> BootloaderTerminal::NextDue() const
     return std::nullopt;
 }
 
-void BootloaderTerminal::TransferByte(std::uint8_t c, bool /*serial*/, TerminalOutput& out) {
+void BootloaderTerminal::TransferByte(std::uint8_t c, TerminalOutput& out) {
     if (!package_.empty() || c == kSoh) {
         state_ = State::kPackages;
         package_.push_back(c);
@@ -236,6 +239,7 @@ void BootloaderTerminal::TransferByte(std::uint8_t c, bool /*serial*/, TerminalO
     loose_.push_back(static_cast<char>(c));
     if (EndsWith(loose_, "CAN")) {
         // The program aborts the transfer before it starts again.
+        events_.push_back("CAN");
         state_ = State::kCommand;
         line_.clear();
         loose_.clear();
@@ -283,6 +287,7 @@ void BootloaderTerminal::CheckPackage(TerminalOutput& out) {
 }
 
 void BootloaderTerminal::EndTransfer(TerminalOutput& out) {
+    events_.push_back("EOT");
     if (Take(TerminalFaultKind::kEotUnanswered)) {
         return;
     }

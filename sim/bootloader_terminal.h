@@ -8,7 +8,8 @@
 // comes. Each package of 133 bytes (0x01, number, complement, 128 data bytes, CRC-16/XMODEM
 // high byte first) is answered ACK, or NAK when anything in it is wrong; the package before
 // sent again is acknowledged and kept once. EOT is answered ACK, the packages received so far
-// are the image, and after `terminalFlashMs` a text and the prompt follow. The text "CAN"
+// are the image, and after `terminalFlashMs` a text and the prompt follow (EOT at the prompt,
+// after the reader cancelled, is acknowledged the same way, without an image). The text "CAN"
 // typed aborts a transfer or a command line. "RESET" reboots the reader.
 //
 // Faults (TerminalFault) change single answers of this dialogue.
@@ -81,6 +82,9 @@ public:
     std::vector<std::uint8_t> Tick(TimePoint now);
     // When Tick has something next; nothing when it waits for input only.
     std::optional<TimePoint> NextDue() const;
+    // What the terminal was told, in order: the commands it ran ("FLASHALL", "RESET"), "EOT"
+    // and "CAN" for a transfer ended or aborted.
+    const std::vector<std::string>& events() const { return events_; }
 
 private:
     enum class State { kOff, kCommand, kArmed, kPackages, kFlashing };
@@ -89,7 +93,7 @@ private:
     void RunCommand(const std::string& command, TerminalOutput& out);
     void Prompt(TerminalOutput& out);
     void Arm(TerminalOutput& out);
-    void TransferByte(std::uint8_t c, bool serial, TerminalOutput& out);
+    void TransferByte(std::uint8_t c, TerminalOutput& out);
     void CheckPackage(TerminalOutput& out);
     void EndTransfer(TerminalOutput& out);
     // The fault of `kind` that hits now (package 0: not a package answer), consuming a hit.
@@ -107,6 +111,7 @@ private:
     int packages_ = 0;
     TimePoint nextDue_{};
     std::vector<std::uint8_t> banner_;
+    std::vector<std::string> events_;
 };
 
 }  // namespace sim

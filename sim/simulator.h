@@ -70,6 +70,8 @@ public:
     std::vector<std::uint8_t> CapturedImage(std::uint8_t target) const;
     std::vector<FlashRequest> FlashRequests() const;
     std::string CaptureError() const;
+    // What the bootloader terminal was told (see BootloaderTerminal::events).
+    std::vector<std::string> TerminalEvents() const;
 
     // For the transports: the answer to one frame (empty while the reader is away or when the
     // line's settings do not match), and the hook after an answer went out.

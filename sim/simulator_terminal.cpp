@@ -39,6 +39,11 @@ bool Simulator::TerminalInput(std::span<const std::uint8_t> bytes,
     return true;
 }
 
+std::vector<std::string> Simulator::TerminalEvents() const {
+    std::lock_guard lock(mutex_);
+    return reader_->terminal().events();
+}
+
 void Simulator::DropTerminalLine(const TerminalLine* line) {
     std::lock_guard lock(mutex_);
     if (terminalLine_.get() == line) {

@@ -126,7 +126,13 @@ protected:
                 connected = module_.ConnectTcp("127.0.0.1", simulator_->endpoints().tcpPort);
                 break;
             case Transport::kSerial:
-                ::setenv(serialVariable_.c_str(), options.ptyLink.c_str(), 1);
+                // The pseudo-terminal, or the network serial port when the reader serves one.
+                ::setenv(serialVariable_.c_str(),
+                         options.rfc2217 ? ("rfc2217://127.0.0.1:" +
+                                            std::to_string(simulator_->endpoints().rfc2217Port))
+                                               .c_str()
+                                         : options.ptyLink.c_str(),
+                         1);
                 connected = module_.ConnectSerial(kSerialPort);
                 break;
             case Transport::kUsb:
