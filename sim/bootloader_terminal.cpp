@@ -169,6 +169,8 @@ void BootloaderTerminal::RunCommand(const std::string& command, TerminalOutput& 
         return;
     }
     if (command == "RESET") {
+        // The reader goes down at once: not even the line end goes out.
+        out.bytes.clear();
         out.reboot = true;
         state_ = State::kOff;
         return;

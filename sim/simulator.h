@@ -115,6 +115,8 @@ private:
     std::thread supervisor_;
     std::thread terminalClock_;
     std::shared_ptr<TerminalLine> terminalLine_;  // the line the terminal last spoke on
+    // The restart count when the terminal's "RESET" took the reader off; -1 before.
+    int terminalRebootOf_ = -1;
     bool started_ = false;
 };
 

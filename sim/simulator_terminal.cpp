@@ -16,7 +16,12 @@ bool Simulator::TerminalInput(std::span<const std::uint8_t> bytes,
                               const std::shared_ptr<TerminalLine>& line, bool lineMatches) {
     std::lock_guard lock(mutex_);
     BootloaderTerminal& terminal = reader_->terminal();
-    if (!online_ || !terminal.active()) {
+    if (!online_) {
+        // What reaches the line while the reader reboots after "RESET" is lost, so that it
+        // does not end up in front of the first frame after the reboot.
+        return terminalRebootOf_ == restarts_;
+    }
+    if (!terminal.active()) {
         return false;
     }
     terminalLine_ = line;
@@ -32,6 +37,7 @@ bool Simulator::TerminalInput(std::span<const std::uint8_t> bytes,
     }
     if (out.reboot) {
         online_ = false;
+        terminalRebootOf_ = restarts_;
         terminalLine_.reset();
         outagesRequested_.push_back(Outage::Reboot(options_.rebootMs));
     }
