@@ -190,6 +190,14 @@ std::string EndToEndName(const ::testing::TestParamInfo<std::tuple<std::uint32_t
     return "Type" + std::to_string(std::get<0>(info.param)) + "_" + kPorts[std::get<1>(info.param)];
 }
 
+// Every other reader type whose RF controller takes the terminal, on the pseudo-terminal.
+INSTANTIATE_TEST_SUITE_P(OtherTerminalReaders, TerminalEndToEndTest,
+                         ::testing::Combine(::testing::Values(11u, 12u, 31u, 32u, 33u, 41u, 60u,
+                                                              71u, 72u, 73u, 74u, 75u, 76u, 78u,
+                                                              81u, 88u, 94u, 121u),
+                                            ::testing::Values(kPty)),
+                         EndToEndName);
+
 INSTANTIATE_TEST_SUITE_P(TerminalReaders, TerminalEndToEndTest,
                          ::testing::Combine(::testing::Values(44u, 61u),
                                             ::testing::Values(kPty, kNetworkSerial, kUsb)),
