@@ -430,6 +430,26 @@ TEST_F(TerminalUpdateTest, ReaderCancelShowsItsMessageWithoutTheCanBytes) {
     EXPECT_EQ(Texts().find("Update successfully finished."), std::string::npos);
 }
 
+TEST_F(TerminalUpdateTest, EepromErrorOfTheLoaderStartIsAFailure) {
+    for (const int mode : {FWUPD_MODE_CALLBACK, FWUPD_MODE_DIRECT}) {
+        SCOPED_TRACE(mode);
+        sim::SimOptions options = TerminalOptions(kTerminalType, Transport::kSerial);
+        options.loaderStartStatus = 0x10;
+        Start(options);
+        AddPart(flash_fixture::TestImage(kFaultImageSize));
+        engine_.startMode = mode;
+        EXPECT_EQ(Run(QSDM_FwUpdModule::UpdateRfcViaBootloaderTerminal), FwUpdErrActivation);
+        EXPECT_TRUE(simulator_->TerminalEvents().empty());
+        // Direct mode says it in the trail, the other modes in a message box.
+        const std::string said = mode == FWUPD_MODE_DIRECT
+                                     ? Log()
+                                     : (shown_->messages.empty() ? "" : shown_->messages[0]);
+        EXPECT_NE(said.find("The Reader signals EEPROM-Error"), std::string::npos) << said;
+        EXPECT_EQ(shown_->messages.size(), mode == FWUPD_MODE_DIRECT ? 0u : 1u);
+        Restart();
+    }
+}
+
 TEST_F(TerminalUpdateTest, TcpIpIsRefusedBeforeTheBootloaderStarts) {
     for (const std::uint32_t readerType : {92u, kTerminalType}) {
         SCOPED_TRACE(readerType);
