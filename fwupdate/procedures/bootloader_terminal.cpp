@@ -96,6 +96,12 @@ private:
 
     // "CAN" typed `times`, each followed by 200 ms, then a CR.
     void AbortTransfer(int times);
+    // The user's restart: logged, the transfer aborted with `cans` times "CAN", `text`
+    // reported as the start of a new run.
+    Phase UserRestart(int cans, const char* text);
+    // Types `command` on a serial line one character at a time, each exchanged for its echo
+    // within `timeoutMs`; false at the first character that fails.
+    bool TypeWithEcho(std::string_view command, int timeoutMs);
     // Asks `question` and the restart question, Yes/No.
     bool AskRestart(const std::string& question);
     void ReportRestart(const char* text);
@@ -250,34 +256,41 @@ void TerminalUpdate::ReportRestart(const char* text) {
     engine_.ReportProgress(text, false, FWUPD_REPORT_START);
 }
 
+TerminalUpdate::Phase TerminalUpdate::UserRestart(int cans, const char* text) {
+    session_.LogLine("User selects restart of update");
+    AbortTransfer(cans);
+    ReportRestart(text);
+    return Phase::kRestart;
+}
+
+bool TerminalUpdate::TypeWithEcho(std::string_view command, int timeoutMs) {
+    Answer echo{};
+    for (const char c : command) {
+        const auto character = static_cast<std::uint8_t>(c);
+        if (engine_.BootloaderTerminalTransceive(&character, 1, echo.data(), timeoutMs) < 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
 TerminalUpdate::Phase TerminalUpdate::StartTransfer() {
     static constexpr char kCommand[] = "FLASHALL";
     if (port_.usb()) {
         port_.Transmit(kCommand);
-    } else {
-        Answer echo{};
-        for (const char c : std::string_view(kCommand)) {
-            const auto character = static_cast<std::uint8_t>(c);
-            if (engine_.BootloaderTerminalTransceive(&character, 1, echo.data(),
-                                                     kSerialTimeoutMs) >= 0) {
-                continue;
-            }
-            engine_.ReportProgress("Error while sending 'FLASHALL'", true, FWUPD_REPORT_PROGRESS);
-            if (direct_ && !automaticRestartUsed_) {
-                automaticRestartUsed_ = true;
-                session_.LogLine("Restart of update");
-                AbortTransfer(3);
-                return Phase::kRestart;
-            }
-            if (!AskRestart("Error while sending 'FLASHALL'\n")) {
-                Fail(FwUpdErrActivation);
-                return Phase::kFailed;
-            }
-            session_.LogLine("User selects restart of update");
+    } else if (!TypeWithEcho(kCommand, kSerialTimeoutMs)) {
+        engine_.ReportProgress("Error while sending 'FLASHALL'", true, FWUPD_REPORT_PROGRESS);
+        if (direct_ && !automaticRestartUsed_) {
+            automaticRestartUsed_ = true;
+            session_.LogLine("Restart of update");
             AbortTransfer(3);
-            ReportRestart("\n\nRestart of Update");
             return Phase::kRestart;
         }
+        if (!AskRestart("Error while sending 'FLASHALL'\n")) {
+            Fail(FwUpdErrActivation);
+            return Phase::kFailed;
+        }
+        return UserRestart(3, "\n\nRestart of Update");
     }
     engine_.ReportProgress(kCommand, port_.usb(), FWUPD_REPORT_PROGRESS);
     engine_.AppendUpdateLog(kCommand, false);
@@ -336,10 +349,7 @@ TerminalUpdate::Phase TerminalUpdate::WaitForNcg() {
         Fail(FwUpdErrDeleteFlash);
         return Phase::kFailed;
     }
-    session_.LogLine("User selects restart of update");
-    AbortTransfer(3);
-    ReportRestart("\n\nRestart of Update:");
-    return Phase::kRestart;
+    return UserRestart(3, "\n\nRestart of Update:");
 }
 
 TerminalUpdate::Phase TerminalUpdate::SendPackages(TransferEnd& end) {
@@ -355,24 +365,21 @@ TerminalUpdate::Phase TerminalUpdate::SendPackages(TransferEnd& end) {
         }
         ++engine_.currentPackage;
         engine_.ReportProgress(nullptr, false, FWUPD_REPORT_PROGRESS);
-        switch (engine_.BootloaderTerminalSendPackage(image_)) {
+        const int result = engine_.BootloaderTerminalSendPackage(image_);
+        switch (result) {
             case kAcknowledged:
                 break;
             case kUserCancel:
                 end = TransferEnd::kCancelled;
                 return Phase::kDone;
             case kRestartAfterError:
-                session_.LogLine("User selects restart of update");
-                AbortTransfer(21);
-                ReportRestart("\n\nRestart of Update");
+            case kRestartAfterReaderCancel: {
+                // A reader that cancelled has left the transfer already: no "CAN" for it.
+                const int cans = result == kRestartAfterError ? 21 : 0;
+                UserRestart(cans, "\n\nRestart of Update");
                 platform::Sleep(100);
                 return Phase::kRestart;
-            case kRestartAfterReaderCancel:
-                session_.LogLine("User selects restart of update");
-                port_.Transmit(std::string(1, static_cast<char>(kCr)));
-                ReportRestart("\n\nRestart of Update");
-                platform::Sleep(100);
-                return Phase::kRestart;
+            }
             default:
                 end = TransferEnd::kGaveUp;
                 return Phase::kDone;
@@ -416,24 +423,17 @@ bool TerminalUpdate::SendReset(TransferEnd end) {
     session_.Header("4. Step: Send RESET to Reader...");
     if (port_.usb()) {
         port_.Transmit(kCommand);
-    } else {
-        Answer echo{};
-        for (const char c : std::string_view(kCommand)) {
-            const auto character = static_cast<std::uint8_t>(c);
-            if (engine_.BootloaderTerminalTransceive(&character, 1, echo.data(), 500) >= 0) {
-                continue;
-            }
-            if (end == TransferEnd::kComplete) {
-                session_.Line(
-                    "failed.\nBut the update of the firmware was successful.\nPlease power-up the "
-                    "Reader manually.");
-                Fail(FwUpdErrReset);
-            } else {
-                // The transfer was not complete: its own code stays.
-                session_.Line("failed.\nPlease power-up the Reader manually.");
-            }
-            return false;
+    } else if (!TypeWithEcho(kCommand, 500)) {
+        if (end == TransferEnd::kComplete) {
+            session_.Line(
+                "failed.\nBut the update of the firmware was successful.\nPlease power-up the "
+                "Reader manually.");
+            Fail(FwUpdErrReset);
+        } else {
+            // The transfer was not complete: its own code stays.
+            session_.Line("failed.\nPlease power-up the Reader manually.");
         }
+        return false;
     }
     session_.Line("OK");
     if (port_.serial()) {
