@@ -111,6 +111,8 @@ protected:
         // The procedure's port time-outs keep a real second or more at any clock speed.
         timing_.speed = 50;
         options.terminalFlashMs = 100;
+        // One NCG byte per wait: a second one cannot race the first package on a slow machine.
+        options.terminalNcgMs = 60000;
         if (networkSerial) {
             options.ptyLink.clear();
             options.rfc2217 = true;
