@@ -32,7 +32,8 @@ FwUpdControllerPart* QSDM_FwUpdModule::FindPart(unsigned controllerType, bool us
 int QSDM_FwUpdModule::DecodeIntoPart(FwUpdControllerPart* part,
                                      int (*decode)(std::string_view text, std::size_t capacity,
                                                    FirmwareImage& image)) {
-    if (part == nullptr) {
+    // A part held in partitions has no record text to decode.
+    if (part == nullptr || part->data.empty()) {
         return FwUpdErrFileCorruption;
     }
     const std::string_view text(reinterpret_cast<const char*>(part->data.data()),

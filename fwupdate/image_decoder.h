@@ -36,7 +36,8 @@ int DecodeSRecordImage(std::string_view text, SRecordFormat format, std::size_t 
                        FirmwareImage& image);
 
 // Data records (type 00), extended linear address records (type 04) and the end-of-file
-// record (type 01). Each extended linear address record starts a new segment; the segments
-// follow one another in the image in file order, each as long as the span of its records, and
-// the address value of the extended record itself is not used.
+// record (type 01). An extended linear address record sets the upper 16 bits of the addresses
+// of the data records that follow it; every record lies at its real address, so a gap between
+// segments stays in the image as a gap. Extended segment address (02) and start address (03,
+// 05) records are refused.
 int DecodeIntelHexImage(std::string_view text, std::size_t capacity, FirmwareImage& image);

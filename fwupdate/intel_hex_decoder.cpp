@@ -16,22 +16,25 @@ constexpr unsigned kDataRecord = 0;
 constexpr unsigned kEndOfFileRecord = 1;
 constexpr unsigned kExtendedLinearAddressRecord = 4;
 
-struct Segment {
-    std::uint64_t low = UINT64_MAX;
-    std::uint64_t high = 0;
-    std::uint64_t Span() const { return high > low ? high - low : 0; }
-};
-
-struct SegmentRecord {
-    std::size_t segment;
-    std::uint64_t address;
+struct AddressedRecord {
+    std::uint64_t address;  // the segment's base plus the record's offset
     std::size_t length;
     std::string_view line;
 };
 
-bool ReadSegments(std::string_view text, std::vector<Segment>& segments,
-                  std::vector<SegmentRecord>& records) {
-    segments.assign(1, Segment{});
+// The upper 16 address bits that an extended linear address record carries; false when the
+// record is not one of two data bytes with a good checksum.
+bool ReadSegmentBase(std::string_view line, std::uint64_t& base) {
+    RecordData data;
+    if (HexFieldAt(line, 1, 2) != 2 || !ParseIntelHexRecord(line, 2, data)) {
+        return false;
+    }
+    base = ((std::uint64_t{data[0]} << 8) | data[1]) << 16;
+    return true;
+}
+
+bool ReadRecords(std::string_view text, std::vector<AddressedRecord>& records) {
+    std::uint64_t base = 0;
     RecordLines lines(text);
     std::string_view line;
     while (lines.Next(line)) {
@@ -44,7 +47,9 @@ bool ReadSegments(std::string_view text, std::vector<Segment>& segments,
             return true;
         }
         if (type == kExtendedLinearAddressRecord) {
-            segments.emplace_back();
+            if (!ReadSegmentBase(line, base)) {
+                return false;
+            }
             continue;
         }
         if (type != kDataRecord) {
@@ -54,11 +59,7 @@ bool ReadSegments(std::string_view text, std::vector<Segment>& segments,
         if (count == 0) {
             return false;
         }
-        const std::uint64_t address = HexFieldAt(line, 3, 4);
-        Segment& segment = segments.back();
-        segment.low = std::min(segment.low, address);
-        segment.high = std::max(segment.high, address + count);
-        records.push_back({segments.size() - 1, address, count, line});
+        records.push_back({base + HexFieldAt(line, 3, 4), count, line});
     }
     return true;
 }
@@ -67,26 +68,24 @@ bool ReadSegments(std::string_view text, std::vector<Segment>& segments,
 
 int DecodeIntelHexImage(std::string_view text, std::size_t capacity, FirmwareImage& image) {
     image = FirmwareImage{};
-    std::vector<Segment> segments;
-    std::vector<SegmentRecord> records;
-    if (!ReadSegments(text, segments, records)) {
+    std::vector<AddressedRecord> records;
+    if (!ReadRecords(text, records) || records.empty()) {
         return kImageDecodeError;
     }
-    std::vector<std::uint64_t> segmentStart(segments.size());
-    std::uint64_t size = 0;
-    for (std::size_t index = 0; index < segments.size(); ++index) {
-        segmentStart[index] = size;
-        size += segments[index].Span();
+    std::uint64_t lowest = UINT64_MAX;
+    std::uint64_t highest = 0;
+    for (const AddressedRecord& record : records) {
+        lowest = std::min(lowest, record.address);
+        highest = std::max(highest, record.address + record.length);
     }
-    if (size == 0 || size > capacity) {
+    const std::uint64_t size = highest - lowest;
+    if (size > capacity) {
         return kImageDecodeError;
     }
     std::vector<FoundRecord> placed;
     placed.reserve(records.size());
-    for (const SegmentRecord& record : records) {
-        const std::uint64_t offset =
-            segmentStart[record.segment] + (record.address - segments[record.segment].low);
-        placed.push_back({offset, record.length, record.line});
+    for (const AddressedRecord& record : records) {
+        placed.push_back({record.address - lowest, record.length, record.line});
     }
     return PlaceRecords(placed, static_cast<std::size_t>(size), 1, ParseIntelHexRecord, image);
 }

@@ -37,6 +37,9 @@ private:
     static bool IsLineEnd(char character) { return character == '\r' || character == '\n'; }
 
     static std::size_t ZeroTerminatedLength(std::string_view text) {
+        if (text.empty()) {
+            return 0;  // its data may be a null pointer, which memchr must not see
+        }
         const void* zero = std::memchr(text.data(), '\0', text.size());
         return zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - text.data())
                     : text.size();

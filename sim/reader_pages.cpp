@@ -28,9 +28,10 @@ PageData ReaderInfoPage(const SimOptions& options, const ReaderProfile& profile,
         case 0x00:
             Put(data, 0,
                 {options.firmware[0], options.firmware[1], options.firmware[2],
-                 options.hardwareType, Byte(type, 0), 0x00, 0x0F, Byte(kBufferSize, 8),
-                 Byte(kBufferSize, 0), Byte(kBufferSize, 8), Byte(kBufferSize, 0), 0x00, 0x03, 0x01,
-                 Byte(type, 8), 0x02, 0x00, 0x00});
+                 options.hardwareType.value_or(DefaultHardwareType(type)), Byte(type, 0), 0x00,
+                 0x0F, Byte(kBufferSize, 8), Byte(kBufferSize, 0), Byte(kBufferSize, 8),
+                 Byte(kBufferSize, 0), 0x00, 0x03, options.readerRevision, Byte(type, 8), 0x02,
+                 0x00, 0x00});
             break;
         case 0x01:
             Put(data, 0, {0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00});
@@ -57,13 +58,18 @@ PageData ReaderInfoPage(const SimOptions& options, const ReaderProfile& profile,
             std::fill_n(data.begin(), 14, 0xFF);
             break;
         case 0x10:
-            Put(data, 0, {0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x01, 0x05, 0x00, 0x01, 0x00});
+            Put(data, 0,
+                {0x00, 0x01, 0x00, 0x00, 0x00, 0x00, options.region, 0x05, 0x00, 0x01, 0x00});
             break;
         case 0x11:
             Put(data, 0, {0x01, 0x00, 0x00, 0x00, 0x00});
             break;
         case 0x12:
-            Put(data, 0, {0x01, 0x00, 0x10, 0x01, 0x00, 0x00, 0x02, 0x00});
+            Put(data, 0,
+                {SimulatedCpu::kManufacturer, Byte(SimulatedCpu::kChipType, 8),
+                 Byte(SimulatedCpu::kChipType, 0), SimulatedCpu::kRevision,
+                 Byte(SimulatedCpu::kFlashKb, 24), Byte(SimulatedCpu::kFlashKb, 16),
+                 Byte(SimulatedCpu::kFlashKb, 8), Byte(SimulatedCpu::kFlashKb, 0)});
             break;
         case 0x15:
             Put(data, 0, {0x01, 0x00, 0x01, 0x00});

@@ -110,4 +110,13 @@ std::optional<ReaderProfile> ProfileOfType(std::uint32_t type) {
     return profile;
 }
 
+std::vector<std::uint32_t> SimulatedReaderTypes() {
+    std::vector<std::uint32_t> types;
+    for (const MemoryLayout& layout : kLayouts) {
+        types.push_back(layout.type);
+    }
+    std::sort(types.begin(), types.end());
+    return types;
+}
+
 }  // namespace sim

@@ -27,4 +27,7 @@ struct ReaderProfile {
 // The profile of a known reader type, or nothing.
 std::optional<ReaderProfile> ProfileOfType(std::uint32_t type);
 
+// Every reader type that has a profile, ascending.
+std::vector<std::uint32_t> SimulatedReaderTypes();
+
 }  // namespace sim

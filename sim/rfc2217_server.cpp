@@ -2,6 +2,7 @@
 
 #include <sys/socket.h>
 
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <functional>
@@ -31,9 +32,31 @@ void SendAll(int fd, std::span<const std::uint8_t> bytes) {
     }
 }
 
+// COM-PORT-OPTION values the server answers with (RFC 2217).
+constexpr std::uint8_t kControlFlowNone = 1;  // 0 asks; 2 and 3 are XON/XOFF and hardware
+constexpr std::uint8_t kControlFlowHardware = 3;
+constexpr std::uint8_t kControlBreakRequest = 4;
+constexpr std::uint8_t kControlBreakOn = 5;
+constexpr std::uint8_t kControlBreakOff = 6;
+constexpr std::uint8_t kControlDtrRequest = 7;
+constexpr std::uint8_t kControlRtsRequest = 10;
+constexpr std::uint8_t kControlInboundFlowRequest = 13;
+constexpr std::uint8_t kControlInboundFlowNone = 14;
+constexpr std::uint8_t kControlInboundFlowLast = 19;
+
+std::uint8_t ParityCode(char parity) {
+    return parity == 'O' ? t::kParityOdd : parity == 'E' ? t::kParityEven : t::kParityNone;
+}
+
+// The line settings in force on the network serial port. Every SET command is answered with
+// the setting in force after it: a value of 0 asks for it, and a value the line does not
+// take (MARK or SPACE parity, 1.5 stop bits, flow control) leaves it as it was.
 struct NetworkLine {
     long baud;
-    std::string frame;
+    std::string frame;  // data bits, parity, stop bits: "8E1"
+    bool dtr = true;
+    bool rts = true;
+    bool breakOn = false;
 
     // Applies one COM-PORT-OPTION command; returns the server's answer to it.
     std::vector<std::uint8_t> Apply(const t::Command& command) {
@@ -43,37 +66,125 @@ struct NetworkLine {
         }
         const std::uint8_t kind = command.value[0];
         const auto value = std::span<const std::uint8_t>(command.value).subspan(1);
+        const auto answer = static_cast<std::uint8_t>(kind + t::kServerOffset);
         if (kind == t::kSetBaudRate && value.size() == 4) {
             const long wanted =
                 (long{value[0]} << 24) | (value[1] << 16) | (value[2] << 8) | value[3];
             if (wanted != 0) {
                 baud = wanted;
             }
-        } else if (kind == t::kSetDataSize && value.size() == 1 && value[0] >= 5 && value[0] <= 8) {
-            frame[0] = static_cast<char>('0' + value[0]);
-        } else if (kind == t::kSetParity && value.size() == 1 && value[0] >= 1 && value[0] <= 3) {
-            frame[1] = value[0] == t::kParityNone ? 'N' : value[0] == t::kParityOdd ? 'O' : 'E';
-        } else if (kind == t::kSetStopSize && value.size() == 1 && value[0] >= 1 && value[0] <= 2) {
-            frame[2] = static_cast<char>('0' + value[0]);
+            t::AppendBaudRateCommand(reply, answer, static_cast<std::uint32_t>(baud));
+            return reply;
         }
-        t::AppendComPortCommand(reply, static_cast<std::uint8_t>(kind + t::kServerOffset), value);
+        if (value.size() != 1) {
+            t::AppendComPortCommand(reply, answer, value);
+            return reply;
+        }
+        const std::uint8_t inForce = Set(kind, value[0]);
+        t::AppendComPortCommand(reply, answer, {&inForce, 1});
         return reply;
+    }
+
+private:
+    // Applies a one-byte command and returns the value in force for it; commands this line
+    // does not know are answered with their own value.
+    std::uint8_t Set(std::uint8_t kind, std::uint8_t wanted) {
+        switch (kind) {
+            case t::kSetDataSize:
+                if (wanted >= 5 && wanted <= 8) {
+                    frame[0] = static_cast<char>('0' + wanted);
+                }
+                return static_cast<std::uint8_t>(frame[0] - '0');
+            case t::kSetParity:
+                if (wanted >= t::kParityNone && wanted <= t::kParityEven) {
+                    frame[1] = wanted == t::kParityNone ? 'N' : wanted == t::kParityOdd ? 'O' : 'E';
+                }
+                return ParityCode(frame[1]);
+            case t::kSetStopSize:
+                if (wanted == t::kStopOne || wanted == t::kStopTwo) {
+                    frame[2] = static_cast<char>('0' + wanted);
+                }
+                return static_cast<std::uint8_t>(frame[2] - '0');
+            case t::kSetControl:
+                return Control(wanted);
+            default:
+                return wanted;
+        }
+    }
+
+    std::uint8_t Control(std::uint8_t wanted) {
+        // Break, DTR and RTS each take three values: ask, on, off.
+        if (wanted >= kControlBreakRequest && wanted <= kControlBreakOff) {
+            return Switch(breakOn, wanted, kControlBreakOn, kControlBreakOff);
+        }
+        if (wanted >= kControlDtrRequest && wanted <= t::kControlDtrOff) {
+            return Switch(dtr, wanted, t::kControlDtrOn, t::kControlDtrOff);
+        }
+        if (wanted >= kControlRtsRequest && wanted <= t::kControlRtsOff) {
+            return Switch(rts, wanted, t::kControlRtsOn, t::kControlRtsOff);
+        }
+        // The line has no flow control, outbound or inbound.
+        if (wanted <= kControlFlowHardware) {
+            return kControlFlowNone;
+        }
+        if (wanted >= kControlInboundFlowRequest && wanted <= kControlInboundFlowLast) {
+            return kControlInboundFlowNone;
+        }
+        return wanted;
+    }
+
+    static std::uint8_t Switch(bool& state, std::uint8_t wanted, std::uint8_t on,
+                               std::uint8_t off) {
+        if (wanted == on || wanted == off) {
+            state = wanted == on;
+        }
+        return state ? on : off;
     }
 };
 
-// Accepts the options a network serial port has, refuses the others.
-std::vector<std::uint8_t> Negotiate(const t::Command& command) {
-    const bool known = command.option == t::kOptionBinary || command.option == t::kOptionComPort ||
-                       command.option == t::kOptionSuppressGoAhead;
-    switch (command.verb) {
-        case t::kWill:
-            return {t::kIac, known ? t::kDo : t::kDont, command.option};
-        case t::kDo:
-            return {t::kIac, known ? t::kWill : t::kWont, command.option};
-        default:
-            return {};
+// The Telnet option negotiation of the server, which never starts one itself: the options a
+// network serial port has are accepted, the others refused, and a request for what is already
+// in force is not answered again, so that two sides never loop (RFC 1143).
+class Negotiation {
+public:
+    std::vector<std::uint8_t> Answer(const t::Command& command) {
+        const std::uint8_t option = command.option;
+        const bool known = option == t::kOptionBinary || option == t::kOptionComPort ||
+                           option == t::kOptionSuppressGoAhead;
+        switch (command.verb) {
+            case t::kWill:  // the client will use the option
+                return Enable(peer_[option], known, t::kDo, t::kDont, option);
+            case t::kWont:
+                return Disable(peer_[option], t::kDont, option);
+            case t::kDo:  // the client asks the server to use it
+                return Enable(own_[option], known, t::kWill, t::kWont, option);
+            case t::kDont:
+                return Disable(own_[option], t::kWont, option);
+            default:
+                return {};
+        }
     }
-}
+
+private:
+    static std::vector<std::uint8_t> Enable(bool& enabled, bool agreed, std::uint8_t yes,
+                                            std::uint8_t no, std::uint8_t option) {
+        if (enabled) {
+            return {};
+        }
+        enabled = agreed;
+        return {t::kIac, agreed ? yes : no, option};
+    }
+    static std::vector<std::uint8_t> Disable(bool& enabled, std::uint8_t no, std::uint8_t option) {
+        if (!enabled) {
+            return {};
+        }
+        enabled = false;
+        return {t::kIac, no, option};
+    }
+
+    std::array<bool, 256> peer_{};  // options the client uses
+    std::array<bool, 256> own_{};   // options the server uses
+};
 
 // Receives on `fd` until the peer closes it; `handle` turns what came into what goes back.
 void ServeConnection(
@@ -127,6 +238,7 @@ void ServeRfc2217(Simulator& simulator, int fd) {
         return session.Feed(bytes);
     };
     t::Decoder decoder;
+    Negotiation negotiation;
     std::vector<std::uint8_t> data;
     std::vector<t::Command> commands;
     ServeConnection(simulator, fd, [&](std::span<const std::uint8_t> received) {
@@ -146,7 +258,7 @@ void ServeRfc2217(Simulator& simulator, int fd) {
             for (const t::Command& command : commands) {
                 const auto reply = command.verb == t::kSb && command.option == t::kOptionComPort
                                        ? line.Apply(command)
-                                       : Negotiate(command);
+                                       : negotiation.Answer(command);
                 out.insert(out.end(), reply.begin(), reply.end());
             }
             commands.clear();
@@ -161,7 +273,7 @@ void ServeRfc2217(Simulator& simulator, int fd) {
 
 void ServeStream(Simulator& simulator, int fd, bool terminalInterface) {
     StreamSession session(
-        [&](std::span<const std::uint8_t> frame) { return simulator.Process(frame, true); });
+        [&](std::span<const std::uint8_t> frame) { return simulator.ProcessStream(frame); });
     const auto terminal = std::make_shared<TerminalLine>(
         TerminalLine{[fd](std::span<const std::uint8_t> bytes) { SendAll(fd, bytes); }, false});
     ServeConnection(simulator, fd, [&](std::span<const std::uint8_t> received) {

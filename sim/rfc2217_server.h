@@ -1,7 +1,8 @@
 // One connection to the simulated reader's network serial port (RFC 2217): answers the Telnet
-// negotiation, follows the line settings the program sets (baud rate, data size, parity, stop
-// bits; DTR and RTS are acknowledged) and passes the data between the program and the reader,
-// which answers only while the line settings are its own.
+// negotiation (each change once), follows the line settings the program sets (baud rate, data
+// size, parity, stop bits, DTR, RTS), answers every setting command with the setting in force,
+// and passes the data between the program and the reader, which answers only while the line
+// settings are its own.
 // Thread-safety: runs on the connection's thread.
 #pragma once
 

@@ -14,11 +14,30 @@ namespace sim {
 // Major, minor and developer revision of a firmware.
 using FirmwareVersion = std::array<std::uint8_t, 3>;
 
+// The hardware type a reader of `readerType` reports unless told otherwise: the studio-mini
+// readers (82, 83) have their SAM fitted, since every version-2 firmware file counts as SAM
+// firmware for them.
+inline std::uint8_t DefaultHardwareType(std::uint32_t readerType) {
+    constexpr std::uint8_t kSamFitted = 0x01;
+    return readerType == 82 || readerType == 83 ? kSamFitted : 0x00;
+}
+
+// The RF controller's CPU as the simulated reader reports it (page 0x12).
+struct SimulatedCpu {
+    static constexpr std::uint8_t kManufacturer = 0x01;
+    static constexpr std::uint16_t kChipType = 0x0010;
+    static constexpr std::uint8_t kRevision = 1;
+    static constexpr std::uint32_t kFlashKb = 512;
+};
+
 struct SimOptions {
     std::uint32_t readerType = 83;
     FirmwareVersion firmware = {2, 1, 0};  // of the RF controller
     std::uint8_t bootloader[2] = {1, 4};
-    std::uint8_t hardwareType = 0;
+    // Of the RF controller (page 0x00 byte 3); none: the type's own (DefaultHardwareType).
+    std::optional<std::uint8_t> hardwareType;
+    std::uint8_t readerRevision = 1;     // page 0x00 byte 13; the sample files list it
+    std::uint8_t region = 1;             // RF regulation (page 0x10 byte 6): 1 EU, 2 FCC
     std::uint8_t busAddress = 0;         // answers requests to this address and to 255
     std::vector<std::uint8_t> loginKey;  // empty: no login needed
     bool advancedOnly = false;           // answers standard frames with status 0x80
@@ -51,6 +70,9 @@ struct SimOptions {
     int loaderStartMs = 500;     // how long the ports that re-connect after 0x55 are gone
     int packetLength = 0;        // the package length the loader announces; 0: the type's own
     int loaderTimeoutMs = 2000;  // the time-out the loader announces
+    // How long a loader that writes its flash after the upload takes to write; the reader
+    // answers no reader information meanwhile.
+    int flashWriteMs = 0;
     // The RF controller's version after an update; unset: the version before it with the
     // minor number raised by one.
     std::optional<FirmwareVersion> newFirmware;

@@ -34,16 +34,20 @@ void Simulator::SetEndpoint(T* field, const T& value) {
 
 std::string Simulator::StartNetworkTransports(bool tcp, bool usb) {
     if (tcp && options_.tcp) {
-        tcp_ = std::make_unique<SocketServer>();
+        auto server = std::make_unique<SocketServer>();
         // After a restart the reader comes back on the port it had.
         const int port = endpoints().tcpPort != 0 ? endpoints().tcpPort : options_.tcpPort;
-        if (const int error = tcp_->ListenTcp(options_.tcpHost, port); error != 0) {
-            tcp_.reset();
+        if (const int error = server->ListenTcp(options_.tcpHost, port); error != 0) {
             return "TCP/IP " + options_.tcpHost + ":" + std::to_string(port) + ": " +
                    std::strerror(error);
         }
-        SetEndpoint(&endpoints_.tcpPort, tcp_->port());
-        tcp_->Start([this](int fd) { ServeStream(*this, fd); });
+        SetEndpoint(&endpoints_.tcpPort, server->port());
+        SocketServer& started = *server;
+        {
+            std::lock_guard lock(transportsMutex_);
+            tcp_ = std::move(server);
+        }
+        started.Start([this](int fd) { ServeStream(*this, fd); });
     }
     if (usb && !options_.usbBus.empty()) {
         ::mkdir(options_.usbBus.c_str(), 0700);
@@ -57,28 +61,54 @@ std::string Simulator::StartNetworkTransports(bool tcp, bool usb) {
                 description << "PCSC-Name=" << options_.pcscName << "\n";
             }
         }
-        usb_ = std::make_unique<SocketServer>();
-        if (const int error = usb_->ListenUnix(socket); error != 0) {
-            usb_.reset();
+        auto server = std::make_unique<SocketServer>();
+        if (const int error = server->ListenUnix(socket); error != 0) {
             return "USB bus " + socket + ": " + std::strerror(error);
         }
         SetEndpoint(&endpoints_.usbSocket, socket);
-        usb_->Start([this](int fd) { ServeStream(*this, fd, true); });
+        SocketServer& started = *server;
+        {
+            std::lock_guard lock(transportsMutex_);
+            usb_ = std::move(server);
+        }
+        started.Start([this](int fd) { ServeStream(*this, fd, true); });
     }
     return {};
 }
 
 void Simulator::StopNetworkTransports(bool tcp, bool usb) {
-    if (tcp && tcp_) {
-        tcp_->Stop();
-        tcp_.reset();
+    std::unique_ptr<SocketServer> tcpServer;
+    std::unique_ptr<SocketServer> usbServer;
+    {
+        std::lock_guard lock(transportsMutex_);
+        if (tcp) {
+            tcpServer = std::move(tcp_);
+        }
+        if (usb) {
+            usbServer = std::move(usb_);
+        }
     }
-    if (usb && usb_) {
+    // Their connection threads may be waiting for transportsMutex_: they end unlocked.
+    if (tcpServer) {
+        tcpServer->Stop();
+    }
+    if (usbServer) {
         // The device leaves the bus: its socket and description go.
-        usb_->Stop();
-        usb_.reset();
+        usbServer->Stop();
         ::unlink(endpoints_.usbSocket.c_str());
         ::unlink((endpoints_.usbSocket + maker::kUsbDescriptionSuffix).c_str());
+    }
+}
+
+void Simulator::LeaveNetworkPorts(bool tcp, bool usb) {
+    std::lock_guard lock(transportsMutex_);
+    if (tcp && tcp_) {
+        tcp_->StopAccepting();
+    }
+    if (usb && usb_) {
+        // The device stays listed until the supervisor takes it off the bus with its
+        // connections, as a device that resets is seen: present, then gone, then back.
+        usb_->StopAccepting();
     }
 }
 
@@ -168,6 +198,7 @@ void Simulator::Supervise() {
         StartNetworkTransports(outage.tcp, outage.usb);
         lock.lock();
         online_ = online_ || outage.serial;
+        streamsHeld_ = false;
         changed_.notify_all();
     }
 }
@@ -183,6 +214,22 @@ std::vector<std::uint8_t> Simulator::Process(std::span<const std::uint8_t> frame
     if (!online_ || !lineMatches) {
         return {};
     }
+    return AnswerLocked(frame);
+}
+
+std::vector<std::uint8_t> Simulator::ProcessStream(std::span<const std::uint8_t> frame) {
+    std::unique_lock lock(mutex_);
+    // Through an outage that keeps the stream connections, the connection's buffer holds the
+    // request until the reader is back to read it. (An outage that drops them closes this
+    // connection; nothing waits then.)
+    changed_.wait(lock, [this] { return online_ || stopping_ || !streamsHeld_; });
+    if (!online_ || stopping_) {
+        return {};
+    }
+    return AnswerLocked(frame);
+}
+
+std::vector<std::uint8_t> Simulator::AnswerLocked(std::span<const std::uint8_t> frame) {
     Outage outage;
     auto answer = reader_->Answer(frame, &outage);
     if (!answer.empty()) {
@@ -192,6 +239,8 @@ std::vector<std::uint8_t> Simulator::Process(std::span<const std::uint8_t> frame
     }
     if (outage.any()) {
         online_ = online_ && !outage.serial;
+        LeaveNetworkPorts(outage.tcp, outage.usb);
+        streamsHeld_ = !online_ && !outage.tcp && !outage.usb;
         if (answer.empty()) {
             // The answer was lost: nothing goes out to wait for.
             outagesRequested_.push_back(outage);

@@ -76,6 +76,9 @@ public:
     // For the transports: the answer to one frame (empty while the reader is away or when the
     // line's settings do not match), and the hook after an answer went out.
     std::vector<std::uint8_t> Process(std::span<const std::uint8_t> frame, bool lineMatches);
+    // The same for a stream connection (TCP/IP, USB): one that outlives an outage holds a
+    // request that arrives meanwhile, and the reader answers it once it is back.
+    std::vector<std::uint8_t> ProcessStream(std::span<const std::uint8_t> frame);
     void AfterSend();
     const SimOptions& options() const { return options_; }
     // For the serial and USB transports: true when the bootloader terminal runs and took
@@ -90,7 +93,13 @@ private:
     // The caller holds no lock.
     std::string StartNetworkTransports(bool tcp, bool usb);
     void StopNetworkTransports(bool tcp, bool usb);
+    // Refuses new connections on the network ports at once, before the answer that announces
+    // the outage goes out: a program that acts on the answer never reaches the reader before
+    // it has gone. The supervisor ends the connections later. The caller holds mutex_.
+    void LeaveNetworkPorts(bool tcp, bool usb);
     void Supervise();
+    // The caller holds the lock and the reader is online.
+    std::vector<std::uint8_t> AnswerLocked(std::span<const std::uint8_t> frame);
     // Sends what the bootloader terminal has due (NCG bytes, the end of the flash).
     void RunTerminalClock();
     template <typename T>
@@ -101,12 +110,15 @@ private:
     std::condition_variable changed_;
     std::unique_ptr<SimulatedReader> reader_;
     bool online_ = true;  // serial lines answer
+    // The reader is away, and the stream connections stay open through it.
+    bool streamsHeld_ = false;
     // The outage that follows the answer going out, and those the supervisor is to run.
     std::optional<Outage> outagePending_;
     std::deque<Outage> outagesRequested_;
     bool stopping_ = false;
     int restarts_ = 0;
 
+    std::mutex transportsMutex_;  // guards tcp_ and usb_; taken after mutex_, never before
     std::unique_ptr<SocketServer> tcp_;
     std::unique_ptr<SocketServer> rfc2217_;
     std::unique_ptr<SocketServer> usb_;

@@ -30,16 +30,19 @@ bool Simulator::TerminalInput(std::span<const std::uint8_t> bytes,
     }
     TerminalOutput out = terminal.Feed(bytes, line->serial, std::chrono::steady_clock::now());
     if (out.image) {
-        reader_->flash().Received(kTargetRfc, std::move(*out.image));
+        reader_->flash().Received(kTargetRfc, *out.image);
     }
     if (!out.bytes.empty()) {
         line->write(out.bytes);
     }
     if (out.reboot) {
+        const Outage reboot = Outage::Reboot(options_.rebootMs);
         online_ = false;
+        LeaveNetworkPorts(reboot.tcp, reboot.usb);
+        streamsHeld_ = false;
         terminalRebootOf_ = restarts_;
         terminalLine_.reset();
-        outagesRequested_.push_back(Outage::Reboot(options_.rebootMs));
+        outagesRequested_.push_back(reboot);
     }
     changed_.notify_all();
     return true;

@@ -111,6 +111,13 @@ void SocketServer::ReapFinished() {
     }
 }
 
+void SocketServer::StopAccepting() {
+    std::lock_guard lock(mutex_);
+    if (listenFd_ >= 0) {
+        ::shutdown(listenFd_, SHUT_RDWR);
+    }
+}
+
 void SocketServer::Stop() {
     if (listenFd_ < 0) {
         return;

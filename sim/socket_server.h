@@ -30,6 +30,9 @@ public:
     int port() const { return port_; }
 
     void Start(Serve serve);
+    // Refuses every connection from now on and keeps those there are; safe on a connection
+    // thread of this server.
+    void StopAccepting();
     // Stops accepting, ends every connection and waits for their threads.
     void Stop();
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/plain_text.h"
+#include "tests/xml/qsrd_test_support.h"
 #include "xml/byte_text.h"
 #include "xml/qsrd_parameter_definition.h"
 #include "xml/qsrd_xml_parser_base.h"
@@ -15,33 +17,12 @@
 
 namespace {
 
-class Owner : public QSRD_XmlParser_Base {
-public:
-    int ReadDocument(std::string_view, std::string_view, std::string_view,
-                     std::string_view) override {
-        return 0;
-    }
-    int WriteDocument(std::string_view, std::string_view, std::string_view,
-                      std::string_view) override {
-        return 0;
-    }
-};
-
 struct Parameter {
     Parameter() { definition.editor = &editor; }
     Parameter(const Parameter&) = delete;
     QsrdEditorDescription editor;
     QsrdParameterDefinition definition;
 };
-
-bool PlainText(const std::string& text) {
-    for (const char c : text) {
-        if (c < 0x20 || c > 0x7E) {
-            return false;
-        }
-    }
-    return true;
-}
 
 bool Plain(const Parameter& parameter) {
     const QsrdParameterDefinition& d = parameter.definition;
@@ -89,7 +70,8 @@ bool ReadParameters(QSRD_XmlParser_TinyReader& reader, std::u16string_view text,
     return true;
 }
 
-std::u16string Written(Owner& owner, const std::vector<std::unique_ptr<Parameter>>& parameters) {
+std::u16string Written(QSRD_XmlParser_Base& owner,
+                       const std::vector<std::unique_ptr<Parameter>>& parameters) {
     QSRD_XmlParser_QsdmWriter writer(owner);
     std::unique_ptr<XmlTreeItem> rootItem = writer.BuildTag(u"VORN", true, false);
     XmlTreeItem* root = rootItem.get();
@@ -112,7 +94,7 @@ std::u16string Written(Owner& owner, const std::vector<std::unique_ptr<Parameter
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    Owner owner;
+    xml_test::FrameworkDatabase owner;
     QSRD_XmlParser_TinyReader reader(owner);
     std::vector<std::unique_ptr<Parameter>> parameters;
     if (!ReadParameters(reader, WidenBytes(bytes), parameters)) {

@@ -61,12 +61,14 @@ IoResult FdChannel::ReadSome(std::span<std::uint8_t> buffer, int timeoutMs) {
 
 void FdChannel::DiscardPending() {
     std::uint8_t sink[512];
+    DiscardBudget budget;
     for (;;) {
         pollfd p{fd_, POLLIN, 0};
         if (::poll(&p, 1, 0) <= 0 || (p.revents & POLLIN) == 0) {
             return;
         }
-        if (::read(fd_, sink, sizeof sink) <= 0) {
+        const ssize_t n = ::read(fd_, sink, sizeof sink);
+        if (n <= 0 || !budget.Spend(static_cast<std::size_t>(n))) {
             return;
         }
     }

@@ -26,6 +26,46 @@ void AppendBaudRateCommand(std::vector<std::uint8_t>& out, std::uint8_t command,
     AppendComPortCommand(out, command, value);
 }
 
+namespace {
+
+// The bytes a subnegotiation of `option` may carry after the option: for COM-PORT-OPTION the
+// command and its value, whose length the command fixes (client and server commands alike);
+// the signature and every other option are bounded only by `limit`.
+std::size_t SubnegotiationLength(std::uint8_t option, std::span<const std::uint8_t> value,
+                                 std::size_t limit) {
+    if (option != kOptionComPort || value.empty()) {
+        return limit;
+    }
+    const std::uint8_t command =
+        value[0] >= kServerOffset ? static_cast<std::uint8_t>(value[0] - kServerOffset) : value[0];
+    switch (command) {
+        case kSetBaudRate:
+            return 1 + 4;
+        case kFlowControlSuspend:
+        case kFlowControlResume:
+            return 1;
+        case kSignature:  // a text
+            return limit;
+        default:
+            return command <= kPurgeData ? 1 + 1 : limit;
+    }
+}
+
+}  // namespace
+
+void Decoder::TakeSubnegotiationByte(std::uint8_t byte, std::vector<std::uint8_t>& data) {
+    if (pending_.value.size() <
+        SubnegotiationLength(pending_.option, pending_.value, kMaxSubnegotiation)) {
+        pending_.value.push_back(byte);
+        state_ = State::kSub;
+        return;
+    }
+    // The subnegotiation was never closed: what comes now is data.
+    pending_ = Command{};
+    data.push_back(byte);
+    state_ = State::kData;
+}
+
 void Decoder::Feed(std::span<const std::uint8_t> in, std::vector<std::uint8_t>& data,
                    std::vector<Command>& commands) {
     for (std::uint8_t byte : in) {
@@ -63,18 +103,17 @@ void Decoder::Feed(std::span<const std::uint8_t> in, std::vector<std::uint8_t>& 
             case State::kSub:
                 if (byte == kIac) {
                     state_ = State::kSubIac;
-                } else if (pending_.value.size() < kMaxSubnegotiation) {
-                    pending_.value.push_back(byte);
+                } else {
+                    TakeSubnegotiationByte(byte, data);
                 }
                 break;
             case State::kSubIac:
                 if (byte == kSe) {
                     commands.push_back(std::move(pending_));
                     state_ = State::kData;
+                } else if (byte == kIac) {
+                    TakeSubnegotiationByte(kIac, data);
                 } else {
-                    if (byte == kIac && pending_.value.size() < kMaxSubnegotiation) {
-                        pending_.value.push_back(kIac);
-                    }
                     state_ = State::kSub;
                 }
                 break;

@@ -23,11 +23,15 @@ constexpr std::uint8_t kOptionSuppressGoAhead = 3;
 constexpr std::uint8_t kOptionComPort = 44;
 
 // COM-PORT-OPTION commands of the client; the server answers each with the command + 100.
+constexpr std::uint8_t kSignature = 0;
 constexpr std::uint8_t kSetBaudRate = 1;
 constexpr std::uint8_t kSetDataSize = 2;
 constexpr std::uint8_t kSetParity = 3;
 constexpr std::uint8_t kSetStopSize = 4;
 constexpr std::uint8_t kSetControl = 5;
+constexpr std::uint8_t kFlowControlSuspend = 8;
+constexpr std::uint8_t kFlowControlResume = 9;
+constexpr std::uint8_t kPurgeData = 12;  // the last command
 constexpr std::uint8_t kServerOffset = 100;
 
 constexpr std::uint8_t kParityNone = 1;
@@ -60,14 +64,20 @@ struct Command {
 class Decoder {
 public:
     // Decodes `in`, appending data bytes to `data` and complete commands to `commands`.
+    // A subnegotiation whose IAC SE never comes is given up as soon as a byte can no longer
+    // belong to it (a COM-PORT-OPTION command longer than its value, or more than
+    // kMaxSubnegotiation bytes); that byte and what follows are data again.
     void Feed(std::span<const std::uint8_t> in, std::vector<std::uint8_t>& data,
               std::vector<Command>& commands);
 
+    static constexpr std::size_t kMaxSubnegotiation = 64;
+
 private:
     enum class State { kData, kIac, kVerb, kSubOption, kSub, kSubIac };
+    void TakeSubnegotiationByte(std::uint8_t byte, std::vector<std::uint8_t>& data);
+
     State state_ = State::kData;
     Command pending_;
-    static constexpr std::size_t kMaxSubnegotiation = 64;
 };
 
 }  // namespace maker::rfc2217

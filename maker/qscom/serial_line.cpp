@@ -179,12 +179,18 @@ IoResult Rfc2217Line::ReadSome(std::span<std::uint8_t> buffer, int timeoutMs) {
 void Rfc2217Line::DiscardPending() {
     std::vector<rfc2217::Command> commands;
     std::uint8_t raw[4096];
+    DiscardBudget budget;
     for (;;) {
         const IoResult result = socket_.Read({raw, sizeof raw}, 0);
         if (result.status != IoStatus::kOk || result.count == 0) {
             break;
         }
         decoder_.Feed({raw, result.count}, decoded_, commands);
+        decoded_.clear();
+        commands.clear();
+        if (!budget.Spend(result.count)) {
+            break;
+        }
     }
     decoded_.clear();
 }

@@ -23,7 +23,7 @@ bool SerialPort::TakeLoss() {
 }
 
 TransferMode SerialPort::Mode() const {
-    return {timeoutMs_, useFrames_, RawGapMs(settings_.baud)};
+    return {timeoutMs_, useFrames_, RawGapMs(settings_.baud), settings_.baud};
 }
 
 void SerialPort::Log(int level, const std::string& text) {

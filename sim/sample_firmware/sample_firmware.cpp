@@ -21,9 +21,41 @@ bool NeedsPortTypes(std::uint32_t readerType) {
 
 constexpr std::uint32_t kAllPortTypes = 0x3F;
 
-// Reader type 55 takes only files for its RF regulation; the simulated reader reports FCC.
-constexpr std::uint32_t kReaderTypeWithRegulation = 55;
-constexpr std::uint32_t kRegionFcc = 2;
+// Reader types whose compatibility check demands the RF controller's CPU in the file; the
+// sample names the simulated reader's.
+bool NeedsCpuInfo(std::uint32_t readerType) {
+    constexpr std::uint32_t kTypes[] = {84, 85, 91, 100, 101, 351, 607, 863};
+    return std::find(std::begin(kTypes), std::end(kTypes), readerType) != std::end(kTypes);
+}
+
+SampleCpuInfo SimulatedCpuInfo() {
+    return {SimulatedCpu::kManufacturer, SimulatedCpu::kChipType,
+            1u << (SimulatedCpu::kRevision - 1), SimulatedCpu::kFlashKb};
+}
+
+// Reader types 45 and 46 take their RF controller only with a bank definition.
+bool NeedsBank(std::uint32_t readerType) {
+    return readerType == 45 || readerType == 46;
+}
+constexpr std::uint32_t kSampleBank = 1;
+
+// Reader type 80 takes only files that name its model variant; the simulated reader is a C.
+constexpr std::uint32_t kReaderTypeWithModel = 80;
+constexpr char kSimulatedModel[] = "MODEL=C";
+
+// Reader types 55, 92 and 93 take only files for their RF regulation; the simulated reader
+// reports FCC on type 55 and EU on the others.
+std::optional<std::uint32_t> SimulatedRegion(std::uint32_t readerType) {
+    constexpr std::uint32_t kRegionEu = 1;
+    constexpr std::uint32_t kRegionFcc = 2;
+    if (readerType == 55) {
+        return kRegionFcc;
+    }
+    if (readerType == 92 || readerType == 93) {
+        return kRegionEu;
+    }
+    return std::nullopt;
+}
 // Reader type 20 takes only files that name its model variant; the simulated reader is a KEB.
 constexpr std::uint32_t kReaderTypeWithVariants = 20;
 constexpr char kSimulatedVariant[] = "KEB";
@@ -40,12 +72,20 @@ int FillPart(const SampleFirmwareOptions& options, std::uint32_t controllerType,
     if (const int code = part.SetFirmwareVersion(options.controllerVersion); code != kQsdmOk) {
         return code;
     }
-    if (controllerType == kFwControllerRfc && options.cpuInfo) {
+    const std::optional<SampleCpuInfo> cpuInfo =
+        options.cpuInfo || !NeedsCpuInfo(options.readerType)
+            ? options.cpuInfo
+            : std::optional<SampleCpuInfo>(SimulatedCpuInfo());
+    if (controllerType == kFwControllerRfc && cpuInfo) {
         part.hasOptionalInfo = part.verifyRevisionCode = part.verifyFlashSize = true;
-        part.manufacturerId = options.cpuInfo->manufacturerId;
-        part.chipTypeId = options.cpuInfo->chipTypeId;
-        part.revisionCode = options.cpuInfo->revisionCode;
-        part.flashSize = options.cpuInfo->flashSize;
+        part.manufacturerId = cpuInfo->manufacturerId;
+        part.chipTypeId = cpuInfo->chipTypeId;
+        part.revisionCode = cpuInfo->revisionCode;
+        part.flashSize = cpuInfo->flashSize;
+    }
+    if (controllerType == kFwControllerRfc && NeedsBank(options.readerType)) {
+        part.hasBank = true;
+        part.bankNumber = kSampleBank;
     }
     const ImageForm form = SampleImageForm(options.readerType, controllerType);
     const std::vector<std::uint8_t> image =
@@ -101,13 +141,18 @@ int FillSampleFirmware(const SampleFirmwareOptions& options, QSDM_FwUpdBase& hol
         reader.hasPortTypes = true;
         reader.portTypes = options.portTypes.value_or(kAllPortTypes);
     }
-    if (options.readerType == kReaderTypeWithRegulation) {
+    if (const std::optional<std::uint32_t> region =
+            options.region ? options.region : SimulatedRegion(options.readerType)) {
         reader.hasRegion = true;
-        reader.region = kRegionFcc;
+        reader.region = *region;
     }
     if (options.readerType == kReaderTypeWithVariants) {
         reader.hasOptionalItems = true;
         reader.optionalItems = {kSimulatedVariant};
+    }
+    if (options.readerType == kReaderTypeWithModel) {
+        reader.hasOptionalItems = true;
+        reader.optionalItems = {kSimulatedModel};
     }
     reader.hasReaderRevisions = reader.hasReaderAssemblies = true;
     reader.readerRevisions = options.readerRevisions;
@@ -116,14 +161,28 @@ int FillSampleFirmware(const SampleFirmwareOptions& options, QSDM_FwUpdBase& hol
     if (reader.readerAssemblies.empty()) {
         return kQsdmErrParameterOutOfRange;
     }
-    for (std::size_t index = 0; index < controllers.size(); ++index) {
-        auto part = std::make_unique<FwUpdControllerPart>();
-        if (const int code = FillPart(options, controllers[index], index, *part); code != kQsdmOk) {
-            holder.DeleteAllParts();
-            return code;
+    std::size_t index = 0;
+    for (const std::uint32_t controller : controllers) {
+        const bool banked = controller == kFwControllerRfc && !options.banks.empty();
+        const std::size_t copies = banked ? options.banks.size() : 1;
+        for (std::size_t copy = 0; copy < copies; ++copy, ++index) {
+            auto part = std::make_unique<FwUpdControllerPart>();
+            if (const int code = FillPart(options, controller, index, *part); code != kQsdmOk) {
+                holder.DeleteAllParts();
+                return code;
+            }
+            if (banked) {
+                part->hasBank = true;
+                part->bankNumber = options.banks[copy];
+            }
+            if (!options.subTypes.empty()) {
+                part->controllerSubType =
+                    options.subTypes[std::min(index, options.subTypes.size() - 1)];
+            }
+            part->accReset = controller == kFwControllerRfc && options.accReset;
+            holder.Parts().emplace(controller, std::move(part));
+            holder.UpdateList().push_back(controller);
         }
-        holder.Parts().emplace(controllers[index], std::move(part));
-        holder.UpdateList().push_back(controllers[index]);
     }
     return kQsdmOk;
 }

@@ -77,4 +77,22 @@ TEST_F(EngineDecoders, MissingPartOrBadTextLeavesEverythingAsItWas) {
     EXPECT_EQ(part.data, Bytes(broken.begin(), broken.end()));
 }
 
+// A part held in partitions has no record text (its data buffer was never allocated): every
+// decoder refuses it without reading the buffer, and the partitions stay as they were.
+TEST_F(EngineDecoders, APartitionedPartIsRefusedByEachDecoder) {
+    auto part = std::make_unique<FwUpdControllerPart>();
+    part->controllerType = kFwControllerAcc;
+    part->hasPartitions = true;
+    part->partitionData[1] = first_;
+    FwUpdControllerPart& partitioned = *part;
+    engine_.Parts().emplace(kFwControllerAcc, std::move(part));
+    ASSERT_EQ(partitioned.data.data(), nullptr);
+
+    EXPECT_EQ(engine_.DecodeSRecordS2(kFwControllerAcc, false, 0), -403);
+    EXPECT_EQ(engine_.DecodeSRecordS3(kFwControllerAcc, false, 0), -403);
+    EXPECT_EQ(engine_.DecodeIntelHex(kFwControllerAcc), -403);
+    EXPECT_TRUE(partitioned.data.empty());
+    EXPECT_EQ(partitioned.partitionData.at(1), first_);
+}
+
 }  // namespace

@@ -158,25 +158,26 @@ protected:
         Start(Options(readerType, transport));
     }
 
-    // The file's RF-controller part.
-    FwUpdControllerPart& AddPart(const Bytes& image, const char* version = "1.2.3") {
+    // The file's RF-controller part (or a part of `controllerType`).
+    FwUpdControllerPart& AddPart(const Bytes& image, const char* version = "1.2.3",
+                                 std::uint32_t controllerType = kFwControllerRfc) {
         auto part = std::make_unique<FwUpdControllerPart>();
-        part->controllerType = kFwControllerRfc;
+        part->controllerType = controllerType;
         part->data = image;
         part->SetFirmwareVersion(version);
         FwUpdControllerPart& added = *part;
-        engine_.Parts().emplace(kFwControllerRfc, std::move(part));
-        engine_.UpdateList().push_back(kFwControllerRfc);
+        engine_.Parts().emplace(controllerType, std::move(part));
+        engine_.UpdateList().push_back(controllerType);
         return added;
     }
 
-    // Runs `procedure` on the file's first RF-controller part (a part that the file does not
-    // hold when it has none) as the sequencer does, with the fast clock; returns the engine's
+    // Runs `procedure` on the file's first part of `controllerType` (a part that the file does
+    // not hold when it has none) as the sequencer does, with the fast clock; returns the engine's
     // last error.
-    int Run(FlashProcedure procedure) {
-        const auto found = engine_.Parts().find(kFwControllerRfc);
+    int Run(FlashProcedure procedure, std::uint32_t controllerType = kFwControllerRfc) {
+        const auto found = engine_.Parts().find(controllerType);
         FwUpdControllerPart absent;
-        absent.controllerType = kFwControllerRfc;
+        absent.controllerType = controllerType;
         FwUpdControllerPart& part = found != engine_.Parts().end() ? *found->second : absent;
         const FlashFlags flags{engine_.noResetInBetween, engine_.currentPartHasBank,
                                static_cast<std::uint32_t>(engine_.currentBank)};

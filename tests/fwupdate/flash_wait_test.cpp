@@ -1,11 +1,14 @@
 // The time limits of the waits for a reader that leaves its port: the re-connection after the
 // flash loader starts and the wait for the reboot after the reset. A reader that comes back
-// shortly before the limit is taken; one that comes back after it fails the wait with its
-// text and code, after which some procedures still close with "Ready".
+// while the program waits is taken; one that stays away fails the wait with its text and code
+// once the program has waited its whole limit (in the program's own time), after which some
+// procedures still close with "Ready". The reader's absence is never raced against the
+// program's clock: it comes back with its usual short outage, or not before the test ends.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "platform/clock.h"
 #include "tests/fwupdate/flash_fixture.h"
 
 namespace {
@@ -30,26 +33,28 @@ struct WaitLimit {
 };
 
 class WaitLimitTest : public FlashProcedureTest,
-                      public ::testing::WithParamInterface<std::tuple<WaitLimit, double>> {};
+                      public ::testing::WithParamInterface<std::tuple<WaitLimit, bool>> {};
 
-TEST_P(WaitLimitTest, ReaderBackBeforeTheLimitIsTakenAndAfterItFailsTheWait) {
-    const auto& [row, share] = GetParam();
-    const bool late = share > 1.0;
+// Longer than any wait of a procedure, in real time: the reader is gone until the test ends.
+constexpr int kGoneForGoodMs = 10 * 60 * 1000;
+
+TEST_P(WaitLimitTest, ReaderBackWithinTheLimitIsTakenAndOneThatStaysAwayFailsTheWait) {
+    const auto& [row, late] = GetParam();
     auto options = Options(row.readerType, row.transport);
-    // How long the reader stays away, in real milliseconds for the clock's speed.
-    const int awayMs = static_cast<int>(row.limitSeconds * share * 1000 / timing_.speed);
-    if (row.away == Away::kAfterLoaderStart) {
-        options.loaderStartMs = awayMs;
+    if (row.away == Away::kAfterLoaderStart && late) {
+        options.loaderStartMs = kGoneForGoodMs;
     }
     Start(options);
     if (row.away == Away::kAfterReset) {
-        simulator_->InjectFlashFault(
-            {sim::kFunctionReset, sim::FlashFaultKind::kLateReturn, awayMs});
+        simulator_->InjectFlashFault({sim::kFunctionReset, sim::FlashFaultKind::kLateReturn,
+                                      late ? kGoneForGoodMs : timing_.rebootMs});
     }
     const auto image = flash_fixture::TestImage(1200);
     AddPart(image);
 
+    const std::uint64_t start = platform::Clock::TickCount();
     const int result = Run(row.procedure);
+    const std::uint64_t waited = platform::Clock::TickCount() - start;
     const std::string texts = Texts();
     if (!late) {
         EXPECT_EQ(result, 0) << texts;
@@ -59,6 +64,7 @@ TEST_P(WaitLimitTest, ReaderBackBeforeTheLimitIsTakenAndAfterItFailsTheWait) {
     }
     EXPECT_EQ(result, row.lateError) << texts;
     EXPECT_TRUE(engine_.runFailed);
+    EXPECT_GE(waited, static_cast<std::uint64_t>(row.limitSeconds) * 1000);
     const std::string shown =
         std::string(row.lateText) + "\n" + (row.readyAfterLate ? "Ready\n" : "");
     EXPECT_TRUE(texts.ends_with(shown)) << texts;
@@ -92,13 +98,12 @@ const WaitLimit kWaitLimits[] = {
      false},
 };
 
-// 75 % and 130 % of the limit.
+// Back with the reader's usual outage, and gone for good.
 INSTANTIATE_TEST_SUITE_P(Procedures, WaitLimitTest,
-                         ::testing::Combine(::testing::ValuesIn(kWaitLimits),
-                                            ::testing::Values(0.75, 1.3)),
-                         [](const ::testing::TestParamInfo<std::tuple<WaitLimit, double>>& info) {
+                         ::testing::Combine(::testing::ValuesIn(kWaitLimits), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<WaitLimit, bool>>& info) {
                              return std::string(std::get<0>(info.param).name) +
-                                    (std::get<1>(info.param) > 1.0 ? "_Late" : "_InTime");
+                                    (std::get<1>(info.param) ? "_Late" : "_InTime");
                          });
 
 }  // namespace

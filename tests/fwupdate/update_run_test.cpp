@@ -2,6 +2,7 @@
 // through the reader's identification and the checks to the dispatch, what the caller is told,
 // which logs stay, the worker of FWUPD_FLAG_OWN_THREAD, and a cancel during a run.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <atomic>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include "platform/clock.h"
 #include "platform/sound.h"
 #include "reader/qsdm_vrx_reader_module.h"
+#include "sim/reader_profile.h"
 #include "sim/sample_firmware/sample_firmware.h"
 #include "sim/sample_firmware/sample_firmware_images.h"
 #include "sim/simulator.h"
@@ -109,8 +111,9 @@ protected:
 };
 
 TEST_F(UpdateRun, GoesThroughTheChecksToTheDispatch) {
-    // The built-in table: the RF controller of this reader has no procedure in this version.
+    // A table in which the RF controller of this reader has no procedure.
     engine_.flashProcedures = BuiltInFlashProcedures();
+    engine_.flashProcedures[kUpdateRfc_KDR14] = nullptr;
     EXPECT_EQ(Start(SampleFile(kReaderType), FWUPD_MODE_CALLBACK), -402);
     EXPECT_EQ(engine_.GetLastError(), -402);
     EXPECT_EQ(engine_.readerInfo.GetReaderType(), kReaderType);
@@ -282,6 +285,58 @@ TEST(UpdateRunTeardown, DestroyingTheEngineStopsAndAwaitsItsWorker) {
     reader.Disconnect();
 }
 
+// A reader that wants a login fails the run before it is identified. Each such run still keeps
+// an update log that says why, and its two library logs under the run's own names, also when
+// two of them end within one second.
+TEST(UpdateRunOnSerial, ALockedReaderKeepsTheLogsOfEachFailedRun) {
+    constexpr int kPortNumber = 203;
+    const TempFolder folder;
+    const fixture::WorkingDirectoryScope workingDirectory(folder.Path());
+    sim::SimOptions options;
+    options.readerType = kReaderType;
+    options.ptyLink = folder.File("reader");
+    options.loginKey = {0x11, 0x22, 0x33, 0x44};
+    sim::Simulator simulator(options);
+    ASSERT_EQ(simulator.Start(), "");
+    const std::string variable = "VORN_COM" + std::to_string(kPortNumber);
+    setenv(variable.c_str(), options.ptyLink.c_str(), 1);
+    QSDM_VRXReaderModule reader;
+    ASSERT_EQ(reader.ConnectSerial(kPortNumber), 0);
+    QSDM_FwUpdModule engine(&reader);
+    engine.settings.protocolLogWanted = true;
+    engine.settings.portLogWanted = true;
+    std::string lockedText;
+    engine.GetErrorText(lockedText, 0x19);
+
+    std::vector<std::string> suffixes;
+    for (int run = 0; run < 2; ++run) {
+        std::vector<CallbackCall> calls;
+        EXPECT_EQ(engine.StartUpdate(&calls, "/fw/unused.vorn.fw.xml", nullptr, nullptr,
+                                     FWUPD_MODE_CALLBACK | FWUPD_FLAG_NO_BAUD_SCAN,
+                                     fixture::RecordCallback),
+                  0x19);
+        EXPECT_TRUE(engine.runFailed);
+        ASSERT_FALSE(engine.runSuffix.empty());
+        EXPECT_EQ(engine.runSuffix.find("_unknown_D"), 0u) << engine.runSuffix;
+        suffixes.push_back(engine.runSuffix);
+        const std::string log = folder.Read("FwUpdLogFile" + engine.runSuffix);
+        EXPECT_NE(log.find("#### Reader\t:\tunknown\r\n#### Port\t:\tCOM 203"), std::string::npos)
+            << log;
+        EXPECT_TRUE(log.ends_with(lockedText + "\r\n")) << log;
+        EXPECT_TRUE(fs::exists(folder.File("QSVRX_LogFile" + engine.runSuffix)));
+        EXPECT_TRUE(fs::exists(folder.File("QSCOM_LogFile_V03.04.00" + engine.runSuffix)));
+    }
+    EXPECT_NE(suffixes[0], suffixes[1]);
+    // Nothing stays under a working name or without the run's name.
+    for (const auto& entry : fs::directory_iterator(folder.Path())) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_TRUE(name == "reader" || name.ends_with(suffixes[0]) || name.ends_with(suffixes[1]))
+            << name;
+    }
+    reader.Disconnect();
+    unsetenv(variable.c_str());
+}
+
 TEST(UpdateRunOnSerial, ASerialPortWithoutReaderEndsBeforeTheFileIsRead) {
     constexpr int kPortNumber = 202;
     QSDM_VRXReaderModule reader;
@@ -298,6 +353,51 @@ TEST(UpdateRunOnSerial, ASerialPortWithoutReaderEndsBeforeTheFileIsRead) {
     EXPECT_FALSE(engine.readerInfo.WasRead(0x00));
     EXPECT_EQ(engine.Parser(), nullptr);
     reader.Disconnect();
+}
+
+// vorn-sample-firmware's defaults fit the simulated reader's: the version-2 sample file of
+// every type the simulator runs passes every check against a reader started with the defaults.
+// Types 84 and 100 take a file without TCP/IP bootloader only over serial or USB; type 92
+// reads its RF regulation from a configuration block that the simulated reader leaves empty.
+TEST(DefaultSampleFiles, PassTheChecksOfTheDefaultSimulatedReaderOfEveryType) {
+    fixture::ProcedureRecorder recorder;
+    const platform::ToneHandler previousTone = platform::SetToneHandler([](unsigned, unsigned) {});
+    for (const std::uint32_t type : sim::SimulatedReaderTypes()) {
+        if (type == 92) {
+            continue;
+        }
+        SCOPED_TRACE(type);
+        TempFolder folder;
+        const bool overUsb = type == 84 || type == 100;
+        sim::SimOptions options;
+        options.readerType = type;
+        options.tcp = !overUsb;
+        options.usbBus = overUsb ? folder.Path() : "";
+        ::setenv("VORN_USB_BUS", folder.Path().c_str(), 1);
+        sim::Simulator simulator(options);
+        ASSERT_EQ(simulator.Start(), "");
+        QSDM_VRXReaderModule reader;
+        ASSERT_EQ(overUsb ? reader.ConnectUsb(options.deviceId)
+                          : reader.ConnectTcp("127.0.0.1", simulator.endpoints().tcpPort),
+                  0);
+        QSDM_FwUpdModule engine(&reader);
+        engine.flashProcedures = fixture::ProcedureRecorder::Table();
+        sim::SampleFirmwareOptions sample;
+        sample.readerType = type;
+        std::vector<std::string> written;
+        ASSERT_EQ(sim::WriteSampleFirmware(sample, folder.Path(), written), 0);
+        const std::string file =
+            folder.File("sample_type" + std::to_string(type) + "_v2.vorn.fw.xml");
+        std::vector<CallbackCall> calls;
+        EXPECT_EQ(
+            engine.StartUpdate(&calls, file.c_str(), nullptr, folder.Path().c_str(),
+                               FWUPD_MODE_CALLBACK | FWUPD_FLAG_NO_LOG, fixture::RecordCallback),
+            0)
+            << (calls.empty() ? "" : calls.back().text);
+        reader.Disconnect();
+        ::unsetenv("VORN_USB_BUS");
+    }
+    platform::SetToneHandler(previousTone);
 }
 
 }  // namespace

@@ -3,13 +3,16 @@
 // its per-port override, raw receives, the port log and its key masking.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/socket.h>
 
 #include <fstream>
 #include <sstream>
 #include <string>
 
 #include "maker/common/frame_codec.h"
+#include "maker/common/rfc2217.h"
 #include "reader/qscom.h"
+#include "sim/socket_server.h"
 #include "tests/maker/sim_fixture.h"
 
 namespace {
@@ -169,6 +172,57 @@ TEST(NetworkSerialPort, CarriesBytesThatLookLikeTelnetCommands) {
     EXPECT_EQ(std::vector<unsigned char>(read, read + 30), block);
 }
 
+// A network serial port that opens a subnegotiation before its first answer and never closes
+// it; the answers themselves are good.
+void ServeWithAnUnterminatedSubnegotiation(int fd) {
+    namespace t = maker::rfc2217;
+    t::Decoder decoder;
+    std::vector<std::uint8_t> request;
+    std::vector<t::Command> commands;
+    bool first = true;
+    std::uint8_t buffer[512];
+    for (;;) {
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        if (n <= 0) {
+            return;
+        }
+        decoder.Feed({buffer, static_cast<std::size_t>(n)}, request, commands);
+        const int length = maker::AnnouncedFrameLength(request);
+        maker::FrameView view;
+        if (length <= 0 || request.size() < static_cast<std::size_t>(length) ||
+            maker::ParseFrame(std::span(request).first(length), &view) !=
+                maker::FrameError::kNone) {
+            continue;
+        }
+        std::vector<std::uint8_t> answer;
+        maker::AppendFrame(answer, view.format, view.busAddress, view.controlByte,
+                           std::vector<std::uint8_t>{0x00});
+        std::vector<std::uint8_t> out;
+        if (first) {
+            out = {t::kIac, t::kSb, t::kOptionComPort, t::kServerOffset + t::kSetParity, 1};
+            first = false;
+        }
+        t::AppendEscaped(out, answer);
+        ::send(fd, out.data(), out.size(), MSG_NOSIGNAL);
+        request.erase(request.begin(), request.begin() + length);
+    }
+}
+
+TEST(NetworkSerialPort, AnswersAfterAnUnterminatedSubnegotiationStillArrive) {
+    sim::SocketServer server;
+    ASSERT_EQ(server.ListenTcp("127.0.0.1", 0), 0);
+    server.Start(ServeWithAnUnterminatedSubnegotiation);
+    PortOverride override(11, "rfc2217://127.0.0.1:" + std::to_string(server.port()));
+    SerialPort port(11);
+    ASSERT_GT(port.get(), 0);
+    ASSERT_EQ(port.Set("Timeout", "2000"), 0);
+    vorn_test::ReaderHandle reader;
+    reader.AttachPort(port.get());
+    for (int call = 0; call < 3; ++call) {
+        EXPECT_EQ(QSVRX_0x52_GetBaud(reader, kAnyBus), 0) << call;
+    }
+}
+
 TEST(RawTransfers, UseVornOffReceivesWhatTheLineCarries) {
     vorn_test::TempFolder folder;
     sim::SimOptions options;
@@ -218,7 +272,7 @@ TEST(PortLog, IsNamedByVersionAndPortAndMasksKeys) {
     const std::string log = vorn_test::ReadFile(folder / "QSCOM_LogFile_V03.04.00_COM12.txt");
     std::filesystem::current_path(previous);
     EXPECT_NE(log.find("TX 5: 05 FF 52"), std::string::npos) << log;
-    EXPECT_NE(log.find("AE ** ** ** ** ** ** ** 4D 60"), std::string::npos) << log;
+    EXPECT_NE(log.find("AE ** ** ** ** ** ** ** ** **"), std::string::npos) << log;
     EXPECT_NE(log.find("RX 6: 06 00 AE 00"), std::string::npos) << log;
     EXPECT_EQ(log.find("A1 B2 C3 D4"), std::string::npos) << log;
 }

@@ -166,6 +166,14 @@ TEST_F(TcpReader, ResetTakesTheReaderAwayAndBringsItBack) {
     EXPECT_EQ(QSVRX_0x52_GetBaud(reader_, kAnyBus), 0);
 }
 
+TEST_F(TcpReader, AResetReaderRefusesConnectionsOnceItsAnswerHasArrived) {
+    Open(vorn_test::TcpOptions());
+    const int port = simulator_->endpoints().tcpPort;
+    ASSERT_EQ(QSVRX_0x63_CPUReset(reader_, kAnyBus), 0);
+    // No wait: a program that reconnects right after the answer must not find it still there.
+    EXPECT_LT(QSTCP_Detect("127.0.0.1", port), 0);
+}
+
 TEST_F(TcpReader, TunnelsFramesToDevicesOnTheReadersBus) {
     Open(vorn_test::TcpOptions(43));
     ASSERT_EQ(QSVRX_SetReaderPara(reader_, "FrameSupport", "ADVANCED"), 0);

@@ -56,17 +56,23 @@ TEST(EventTest, AutoResetReleasesExactlyOneOfTwoWaiters) {
     Event event(Event::ResetMode::kAuto);
     std::atomic<int> released{0};
     auto waiter = [&] {
-        if (event.Wait(500)) {
+        if (event.Wait(kInfinite)) {
             ++released;
         }
     };
     platform::Thread first(waiter);
     platform::Thread second(waiter);
-    platform::Sleep(50);
+    // Each Set releases one waiter, whether or not it was already waiting.
+    event.Set();
+    while (released == 0) {
+        platform::Sleep(0);
+    }
+    platform::Sleep(50);  // time for a second release to show, were there one
+    EXPECT_EQ(released, 1);
     event.Set();
     EXPECT_TRUE(first.Wait(kInfinite));
     EXPECT_TRUE(second.Wait(kInfinite));
-    EXPECT_EQ(released, 1);
+    EXPECT_EQ(released, 2);
 }
 
 // The long deadlines of an update (here 300 s) pass in moments on a fast clock.

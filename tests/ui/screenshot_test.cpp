@@ -14,26 +14,33 @@ bool IsDark(const wxImage& image, int x, int y) {
     return image.GetRed(x, y) < 60 && image.GetGreen(x, y) < 60 && image.GetBlue(x, y) < 60;
 }
 
+// Takes screenshots of `dialog` into `path` until one shows the pixel (x, y) dark, for as
+// long as painting takes on a busy machine; the last one is in `shot`.
+bool PumpUntilDrawnDark(CWnd& dialog, const std::string& path, int x, int y, wxImage& shot) {
+    return ui::testing::PumpUntil([&] {
+        return ui::testing::SaveScreenshot(dialog, path) &&
+               shot.LoadFile(path, wxBITMAP_TYPE_PNG) && x < shot.GetWidth() &&
+               y < shot.GetHeight() && IsDark(shot, x, y);
+    });
+}
+
 TEST_F(ExampleDialogTest, ScreenshotHasTheTemplatesSizeAndDrawsControlsWhereItPutsThem) {
     wxWindow* window = dialog->GetWxWindow();
     ASSERT_TRUE(ui::testing::PumpUntil([window] { return window->IsShownOnScreen(); }));
-    ui::testing::PumpFor(std::chrono::milliseconds(300));  // let it paint
-
-    std::filesystem::create_directories(VORN_UI_TEST_OUTPUT);
-    const std::string path = std::string(VORN_UI_TEST_OUTPUT) + "/example_dialog.png";
-    ASSERT_TRUE(ui::testing::SaveScreenshot(*dialog, path));
-    wxImage shot;
-    ASSERT_TRUE(shot.LoadFile(path, wxBITMAP_TYPE_PNG));
-    EXPECT_EQ(300, shot.GetWidth());
-    EXPECT_EQ(276, shot.GetHeight());
 
     // The black frame 1110 at (140, 104, 50, 20) dialog units: (210, 169, 75, 33) pixels.
     const ui::PixelRect frame = ui::DluToPixels({140, 104, 50, 20}, ui::BaseUnits{6, 13});
     ASSERT_EQ((ui::PixelRect{210, 169, 75, 33}), frame);
+    std::filesystem::create_directories(VORN_UI_TEST_OUTPUT);
+    const std::string path = std::string(VORN_UI_TEST_OUTPUT) + "/example_dialog.png";
+    wxImage shot;
+    // The dialog has painted once the frame's last corner shows.
     const int right = frame.x + frame.width - 1;
     const int bottom = frame.y + frame.height - 1;
+    ASSERT_TRUE(PumpUntilDrawnDark(*dialog, path, right, bottom, shot));
+    EXPECT_EQ(300, shot.GetWidth());
+    EXPECT_EQ(276, shot.GetHeight());
     EXPECT_TRUE(IsDark(shot, frame.x, frame.y));
-    EXPECT_TRUE(IsDark(shot, right, bottom));
     EXPECT_TRUE(IsDark(shot, frame.x + frame.width / 2, frame.y));
     EXPECT_TRUE(IsDark(shot, frame.x, frame.y + frame.height / 2));
     EXPECT_FALSE(IsDark(shot, frame.x - 2, frame.y - 2));                 // just outside
@@ -58,18 +65,20 @@ TEST_F(ExampleDialogTest, EveryScreenshotShowsTheScreenAsItIsThen) {
     std::filesystem::create_directories(VORN_UI_TEST_OUTPUT);
     const std::string path = std::string(VORN_UI_TEST_OUTPUT) + "/example_dialog_changed.png";
     const ui::PixelRect frame = ui::DluToPixels({140, 104, 50, 20}, ui::BaseUnits{6, 13});
-    const auto frameDrawn = [&] {
-        ui::testing::PumpFor(std::chrono::milliseconds(300));  // let it paint
-        EXPECT_TRUE(ui::testing::SaveScreenshot(*dialog, path));
-        wxImage shot;
-        EXPECT_TRUE(shot.LoadFile(path, wxBITMAP_TYPE_PNG));
-        return shot.IsOk() && IsDark(shot, frame.x, frame.y);
+    // Each change shows in a later screenshot, however long painting takes.
+    const auto frameShown = [&](bool shown) {
+        return ui::testing::PumpUntil([&] {
+            wxImage shot;
+            return ui::testing::SaveScreenshot(*dialog, path) &&
+                   shot.LoadFile(path, wxBITMAP_TYPE_PNG) &&
+                   IsDark(shot, frame.x, frame.y) == shown;
+        });
     };
-    EXPECT_TRUE(frameDrawn());
+    EXPECT_TRUE(frameShown(true));
     dialog->GetDlgItem(example::kFrame)->ShowWindow(SW_HIDE);
-    EXPECT_FALSE(frameDrawn());
+    EXPECT_TRUE(frameShown(false));
     dialog->GetDlgItem(example::kFrame)->ShowWindow(SW_SHOW);
-    EXPECT_TRUE(frameDrawn());
+    EXPECT_TRUE(frameShown(true));
 }
 
 }  // namespace

@@ -47,18 +47,23 @@ TEST_F(WelcomePageTest, TheScreenshotShowsTheGreetingPictureWhole) {
     const std::string path = std::string(VORN_WIZARD_TEST_OUTPUT) + "/welcome_page.png";
     std::filesystem::create_directories(VORN_WIZARD_TEST_OUTPUT);
     std::filesystem::remove(path);
-    RunWizard([&] {
-        ASSERT_TRUE(ui::testing::PumpUntil([&] { return frame->welcomePage->IsWindowVisible(); }));
-        ui::testing::PumpFor(std::chrono::milliseconds(300));  // let it paint
-        EXPECT_TRUE(ui::testing::SaveScreenshot(*frame, path));
-        ClickCancel();
-    });
-    wxImage shot;
-    ASSERT_TRUE(shot.LoadFile(path, wxBITMAP_TYPE_PNG));
     const ui::Image picture = DrawWelcomePicture();
     ASSERT_EQ(kWelcomePictureWidth, picture.width);
     ASSERT_EQ(kWelcomePictureHeight, picture.height);
-    const std::optional<Offset> found = FindPicture(shot, picture);
+    std::optional<Offset> found;
+    RunWizard([&] {
+        ASSERT_TRUE(ui::testing::PumpUntil([&] { return frame->welcomePage->IsWindowVisible(); }));
+        // Screenshots until one shows the picture, for as long as painting takes.
+        ui::testing::PumpUntil([&] {
+            wxImage shot;
+            if (ui::testing::SaveScreenshot(*frame, path) &&
+                shot.LoadFile(path, wxBITMAP_TYPE_PNG)) {
+                found = FindPicture(shot, picture);
+            }
+            return found.has_value();
+        });
+        ClickCancel();
+    });
     ASSERT_TRUE(found) << "the greeting picture is not in " << path;
     // Control 1020 at (53, 21) dialog units on the page, which lies on the page area.
     EXPECT_NEAR(88, found->x, 3);
