@@ -156,7 +156,25 @@ constexpr int kUsb = 2;
 TEST_P(TerminalEndToEndTest, SampleFileIsFlashedThroughTheTerminal) {
     const auto [readerType, port] = GetParam();
     const Transport transport = port == kUsb ? Transport::kUsb : Transport::kSerial;
-    Start(TerminalOptions(readerType, transport, port == kNetworkSerial), /*identify=*/false);
+    sim::SimOptions options = TerminalOptions(readerType, transport, port == kNetworkSerial);
+    // Type 92 takes the terminal when it does not report its bootloader version.
+    constexpr std::uint32_t kTypeWithRegion = 92;
+    if (readerType == kTypeWithRegion) {
+        options.noPages = {0x05};
+    }
+    options.hardwareType = 0x01;  // a SAM is fitted, as the sample files ask
+    Start(options, /*identify=*/false);
+    if (readerType == kTypeWithRegion) {
+        // Type 92 tells its regulation in configuration block 3 (byte 5), not on a page.
+        simulator_->WithReader([&](sim::SimulatedReader& reader) {
+            for (const bool eeprom : {true, false}) {
+                const auto block = reader.config().Block(eeprom, 3);
+                Bytes data(block.begin(), block.end());
+                data.at(5) = options.region;
+                reader.config().Write(eeprom, 3, data);
+            }
+        });
+    }
 
     constexpr std::size_t kImageSize = 3000;  // 24 packages, the last one filled
     constexpr std::uint64_t kSeed = 5;
@@ -167,6 +185,9 @@ TEST_P(TerminalEndToEndTest, SampleFileIsFlashedThroughTheTerminal) {
     sample.readerRevisions = {0, 1};
     sample.imageSize = kImageSize;
     sample.seed = kSeed;
+    if (readerType == kTypeWithRegion) {
+        sample.region = options.region;
+    }
     std::vector<std::string> written;
     ASSERT_EQ(sim::WriteSampleFirmware(sample, folder_.Path(), written), 0);
     const std::string file =
@@ -201,7 +222,7 @@ INSTANTIATE_TEST_SUITE_P(OtherTerminalReaders, TerminalEndToEndTest,
                          EndToEndName);
 
 INSTANTIATE_TEST_SUITE_P(TerminalReaders, TerminalEndToEndTest,
-                         ::testing::Combine(::testing::Values(44u, 61u),
+                         ::testing::Combine(::testing::Values(44u, 61u, 92u),
                                             ::testing::Values(kPty, kNetworkSerial, kUsb)),
                          EndToEndName);
 
