@@ -10,7 +10,6 @@
 #include <tuple>
 #include <vector>
 
-#include "platform/sound.h"
 #include "sim/sample_firmware/sample_firmware.h"
 #include "sim/sample_firmware/sample_firmware_images.h"
 #include "tests/fwupdate/flash_fixture.h"
@@ -31,15 +30,6 @@ constexpr std::uint64_t kSeed = 7;
 // A sample firmware file flashed through the engine's callback mode.
 class SampleFileTest : public FlashProcedureTest {
 protected:
-    void SetUp() override {
-        FlashProcedureTest::SetUp();
-        previousTone_ = platform::SetToneHandler([](unsigned, unsigned) {});
-    }
-    void TearDown() override {
-        platform::SetToneHandler(previousTone_);
-        FlashProcedureTest::TearDown();
-    }
-
     // The version-2 sample file of `readerType`, as `adapt` changes its options.
     std::string SampleFile(
         std::uint32_t readerType,
@@ -76,8 +66,6 @@ protected:
     }
     std::string Captured(const std::string& name) const { return folder_.Read("capture/" + name); }
     static std::string Text(const Bytes& bytes) { return {bytes.begin(), bytes.end()}; }
-
-    platform::ToneHandler previousTone_;
 };
 
 class EndToEndTest : public SampleFileTest,

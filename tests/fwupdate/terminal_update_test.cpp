@@ -10,7 +10,6 @@
 
 #include "fwupdate/procedures/terminal_package.h"
 #include "fwupdate/procedures/terminal_port.h"
-#include "platform/sound.h"
 #include "sim/bootloader_terminal.h"
 #include "sim/flash_codes.h"
 #include "sim/sample_firmware/sample_firmware.h"
@@ -96,15 +95,6 @@ constexpr std::size_t kFaultImageSize = 300;  // three packages, the last one fi
 
 class TerminalUpdateTest : public FlashProcedureTest {
 protected:
-    void SetUp() override {
-        FlashProcedureTest::SetUp();
-        previousTone_ = platform::SetToneHandler([](unsigned, unsigned) {});
-    }
-    void TearDown() override {
-        platform::SetToneHandler(previousTone_);
-        FlashProcedureTest::TearDown();
-    }
-
     sim::SimOptions TerminalOptions(std::uint32_t readerType, Transport transport,
                                     bool networkSerial = false) {
         sim::SimOptions options = Options(readerType, transport);
@@ -140,8 +130,6 @@ protected:
         std::remove(folder_.File("update.log").c_str());
         SetUp();
     }
-
-    platform::ToneHandler previousTone_;
 };
 
 // Sample files of a bootloader-terminal type, flashed by the sequencer in callback mode.
