@@ -277,6 +277,17 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine* re
             ok = ReadNumber(value, 0, 600000, &o.flashWriteMs);
         } else if (name == "--capture-dir") {
             o.captureDir = value;
+        } else if (name == "--no-page") {
+            std::uint8_t page = 0;
+            ok = ReadNumber(value, 0, 255, &page);
+            o.noPages.push_back(page);
+        } else if (name == "--terminal-flash-ms" || name == "--terminal-ncg-ms") {
+            ok = ReadNumber(value, 0, 600000,
+                            name == "--terminal-flash-ms" ? &o.terminalFlashMs : &o.terminalNcgMs);
+        } else if (name == "--terminal-fault") {
+            TerminalFault fault;
+            ok = ParseTerminalFault(value, &fault);
+            result->terminalFaults.push_back(fault);
         } else {
             *error = "unknown option " + name;
             return false;

@@ -223,14 +223,16 @@ void FlashLoader::Capture() {
         }
         return;
     }
-    captured_[pass_.target] = pass_.image;
-    const int number = ++imageCounts_[pass_.target];
+    KeepImage(pass_.target, pass_.image);
+}
+
+void FlashLoader::KeepImage(std::uint8_t target, const std::vector<std::uint8_t>& image) {
+    captured_[target] = image;
+    const int number = ++imageCounts_[target];
     if (!options_.captureDir.empty()) {
-        captureError_ =
-            WriteCapture(options_.captureDir, CaptureFileName(pass_.target, number), pass_.image);
+        captureError_ = WriteCapture(options_.captureDir, CaptureFileName(target, number), image);
         if (captureError_.empty()) {
-            captureError_ =
-                WriteCapture(options_.captureDir, CaptureFileName(pass_.target), pass_.image);
+            captureError_ = WriteCapture(options_.captureDir, CaptureFileName(target), image);
         }
     }
 }
@@ -283,6 +285,11 @@ void FlashLoader::Rebooted(FirmwareVersion& firmware) {
     started_ = false;
     passes_ = 0;
     pass_ = {};
+}
+
+void FlashLoader::Received(std::uint8_t target, const std::vector<std::uint8_t>& image) {
+    installPending_ = installPending_ || target == kTargetRfc;
+    KeepImage(target, image);
 }
 
 std::vector<std::uint8_t> FlashLoader::Captured(std::uint8_t target) const {

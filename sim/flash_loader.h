@@ -62,6 +62,9 @@ public:
     Reply Handle(const Command& command);
     // The reader restarted: the loader has ended, and the firmware it installed runs.
     void Rebooted(FirmwareVersion& firmware);
+    // An image of `target` that came another way (the bootloader terminal): kept, captured
+    // and installed at the next restart like an uploaded one.
+    void Received(std::uint8_t target, const std::vector<std::uint8_t>& image);
 
     FlashFaultPlan& faults() { return faults_; }
     bool started() const { return started_; }
@@ -98,6 +101,8 @@ private:
     bool ActiveFor(std::uint8_t target) const { return pass_.active && pass_.target == target; }
     bool IsResend(std::uint8_t flags, unsigned number, std::span<const std::uint8_t> package) const;
     void Capture();
+    // Keeps a complete image of `target` and writes it to the capture folder.
+    void KeepImage(std::uint8_t target, const std::vector<std::uint8_t>& image);
     void Record(std::uint8_t target, std::uint8_t function, std::span<const std::uint8_t> fields);
 
     const SimOptions options_;

@@ -77,6 +77,14 @@ struct SimOptions {
     // minor number raised by one.
     std::optional<FirmwareVersion> newFirmware;
     std::string captureDir;  // where each received image is written; empty: nowhere
+
+    // Reader-information pages the reader does not have (page 0x05: type 92 then updates
+    // its RF controller through the bootloader terminal).
+    std::vector<std::uint8_t> noPages;
+    // The bootloader terminal: how long the flash takes after EOT, and the pace of the NCG
+    // bytes while it waits for the first package.
+    int terminalFlashMs = 500;
+    int terminalNcgMs = 1000;
 };
 
 }  // namespace sim

@@ -32,7 +32,16 @@ SimulatedReader::SimulatedReader(const SimOptions& options, const ReaderProfile&
     : options_(options),
       profile_(profile),
       config_(profile.blockSize, profile.eepromBlocks, profile.ramBlocks),
-      flash_(options, FlashProfileOfType(profile.type)) {
+      flash_(options, FlashProfileOfType(profile.type)),
+      terminal_(options) {
+    std::erase_if(profile_.pages, [&](std::uint8_t page) {
+        return std::find(options.noPages.begin(), options.noPages.end(), page) !=
+               options.noPages.end();
+    });
+    constexpr std::uint8_t kBootloaderPage = 0x05;
+    terminalReader_ = BootloaderTerminal::ServesType(
+        profile_.type, std::find(profile_.pages.begin(), profile_.pages.end(), kBootloaderPage) !=
+                           profile_.pages.end());
     RegisterReaderCommands();
 }
 
@@ -44,7 +53,15 @@ void SimulatedReader::RegisterReaderCommands() {
     const auto ok = [](const Command&) { return Status(kStatusOk); };
     const auto restart = [](const Command&) { return Reply{kStatusOk, {}, true}; };
     SetHandler(0x52, ok);
-    SetHandler(0x55, [this](const Command&) { return flash_.Start(); });
+    SetHandler(0x55, [this](const Command&) {
+        Reply reply = flash_.Start();
+        if (terminalReader_ && reply.status == kStatusOk) {
+            // The bootloader takes over the lines where they are: nothing re-connects.
+            reply.outage = {};
+            terminal_.Start();
+        }
+        return reply;
+    });
     SetHandler(kFlashControlByte, [this](const Command& c) { return flash_.Handle(c); });
     SetHandler(0x63, restart);
     SetHandler(0x64, restart);
@@ -172,6 +189,7 @@ std::vector<std::uint8_t> SimulatedReader::ApplyFault(std::uint8_t controlByte,
 void SimulatedReader::Restarted() {
     loggedIn_ = false;
     config_.ReloadRam();
+    terminal_.Stop();
     flash_.Rebooted(options_.firmware);
 }
 

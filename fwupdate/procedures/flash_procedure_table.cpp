@@ -23,5 +23,7 @@ FlashProcedureTable BuiltInFlashProcedures() {
     table[kUpdateRfcBanks_GH412] = QSDM_FwUpdModule::UpdateRfcBanks_GH412;
     // SVE.JOTA module banks.
     table[kUpdateSveJotaBank] = QSDM_FwUpdModule::UpdateSveJotaBank;
+    // RF controller through the bootloader terminal.
+    table[kUpdateRfcViaBootloaderTerminal] = QSDM_FwUpdModule::UpdateRfcViaBootloaderTerminal;
     return table;
 }

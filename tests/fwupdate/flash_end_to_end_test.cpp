@@ -10,7 +10,6 @@
 #include <tuple>
 #include <vector>
 
-#include "platform/sound.h"
 #include "sim/sample_firmware/sample_firmware.h"
 #include "tests/fwupdate/flash_fixture.h"
 
@@ -35,15 +34,6 @@ using AdaptOptions = std::function<void(sim::SampleFirmwareOptions&)>;
 // A sample firmware file flashed through the engine's callback mode.
 class SampleFileTest : public FlashProcedureTest {
 protected:
-    void SetUp() override {
-        FlashProcedureTest::SetUp();
-        previousTone_ = platform::SetToneHandler([](unsigned, unsigned) {});
-    }
-    void TearDown() override {
-        platform::SetToneHandler(previousTone_);
-        FlashProcedureTest::TearDown();
-    }
-
     // The options of the sample file of `readerType`, as `adapt` changes them.
     static sim::SampleFirmwareOptions SampleOptions(std::uint32_t readerType,
                                                     const AdaptOptions& adapt = nullptr) {
@@ -87,8 +77,6 @@ protected:
     }
     std::string Captured(const std::string& name) const { return folder_.Read("capture/" + name); }
     static std::string Text(const Bytes& bytes) { return {bytes.begin(), bytes.end()}; }
-
-    platform::ToneHandler previousTone_;
 };
 
 class EndToEndTest : public SampleFileTest,

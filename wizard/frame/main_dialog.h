@@ -83,6 +83,7 @@ public:
     void SendProgressToPage(const char* text, int kind) override;
     void PostUpdateFinished(int result) override;
     void ShowMessage(const std::string& text, const std::string& caption) override;
+    bool AskYesNo(const std::string& text, const std::string& caption) override;
     std::unique_ptr<FwUpdPrompt> ShowPrompt(int templateId) override;
     void Beep(unsigned frequencyHz, unsigned durationMilliseconds) override;
 
