@@ -209,6 +209,18 @@ public:
     static void UpdateRfc_DoorWise(QSDM_FwUpdModule& engine, FwUpdControllerPart& part,
                                    std::span<const std::uint8_t> image, const FlashFlags& flags);
 
+    // --- Flash procedures: handheld readers, with prompts for the user at the device --------
+
+    static void UpdateRfc_TBJ71(QSDM_FwUpdModule& engine, FwUpdControllerPart& part,
+                                std::span<const std::uint8_t> image, const FlashFlags& flags);
+    static void UpdateRfc_TBJ63(QSDM_FwUpdModule& engine, FwUpdControllerPart& part,
+                                std::span<const std::uint8_t> image, const FlashFlags& flags);
+    static void UpdateBl_TBJ71(QSDM_FwUpdModule& engine, FwUpdControllerPart& part,
+                               std::span<const std::uint8_t> image, const FlashFlags& flags);
+    static void UpdateWlanModule_TBJ71(QSDM_FwUpdModule& engine, FwUpdControllerPart& part,
+                                       std::span<const std::uint8_t> image,
+                                       const FlashFlags& flags);
+
     // --- State ---------------------------------------------------------------------------------
 
     QSDM_VRXReaderModule* readerObject;  // not owned

@@ -12,5 +12,10 @@ FlashProcedureTable BuiltInFlashProcedures() {
     table[kUpdateRfc_DW07] = QSDM_FwUpdModule::UpdateRfc_DW07;
     table[kUpdateRfc_KE61] = QSDM_FwUpdModule::UpdateRfc_KE61;
     table[kUpdateRfc_DoorWise] = QSDM_FwUpdModule::UpdateRfc_DoorWise;
+    // Handheld readers.
+    table[kUpdateRfc_TBJ71] = QSDM_FwUpdModule::UpdateRfc_TBJ71;
+    table[kUpdateRfc_TBJ63] = QSDM_FwUpdModule::UpdateRfc_TBJ63;
+    table[kUpdateBl_TBJ71] = QSDM_FwUpdModule::UpdateBl_TBJ71;
+    table[kUpdateWlanModule_TBJ71] = QSDM_FwUpdModule::UpdateWlanModule_TBJ71;
     return table;
 }

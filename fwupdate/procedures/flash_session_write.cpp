@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "datamodel/hex_text.h"
 #include "fwupdate/fwupd_module.h"
 #include "fwupdate/port_handle_kind.h"
 #include "fwupdate/procedures/flash_session.h"
@@ -14,6 +15,12 @@ namespace {
 
 // The upload runs at most this many passes; the counter reaching it ends the run.
 constexpr int kAttemptLimit = 5;
+
+// The re-connection before a repeat: a pause for the reader to drop its side, then a
+// once-a-second connect within this limit, with this port time-out.
+constexpr std::uint32_t kRepeatReconnectPauseMs = 2000;
+constexpr int kRepeatReconnectSeconds = 30;
+constexpr int kSearchTimeoutMs = 1000;
 
 constexpr char kAbandonText[] =
     "Update process must be cancelled.\n"
@@ -72,32 +79,50 @@ bool FlashSession::WriteImage(const WritePlan& plan) {
     attempt_ = 1;
     Header(plan.activationHeader);
     for (;;) {
-        if (!ActivateUpload(plan.activation)) {
+        lastFrameUnanswered_ = false;
+        const bool activated = ActivateUpload(plan.activation, plan.repeatFailedActivation);
+        if (!activated && !(plan.repeatFailedActivation && lastFrameUnanswered_)) {
             return false;
         }
-        if (plan.deleteHeader != nullptr) {
-            if (!DeleteFlash(plan.deleteHeader)) {
-                return false;
+        if (activated) {
+            if (plan.deleteHeader != nullptr) {
+                if (!DeleteFlash(plan.deleteHeader)) {
+                    return false;
+                }
+                if (plan.halfTimeoutAfterDelete) {
+                    SetPortTimeout(engine_.readerTimeoutMs / 2);
+                }
+            } else {
+                engine_.readerRestartPending = false;
             }
-        } else {
-            engine_.readerRestartPending = false;
-        }
-        switch (UploadPass(plan)) {
-            case PassResult::kComplete:
-                Line("OK");
-                return true;
-            case PassResult::kCancelled:
-                EndCancelled();
-                return false;
-            case PassResult::kFailed:
-                break;
+            switch (UploadPass(plan)) {
+                case PassResult::kComplete:
+                    Line("OK");
+                    return true;
+                case PassResult::kCancelled:
+                    EndCancelled();
+                    return false;
+                case PassResult::kFailed:
+                    break;
+            }
         }
         ++attempt_;
-        if (!plan.restartUpload || attempt_ >= kAttemptLimit) {
-            AbandonUpload();
+        const bool mayRepeat = activated ? plan.restartUpload : true;
+        if (!mayRepeat || attempt_ >= kAttemptLimit) {
+            EndRepeats(plan, activated, lastFrameUnanswered_);
             return false;
         }
         Line(FormatText("Update will be repeated for %d. time", attempt_));
+        const bool tcp = KindOfPortHandle(reader_.GetPortHandle()) == PortHandleKind::kTcp;
+        if (plan.reconnectBeforeRepeat && lastFrameUnanswered_ && tcp) {
+            bool cancelled = false;
+            if (!RepeatReconnect(cancelled)) {
+                if (!cancelled) {
+                    EndRepeats(plan, activated, true);
+                }
+                return false;
+            }
+        }
         if (plan.pauseBeforeRepeatMs > 0 && !Pause(plan.pauseBeforeRepeatMs)) {
             return false;
         }
@@ -105,7 +130,45 @@ bool FlashSession::WriteImage(const WritePlan& plan) {
     }
 }
 
-bool FlashSession::ActivateUpload(const ActivationRules& rules) {
+void FlashSession::EndRepeats(const WritePlan& plan, bool activated, bool afterLostAnswer) {
+    if (!activated) {
+        // The activation never came through: no image was touched, so no warning either.
+        Fail(FwUpdErrActivation);
+    } else if (plan.quietAbandonAfterLostAnswer && afterLostAnswer) {
+        Fail(FwUpdErrUpload);
+        RestoreSavedTimeout();
+    } else {
+        AbandonUpload();
+    }
+}
+
+bool FlashSession::RepeatReconnect(bool& cancelled) {
+    cancelled = false;
+    reader_.Disconnect();
+    reader_.SetPortHandle(0);
+    Header("Waiting for reconnection to Reader...");
+    if (!Pause(kRepeatReconnectPauseMs)) {
+        cancelled = true;
+        return false;
+    }
+    int before = 0;
+    const bool known = reader_.GetPortParameter("Timeout", &before) == 0;
+    SetPortTimeout(kSearchTimeoutMs);
+    const std::int64_t deadline = QsdmCurrentTime() + kRepeatReconnectSeconds;
+    const bool back = PollOnceASecond(
+        deadline, false, [this] { return ReconnectTcp(); }, cancelled);
+    if (cancelled) {
+        return false;
+    }
+    if (known) {
+        SetPortTimeout(before);
+    }
+    Line(back ? std::string("OK")
+              : FormatText("failed after %ds elapsed.", kRepeatReconnectSeconds));
+    return back;
+}
+
+bool FlashSession::ActivateUpload(const ActivationRules& rules, bool libraryErrorRepeats) {
     std::vector<std::uint8_t> fields(std::begin(kNoPackageFields), std::end(kNoPackageFields));
     if (rules.fields && !rules.fields(*this, fields)) {
         return false;
@@ -114,6 +177,12 @@ bool FlashSession::ActivateUpload(const ActivationRules& rules) {
                           fields);
     const int result = Send(kFrameReplyCapacity);
     const FlashLoaderReply reply = Reply();
+    if (result < 0 && libraryErrorRepeats) {
+        // Counted as a failed pass by the caller, which repeats it.
+        Line(FormatText("failed (error code = %d - %s)", result, reader_.ErrorTextOf(result)));
+        lastFrameUnanswered_ = true;
+        return false;
+    }
     if (result < 0) {
         Line("failed");
         LogLine(ErrorText(result));
@@ -234,6 +303,7 @@ bool FlashSession::SendPackage(const WritePlan& plan, std::span<const std::uint8
     }
     const FlashLoaderReply reply = Reply();
     if (result <= 0) {
+        lastFrameUnanswered_ = true;
         if (!counted) {
             Line(FormatText("failed (error code = %d - %s)", result, reader_.ErrorTextOf(result)));
         }
@@ -260,6 +330,14 @@ void FlashSession::AbandonUpload() {
 
 bool FlashSession::ResetBootloader(const char* header, int replyCapacity) {
     if (!RunFrameStep(header, FLASH_FN_RESET, replyCapacity, true)) {
+        Fail(FwUpdErrReset);
+        return false;
+    }
+    return true;
+}
+
+bool FlashSession::StartInternalUpdate(const char* header) {
+    if (!RunFrameStep(header, FLASH_FN_START_INTERNAL_UPDATE, kFinalFrameReplyCapacity, true)) {
         Fail(FwUpdErrReset);
         return false;
     }
