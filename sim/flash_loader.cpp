@@ -4,6 +4,7 @@
 
 #include "sim/flash_capture.h"
 #include "sim/flash_codes.h"
+#include "sim/handheld.h"
 
 namespace sim {
 namespace {
@@ -25,8 +26,8 @@ void AppendBigEndian16(std::vector<std::uint8_t>& out, unsigned value) {
 }
 
 // The targets this reader's loader serves.
-bool Serves(std::uint8_t target) {
-    return target == kTargetRfc;
+bool Serves(std::uint32_t readerType, std::uint8_t target) {
+    return target == kTargetRfc || ServesExtraTarget(readerType, target);
 }
 
 }  // namespace
@@ -44,8 +45,9 @@ Reply FlashLoader::Start() {
     requests_.clear();
     Reply reply = StatusReply(options_.loaderStartStatus);
     reply.outage.ms = options_.loaderStartMs;
-    reply.outage.usb = profile_.usbReenumeratesOnStart;
-    reply.outage.tcp = profile_.tcpDropsOnStart;
+    const bool keepsPorts = KeepsPortsOnLoaderStart(options_);
+    reply.outage.usb = profile_.usbReenumeratesOnStart && !keepsPorts;
+    reply.outage.tcp = profile_.tcpDropsOnStart && !keepsPorts;
     return reply;
 }
 
@@ -114,7 +116,7 @@ void FlashLoader::Record(std::uint8_t target, std::uint8_t function,
 
 Reply FlashLoader::Serve(std::uint8_t target, std::uint8_t function,
                          std::span<const std::uint8_t> fields) {
-    if (!Serves(target)) {
+    if (!Serves(options_.readerType, target)) {
         return Refuse(kLoaderUnknownTarget);
     }
     if (target == kTargetRfc && !started_) {
@@ -129,6 +131,8 @@ Reply FlashLoader::Serve(std::uint8_t target, std::uint8_t function,
             return Upload(target, fields);
         case kFunctionReset:
             return Reset(target, fields);
+        case kFunctionStartInternalUpdate:
+            return StartInternalUpdate(target, fields);
         default:
             return Refuse(kLoaderUnknownFunction);
     }
@@ -222,6 +226,33 @@ Reply FlashLoader::Reset(std::uint8_t target, std::span<const std::uint8_t> fiel
     reply.outage = Outage::Reboot(options_.rebootMs);
     reply.outage.tcp = !profile_.tcpKeptOnReset;
     return reply;
+}
+
+Reply FlashLoader::StartInternalUpdate(std::uint8_t target, std::span<const std::uint8_t> fields) {
+    if (target != kTargetWlan) {
+        return Refuse(kLoaderUnknownFunction);
+    }
+    if (fields.size() != kFrameFields) {
+        return StatusReply(kStatusWrongLength);
+    }
+    if (!ActiveFor(target)) {
+        return Refuse(kLoaderNotActivated);
+    }
+    if (!pass_.complete) {
+        return Refuse(kLoaderImageIncomplete);
+    }
+    // The module installs the image on its own and takes the reader with it meanwhile.
+    wlanInstallPending_ = true;
+    pass_ = {};
+    Reply reply = StatusReply(kStatusOk);
+    reply.outage = Outage::Reboot(options_.internalUpdateMs);
+    return reply;
+}
+
+bool FlashLoader::TakeWlanInstall() {
+    const bool pending = wlanInstallPending_;
+    wlanInstallPending_ = false;
+    return pending;
 }
 
 void FlashLoader::Rebooted(FirmwareVersion& firmware) {

@@ -53,6 +53,8 @@ public:
     Reply Handle(const Command& command);
     // The reader restarted: the loader has ended, and the firmware it installed runs.
     void Rebooted(FirmwareVersion& firmware);
+    // Whether the WLAN module installed an image since the last call.
+    bool TakeWlanInstall();
 
     FlashFaultPlan& faults() { return faults_; }
     bool started() const { return started_; }
@@ -81,6 +83,8 @@ private:
     Reply Delete(std::uint8_t target, std::span<const std::uint8_t> fields);
     Reply Upload(std::uint8_t target, std::span<const std::uint8_t> fields);
     Reply Reset(std::uint8_t target, std::span<const std::uint8_t> fields);
+    // Function 0x06 (WLAN module): the module installs the complete image on its own.
+    Reply StartInternalUpdate(std::uint8_t target, std::span<const std::uint8_t> fields);
     void OpenPass(std::uint8_t target);
     bool ActiveFor(std::uint8_t target) const { return pass_.active && pass_.target == target; }
     bool IsResend(std::uint8_t flags, unsigned number, std::span<const std::uint8_t> package) const;
@@ -94,6 +98,7 @@ private:
     int passes_ = 0;
     Pass pass_;
     bool installPending_ = false;
+    bool wlanInstallPending_ = false;
     std::map<std::uint8_t, std::vector<std::uint8_t>> captured_;
     std::vector<FlashRequest> requests_;
     std::string captureError_;

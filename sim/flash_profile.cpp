@@ -28,6 +28,10 @@ const FlashFamily kFamilies[] = {
     {{89, 111, 113, 114, 115, 140, 112}, {256, true, true}},
     {{43}, {512, true, true}},
     {{13, 14, 15}, {256, false, false}},
+    // Handheld readers: TBJ63 keeps its TCP/IP socket through the whole update; TBJ71 drops it
+    // when its loader starts (unless it is new enough to keep it, see handheld.h).
+    {{62, 63}, {256, true, false, true}},
+    {{64}, {1024, true, true}},
     // Long-range readers whose USB device stays on the bus.
     {{42, 92, 93}, {1024, false, false}},
 };

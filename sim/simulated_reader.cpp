@@ -30,7 +30,8 @@ SimulatedReader::SimulatedReader(const SimOptions& options, const ReaderProfile&
     : options_(options),
       profile_(profile),
       config_(profile.blockSize, profile.eepromBlocks, profile.ramBlocks),
-      flash_(options, FlashProfileOfType(profile.type)) {
+      flash_(options, FlashProfileOfType(profile.type)),
+      button_(options.buttonAfterMs) {
     RegisterReaderCommands();
 }
 
@@ -44,7 +45,11 @@ void SimulatedReader::RegisterReaderCommands() {
     SetHandler(0x52, ok);
     SetHandler(0x55, [this](const Command&) { return flash_.Start(); });
     SetHandler(kFlashControlByte, [this](const Command& c) { return flash_.Handle(c); });
-    SetHandler(0x63, restart);
+    SetHandler(0x63, [this](const Command&) {
+        Reply reply = StatusReply(kStatusOk);
+        reply.outage = CpuResetOutage(options_);
+        return reply;
+    });
     SetHandler(0x64, restart);
     SetHandler(0x65, [this](const Command&) {
         const PageData page = ReaderInfoPage(options_, profile_, 0x00);
@@ -53,7 +58,11 @@ void SimulatedReader::RegisterReaderCommands() {
     SetHandler(0x66, [this](const Command& c) { return ReaderInfo(c); });
     SetHandler(0x6A, ok);
     SetHandler(0x6E, [this](const Command& c) { return Diagnostic(c); });
-    SetHandler(0x74, [this](const Command&) { return Data({options_.inputs}); });
+    SetHandler(0x74, [this](const Command&) {
+        constexpr std::uint8_t kButtonBit = 0x01;
+        return Data(
+            {static_cast<std::uint8_t>(options_.inputs | (button_.Poll() ? kButtonBit : 0))});
+    });
     SetHandler(0x80, [this](const Command& c) { return ReadConfBlock(c); });
     SetHandler(0x81, [this](const Command& c) { return WriteConfBlock(c); });
     SetHandler(0x82, [this](const Command& c) {
@@ -159,6 +168,10 @@ std::vector<std::uint8_t> SimulatedReader::ApplyFault(std::uint8_t controlByte,
 void SimulatedReader::Restarted() {
     loggedIn_ = false;
     config_.ReloadRam();
+    button_.Release();
+    if (flash_.TakeWlanInstall()) {
+        ++options_.wlanModule[1];
+    }
     flash_.Rebooted(options_.firmware);
 }
 
