@@ -144,6 +144,9 @@ void FlashSession::EndRepeats(const WritePlan& plan, bool activated, bool afterL
 
 bool FlashSession::RepeatReconnect(bool& cancelled) {
     cancelled = false;
+    // The new connection goes on with the time-out of the old one.
+    int before = 0;
+    const bool known = reader_.GetPortParameter("Timeout", &before) == 0;
     reader_.Disconnect();
     reader_.SetPortHandle(0);
     Header("Waiting for reconnection to Reader...");
@@ -151,8 +154,6 @@ bool FlashSession::RepeatReconnect(bool& cancelled) {
         cancelled = true;
         return false;
     }
-    int before = 0;
-    const bool known = reader_.GetPortParameter("Timeout", &before) == 0;
     SetPortTimeout(kSearchTimeoutMs);
     const std::int64_t deadline = QsdmCurrentTime() + kRepeatReconnectSeconds;
     const bool back = PollOnceASecond(
