@@ -210,7 +210,8 @@ bool FlashLoader::IsResend(std::uint8_t flags, unsigned number,
     return std::equal(package.begin(), package.end(), last);
 }
 
-Reply FlashLoader::Reset(std::uint8_t target, std::span<const std::uint8_t> fields) {
+std::optional<Reply> FlashLoader::RefuseEndOfPass(std::uint8_t target,
+                                                  std::span<const std::uint8_t> fields) const {
     if (fields.size() != kFrameFields) {
         return StatusReply(kStatusWrongLength);
     }
@@ -219,6 +220,13 @@ Reply FlashLoader::Reset(std::uint8_t target, std::span<const std::uint8_t> fiel
     }
     if (!pass_.complete) {
         return Refuse(kLoaderImageIncomplete);
+    }
+    return std::nullopt;
+}
+
+Reply FlashLoader::Reset(std::uint8_t target, std::span<const std::uint8_t> fields) {
+    if (auto refused = RefuseEndOfPass(target, fields)) {
+        return *refused;
     }
     installPending_ = installPending_ || target == kTargetRfc;
     pass_ = {};
@@ -232,14 +240,8 @@ Reply FlashLoader::StartInternalUpdate(std::uint8_t target, std::span<const std:
     if (target != kTargetWlan) {
         return Refuse(kLoaderUnknownFunction);
     }
-    if (fields.size() != kFrameFields) {
-        return StatusReply(kStatusWrongLength);
-    }
-    if (!ActiveFor(target)) {
-        return Refuse(kLoaderNotActivated);
-    }
-    if (!pass_.complete) {
-        return Refuse(kLoaderImageIncomplete);
+    if (auto refused = RefuseEndOfPass(target, fields)) {
+        return *refused;
     }
     // The module installs the image on its own and takes the reader with it meanwhile.
     wlanInstallPending_ = true;

@@ -24,6 +24,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,10 @@ private:
     Reply Delete(std::uint8_t target, std::span<const std::uint8_t> fields);
     Reply Upload(std::uint8_t target, std::span<const std::uint8_t> fields);
     Reply Reset(std::uint8_t target, std::span<const std::uint8_t> fields);
+    // Why a frame that ends a pass (reset, internal update) is refused: a wrong length, no
+    // activation of its target, or an image that is not complete; none when it may go ahead.
+    std::optional<Reply> RefuseEndOfPass(std::uint8_t target,
+                                         std::span<const std::uint8_t> fields) const;
     // Function 0x06 (WLAN module): the module installs the complete image on its own.
     Reply StartInternalUpdate(std::uint8_t target, std::span<const std::uint8_t> fields);
     void OpenPass(std::uint8_t target);

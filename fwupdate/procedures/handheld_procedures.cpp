@@ -77,6 +77,46 @@ WritePlan Tbj71ModulePlan() {
     return plan;
 }
 
+// What the sequencer hands a procedure.
+struct PartToFlash {
+    FwUpdControllerPart& part;
+    std::span<const std::uint8_t> image;
+    const FlashFlags& flags;
+};
+
+// The bootloader and the WLAN module of a TBJ71: they differ in the target, the version line,
+// the last loader step and the wait after it.
+struct Tbj71Module {
+    FlashTarget target;
+    std::string announcement;
+    WritePlan write;
+    // The last step starts the module's internal update instead of resetting the loader.
+    bool internalUpdate;
+    RestartWaitPlan wait;
+};
+
+// Neither needs the loader started nor a button to begin; a prompt asks the user to finish or
+// to wait while the reader comes back.
+void RunTbj71Module(QSDM_FwUpdModule& engine, const PartToFlash& given, Tbj71Module& module) {
+    FlashSession session(engine, module.target);
+    if (!Prepare(session, given.part, given.image, given.flags)) {
+        return;
+    }
+    session.Line(module.announcement);
+    if (!session.Pause(1000) || !session.WriteImage(module.write)) {
+        return;
+    }
+    const bool ended = module.internalUpdate
+                           ? session.StartInternalUpdate("4. Step: Start internal Update...")
+                           : session.ResetBootloader("4. Step: Reset Bootloader...");
+    module.wait.initialPauseMs = 5000;
+    if (!ended || !session.WaitForReaderRestart(module.wait)) {
+        return;
+    }
+    session.SettleOutcome();
+    session.ReportReady();
+}
+
 }  // namespace
 
 void QSDM_FwUpdModule::UpdateRfc_TBJ71(QSDM_FwUpdModule& engine, FwUpdControllerPart& part,
@@ -170,59 +210,39 @@ void QSDM_FwUpdModule::UpdateRfc_TBJ63(QSDM_FwUpdModule& engine, FwUpdController
 void QSDM_FwUpdModule::UpdateBl_TBJ71(QSDM_FwUpdModule& engine, FwUpdControllerPart& part,
                                       std::span<const std::uint8_t> image,
                                       const FlashFlags& flags) {
-    FlashSession session(engine, FLASH_TARGET_BL);
-    if (!Prepare(session, part, image, flags)) {
-        return;
-    }
     // Numbers that the part's version text does not give show as 0.
     const VersionNumbers offered = ParseVersionText(part.FirmwareVersion());
     const std::uint8_t* running = engine.readerInfo.bootFirmwareVersion;
-    session.Line(FormatText("Firmware Update of BL from V%d.%d to V%d.%d", running[0], running[1],
-                            static_cast<int>(offered.major), static_cast<int>(offered.minor)));
-    if (!session.Pause(1000) || !session.WriteImage(Tbj71ModulePlan()) ||
-        !session.ResetBootloader("4. Step: Reset Bootloader...")) {
-        return;
-    }
-    RestartWaitPlan wait;
-    wait.initialPauseMs = 5000;
-    wait.limitSeconds = 60;
-    wait.promptTemplate = FWUPD_PROMPT_POWER_ON_TO_FINISH;
-    if (!session.WaitForReaderRestart(wait)) {
-        return;
-    }
-    session.SettleOutcome();
-    session.ReportReady();
+    Tbj71Module module{.target = FLASH_TARGET_BL,
+                       .announcement = FormatText(
+                           "Firmware Update of BL from V%d.%d to V%d.%d", running[0], running[1],
+                           static_cast<int>(offered.major), static_cast<int>(offered.minor)),
+                       .write = Tbj71ModulePlan(),
+                       .internalUpdate = false,
+                       .wait = {}};
+    module.wait.promptTemplate = FWUPD_PROMPT_POWER_ON_TO_FINISH;
+    RunTbj71Module(engine, {part, image, flags}, module);
 }
 
 void QSDM_FwUpdModule::UpdateWlanModule_TBJ71(QSDM_FwUpdModule& engine, FwUpdControllerPart& part,
                                               std::span<const std::uint8_t> image,
                                               const FlashFlags& flags) {
-    FlashSession session(engine, FLASH_TARGET_WLAN);
-    if (!Prepare(session, part, image, flags)) {
-        return;
-    }
     // Page 0x09: three big-endian 16-bit numbers.
-    const std::uint8_t* module = engine.readerInfo.wlanModuleInfo;
-    const auto number = [module](int index) {
-        return (module[2 * index] << 8) | module[2 * index + 1];
+    const std::uint8_t* version = engine.readerInfo.wlanModuleInfo;
+    const auto number = [version](int index) {
+        return (version[2 * index] << 8) | version[2 * index + 1];
     };
     const std::string offered(part.FirmwareVersion());
-    session.Line(FormatText("Firmware Update of WLAN-Modul from V%d.%d.%d to V%s", number(0),
-                            number(1), number(2), offered.c_str()));
-    WritePlan plan = Tbj71ModulePlan();
-    plan.quietAbandonAfterLostAnswer = true;
-    if (!session.Pause(1000) || !session.WriteImage(plan) ||
-        !session.StartInternalUpdate("4. Step: Start internal Update...")) {
-        return;
-    }
-    RestartWaitPlan wait;
-    wait.header = "Waiting for end of internal Update and reboot of Reader...";
-    wait.promptTemplate = FWUPD_PROMPT_INTERNAL_UPDATE;
-    wait.initialPauseMs = 5000;
-    wait.limitSeconds = kInternalUpdateLimitSeconds;
-    if (!session.WaitForReaderRestart(wait)) {
-        return;
-    }
-    session.SettleOutcome();
-    session.ReportReady();
+    Tbj71Module module{
+        .target = FLASH_TARGET_WLAN,
+        .announcement = FormatText("Firmware Update of WLAN-Modul from V%d.%d.%d to V%s", number(0),
+                                   number(1), number(2), offered.c_str()),
+        .write = Tbj71ModulePlan(),
+        .internalUpdate = true,
+        .wait = {}};
+    module.write.quietAbandonAfterLostAnswer = true;
+    module.wait.header = "Waiting for end of internal Update and reboot of Reader...";
+    module.wait.promptTemplate = FWUPD_PROMPT_INTERNAL_UPDATE;
+    module.wait.limitSeconds = kInternalUpdateLimitSeconds;
+    RunTbj71Module(engine, {part, image, flags}, module);
 }

@@ -57,19 +57,7 @@ TEST_P(EndToEndTest, SampleFileIsFlashedThroughTheCallbackMode) {
     auto options = Options(readerType, transport);
     options.hardwareType = kSamFitted;
     Start(options, /*identify=*/false);
-    const std::string file = SampleFile(readerType);
-    // The serial search is the reader module's; the pseudo-terminal answers at its first speed.
-    const int flags = FWUPD_MODE_CALLBACK | FWUPD_FLAG_NO_BAUD_SCAN;
-
-    int result = 0;
-    {
-        platform::ClockSpeedScope fast(timing_.speed);
-        result = engine_.StartUpdate(&calls_, file.c_str(), nullptr, folder_.Path().c_str(), flags,
-                                     fixture::RecordCallback);
-    }
-    EXPECT_EQ(result, 0) << Texts();
-    ASSERT_FALSE(calls_.empty());
-    EXPECT_EQ(calls_.back(), (fixture::CallbackCall{0, FWUPD_CB_DONE, 0, 0, false, ""}));
+    EXPECT_EQ(UpdateFromFile(SampleFile(readerType)), 0) << Texts();
     // The sample image, as the decoder takes it out of the file's records.
     EXPECT_EQ(simulator_->CapturedImage(sim::kTargetRfc),
               sim::SampleImageBytes(kImageSize, kSeed * 1000003u));

@@ -179,6 +179,25 @@ protected:
         return engine_.GetLastError();
     }
 
+    // Updates the reader from `file` through the engine's callback mode, with the fast clock,
+    // and checks that the callback heard the end of a run without error; the run's result.
+    int UpdateFromFile(const std::string& file) {
+        // The serial search is the reader module's; the pseudo-terminal answers at its first
+        // speed.
+        const int flags = FWUPD_MODE_CALLBACK | FWUPD_FLAG_NO_BAUD_SCAN;
+        int result = 0;
+        {
+            platform::ClockSpeedScope fast(timing_.speed);
+            result = engine_.StartUpdate(&calls_, file.c_str(), nullptr, folder_.Path().c_str(),
+                                         flags, fixture::RecordCallback);
+        }
+        EXPECT_FALSE(calls_.empty());
+        if (!calls_.empty()) {
+            EXPECT_EQ(calls_.back(), (fixture::CallbackCall{0, FWUPD_CB_DONE, 0, 0, false, ""}));
+        }
+        return result;
+    }
+
     // Everything the callback received as text, in one string.
     std::string Texts() const {
         std::string texts;

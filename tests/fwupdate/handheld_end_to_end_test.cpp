@@ -75,18 +75,7 @@ TEST_P(HandheldEndToEndTest, SampleFileIsFlashedWithThePromptsShownAndClosed) {
     auto prompts = std::make_shared<flash_fixture::PromptRecord>();
     engine_.mainDialog =
         std::make_unique<flash_fixture::PromptingUserInterface>(*simulator_, prompts, true);
-    const std::string file = SampleFile(row);
-    const int flags = FWUPD_MODE_CALLBACK | FWUPD_FLAG_NO_BAUD_SCAN;
-
-    int result = 0;
-    {
-        platform::ClockSpeedScope fast(timing_.speed);
-        result = engine_.StartUpdate(&calls_, file.c_str(), nullptr, folder_.Path().c_str(), flags,
-                                     fixture::RecordCallback);
-    }
-    EXPECT_EQ(result, 0) << Texts();
-    ASSERT_FALSE(calls_.empty());
-    EXPECT_EQ(calls_.back(), (fixture::CallbackCall{0, FWUPD_CB_DONE, 0, 0, false, ""}));
+    EXPECT_EQ(UpdateFromFile(SampleFile(row)), 0) << Texts();
     EXPECT_EQ(prompts->Events(), row.prompts);
     EXPECT_EQ(simulator_->CapturedImage(row.target),
               sim::SampleImageBytes(kImageSize, kSeed * 1000003u));

@@ -249,8 +249,18 @@ TEST_F(Dispatch, UnknownControllersAndMissingProceduresAreRefusedAsUnsupported) 
 TEST(BuiltInProcedures, EveryMissingOneIsNull) {
     const FlashProcedureTable table = BuiltInFlashProcedures();
     // The families built so far; each fills its own rows.
-    const std::set<FlashProcedureId> built = {kUpdateRfc_DKW63, kUpdateRfc_DKW71, kUpdateRfc_DW07,
-                                              kUpdateRfc_KE61, kUpdateRfc_DoorWise};
+    const std::set<FlashProcedureId> built = {
+        kUpdateRfc_DKW63,
+        kUpdateRfc_DKW71,
+        kUpdateRfc_DW07,
+        kUpdateRfc_KE61,
+        kUpdateRfc_DoorWise,
+        // Handheld readers.
+        kUpdateRfc_TBJ71,
+        kUpdateRfc_TBJ63,
+        kUpdateBl_TBJ71,
+        kUpdateWlanModule_TBJ71,
+    };
     for (std::size_t index = 0; index < kFlashProcedureCount; ++index) {
         const auto id = static_cast<FlashProcedureId>(index);
         EXPECT_EQ(table[id] != nullptr, built.contains(id)) << index;
