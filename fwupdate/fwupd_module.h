@@ -136,8 +136,10 @@ public:
     // --- Logs ------------------------------------------------------------------------------------
 
     // Builds the run suffix and, unless noUpdateLog, creates the update log with its header.
-    // 0, or -129 when the file cannot be created.
-    int PrepareUpdateLog();
+    // The suffix is one that no log of an earlier run has taken. A run that failed before its
+    // reader was identified (`readerIdentified` false) names the reader "unknown" and has no
+    // reader information. 0, or -129 when the file cannot be created.
+    int PrepareUpdateLog(bool readerIdentified = true);
     // Appends `text` (and CR LF) to the update log; nothing after a cancellation, without an
     // update log, or for a null text.
     void AppendUpdateLog(const char* text, bool addCrLf);
@@ -208,6 +210,31 @@ public:
                                std::span<const std::uint8_t> image, const FlashFlags& flags);
     static void UpdateRfc_DoorWise(QSDM_FwUpdModule& engine, FwUpdControllerPart& part,
                                    std::span<const std::uint8_t> image, const FlashFlags& flags);
+
+    // --- Flash procedures: RF controller through the loader's restart, the bootloader wait,
+    // firmware banks, and the SVE.JOTA module banks --------------------------------------------
+
+    static void UpdateRfc_KDR14(QSDM_FwUpdModule& engine, FwUpdControllerPart& part,
+                                std::span<const std::uint8_t> image, const FlashFlags& flags);
+    static void UpdateRfc_KDR13(QSDM_FwUpdModule& engine, FwUpdControllerPart& part,
+                                std::span<const std::uint8_t> image, const FlashFlags& flags);
+    static void UpdateRfc_KDR16(QSDM_FwUpdModule& engine, FwUpdControllerPart& part,
+                                std::span<const std::uint8_t> image, const FlashFlags& flags);
+    static void UpdateRfc_DoorWiseHighEnd(QSDM_FwUpdModule& engine, FwUpdControllerPart& part,
+                                          std::span<const std::uint8_t> image,
+                                          const FlashFlags& flags);
+    static void UpdateRfc_YOC(QSDM_FwUpdModule& engine, FwUpdControllerPart& part,
+                              std::span<const std::uint8_t> image, const FlashFlags& flags);
+    static void UpdateRfc_GH425B(QSDM_FwUpdModule& engine, FwUpdControllerPart& part,
+                                 std::span<const std::uint8_t> image, const FlashFlags& flags);
+    static void UpdateRfc_GH420(QSDM_FwUpdModule& engine, FwUpdControllerPart& part,
+                                std::span<const std::uint8_t> image, const FlashFlags& flags);
+    // One bank per call: the part of the engine's current bank when the part is banked.
+    static void UpdateRfcBanks_GH412(QSDM_FwUpdModule& engine, FwUpdControllerPart& part,
+                                     std::span<const std::uint8_t> image, const FlashFlags& flags);
+    // The part of controller type currentJotaType.
+    static void UpdateSveJotaBank(QSDM_FwUpdModule& engine, FwUpdControllerPart& part,
+                                  std::span<const std::uint8_t> image, const FlashFlags& flags);
 
     // --- Flash procedures: handheld readers, with prompts for the user at the device --------
 
@@ -300,6 +327,9 @@ private:
                                      FirmwareImage& image));
     bool OnSerialPort();
     std::string SerialLibraryVersion();
+    // Whether a log of an earlier run already has a name with `suffix` (the update log of
+    // `givenName` as UpdateLogName takes it, or a kept library log).
+    bool RunSuffixTaken(const std::string& suffix, const std::string& givenName);
 
     HeadlessUserInterface headlessInterface_;
     // The start gave the wizard its Repeat option.

@@ -5,7 +5,8 @@
 // (request fields from the temporary protocol data, memory 10; answers back into it, into the
 // configuration images and into the ReaderInfo and DiagnosticInfo records); the reader type
 // selection; the texts of errors and status bytes; the last frames; the port handle and frame
-// support of the library's reader object; and configuration parameters by name.
+// support of the library's reader object; configuration parameters by name; and the three
+// transponder tables with their operations.
 //
 // The library's reader object is made and released by the reader module on top of this class
 // (SetReaderHandle); until then every library operation answers -110.
@@ -27,6 +28,7 @@
 #include <vector>
 
 #include "datamodel/qsdm_database.h"
+#include "datamodel/transponder_tables.h"
 #include "reader/reader_info.h"
 
 class ReaderCommandContext;
@@ -49,11 +51,14 @@ inline constexpr int kReaderTextCapacity = 256;
 
 class QSDM_VRXReader : public QSDM_DataBase {
 public:
-    QSDM_VRXReader();
+    // `files` makes the reader configuration file of SerializeConfigFile (and, for the reader
+    // module, its profile file); without a maker that file answers -118.
+    explicit QSDM_VRXReader(const ReaderFileKinds& files = {});
     ~QSDM_VRXReader() override;
 
     int UnsupportedOperation(std::uint32_t operation) override;
-    // The reader configuration file is not written yet: records and answers -118.
+    // Reads (`read`) or writes the reader configuration file `fileName` through a fresh
+    // configuration file module: its result, -118 without a maker; recorded.
     int SerializeConfigFile(bool read, const char* fileName) override;
 
     // Runs the reader command `controlByte`: 0 or more the reader's status, negative an error
@@ -87,6 +92,10 @@ public:
     // Describes reader type `readerType`: model name, configuration block size and counts,
     // desktop flag and parameter namespace. 0, or -122 (unknown) or -123 (refused); recorded.
     int SetReaderType(std::uint32_t readerType) override;
+    // The configuration images of a configuration file: memory 3, then memory 4 - stored only
+    // when the reader type has a working copy, and not loaded for type 140. The last result.
+    int LoadConfigImages(ImageDocument* document) override;
+    int StoreConfigImages(ImageDocument* document) override;
 
     int GetLastErrorCode() override;
     int GetLastStatusByte() override;
@@ -96,6 +105,10 @@ public:
     int FormatErrorText(char* text, int code) override;
     const char* StatusTextOf(std::uint8_t status) override;
     int FormatStatusText(char* text, std::uint8_t status) override;
+
+    // Overwrites the key in the request fields of the login (0xAE) with zeros: a key is kept
+    // there only while it is used. Not recorded.
+    void WipeLoginKey();
 
     // The model name of the current reader type from the class library's name table.
     const char* GetReaderTypeName() const;
@@ -129,10 +142,71 @@ public:
     // The name of a transponder type of page 0x08; "" for a type without a name.
     static const char* TransponderTypeName(std::uint8_t type);
 
+    // ---- Transponder tables (datamodel/transponder_tables.h) ----
+
+    int GetTableValue(int index, std::uint32_t table, TableDataId id, int element,
+                      std::string* hexText) override;
+    int GetTableValue(int index, std::uint32_t table, TableDataId id, int element,
+                      unsigned char* buffer, int bufferLength) override;
+    int GetTableValue(int index, std::uint32_t table, TableDataId id,
+                      std::string* hexText) override;
+    int GetTableValue(int index, std::uint32_t table, TableDataId id, char* text,
+                      int textLength) override;
+    int GetTableValue(int index, std::uint32_t table, TableDataId id,
+                      std::uint64_t* value) override;
+    int GetTableValue(int index, std::uint32_t table, TableDataId id, unsigned int* value) override;
+    int GetTableValue(int index, std::uint32_t table, TableDataId id, unsigned char* buffer,
+                      int bufferLength) override;
+    int GetTableValue(int index, std::uint32_t table, TableDataId id,
+                      unsigned char* value) override;
+    int GetTableValue(int index, std::uint32_t table, TableDataId id, bool* value) override;
+    int SetTableValue(int index, std::uint32_t table, TableDataId id, int element,
+                      std::string hexText) override;
+    int SetTableValue(int index, std::uint32_t table, TableDataId id, int element,
+                      const unsigned char* data, int length) override;
+    int SetTableValue(int index, std::uint32_t table, TableDataId id, std::string hexText) override;
+    int SetTableValue(int index, std::uint32_t table, TableDataId id, std::uint64_t value) override;
+    int SetTableValue(int index, std::uint32_t table, TableDataId id, unsigned int value) override;
+    int SetTableValue(int index, std::uint32_t table, TableDataId id, unsigned char value) override;
+    int SetTableValue(int index, std::uint32_t table, TableDataId id, bool value) override;
+    int VerifyTableData(int index, std::uint32_t table, int firstBlock, int blockCount) override;
+    int LocateTableEntry(int startIndex, std::uint32_t table, TableDataId id,
+                         std::string text) override;
+    int LocateTableEntry(int startIndex, std::uint32_t table, TableDataId id,
+                         std::uint64_t value) override;
+    int LocateTableEntry(int startIndex, std::uint32_t table, TableDataId id,
+                         unsigned int value) override;
+    int LocateTableEntry(int startIndex, std::uint32_t table, TableDataId id,
+                         unsigned char value) override;
+    int LocateTableEntry(int startIndex, std::uint32_t table, TableDataId id, bool value) override;
+    int ResizeTable(std::uint32_t table, int size) override;
+    int GetTableCapacity(std::uint32_t table) override;
+    int GetTableFill(std::uint32_t table) override;
+    int ClearTable(std::uint32_t table, int mode) override;
+    // A whole field of an ISO entry from bytes.
+    virtual int SetTableValue(int index, std::uint32_t table, TableDataId id,
+                              const unsigned char* data, int length);
+    // The entries of table 1 or 2 in a layout of their own.
+    virtual int ResizeTable(std::uint32_t table, int size, int blocks, int blockSize, int blocks2,
+                            int blockSize2);
+
+    // Stores the records of a buffered-read answer of `controlByte` (0x21, 0x22 or 0x74), the
+    // bytes `data` received, into table 1 from entry 0, as the record format and count in the
+    // temporary protocol data say; the fill counts the records stored. 0; -121 null data, -126
+    // table 1 without entries, -117 another control byte, -104 more records than entries, or
+    // the error of a record (-109 when the records run past the data). Recorded, but -121.
+    int StoreBufferedReadData(std::uint8_t controlByte, std::span<const std::uint8_t> data);
+    // Stores an answer of the channel analysis 0x68 in `mode` into table 3; recorded.
+    virtual int StoreChannelAnalysis(std::uint8_t mode,
+                                     std::span<const std::uint32_t, kChannelAnalysisWords> words);
+
+    const TransponderTables& GetTransponderTables() const { return transponderTables_; }
+
 protected:
     // Writes the outcome record for `result` and returns it.
     int RecordLastError(int result);
     ReaderInfo& MutableReaderInfo() { return readerInfo_; }
+    TransponderTables& MutableTransponderTables() { return transponderTables_; }
     using QSDM_DataBase::SetReaderHandle;
 
 private:
@@ -143,10 +217,12 @@ private:
     // Copies `count` output records of 0x72 from memory 10 into `records` (room for 8).
     int BuildOutputRecords(std::uint8_t count, std::uint8_t* records);
 
+    ReaderFileKinds readerFiles_;
     bool desktopReader_ = false;
     DiagnosticInfo diagnosticInfo_{};
     ReaderInfo readerInfo_{};
     PeripheralDeviceMap peripheralDevices_;
+    TransponderTables transponderTables_;
     // Request and answer of the command being run.
     std::vector<std::uint8_t> commandData_;
 };

@@ -15,6 +15,8 @@ namespace {
 constexpr std::size_t kActivationForms[] = {0, 1, 3, 4, 7};
 // Flags and package number.
 constexpr std::size_t kFrameFields = 3;
+// The SVE.JOTA form: 01, the bank (two bytes), 01 and three version numbers.
+constexpr std::size_t kJotaActivationFields = 7;
 
 Reply Refuse(std::uint8_t loaderError) {
     return Reply{kStatusLoaderError, {loaderError}, false};
@@ -87,6 +89,11 @@ Reply FlashLoader::Handle(const Command& command) {
             reply.frameLimit = static_cast<std::size_t>(fault->value);
             return reply;
         }
+        case FlashFaultKind::kLateAnswer: {
+            Reply reply = Serve(target, function, fields);
+            reply.delayMs = fault->value;
+            return reply;
+        }
         case FlashFaultKind::kLateReturn: {
             Reply reply = Serve(target, function, fields);
             if (reply.outage.restart) {
@@ -119,7 +126,9 @@ Reply FlashLoader::Serve(std::uint8_t target, std::uint8_t function,
     if (!Serves(options_.readerType, target)) {
         return Refuse(kLoaderUnknownTarget);
     }
-    if (target == kTargetRfc && !started_) {
+    const bool jota = function == kFunctionActivate ? fields.size() == kJotaActivationFields
+                                                    : ActiveFor(target) && pass_.jotaBank;
+    if (target == kTargetRfc && !started_ && !jota) {
         return Refuse(kLoaderNotStarted);
     }
     switch (function) {
@@ -144,6 +153,9 @@ Reply FlashLoader::Activate(std::uint8_t target, std::span<const std::uint8_t> f
         return StatusReply(kStatusWrongLength);
     }
     OpenPass(target);
+    if (fields.size() == kJotaActivationFields) {
+        pass_.jotaBank = (static_cast<unsigned>(fields[1]) << 8) | fields[2];
+    }
     Reply reply;
     AppendBigEndian16(reply.data, packetLength_);
     AppendBigEndian16(reply.data, static_cast<unsigned>(options_.loaderTimeoutMs));
@@ -156,6 +168,15 @@ Reply FlashLoader::Delete(std::uint8_t target, std::span<const std::uint8_t> fie
     }
     if (!ActiveFor(target)) {
         return Refuse(kLoaderNotActivated);
+    }
+    if (profile_.writesOnDelete) {
+        if (!pass_.complete) {
+            return Refuse(kLoaderImageIncomplete);
+        }
+        pass_.written = true;
+        writingUntil_ =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(options_.flashWriteMs);
+        return StatusReply(kStatusOk);
     }
     OpenPass(target);  // the erased flash holds nothing of the pass
     return StatusReply(kStatusOk);
@@ -192,12 +213,33 @@ Reply FlashLoader::Upload(std::uint8_t target, std::span<const std::uint8_t> fie
     pass_.lastSize = package.size();
     if ((flags & kFlagMorePackages) == 0) {
         pass_.complete = true;
-        captured_[target] = pass_.image;
-        if (!options_.captureDir.empty()) {
-            captureError_ = WriteCapture(options_.captureDir, target, pass_.image);
-        }
+        Capture();
     }
     return StatusReply(kStatusOk);
+}
+
+void FlashLoader::Capture() {
+    if (pass_.jotaBank) {
+        if (!options_.captureDir.empty()) {
+            captureError_ = WriteCapture(options_.captureDir, JotaCaptureFileName(*pass_.jotaBank),
+                                         pass_.image);
+        }
+        return;
+    }
+    captured_[pass_.target] = pass_.image;
+    const int number = ++imageCounts_[pass_.target];
+    if (!options_.captureDir.empty()) {
+        captureError_ =
+            WriteCapture(options_.captureDir, CaptureFileName(pass_.target, number), pass_.image);
+        if (captureError_.empty()) {
+            captureError_ =
+                WriteCapture(options_.captureDir, CaptureFileName(pass_.target), pass_.image);
+        }
+    }
+}
+
+bool FlashLoader::Writing() const {
+    return std::chrono::steady_clock::now() < writingUntil_;
 }
 
 bool FlashLoader::IsResend(std::uint8_t flags, unsigned number,
@@ -218,7 +260,7 @@ std::optional<Reply> FlashLoader::RefuseEndOfPass(std::uint8_t target,
     if (!ActiveFor(target)) {
         return Refuse(kLoaderNotActivated);
     }
-    if (!pass_.complete) {
+    if (!pass_.complete || (profile_.writesOnDelete && !pass_.written)) {
         return Refuse(kLoaderImageIncomplete);
     }
     return std::nullopt;
@@ -233,6 +275,7 @@ Reply FlashLoader::Reset(std::uint8_t target, std::span<const std::uint8_t> fiel
     Reply reply = StatusReply(kStatusOk);
     reply.outage = Outage::Reboot(options_.rebootMs);
     reply.outage.tcp = !profile_.tcpKeptOnReset;
+    reply.outage.usb = !profile_.usbKeptOnReset;
     return reply;
 }
 

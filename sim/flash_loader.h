@@ -19,9 +19,16 @@
 // reader; when the image was the RF controller's, the reader comes back with the new firmware
 // version (SimOptions::newFirmware, else the old one with its minor number raised by one).
 //
+// Where the type's loader writes its flash after the upload (FlashProfile::writesOnDelete), a
+// delete is refused until the image is complete; then it makes the loader write for
+// SimOptions::flashWriteMs, and the reset needs that write. An activation of the RF-controller
+// target in the bank form with version bytes (seven bytes after the function) addresses an
+// SVE.JOTA module bank: it needs no start of the loader, and its image is captured by bank.
+//
 // Thread-safety: none; the simulator's lock guards the loader.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -66,6 +73,8 @@ public:
     const std::vector<FlashRequest>& requests() const { return requests_; }
     // What went wrong writing the capture folder last (empty when nothing did).
     const std::string& captureError() const { return captureError_; }
+    // The loader is writing its flash after the upload.
+    bool Writing() const;
 
 private:
     struct Pass {
@@ -77,6 +86,8 @@ private:
         bool complete = false;
         std::uint8_t lastFlags = 0;
         std::size_t lastSize = 0;
+        std::optional<unsigned> jotaBank;  // an SVE.JOTA module bank's pass
+        bool written = false;              // the loader wrote the image after the upload
     };
 
     Reply Serve(std::uint8_t target, std::uint8_t function, std::span<const std::uint8_t> fields);
@@ -93,6 +104,7 @@ private:
     void OpenPass(std::uint8_t target);
     bool ActiveFor(std::uint8_t target) const { return pass_.active && pass_.target == target; }
     bool IsResend(std::uint8_t flags, unsigned number, std::span<const std::uint8_t> package) const;
+    void Capture();
     void Record(std::uint8_t target, std::uint8_t function, std::span<const std::uint8_t> fields);
 
     const SimOptions options_;
@@ -105,6 +117,9 @@ private:
     bool installPending_ = false;
     bool wlanInstallPending_ = false;
     std::map<std::uint8_t, std::vector<std::uint8_t>> captured_;
+    // Complete images so far, per target, for the numbered capture files.
+    std::map<std::uint8_t, int> imageCounts_;
+    std::chrono::steady_clock::time_point writingUntil_{};
     std::vector<FlashRequest> requests_;
     std::string captureError_;
 };

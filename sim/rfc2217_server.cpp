@@ -260,7 +260,7 @@ void ServeRfc2217(Simulator& simulator, int fd) {
 
 void ServeStream(Simulator& simulator, int fd) {
     StreamSession session(
-        [&](std::span<const std::uint8_t> frame) { return simulator.Process(frame, true); });
+        [&](std::span<const std::uint8_t> frame) { return simulator.ProcessStream(frame); });
     ServeConnection(simulator, fd,
                     [&](std::span<const std::uint8_t> received) { return session.Feed(received); });
 }

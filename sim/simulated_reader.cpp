@@ -1,6 +1,8 @@
 #include "sim/simulated_reader.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include "sim/flash_codes.h"
 #include "sim/peripheral_bus.h"
@@ -55,7 +57,15 @@ void SimulatedReader::RegisterReaderCommands() {
         const PageData page = ReaderInfoPage(options_, profile_, 0x00);
         return Data({page.begin(), page.begin() + kSoftVersionSize});
     });
-    SetHandler(0x66, [this](const Command& c) { return ReaderInfo(c); });
+    SetHandler(0x66, [this](const Command& c) {
+        if (flash_.Writing()) {
+            // Busy writing its flash: the reader information waits.
+            Reply busy;
+            busy.silent = true;
+            return busy;
+        }
+        return ReaderInfo(c);
+    });
     SetHandler(0x6A, ok);
     SetHandler(0x6E, [this](const Command& c) { return Diagnostic(c); });
     SetHandler(0x74, [this](const Command&) {
@@ -115,6 +125,9 @@ std::vector<std::uint8_t> SimulatedReader::Answer(std::span<const std::uint8_t> 
     *outage = reply.restart ? Outage::Reboot(options_.rebootMs) : reply.outage;
     if (reply.silent) {
         return {};
+    }
+    if (reply.delayMs > 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(reply.delayMs));
     }
     std::vector<std::uint8_t> payload;
     payload.reserve(reply.data.size() + 1);

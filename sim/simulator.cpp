@@ -194,6 +194,7 @@ void Simulator::Supervise() {
         StartNetworkTransports(outage.tcp, outage.usb);
         lock.lock();
         online_ = online_ || outage.serial;
+        streamsHeld_ = false;
         changed_.notify_all();
     }
 }
@@ -209,11 +210,28 @@ std::vector<std::uint8_t> Simulator::Process(std::span<const std::uint8_t> frame
     if (!online_ || !lineMatches) {
         return {};
     }
+    return AnswerLocked(frame);
+}
+
+std::vector<std::uint8_t> Simulator::ProcessStream(std::span<const std::uint8_t> frame) {
+    std::unique_lock lock(mutex_);
+    // Through an outage that keeps the stream connections, the connection's buffer holds the
+    // request until the reader is back to read it. (An outage that drops them closes this
+    // connection; nothing waits then.)
+    changed_.wait(lock, [this] { return online_ || stopping_ || !streamsHeld_; });
+    if (!online_ || stopping_) {
+        return {};
+    }
+    return AnswerLocked(frame);
+}
+
+std::vector<std::uint8_t> Simulator::AnswerLocked(std::span<const std::uint8_t> frame) {
     Outage outage;
     auto answer = reader_->Answer(frame, &outage);
     if (outage.any()) {
         online_ = online_ && !outage.serial;
         LeaveNetworkPorts(outage.tcp, outage.usb);
+        streamsHeld_ = !online_ && !outage.tcp && !outage.usb;
         if (answer.empty()) {
             // The answer was lost: nothing goes out to wait for.
             outagesRequested_.push_back(outage);

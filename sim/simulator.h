@@ -76,6 +76,9 @@ public:
     // For the transports: the answer to one frame (empty while the reader is away or when the
     // line's settings do not match), and the hook after an answer went out.
     std::vector<std::uint8_t> Process(std::span<const std::uint8_t> frame, bool lineMatches);
+    // The same for a stream connection (TCP/IP, USB): one that outlives an outage holds a
+    // request that arrives meanwhile, and the reader answers it once it is back.
+    std::vector<std::uint8_t> ProcessStream(std::span<const std::uint8_t> frame);
     void AfterSend();
     const SimOptions& options() const { return options_; }
 
@@ -88,6 +91,8 @@ private:
     // it has gone. The supervisor ends the connections later. The caller holds mutex_.
     void LeaveNetworkPorts(bool tcp, bool usb);
     void Supervise();
+    // The caller holds the lock and the reader is online.
+    std::vector<std::uint8_t> AnswerLocked(std::span<const std::uint8_t> frame);
     template <typename T>
     void SetEndpoint(T* field, const T& value);
 
@@ -96,6 +101,8 @@ private:
     std::condition_variable changed_;
     std::unique_ptr<SimulatedReader> reader_;
     bool online_ = true;  // serial lines answer
+    // The reader is away, and the stream connections stay open through it.
+    bool streamsHeld_ = false;
     // The outage that follows the answer going out, and those the supervisor is to run.
     std::optional<Outage> outagePending_;
     std::deque<Outage> outagesRequested_;

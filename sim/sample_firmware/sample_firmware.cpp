@@ -141,7 +141,8 @@ int FillSampleFirmware(const SampleFirmwareOptions& options, QSDM_FwUpdBase& hol
         reader.hasPortTypes = true;
         reader.portTypes = options.portTypes.value_or(kAllPortTypes);
     }
-    if (const std::optional<std::uint32_t> region = SimulatedRegion(options.readerType)) {
+    if (const std::optional<std::uint32_t> region =
+            options.region ? options.region : SimulatedRegion(options.readerType)) {
         reader.hasRegion = true;
         reader.region = *region;
     }
@@ -160,14 +161,28 @@ int FillSampleFirmware(const SampleFirmwareOptions& options, QSDM_FwUpdBase& hol
     if (reader.readerAssemblies.empty()) {
         return kQsdmErrParameterOutOfRange;
     }
-    for (std::size_t index = 0; index < controllers.size(); ++index) {
-        auto part = std::make_unique<FwUpdControllerPart>();
-        if (const int code = FillPart(options, controllers[index], index, *part); code != kQsdmOk) {
-            holder.DeleteAllParts();
-            return code;
+    std::size_t index = 0;
+    for (const std::uint32_t controller : controllers) {
+        const bool banked = controller == kFwControllerRfc && !options.banks.empty();
+        const std::size_t copies = banked ? options.banks.size() : 1;
+        for (std::size_t copy = 0; copy < copies; ++copy, ++index) {
+            auto part = std::make_unique<FwUpdControllerPart>();
+            if (const int code = FillPart(options, controller, index, *part); code != kQsdmOk) {
+                holder.DeleteAllParts();
+                return code;
+            }
+            if (banked) {
+                part->hasBank = true;
+                part->bankNumber = options.banks[copy];
+            }
+            if (!options.subTypes.empty()) {
+                part->controllerSubType =
+                    options.subTypes[std::min(index, options.subTypes.size() - 1)];
+            }
+            part->accReset = controller == kFwControllerRfc && options.accReset;
+            holder.Parts().emplace(controller, std::move(part));
+            holder.UpdateList().push_back(controller);
         }
-        holder.Parts().emplace(controllers[index], std::move(part));
-        holder.UpdateList().push_back(controllers[index]);
     }
     return kQsdmOk;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "datamodel/error_codes.h"
 #include "datamodel/qsdm_database.h"
@@ -26,6 +27,7 @@ public:
         MutableParameterNamespace().emplace(name, accessConstant);
     }
     MemoryImage& Image(int memoryId) { return *ImageOf(memoryId); }
+    using QSDM_DataBase::SetBlockCount;
     // The flag byte of `block` in `memoryId`.
     unsigned char Flags(int memoryId, int block) {
         const int blockSize = GetBlockSize(memoryId);
@@ -41,10 +43,81 @@ public:
     int SetFrameSupport(int) override { return kQsdmErrNotSupported; }
     int GetFrameSupport() override { return kQsdmErrNotSupported; }
     int SetReaderType(std::uint32_t) override { return kQsdmErrNotSupported; }
+    int LoadConfigImages(ImageDocument*) override { return kQsdmErrNotSupported; }
+    int StoreConfigImages(ImageDocument*) override { return kQsdmErrNotSupported; }
     int GetLastErrorCode() override { return kQsdmErrNotSupported; }
     int GetLastStatusByte() override { return kQsdmErrNotSupported; }
     const char* ErrorTextOf(int) override { return ""; }
     int FormatErrorText(char*, int) override { return kQsdmErrNotSupported; }
     const char* StatusTextOf(std::uint8_t) override { return ""; }
     int FormatStatusText(char*, std::uint8_t) override { return kQsdmErrNotSupported; }
+
+    int GetTableValue(int, std::uint32_t, TableDataId, int, std::string*) override {
+        return kQsdmErrNotSupported;
+    }
+    int GetTableValue(int, std::uint32_t, TableDataId, int, unsigned char*, int) override {
+        return kQsdmErrNotSupported;
+    }
+    int GetTableValue(int, std::uint32_t, TableDataId, std::string*) override {
+        return kQsdmErrNotSupported;
+    }
+    int GetTableValue(int, std::uint32_t, TableDataId, char*, int) override {
+        return kQsdmErrNotSupported;
+    }
+    int GetTableValue(int, std::uint32_t, TableDataId, std::uint64_t*) override {
+        return kQsdmErrNotSupported;
+    }
+    int GetTableValue(int, std::uint32_t, TableDataId, unsigned int*) override {
+        return kQsdmErrNotSupported;
+    }
+    int GetTableValue(int, std::uint32_t, TableDataId, unsigned char*, int) override {
+        return kQsdmErrNotSupported;
+    }
+    int GetTableValue(int, std::uint32_t, TableDataId, unsigned char*) override {
+        return kQsdmErrNotSupported;
+    }
+    int GetTableValue(int, std::uint32_t, TableDataId, bool*) override {
+        return kQsdmErrNotSupported;
+    }
+    int SetTableValue(int, std::uint32_t, TableDataId, int, std::string) override {
+        return kQsdmErrNotSupported;
+    }
+    int SetTableValue(int, std::uint32_t, TableDataId, int, const unsigned char*, int) override {
+        return kQsdmErrNotSupported;
+    }
+    int SetTableValue(int, std::uint32_t, TableDataId, std::string) override {
+        return kQsdmErrNotSupported;
+    }
+    int SetTableValue(int, std::uint32_t, TableDataId, std::uint64_t) override {
+        return kQsdmErrNotSupported;
+    }
+    int SetTableValue(int, std::uint32_t, TableDataId, unsigned int) override {
+        return kQsdmErrNotSupported;
+    }
+    int SetTableValue(int, std::uint32_t, TableDataId, unsigned char) override {
+        return kQsdmErrNotSupported;
+    }
+    int SetTableValue(int, std::uint32_t, TableDataId, bool) override {
+        return kQsdmErrNotSupported;
+    }
+    int VerifyTableData(int, std::uint32_t, int, int) override { return kQsdmErrNotSupported; }
+    int LocateTableEntry(int, std::uint32_t, TableDataId, std::string) override {
+        return kQsdmErrNotSupported;
+    }
+    int LocateTableEntry(int, std::uint32_t, TableDataId, std::uint64_t) override {
+        return kQsdmErrNotSupported;
+    }
+    int LocateTableEntry(int, std::uint32_t, TableDataId, unsigned int) override {
+        return kQsdmErrNotSupported;
+    }
+    int LocateTableEntry(int, std::uint32_t, TableDataId, unsigned char) override {
+        return kQsdmErrNotSupported;
+    }
+    int LocateTableEntry(int, std::uint32_t, TableDataId, bool) override {
+        return kQsdmErrNotSupported;
+    }
+    int ResizeTable(std::uint32_t, int) override { return kQsdmErrNotSupported; }
+    int GetTableCapacity(std::uint32_t) override { return kQsdmErrNotSupported; }
+    int GetTableFill(std::uint32_t) override { return kQsdmErrNotSupported; }
+    int ClearTable(std::uint32_t, int) override { return kQsdmErrNotSupported; }
 };

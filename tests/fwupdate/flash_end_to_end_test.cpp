@@ -4,6 +4,9 @@
 // holds and comes back with its new firmware.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -12,9 +15,11 @@
 #include "sim/sample_firmware/sample_firmware.h"
 #include "sim/sample_firmware/sample_firmware_images.h"
 #include "tests/fwupdate/flash_fixture.h"
+#include "tests/fwupdate/prompting_user_interface.h"
 
 namespace {
 
+using flash_fixture::Bytes;
 using flash_fixture::FlashProcedureTest;
 using flash_fixture::Transport;
 
@@ -25,8 +30,8 @@ const std::vector<std::uint8_t> kSimulatedRevisions = {0, 1};
 constexpr std::size_t kImageSize = 10000;
 constexpr std::uint64_t kSeed = 7;
 
-class EndToEndTest : public FlashProcedureTest,
-                     public ::testing::WithParamInterface<std::tuple<std::uint32_t, Transport>> {
+// A sample firmware file flashed through the engine's callback mode.
+class SampleFileTest : public FlashProcedureTest {
 protected:
     void SetUp() override {
         FlashProcedureTest::SetUp();
@@ -37,30 +42,59 @@ protected:
         FlashProcedureTest::TearDown();
     }
 
-    // The version-2 sample file of `readerType`.
-    std::string SampleFile(std::uint32_t readerType) {
+    // The version-2 sample file of `readerType`, as `adapt` changes its options.
+    std::string SampleFile(
+        std::uint32_t readerType,
+        const std::function<void(sim::SampleFirmwareOptions&)>& adapt = nullptr) {
         sim::SampleFirmwareOptions options;
         options.readerType = readerType;
         options.readerRevisions = kSimulatedRevisions;
         options.imageSize = kImageSize;
         options.seed = kSeed;
+        if (adapt) {
+            adapt(options);
+        }
         std::vector<std::string> written;
         EXPECT_EQ(sim::WriteSampleFirmware(options, folder_.Path(), written), 0);
         return folder_.File("sample_type" + std::to_string(readerType) + "_v2.vorn.fw.xml");
     }
 
+    // Runs the file through the callback mode; the run's result.
+    int Flash(const std::string& file) {
+        // The serial search is the reader module's; the pseudo-terminal answers at its first
+        // speed.
+        const int flags = FWUPD_MODE_CALLBACK | FWUPD_FLAG_NO_BAUD_SCAN;
+        platform::ClockSpeedScope fast(timing_.speed);
+        return engine_.StartUpdate(&calls_, file.c_str(), nullptr, folder_.Path().c_str(), flags,
+                                   fixture::RecordCallback);
+    }
+    void ExpectDone() {
+        ASSERT_FALSE(calls_.empty());
+        EXPECT_EQ(calls_.back(), (fixture::CallbackCall{0, FWUPD_CB_DONE, 0, 0, false, ""}));
+    }
+    // The image of the n-th part of a sample file (0 the first).
+    static Bytes SampleImage(std::size_t part) {
+        return sim::SampleImageBytes(kImageSize, kSeed * 1000003u + part);
+    }
+    std::string Captured(const std::string& name) const { return folder_.Read("capture/" + name); }
+    static std::string Text(const Bytes& bytes) { return {bytes.begin(), bytes.end()}; }
+
     platform::ToneHandler previousTone_;
 };
+
+class EndToEndTest : public SampleFileTest,
+                     public ::testing::WithParamInterface<std::tuple<std::uint32_t, Transport>> {};
 
 TEST_P(EndToEndTest, SampleFileIsFlashedThroughTheCallbackMode) {
     const auto [readerType, transport] = GetParam();
     auto options = Options(readerType, transport);
     options.hardwareType = kSamFitted;
     Start(options, /*identify=*/false);
-    EXPECT_EQ(UpdateFromFile(SampleFile(readerType)), 0) << Texts();
+    const std::string file = SampleFile(readerType);
+    EXPECT_EQ(Flash(file), 0) << Texts();
+    ExpectDone();
     // The sample image, as the decoder takes it out of the file's records.
-    EXPECT_EQ(simulator_->CapturedImage(sim::kTargetRfc),
-              sim::SampleImageBytes(kImageSize, kSeed * 1000003u));
+    EXPECT_EQ(simulator_->CapturedImage(sim::kTargetRfc), SampleImage(0));
     EXPECT_TRUE(BackWithVersion({2, 2, 0})) << Texts();
 }
 
@@ -72,5 +106,174 @@ INSTANTIATE_TEST_SUITE_P(
         return "Type" + std::to_string(std::get<0>(info.param)) + "_" +
                flash_fixture::TransportName(std::get<1>(info.param));
     });
+
+// Sample files of the reader types whose RF controller restarts through the loader, waits for
+// its bootloader, or is flashed bank by bank, and of the SVE.JOTA module banks: each image the
+// file holds arrives once, in its own capture file.
+struct SampleRun {
+    const char* name;
+    std::uint32_t readerType;
+    Transport transport;
+    std::function<void(sim::SampleFirmwareOptions&)> adapt;
+    // The capture files that must hold the file's images, in part order.
+    std::vector<const char*> captures;
+    // The version the RF controller comes back with: one minor step per image it took.
+    std::optional<sim::FirmwareVersion> newFirmware;
+};
+
+class SampleRunTest : public SampleFileTest, public ::testing::WithParamInterface<SampleRun> {};
+
+TEST_P(SampleRunTest, EveryImageOfTheFileArrivesOnce) {
+    const SampleRun& row = GetParam();
+    auto options = Options(row.readerType, row.transport);
+    options.hardwareType = kSamFitted;
+    Start(options, /*identify=*/false);
+    EXPECT_EQ(Flash(SampleFile(row.readerType, row.adapt)), 0) << Texts();
+    ExpectDone();
+    for (std::size_t part = 0; part < row.captures.size(); ++part) {
+        EXPECT_EQ(Captured(row.captures[part]), Text(SampleImage(part))) << row.captures[part];
+    }
+    if (row.newFirmware) {
+        EXPECT_TRUE(flash_test::Eventually([&] { return simulator_->Online(); }));
+        EXPECT_EQ(simulator_->Firmware(), *row.newFirmware);
+    }
+}
+
+constexpr sim::FirmwareVersion kNextVersion = {2, 2, 0};
+
+const auto kSimulatedCpu = [](sim::SampleFirmwareOptions& options) {
+    options.cpuInfo = sim::SampleCpuInfo{1, 16, 1, 512};
+};
+
+const SampleRun kSampleRuns[] = {
+    {"GH425B", 43, Transport::kTcp, nullptr, {"rfc.1.bin"}, kNextVersion},
+    {"KDR14", 83, Transport::kSerial, nullptr, {"rfc.1.bin"}, kNextVersion},
+    {"KDR13", 86, Transport::kTcp, nullptr, {"rfc.1.bin"}, kNextVersion},
+    {"KDR16", 89, Transport::kUsb, nullptr, {"rfc.1.bin"}, kNextVersion},
+    {"DoorWiseHighEnd", 112, Transport::kTcp, nullptr, {"rfc.1.bin"}, kNextVersion},
+    {"YOC", 13, Transport::kSerial, nullptr, {"rfc.1.bin"}, kNextVersion},
+    {"WrisGoCompact", 140, Transport::kTcp, nullptr, {"rfc.1.bin"}, kNextVersion},
+    {"GH420", 42, Transport::kTcp, nullptr, {"rfc.1.bin"}, kNextVersion},
+    // The simulated reader's regulation is EU.
+    {"GHW420",
+     93,
+     Transport::kSerial,
+     [](sim::SampleFirmwareOptions& options) { options.region = 1; },
+     {"rfc.1.bin"},
+     kNextVersion},
+    {"Banks",
+     45,
+     Transport::kTcp,
+     [](sim::SampleFirmwareOptions& options) {
+         options.banks = {1, 2};
+     },
+     {"rfc.1.bin", "rfc.2.bin"},
+     sim::FirmwareVersion{2, 3, 0}},
+    {"GHW45i", 351, Transport::kUsb, kSimulatedCpu, {"rfc.1.bin"}, kNextVersion},
+    {"SveJota",
+     120,
+     Transport::kTcp,
+     [](sim::SampleFirmwareOptions& options) {
+         options.controllers = {0x60001, 0x60002};
+         options.subTypes = {1, 2};
+     },
+     {"jota.1.bin", "jota.2.bin"},
+     std::nullopt},
+};
+
+INSTANTIATE_TEST_SUITE_P(RestartBanksAndModules, SampleRunTest, ::testing::ValuesIn(kSampleRuns),
+                         [](const ::testing::TestParamInfo<SampleRun>& info) {
+                             return std::string(info.param.name) + "_" +
+                                    flash_fixture::TransportName(info.param.transport);
+                         });
+
+// --- Handheld readers ---------------------------------------------------------------------------
+//
+// With a user at the device, who presses the button when a prompt asks for it: every prompt
+// that shows is closed, and the image arrives at the loader target of the part.
+
+struct HandheldFile {
+    const char* name;
+    std::uint32_t readerType;
+    Transport transport;
+    std::uint32_t controller;
+    const char* controllerVersion;
+    bool latePromptReader;
+    std::uint8_t target;
+    std::vector<std::string> prompts;
+};
+
+class HandheldFileTest : public SampleFileTest,
+                         public ::testing::WithParamInterface<HandheldFile> {};
+
+TEST_P(HandheldFileTest, SampleFileIsFlashedWithThePromptsShownAndClosed) {
+    const HandheldFile& row = GetParam();
+    sim::SimOptions options = Options(row.readerType, row.transport);
+    options.internalUpdateMs = timing_.rebootMs;
+    if (row.latePromptReader) {
+        options.bootloader[0] = 2;
+        options.bootloader[1] = 4;
+        options.flashKb = 1024;
+    }
+    Start(options, /*identify=*/false);
+    auto prompts = std::make_shared<flash_fixture::PromptRecord>();
+    engine_.mainDialog =
+        std::make_unique<flash_fixture::PromptingUserInterface>(*simulator_, prompts, true);
+    const std::string file = SampleFile(row.readerType, [&](sim::SampleFirmwareOptions& sample) {
+        sample.controllers = {row.controller};
+        sample.controllerVersion = row.controllerVersion;
+    });
+
+    EXPECT_EQ(Flash(file), 0) << Texts();
+    ExpectDone();
+    EXPECT_EQ(prompts->Events(), row.prompts);
+    EXPECT_EQ(simulator_->CapturedImage(row.target), SampleImage(0));
+}
+
+const std::vector<std::string> kStartAndFinish = {"show 12023 after 0 packages", "close 12023",
+                                                  "show 12024 after 10 packages", "close 12024"};
+const std::vector<std::string> kLateStartAndFinish = {
+    "show 12023 after 10 packages", "close 12023", "show 12024 after 10 packages", "close 12024"};
+
+INSTANTIATE_TEST_SUITE_P(
+    HandheldReaders, HandheldFileTest,
+    ::testing::Values(HandheldFile{"Type62Usb",
+                                   62,
+                                   Transport::kUsb,
+                                   kFwControllerRfc,
+                                   "01.00.00",
+                                   false,
+                                   sim::kTargetRfc,
+                                   {}},
+                      HandheldFile{"Type63Serial",
+                                   63,
+                                   Transport::kSerial,
+                                   kFwControllerRfc,
+                                   "01.00.00",
+                                   false,
+                                   sim::kTargetRfc,
+                                   {"show 12011 after 0 packages", "close 12011"}},
+                      HandheldFile{"Type64Tcp", 64, Transport::kTcp, kFwControllerRfc, "01.00.00",
+                                   false, sim::kTargetRfc, kStartAndFinish},
+                      HandheldFile{"Type64LateUsb", 64, Transport::kUsb, kFwControllerRfc,
+                                   "01.00.00", true, sim::kTargetRfc, kLateStartAndFinish},
+                      // A bootloader above the reader's 1.4 is needed, so the sequencer flashes it.
+                      HandheldFile{"Type64BootloaderTcp",
+                                   64,
+                                   Transport::kTcp,
+                                   kFwControllerBootloader,
+                                   "02.00.00",
+                                   false,
+                                   sim::kTargetBootloader,
+                                   {"show 12024 after 10 packages", "close 12024"}},
+                      HandheldFile{"Type64WlanSerial",
+                                   64,
+                                   Transport::kSerial,
+                                   kFwControllerWlan,
+                                   "01.02.00",
+                                   false,
+                                   sim::kTargetWlan,
+                                   {"show 12025 after 10 packages", "close 12025"}}),
+    [](const ::testing::TestParamInfo<HandheldFile>& info) { return info.param.name; });
 
 }  // namespace

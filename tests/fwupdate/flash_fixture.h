@@ -152,50 +152,32 @@ protected:
         Start(Options(readerType, transport));
     }
 
-    // The file's RF-controller part.
-    FwUpdControllerPart& AddPart(const Bytes& image, const char* version = "1.2.3") {
+    // The file's RF-controller part (or a part of `controllerType`).
+    FwUpdControllerPart& AddPart(const Bytes& image, const char* version = "1.2.3",
+                                 std::uint32_t controllerType = kFwControllerRfc) {
         auto part = std::make_unique<FwUpdControllerPart>();
-        part->controllerType = kFwControllerRfc;
+        part->controllerType = controllerType;
         part->data = image;
         part->SetFirmwareVersion(version);
         FwUpdControllerPart& added = *part;
-        engine_.Parts().emplace(kFwControllerRfc, std::move(part));
-        engine_.UpdateList().push_back(kFwControllerRfc);
+        engine_.Parts().emplace(controllerType, std::move(part));
+        engine_.UpdateList().push_back(controllerType);
         return added;
     }
 
-    // Runs `procedure` on the file's first RF-controller part (a part that the file does not
-    // hold when it has none) as the sequencer does, with the fast clock; returns the engine's
+    // Runs `procedure` on the file's first part of `controllerType` (a part that the file does
+    // not hold when it has none) as the sequencer does, with the fast clock; returns the engine's
     // last error.
-    int Run(FlashProcedure procedure) {
-        const auto found = engine_.Parts().find(kFwControllerRfc);
+    int Run(FlashProcedure procedure, std::uint32_t controllerType = kFwControllerRfc) {
+        const auto found = engine_.Parts().find(controllerType);
         FwUpdControllerPart absent;
-        absent.controllerType = kFwControllerRfc;
+        absent.controllerType = controllerType;
         FwUpdControllerPart& part = found != engine_.Parts().end() ? *found->second : absent;
         const FlashFlags flags{engine_.noResetInBetween, engine_.currentPartHasBank,
                                static_cast<std::uint32_t>(engine_.currentBank)};
         platform::ClockSpeedScope fast(timing_.speed);
         procedure(engine_, part, part.data, flags);
         return engine_.GetLastError();
-    }
-
-    // Updates the reader from `file` through the engine's callback mode, with the fast clock,
-    // and checks that the callback heard the end of a run without error; the run's result.
-    int UpdateFromFile(const std::string& file) {
-        // The serial search is the reader module's; the pseudo-terminal answers at its first
-        // speed.
-        const int flags = FWUPD_MODE_CALLBACK | FWUPD_FLAG_NO_BAUD_SCAN;
-        int result = 0;
-        {
-            platform::ClockSpeedScope fast(timing_.speed);
-            result = engine_.StartUpdate(&calls_, file.c_str(), nullptr, folder_.Path().c_str(),
-                                         flags, fixture::RecordCallback);
-        }
-        EXPECT_FALSE(calls_.empty());
-        if (!calls_.empty()) {
-            EXPECT_EQ(calls_.back(), (fixture::CallbackCall{0, FWUPD_CB_DONE, 0, 0, false, ""}));
-        }
-        return result;
     }
 
     // Everything the callback received as text, in one string.

@@ -24,5 +24,6 @@ public:
     void SetHardwareType(std::uint8_t hardwareType) {
         SetDataById("03 10 05 03 01 00 00", hardwareType);
     }
+    TransponderTables& MutableTables() { return MutableTransponderTables(); }
     using QSDM_VRXReader::SetReaderHandle;
 };

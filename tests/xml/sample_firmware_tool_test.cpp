@@ -167,12 +167,32 @@ TEST_F(SampleFirmwareOptions, Version2FileNamesTheTypeHighByteAsAssembly) {
     EXPECT_EQ(check.content.portTypes, (std::vector<std::string>{"TCP", "LAN", "USB"}));
 }
 
+TEST_F(SampleFirmwareOptions, BanksRegionSubTypesAndAccReset) {
+    ASSERT_EQ(Run("--type 45 --banks 1,2 --region 2 --sub-type 5,6 --acc-reset 1"), 0);
+    const IndependentCheck check =
+        CheckFirmwareFileIndependently((folder_ / "sample_type45_v2.vorn.fw.xml").string());
+    ASSERT_TRUE(check.documentChecksumMatches && check.dataCrcsMatch);
+    EXPECT_EQ(check.content.region, std::optional<std::uint32_t>(2));
+    ASSERT_EQ(check.content.controllers.size(), 2u);
+    for (std::size_t part = 0; part < 2; ++part) {
+        const GenController& controller = check.content.controllers[part];
+        EXPECT_EQ(controller.type, 2u);
+        EXPECT_EQ(controller.bank, static_cast<std::uint32_t>(part + 1));
+        EXPECT_EQ(controller.subType, part + 5u);
+        EXPECT_EQ(controller.accReset, 1u);
+    }
+    // Each bank has an image of its own.
+    EXPECT_NE(check.images[0], check.images[1]);
+}
+
 TEST_F(SampleFirmwareOptions, BadCommandLinesAreRefusedWithoutFiles) {
     for (const std::string& arguments :
          {"--type 83 --controller-version " + std::string(64, '1'), std::string("--type 0"),
           std::string("--type 83 --image-size 0"), std::string("--type 83 --controllers 11"),
           std::string("--type 83 --cpu-info 1,2,3"), std::string("--type 83 --seed x"),
-          std::string("--type 83 --reader-revisions 256"), std::string("--out-of-options 1")}) {
+          std::string("--type 83 --reader-revisions 256"), std::string("--type 45 --banks 1,x"),
+          std::string("--type 93 --region 4"), std::string("--type 42 --acc-reset 2"),
+          std::string("--out-of-options 1")}) {
         EXPECT_EQ(Run(arguments), 2) << arguments;
     }
     EXPECT_TRUE(std::filesystem::is_empty(folder_));

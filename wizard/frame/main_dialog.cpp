@@ -171,6 +171,16 @@ void QSDM_FwUpdMainDialog::EnableNextButton(BOOL enable) {
     EnableButton(IDC_NEXT, enable != FALSE);
 }
 
+void QSDM_FwUpdMainDialog::ReportSettingsNotSaved() {
+    if (settingsNotSavedReported_) {
+        return;
+    }
+    settingsNotSavedReported_ = true;
+    MessageBox("The settings could not be saved in\n" + settingsFilePath +
+                   "\n\nThe choices made now hold until the wizard is closed.",
+               nullptr, MB_OK | MB_ICONEXCLAMATION);
+}
+
 bool QSDM_FwUpdMainDialog::SetControllerLabel(int slot, std::string label) {
     if (slot < 0 || slot >= kControllerLabelSlots) {
         return false;

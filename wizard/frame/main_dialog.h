@@ -75,6 +75,10 @@ public:
     // out (false).
     bool SetControllerLabel(int slot, std::string label);
 
+    // Tells the user that the settings file could not be written, the first time only: the
+    // wizard goes on with what it holds, and saying so at every change would only nag.
+    void ReportSettingsNotSaved();
+
     // FwUpdUserInterface, called by the update worker.
     void SendProgressToPage(const char* text, int kind) override;
     void PostUpdateFinished(int result) override;
@@ -118,4 +122,6 @@ private:
     // Ends the modal loop now, or once the update worker has ended.
     void EndWhenWorkerHasEnded();
     void DeleteProtocolLog();
+
+    bool settingsNotSavedReported_ = false;
 };
