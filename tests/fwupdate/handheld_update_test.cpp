@@ -55,26 +55,6 @@ protected:
             *simulator_, prompts_, pressesButton);
     }
 
-    FwUpdControllerPart& AddPartOf(std::uint32_t controllerType, const Bytes& image,
-                                   const char* version) {
-        auto part = std::make_unique<FwUpdControllerPart>();
-        part->controllerType = controllerType;
-        part->data = image;
-        part->SetFirmwareVersion(version);
-        FwUpdControllerPart& added = *part;
-        engine_.Parts().emplace(controllerType, std::move(part));
-        engine_.UpdateList().push_back(controllerType);
-        return added;
-    }
-
-    // Runs `procedure` on the part of `controllerType`, with the fast clock.
-    int RunPart(FlashProcedure procedure, std::uint32_t controllerType) {
-        FwUpdControllerPart& part = *engine_.Parts().find(controllerType)->second;
-        platform::ClockSpeedScope fast(timing_.speed);
-        procedure(engine_, part, part.data, FlashFlags{});
-        return engine_.GetLastError();
-    }
-
     static std::size_t Count(const std::string& text, const std::string& what) {
         std::size_t count = 0;
         for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
@@ -116,11 +96,11 @@ TEST_P(HandheldUpdateTest, WritesThePartWithThePromptsAtTheirSteps) {
     StartAtDevice(HandheldOptions(row.readerType, row.transport, row.reader));
     const std::size_t packet = sim::FlashProfileOfType(row.readerType).packetLength;
     const Bytes image = flash_fixture::TestImage(3 * packet + 77);
-    AddPartOf(row.controllerType, image, row.version);
+    AddPart(image, row.version, row.controllerType);
     int timeoutBefore = 0;
     ASSERT_EQ(module_.GetPortParameter("Timeout", &timeoutBefore), 0);
 
-    EXPECT_EQ(RunPart(row.procedure, row.controllerType), 0) << Texts();
+    EXPECT_EQ(Run(row.procedure, row.controllerType), 0) << Texts();
     EXPECT_FALSE(engine_.runFailed);
     EXPECT_EQ(prompts_->Events(), row.prompts) << Texts();
     EXPECT_NE(Texts().find(row.announcement), std::string::npos) << Texts();
@@ -256,9 +236,9 @@ TEST_P(PromptChoiceTest, TheReaderDecidesWhenTheButtonIsAskedFor) {
     options.inputs = row.alreadyPressed ? 0x01 : 0x00;
     StartAtDevice(options);
     const Bytes image = flash_fixture::TestImage(3 * 1024 + 77);
-    AddPartOf(kFwControllerRfc, image, "1.2.3");
+    AddPart(image);
 
-    EXPECT_EQ(RunPart(QSDM_FwUpdModule::UpdateRfc_TBJ71, kFwControllerRfc), 0) << Texts();
+    EXPECT_EQ(Run(QSDM_FwUpdModule::UpdateRfc_TBJ71), 0) << Texts();
     EXPECT_EQ(prompts_->Events(), row.prompts);
     EXPECT_EQ(Count(Texts(), "Waiting for reconnection to Reader..."), row.reconnects ? 1u : 0u)
         << Texts();
@@ -282,9 +262,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(HandheldTest, ButtonNeverPressedFailsAfterThirtySecondsWithThePromptGone) {
     StartAtDevice(HandheldOptions(kTbj71, Transport::kTcp), /*pressesButton=*/false);
-    AddPartOf(kFwControllerRfc, flash_fixture::TestImage(500), "1.2.3");
+    AddPart(flash_fixture::TestImage(500));
 
-    EXPECT_EQ(RunPart(QSDM_FwUpdModule::UpdateRfc_TBJ71, kFwControllerRfc), FwUpdErrReconnect);
+    EXPECT_EQ(Run(QSDM_FwUpdModule::UpdateRfc_TBJ71), FwUpdErrReconnect);
     EXPECT_TRUE(engine_.runFailed);
     EXPECT_EQ(prompts_->Events(), (Events{"show 12023 after 0 packages", "close 12023"}));
     EXPECT_NE(Texts().find("Press Button by User failed after 30s elapsed."), std::string::npos);
@@ -297,9 +277,9 @@ TEST_F(HandheldTest, TheSimulatedUserPressesAfterTheSetTime) {
     options.buttonAfterMs = 50;
     StartAtDevice(options, /*pressesButton=*/false);
     const Bytes image = flash_fixture::TestImage(600);
-    AddPartOf(kFwControllerRfc, image, "1.2.3");
+    AddPart(image);
 
-    EXPECT_EQ(RunPart(QSDM_FwUpdModule::UpdateRfc_TBJ63, kFwControllerRfc), 0) << Texts();
+    EXPECT_EQ(Run(QSDM_FwUpdModule::UpdateRfc_TBJ63), 0) << Texts();
     EXPECT_EQ(prompts_->Events(), (Events{"show 12011 after 0 packages", "close 12011"}));
     EXPECT_GE(simulator_->CommandCount(0x74), 2);
     EXPECT_EQ(simulator_->CapturedImage(sim::kTargetRfc), image);
@@ -319,7 +299,7 @@ class PressWaitEndTest : public HandheldTest, public ::testing::WithParamInterfa
 TEST_P(PressWaitEndTest, ClosesThePrompt) {
     const PressWaitEnd& row = GetParam();
     StartAtDevice(HandheldOptions(kTbj63, Transport::kSerial), /*pressesButton=*/false);
-    AddPartOf(kFwControllerRfc, flash_fixture::TestImage(600), "1.2.3");
+    AddPart(flash_fixture::TestImage(600));
     auto& user = static_cast<flash_fixture::PromptingUserInterface&>(engine_.UserInterface());
     user.onShow = [&](int) {
         if (row.statusAtFirstPoll) {
@@ -330,7 +310,7 @@ TEST_P(PressWaitEndTest, ClosesThePrompt) {
         }
     };
 
-    EXPECT_EQ(RunPart(QSDM_FwUpdModule::UpdateRfc_TBJ63, kFwControllerRfc), row.result) << Texts();
+    EXPECT_EQ(Run(QSDM_FwUpdModule::UpdateRfc_TBJ63), row.result) << Texts();
     EXPECT_EQ(engine_.runFailed, row.failed);
     EXPECT_EQ(prompts_->Events(), (Events{"show 12011 after 0 packages", "close 12011"}));
     EXPECT_EQ(simulator_->CommandCount(0x55), 0);
@@ -358,10 +338,10 @@ TEST_P(CpuResetTest, AReaderAskingForIt) {
     options.rebootMs = row.rebootMs;
     StartAtDevice(options);
     const Bytes image = flash_fixture::TestImage(500);
-    AddPartOf(kFwControllerRfc, image, "1.2.3");
+    AddPart(image);
     simulator_->InjectFault({0x74, sim::FaultKind::kStatus, 0x10, 1});
 
-    EXPECT_EQ(RunPart(QSDM_FwUpdModule::UpdateRfc_TBJ71, kFwControllerRfc), row.result) << Texts();
+    EXPECT_EQ(Run(QSDM_FwUpdModule::UpdateRfc_TBJ71), row.result) << Texts();
     EXPECT_EQ(simulator_->CommandCount(0x63), 1);
     EXPECT_NE(Texts().find(std::string("Waiting for CPU Reset...") + row.outcome),
               std::string::npos)
@@ -385,11 +365,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(HandheldTest, LostPackageAnswerOnTcpReconnectsAndRepeats) {
     StartAtDevice(HandheldOptions(kTbj71, Transport::kTcp, kLatePromptReader));
     const Bytes image = flash_fixture::TestImage(3 * 1024 + 77);
-    AddPartOf(kFwControllerRfc, image, "1.2.3");
+    AddPart(image);
     simulator_->InjectFlashFault(
         {sim::kFunctionUpload, sim::FlashFaultKind::kNoAnswer, 0, /*pass=*/1, /*package=*/2});
 
-    EXPECT_EQ(RunPart(QSDM_FwUpdModule::UpdateRfc_TBJ71, kFwControllerRfc), 0) << Texts();
+    EXPECT_EQ(Run(QSDM_FwUpdModule::UpdateRfc_TBJ71), 0) << Texts();
     const std::string texts = Texts();
     const auto repeat = texts.find("Update will be repeated for 2. time");
     ASSERT_NE(repeat, std::string::npos) << texts;
@@ -411,11 +391,11 @@ class LostAnswersTest : public HandheldTest, public ::testing::WithParamInterfac
 TEST_P(LostAnswersTest, FourPassesWithoutAnswersEndTheUpload) {
     const LostAnswers& row = GetParam();
     StartAtDevice(HandheldOptions(kTbj71, Transport::kTcp, kLatePromptReader));
-    AddPartOf(row.controllerType, flash_fixture::TestImage(3 * 1024 + 77), "1.2.3");
+    AddPart(flash_fixture::TestImage(3 * 1024 + 77), "1.2.3", row.controllerType);
     simulator_->InjectFlashFault({sim::kFunctionUpload, sim::FlashFaultKind::kNoAnswer, 0, 0,
                                   /*package=*/1, /*count=*/-1});
 
-    EXPECT_EQ(RunPart(row.procedure, row.controllerType), FwUpdErrUpload) << Texts();
+    EXPECT_EQ(Run(row.procedure, row.controllerType), FwUpdErrUpload) << Texts();
     EXPECT_TRUE(engine_.runFailed);
     EXPECT_EQ(Requests(sim::kFunctionActivate).size(), 4u);
     EXPECT_EQ(Count(Texts(), "Waiting for reconnection to Reader...OK"), 3u) << Texts();
@@ -438,13 +418,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(HandheldTest, LostActivationAnswersRepeatTheActivationUpToFiveTimes) {
     StartAtDevice(HandheldOptions(kTbj71, Transport::kTcp, kLatePromptReader));
-    AddPartOf(kFwControllerRfc, flash_fixture::TestImage(500), "1.2.3");
+    AddPart(flash_fixture::TestImage(500));
     simulator_->InjectFlashFault(
         {sim::kFunctionActivate, sim::FlashFaultKind::kNoAnswer, 0, 0, 0, /*count=*/-1});
     // How long the library waits (in real time) for each activation that gets no answer.
     ASSERT_EQ(module_.SetPortParameter("Timeout", 1000), 0);
 
-    EXPECT_EQ(RunPart(QSDM_FwUpdModule::UpdateRfc_TBJ71, kFwControllerRfc), FwUpdErrActivation);
+    EXPECT_EQ(Run(QSDM_FwUpdModule::UpdateRfc_TBJ71), FwUpdErrActivation);
     EXPECT_EQ(Requests(sim::kFunctionActivate).size(), 4u);
     EXPECT_NE(Texts().find("Update will be repeated for 4. time"), std::string::npos) << Texts();
     // No image was touched: no warning about a reader that may not work.
@@ -467,9 +447,9 @@ TEST_P(PackageLimitTest, PackagesOf257Bytes) {
     options.packetLength = 257;
     StartAtDevice(options);
     const Bytes image = flash_fixture::TestImage(600);
-    AddPartOf(kFwControllerRfc, image, "1.2.3");
+    AddPart(image);
 
-    EXPECT_EQ(RunPart(row.procedure, kFwControllerRfc), row.result) << Texts();
+    EXPECT_EQ(Run(row.procedure), row.result) << Texts();
     const bool refused = row.result != 0;
     EXPECT_EQ(Texts().find("Packet length (257) is oversized") != std::string::npos, refused);
     EXPECT_EQ(simulator_->CapturedImage(sim::kTargetRfc), refused ? Bytes{} : image);
@@ -491,10 +471,9 @@ TEST_F(HandheldTest, InternalUpdateLongerThanFiveMinutesFailsWithThePromptGone) 
     options.internalUpdateMs = 60000;
     StartAtDevice(options);
     const Bytes image = flash_fixture::TestImage(600);
-    AddPartOf(kFwControllerWlan, image, "2.0.1");
+    AddPart(image, "2.0.1", kFwControllerWlan);
 
-    EXPECT_EQ(RunPart(QSDM_FwUpdModule::UpdateWlanModule_TBJ71, kFwControllerWlan),
-              FwUpdErrReconnect);
+    EXPECT_EQ(Run(QSDM_FwUpdModule::UpdateWlanModule_TBJ71, kFwControllerWlan), FwUpdErrReconnect);
     EXPECT_TRUE(engine_.runFailed);
     EXPECT_EQ(simulator_->CapturedImage(sim::kTargetWlan), image);
     EXPECT_EQ(prompts_->Events(), (Events{"show 12025 after 1 packages", "close 12025"}));
