@@ -11,6 +11,7 @@
 #include "fwupdate/fwupd_module.h"
 #include "fwupdate/port_handle_kind.h"
 #include "fwupdate/procedures/flash_session.h"
+#include "fwupdate/procedures/rfc_procedure_start.h"
 #include "fwupdate/text_format.h"
 #include "fwupdate/version_text.h"
 #include "reader/qsdm_vrx_reader_module.h"
@@ -27,17 +28,6 @@ constexpr int kTbj63MaxPacketLength = 256;
 // The WLAN module installs its image on its own after the upload, which "can take several
 // minutes"; the wait allows five.
 constexpr int kInternalUpdateLimitSeconds = 300;
-
-// Steps of every handheld procedure before its first own step: the part, the progress display,
-// the saved port time-out and the USB device ID.
-bool Prepare(FlashSession& session, FwUpdControllerPart& part, std::span<const std::uint8_t> image,
-             const FlashFlags& flags) {
-    if (!session.TakeSinglePart(part, image, flags.hasBank)) {
-        return false;
-    }
-    session.Begin();
-    return true;
-}
 
 // The RF controller's flash size in KB (page 0x12 bytes 4-7, big-endian); 0 when unread.
 std::uint32_t RfcFlashKb(const ReaderInfo& info) {
@@ -77,13 +67,6 @@ WritePlan Tbj71ModulePlan() {
     return plan;
 }
 
-// What the sequencer hands a procedure.
-struct PartToFlash {
-    FwUpdControllerPart& part;
-    std::span<const std::uint8_t> image;
-    const FlashFlags& flags;
-};
-
 // The bootloader and the WLAN module of a TBJ71: they differ in the target, the version line,
 // the last loader step and the wait after it.
 struct Tbj71Module {
@@ -99,9 +82,10 @@ struct Tbj71Module {
 // to wait while the reader comes back.
 void RunTbj71Module(QSDM_FwUpdModule& engine, const PartToFlash& given, Tbj71Module& module) {
     FlashSession session(engine, module.target);
-    if (!Prepare(session, given.part, given.image, given.flags)) {
+    if (!session.TakeSinglePart(given.part, given.image, given.flags.hasBank)) {
         return;
     }
+    session.Begin();
     session.Line(module.announcement);
     if (!session.Pause(1000) || !session.WriteImage(module.write)) {
         return;
@@ -123,10 +107,9 @@ void QSDM_FwUpdModule::UpdateRfc_TBJ71(QSDM_FwUpdModule& engine, FwUpdController
                                        std::span<const std::uint8_t> image,
                                        const FlashFlags& flags) {
     FlashSession session(engine, FLASH_TARGET_RFC);
-    if (!Prepare(session, part, image, flags)) {
+    if (!PrepareRfcUpdate(session, {part, image, flags})) {
         return;
     }
-    session.AnnounceUpdate();
     const bool latePrompt = TakesLatePrompt(engine.readerInfo);
     if (!session.WaitForCpuReset(kSoftwareVersion)) {
         return;
@@ -177,10 +160,9 @@ void QSDM_FwUpdModule::UpdateRfc_TBJ63(QSDM_FwUpdModule& engine, FwUpdController
                                        std::span<const std::uint8_t> image,
                                        const FlashFlags& flags) {
     FlashSession session(engine, FLASH_TARGET_RFC);
-    if (!Prepare(session, part, image, flags)) {
+    if (!PrepareRfcUpdate(session, {part, image, flags})) {
         return;
     }
-    session.AnnounceUpdate();
     // Only a reader on its serial line needs the button to start its loader.
     if (KindOfPortHandle(session.reader().GetPortHandle()) == PortHandleKind::kSerial &&
         (!session.WaitForCpuReset(kBaudRateProbe) ||
