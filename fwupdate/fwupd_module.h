@@ -256,6 +256,17 @@ public:
     // other than serial or USB. Waits 20 ms afterwards.
     int BootloaderTerminalTransceive(const std::uint8_t* data, int count, std::uint8_t* answer,
                                      int timeoutMs);
+    // --- Flash procedures: handheld readers, with prompts for the user at the device --------
+
+    static void UpdateRfc_TBJ71(QSDM_FwUpdModule& engine, FwUpdControllerPart& part,
+                                std::span<const std::uint8_t> image, const FlashFlags& flags);
+    static void UpdateRfc_TBJ63(QSDM_FwUpdModule& engine, FwUpdControllerPart& part,
+                                std::span<const std::uint8_t> image, const FlashFlags& flags);
+    static void UpdateBl_TBJ71(QSDM_FwUpdModule& engine, FwUpdControllerPart& part,
+                               std::span<const std::uint8_t> image, const FlashFlags& flags);
+    static void UpdateWlanModule_TBJ71(QSDM_FwUpdModule& engine, FwUpdControllerPart& part,
+                                       std::span<const std::uint8_t> image,
+                                       const FlashFlags& flags);
 
     // --- State ---------------------------------------------------------------------------------
 

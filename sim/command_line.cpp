@@ -288,6 +288,16 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine* re
             TerminalFault fault;
             ok = ParseTerminalFault(value, &fault);
             result->terminalFaults.push_back(fault);
+        } else if (name == "--button-after-ms") {
+            int ms = 0;
+            ok = ReadNumber(value, 0, 600000, &ms);
+            o.buttonAfterMs = ms;
+        } else if (name == "--bootloader") {
+            ok = ParseVersion(value, o.bootloader, 2);
+        } else if (name == "--flash-size") {
+            ok = ReadNumber(value, 0, 0xFFFFFFFFll, &o.flashKb);
+        } else if (name == "--internal-update-ms") {
+            ok = ReadNumber(value, 0, 600000, &o.internalUpdateMs);
         } else {
             *error = "unknown option " + name;
             return false;

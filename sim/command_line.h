@@ -10,6 +10,8 @@
 //                   [--flash-fault FUNCTION:KIND[=VALUE][:pass=P][:package=K][:count=N]]...
 //                   [--no-page P]... [--terminal-flash-ms MS] [--terminal-ncg-ms MS]
 //                   [--terminal-fault KIND[:package=K][:count=N][:text=TEXT]]...
+//                   [--button-after-ms MS] [--bootloader X.Y] [--flash-size KB]
+//                   [--internal-update-ms MS]
 // Fault kinds: no-answer, corrupt-checksum, short-frame, status (with STATUS); CONTROL is a
 // control byte or "any"; K is how many of its answers are left alone before it hits (K = 4
 // aims at the fifth); COUNT is how many answers it hits (-1 all, default 1).

@@ -5,6 +5,7 @@
 #include "sim/firmware_stamp.h"
 #include "sim/flash_capture.h"
 #include "sim/flash_codes.h"
+#include "sim/handheld.h"
 
 namespace sim {
 namespace {
@@ -28,8 +29,8 @@ void AppendBigEndian16(std::vector<std::uint8_t>& out, unsigned value) {
 }
 
 // The targets this reader's loader serves.
-bool Serves(std::uint8_t target) {
-    return target == kTargetRfc;
+bool Serves(std::uint32_t readerType, std::uint8_t target) {
+    return target == kTargetRfc || ServesExtraTarget(readerType, target);
 }
 
 }  // namespace
@@ -47,8 +48,9 @@ Reply FlashLoader::Start() {
     requests_.clear();
     Reply reply = StatusReply(options_.loaderStartStatus);
     reply.outage.ms = options_.loaderStartMs;
-    reply.outage.usb = profile_.usbReenumeratesOnStart;
-    reply.outage.tcp = profile_.tcpDropsOnStart;
+    const bool keepsPorts = KeepsPortsOnLoaderStart(options_);
+    reply.outage.usb = profile_.usbReenumeratesOnStart && !keepsPorts;
+    reply.outage.tcp = profile_.tcpDropsOnStart && !keepsPorts;
     return reply;
 }
 
@@ -122,7 +124,7 @@ void FlashLoader::Record(std::uint8_t target, std::uint8_t function,
 
 Reply FlashLoader::Serve(std::uint8_t target, std::uint8_t function,
                          std::span<const std::uint8_t> fields) {
-    if (!Serves(target)) {
+    if (!Serves(options_.readerType, target)) {
         return Refuse(kLoaderUnknownTarget);
     }
     const bool jota = function == kFunctionActivate ? fields.size() == kJotaActivationFields
@@ -139,6 +141,8 @@ Reply FlashLoader::Serve(std::uint8_t target, std::uint8_t function,
             return Upload(target, fields);
         case kFunctionReset:
             return Reset(target, fields);
+        case kFunctionStartInternalUpdate:
+            return StartInternalUpdate(target, fields);
         default:
             return Refuse(kLoaderUnknownFunction);
     }
@@ -251,7 +255,8 @@ bool FlashLoader::IsResend(std::uint8_t flags, unsigned number,
     return std::equal(package.begin(), package.end(), last);
 }
 
-Reply FlashLoader::Reset(std::uint8_t target, std::span<const std::uint8_t> fields) {
+std::optional<Reply> FlashLoader::RefuseEndOfPass(std::uint8_t target,
+                                                  std::span<const std::uint8_t> fields) const {
     if (fields.size() != kFrameFields) {
         return StatusReply(kStatusWrongLength);
     }
@@ -261,6 +266,13 @@ Reply FlashLoader::Reset(std::uint8_t target, std::span<const std::uint8_t> fiel
     if (!pass_.complete || (profile_.writesOnDelete && !pass_.written)) {
         return Refuse(kLoaderImageIncomplete);
     }
+    return std::nullopt;
+}
+
+Reply FlashLoader::Reset(std::uint8_t target, std::span<const std::uint8_t> fields) {
+    if (auto refused = RefuseEndOfPass(target, fields)) {
+        return *refused;
+    }
     installPending_ = installPending_ || target == kTargetRfc;
     pass_ = {};
     Reply reply = StatusReply(kStatusOk);
@@ -268,6 +280,27 @@ Reply FlashLoader::Reset(std::uint8_t target, std::span<const std::uint8_t> fiel
     reply.outage.tcp = !profile_.tcpKeptOnReset;
     reply.outage.usb = !profile_.usbKeptOnReset;
     return reply;
+}
+
+Reply FlashLoader::StartInternalUpdate(std::uint8_t target, std::span<const std::uint8_t> fields) {
+    if (target != kTargetWlan) {
+        return Refuse(kLoaderUnknownFunction);
+    }
+    if (auto refused = RefuseEndOfPass(target, fields)) {
+        return *refused;
+    }
+    // The module installs the image on its own and takes the reader with it meanwhile.
+    wlanInstallPending_ = true;
+    pass_ = {};
+    Reply reply = StatusReply(kStatusOk);
+    reply.outage = Outage::Reboot(options_.internalUpdateMs);
+    return reply;
+}
+
+bool FlashLoader::TakeWlanInstall() {
+    const bool pending = wlanInstallPending_;
+    wlanInstallPending_ = false;
+    return pending;
 }
 
 void FlashLoader::Rebooted(FirmwareVersion& firmware) {

@@ -65,6 +65,8 @@ public:
     // An image of `target` that came another way (the bootloader terminal): kept, captured
     // and installed at the next restart like an uploaded one.
     void Received(std::uint8_t target, const std::vector<std::uint8_t>& image);
+    // Whether the WLAN module installed an image since the last call.
+    bool TakeWlanInstall();
 
     FlashFaultPlan& faults() { return faults_; }
     bool started() const { return started_; }
@@ -97,6 +99,12 @@ private:
     Reply Delete(std::uint8_t target, std::span<const std::uint8_t> fields);
     Reply Upload(std::uint8_t target, std::span<const std::uint8_t> fields);
     Reply Reset(std::uint8_t target, std::span<const std::uint8_t> fields);
+    // Why a frame that ends a pass (reset, internal update) is refused: a wrong length, no
+    // activation of its target, or an image that is not complete; none when it may go ahead.
+    std::optional<Reply> RefuseEndOfPass(std::uint8_t target,
+                                         std::span<const std::uint8_t> fields) const;
+    // Function 0x06 (WLAN module): the module installs the complete image on its own.
+    Reply StartInternalUpdate(std::uint8_t target, std::span<const std::uint8_t> fields);
     void OpenPass(std::uint8_t target);
     bool ActiveFor(std::uint8_t target) const { return pass_.active && pass_.target == target; }
     bool IsResend(std::uint8_t flags, unsigned number, std::span<const std::uint8_t> package) const;
@@ -113,6 +121,7 @@ private:
     int passes_ = 0;
     Pass pass_;
     bool installPending_ = false;
+    bool wlanInstallPending_ = false;
     std::map<std::uint8_t, std::vector<std::uint8_t>> captured_;
     // Complete images so far, per target, for the numbered capture files.
     std::map<std::uint8_t, int> imageCounts_;

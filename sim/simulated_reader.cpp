@@ -33,7 +33,8 @@ SimulatedReader::SimulatedReader(const SimOptions& options, const ReaderProfile&
       profile_(profile),
       config_(profile.blockSize, profile.eepromBlocks, profile.ramBlocks),
       flash_(options, FlashProfileOfType(profile.type)),
-      terminal_(options) {
+      terminal_(options),
+      button_(options.buttonAfterMs) {
     std::erase_if(profile_.pages, [&](std::uint8_t page) {
         return std::find(options.noPages.begin(), options.noPages.end(), page) !=
                options.noPages.end();
@@ -63,7 +64,11 @@ void SimulatedReader::RegisterReaderCommands() {
         return reply;
     });
     SetHandler(kFlashControlByte, [this](const Command& c) { return flash_.Handle(c); });
-    SetHandler(0x63, restart);
+    SetHandler(0x63, [this](const Command&) {
+        Reply reply = StatusReply(kStatusOk);
+        reply.outage = CpuResetOutage(options_);
+        return reply;
+    });
     SetHandler(0x64, restart);
     SetHandler(0x65, [this](const Command&) {
         const PageData page = ReaderInfoPage(options_, profile_, 0x00);
@@ -80,7 +85,11 @@ void SimulatedReader::RegisterReaderCommands() {
     });
     SetHandler(0x6A, ok);
     SetHandler(0x6E, [this](const Command& c) { return Diagnostic(c); });
-    SetHandler(0x74, [this](const Command&) { return Data({options_.inputs}); });
+    SetHandler(0x74, [this](const Command&) {
+        constexpr std::uint8_t kButtonBit = 0x01;
+        return Data(
+            {static_cast<std::uint8_t>(options_.inputs | (button_.Poll() ? kButtonBit : 0))});
+    });
     SetHandler(0x80, [this](const Command& c) { return ReadConfBlock(c); });
     SetHandler(0x81, [this](const Command& c) { return WriteConfBlock(c); });
     SetHandler(0x82, [this](const Command& c) {
@@ -190,6 +199,10 @@ void SimulatedReader::Restarted() {
     loggedIn_ = false;
     config_.ReloadRam();
     terminal_.Stop();
+    button_.Release();
+    if (flash_.TakeWlanInstall()) {
+        ++options_.wlanModule[1];
+    }
     flash_.Rebooted(options_.firmware);
 }
 

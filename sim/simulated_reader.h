@@ -17,6 +17,7 @@
 #include "sim/config_memory.h"
 #include "sim/faults.h"
 #include "sim/flash_loader.h"
+#include "sim/handheld.h"
 #include "sim/reader_command.h"
 #include "sim/reader_profile.h"
 #include "sim/sim_options.h"
@@ -48,6 +49,9 @@ public:
     const ConfigMemory& config() const { return config_; }
     const ReaderProfile& profile() const { return profile_; }
     bool loggedIn() const { return loggedIn_; }
+    ReaderButton& button() { return button_; }
+    // The WLAN module's version (page 0x09).
+    const std::array<std::uint16_t, 3>& wlanModule() const { return options_.wlanModule; }
     int CommandCount(std::uint8_t controlByte) const { return counts_[controlByte]; }
 
 private:
@@ -72,6 +76,7 @@ private:
     FlashLoader flash_;
     BootloaderTerminal terminal_;
     bool terminalReader_ = false;
+    ReaderButton button_;
     std::map<std::uint8_t, CommandHandler> handlers_;
     std::array<int, 256> counts_{};
     bool loggedIn_ = false;

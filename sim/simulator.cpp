@@ -297,6 +297,16 @@ std::vector<std::uint8_t> Simulator::ConfigBlock(bool eeprom, std::size_t block)
     return {data.begin(), data.end()};
 }
 
+void Simulator::PressButton() {
+    std::lock_guard lock(mutex_);
+    reader_->button().Press();
+}
+
+std::array<std::uint16_t, 3> Simulator::WlanModule() const {
+    std::lock_guard lock(mutex_);
+    return reader_->wlanModule();
+}
+
 bool Simulator::LoggedIn() const {
     std::lock_guard lock(mutex_);
     return reader_->loggedIn();

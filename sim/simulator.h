@@ -6,6 +6,7 @@
 // Thread-safety: all public members are safe to call from any thread while it runs.
 #pragma once
 
+#include <array>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -59,6 +60,9 @@ public:
     void WithReader(const std::function<void(SimulatedReader&)>& change);
 
     int CommandCount(std::uint8_t controlByte) const;
+    // Presses the reader's button (bit 0 of what 0x74 reads) until the reader restarts.
+    void PressButton();
+    std::array<std::uint16_t, 3> WlanModule() const;
     std::vector<std::uint8_t> ConfigBlock(bool eeprom, std::size_t block) const;
     bool LoggedIn() const;
     bool Online() const;

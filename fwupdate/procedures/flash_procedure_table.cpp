@@ -25,5 +25,10 @@ FlashProcedureTable BuiltInFlashProcedures() {
     table[kUpdateSveJotaBank] = QSDM_FwUpdModule::UpdateSveJotaBank;
     // RF controller through the bootloader terminal.
     table[kUpdateRfcViaBootloaderTerminal] = QSDM_FwUpdModule::UpdateRfcViaBootloaderTerminal;
+    // Handheld readers.
+    table[kUpdateRfc_TBJ71] = QSDM_FwUpdModule::UpdateRfc_TBJ71;
+    table[kUpdateRfc_TBJ63] = QSDM_FwUpdModule::UpdateRfc_TBJ63;
+    table[kUpdateBl_TBJ71] = QSDM_FwUpdModule::UpdateBl_TBJ71;
+    table[kUpdateWlanModule_TBJ71] = QSDM_FwUpdModule::UpdateWlanModule_TBJ71;
     return table;
 }

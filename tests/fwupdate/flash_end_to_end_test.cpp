@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -12,6 +13,7 @@
 
 #include "sim/sample_firmware/sample_firmware.h"
 #include "tests/fwupdate/flash_fixture.h"
+#include "tests/fwupdate/prompting_user_interface.h"
 
 namespace {
 
@@ -182,5 +184,94 @@ INSTANTIATE_TEST_SUITE_P(RestartBanksAndModules, SampleRunTest, ::testing::Value
                              return std::string(info.param.name) + "_" +
                                     flash_fixture::TransportName(info.param.transport);
                          });
+
+// --- Handheld readers ---------------------------------------------------------------------------
+//
+// With a user at the device, who presses the button when a prompt asks for it: every prompt
+// that shows is closed, and the image arrives at the loader target of the part.
+
+struct HandheldFile {
+    const char* name;
+    std::uint32_t readerType;
+    Transport transport;
+    std::uint32_t controller;
+    const char* controllerVersion;
+    bool latePromptReader;
+    std::uint8_t target;
+    std::vector<std::string> prompts;
+};
+
+class HandheldFileTest : public SampleFileTest,
+                         public ::testing::WithParamInterface<HandheldFile> {};
+
+TEST_P(HandheldFileTest, SampleFileIsFlashedWithThePromptsShownAndClosed) {
+    const HandheldFile& row = GetParam();
+    sim::SimOptions options = Options(row.readerType, row.transport);
+    options.internalUpdateMs = timing_.rebootMs;
+    if (row.latePromptReader) {
+        options.bootloader[0] = 2;
+        options.bootloader[1] = 4;
+        options.flashKb = 1024;
+    }
+    Start(options, /*identify=*/false);
+    auto prompts = std::make_shared<flash_fixture::PromptRecord>();
+    engine_.mainDialog =
+        std::make_unique<flash_fixture::PromptingUserInterface>(*simulator_, prompts, true);
+    const std::string file = SampleFile(row.readerType, [&](sim::SampleFirmwareOptions& sample) {
+        sample.controllers = {row.controller};
+        sample.controllerVersion = row.controllerVersion;
+    });
+
+    EXPECT_EQ(Flash(file), 0) << Texts();
+    ExpectDone();
+    EXPECT_EQ(prompts->Events(), row.prompts);
+    EXPECT_EQ(simulator_->CapturedImage(row.target), SampleImage(0));
+}
+
+const std::vector<std::string> kStartAndFinish = {"show 12023 after 0 packages", "close 12023",
+                                                  "show 12024 after 10 packages", "close 12024"};
+const std::vector<std::string> kLateStartAndFinish = {
+    "show 12023 after 10 packages", "close 12023", "show 12024 after 10 packages", "close 12024"};
+
+INSTANTIATE_TEST_SUITE_P(
+    HandheldReaders, HandheldFileTest,
+    ::testing::Values(HandheldFile{"Type62Usb",
+                                   62,
+                                   Transport::kUsb,
+                                   kFwControllerRfc,
+                                   "01.00.00",
+                                   false,
+                                   sim::kTargetRfc,
+                                   {}},
+                      HandheldFile{"Type63Serial",
+                                   63,
+                                   Transport::kSerial,
+                                   kFwControllerRfc,
+                                   "01.00.00",
+                                   false,
+                                   sim::kTargetRfc,
+                                   {"show 12011 after 0 packages", "close 12011"}},
+                      HandheldFile{"Type64Tcp", 64, Transport::kTcp, kFwControllerRfc, "01.00.00",
+                                   false, sim::kTargetRfc, kStartAndFinish},
+                      HandheldFile{"Type64LateUsb", 64, Transport::kUsb, kFwControllerRfc,
+                                   "01.00.00", true, sim::kTargetRfc, kLateStartAndFinish},
+                      // A bootloader above the reader's 1.4 is needed, so the sequencer flashes it.
+                      HandheldFile{"Type64BootloaderTcp",
+                                   64,
+                                   Transport::kTcp,
+                                   kFwControllerBootloader,
+                                   "02.00.00",
+                                   false,
+                                   sim::kTargetBootloader,
+                                   {"show 12024 after 10 packages", "close 12024"}},
+                      HandheldFile{"Type64WlanSerial",
+                                   64,
+                                   Transport::kSerial,
+                                   kFwControllerWlan,
+                                   "01.02.00",
+                                   false,
+                                   sim::kTargetWlan,
+                                   {"show 12025 after 10 packages", "close 12025"}}),
+    [](const ::testing::TestParamInfo<HandheldFile>& info) { return info.param.name; });
 
 }  // namespace
