@@ -217,15 +217,16 @@ TEST_P(HandheldFileTest, SampleFileIsFlashedWithThePromptsShownAndClosed) {
     auto prompts = std::make_shared<flash_fixture::PromptRecord>();
     engine_.mainDialog =
         std::make_unique<flash_fixture::PromptingUserInterface>(*simulator_, prompts, true);
-    const std::string file = SampleFile(row.readerType, [&](sim::SampleFirmwareOptions& sample) {
+    const AdaptOptions onePart = [&](sim::SampleFirmwareOptions& sample) {
         sample.controllers = {row.controller};
         sample.controllerVersion = row.controllerVersion;
-    });
+    };
+    const std::string file = SampleFile(row.readerType, onePart);
 
     EXPECT_EQ(Flash(file), 0) << Texts();
     ExpectDone();
     EXPECT_EQ(prompts->Events(), row.prompts);
-    EXPECT_EQ(simulator_->CapturedImage(row.target), SampleImage(0));
+    EXPECT_EQ(simulator_->CapturedImage(row.target), SampleImage(row.readerType, 0, onePart));
 }
 
 const std::vector<std::string> kStartAndFinish = {"show 12023 after 0 packages", "close 12023",

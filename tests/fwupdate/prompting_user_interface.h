@@ -65,6 +65,11 @@ public:
         }
         return std::make_unique<Prompt>(record_, templateId);
     }
+    // A user at a handheld reader is never asked a question; one that comes is answered No.
+    bool AskYesNo(const std::string& text, const std::string&) override {
+        record_->Add("question " + text);
+        return false;
+    }
     void Beep(unsigned, unsigned) override {}
 
     // Called (on the engine's thread) after each prompt showed.
