@@ -11,6 +11,10 @@
 //                                  [:device=ADDR]]...
 //                   [--bus-devices TYPE:ADDR,...] [--bus-reboot-ms MS]
 //                   [--bus-fault absent:ADDR | refuse:ADDR[=STATUS]]...
+//                   [--no-page P]... [--terminal-flash-ms MS] [--terminal-ncg-ms MS]
+//                   [--terminal-fault KIND[:package=K][:count=N][:text=TEXT]]...
+//                   [--button-after-ms MS] [--bootloader X.Y] [--flash-size KB]
+//                   [--internal-update-ms MS]
 // Fault kinds: no-answer, corrupt-checksum, short-frame, status (with STATUS); CONTROL is a
 // control byte or "any"; K is how many of its answers are left alone before it hits (K = 4
 // aims at the fifth); COUNT is how many answers it hits (-1 all, default 1).
@@ -30,12 +34,16 @@
 // --region the RF regulation (1 EU, 2 FCC) of types 92/93; --flash-write-ms how long a
 // loader that writes after the upload (types 42, 92, 93) stays silent to reader-information
 // requests (longer than 120000 outlasts the program's wait).
+// Terminal faults (the bootloader terminal, see bootloader_terminal.h): no-prompt, no-ncg,
+// error, nak, can, garbage, eot-unanswered or lost-echo; K the package, N how many answers
+// (-1 all, default 1), TEXT what the fault sends or the word whose echo is lost.
 // Thread-safety: pure functions.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "sim/bootloader_terminal.h"
 #include "sim/faults.h"
 #include "sim/flash_faults.h"
 #include "sim/sim_options.h"
@@ -46,6 +54,7 @@ struct CommandLine {
     SimOptions options;
     std::vector<Fault> faults;
     std::vector<FlashFault> flashFaults;
+    std::vector<TerminalFault> terminalFaults;
 };
 
 // False with `error` set when the arguments are not understood.
@@ -56,5 +65,6 @@ bool ParseFault(const std::string& text, Fault* fault);
 bool ParseFlashFault(const std::string& text, FlashFault* fault);
 bool ParseBusDevices(const std::string& text, std::vector<std::array<std::uint8_t, 2>>* devices);
 bool ParseBusFault(const std::string& text, SimOptions* options);
+bool ParseTerminalFault(const std::string& text, TerminalFault* fault);
 
 }  // namespace sim

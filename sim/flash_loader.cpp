@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "sim/firmware_stamp.h"
 #include "sim/flash_capture.h"
 #include "sim/flash_codes.h"
+#include "sim/handheld.h"
 
 namespace sim {
 namespace {
@@ -26,10 +28,11 @@ void AppendBigEndian16(std::vector<std::uint8_t>& out, unsigned value) {
     out.push_back(static_cast<std::uint8_t>(value & 0xFF));
 }
 
-// The targets this reader's loader serves: the RF controller (after 0x55), and without a start
-// the bootloader and the keyboard controller.
-bool Serves(std::uint8_t target) {
-    return target == kTargetRfc || target == kTargetBootloader || target == kTargetKeyboard;
+// The targets this reader's loader serves: the RF controller (after 0x55), without a start the
+// bootloader and the keyboard controller, and the type's own extra targets.
+bool Serves(std::uint32_t readerType, std::uint8_t target) {
+    return target == kTargetRfc || target == kTargetBootloader || target == kTargetKeyboard ||
+           ServesExtraTarget(readerType, target);
 }
 
 // The classes of devices on the reader's bus: the reader takes an upload for the class and
@@ -53,8 +56,9 @@ Reply FlashLoader::Start() {
     requests_.clear();
     Reply reply = StatusReply(options_.loaderStartStatus);
     reply.outage.ms = options_.loaderStartMs;
-    reply.outage.usb = profile_.usbReenumeratesOnStart;
-    reply.outage.tcp = profile_.tcpDropsOnStart;
+    const bool keepsPorts = KeepsPortsOnLoaderStart(options_);
+    reply.outage.usb = profile_.usbReenumeratesOnStart && !keepsPorts;
+    reply.outage.tcp = profile_.tcpDropsOnStart && !keepsPorts;
     return reply;
 }
 
@@ -131,7 +135,7 @@ Reply FlashLoader::Serve(std::uint8_t target, std::uint8_t function,
     if (IsBusClass(target)) {
         return ServeBusClass(function, fields);
     }
-    if (!Serves(target)) {
+    if (!Serves(options_.readerType, target)) {
         return Refuse(kLoaderUnknownTarget);
     }
     const bool jota = function == kFunctionActivate ? fields.size() == kJotaActivationFields
@@ -148,6 +152,8 @@ Reply FlashLoader::Serve(std::uint8_t target, std::uint8_t function,
             return Upload(target, fields);
         case kFunctionReset:
             return Reset(target, fields);
+        case kFunctionStartInternalUpdate:
+            return StartInternalUpdate(target, fields);
         default:
             return Refuse(kLoaderUnknownFunction);
     }
@@ -246,16 +252,20 @@ void FlashLoader::Capture() {
         }
         return;
     }
-    captured_[pass_.target] = pass_.image;
-    const int number = ++imageCounts_[pass_.target];
+    KeepImage(pass_.target, pass_.image);
+}
+
+void FlashLoader::KeepImage(std::uint8_t target, const std::vector<std::uint8_t>& image) {
+    captured_[target] = image;
+    const int number = ++imageCounts_[target];
     if (!options_.captureDir.empty()) {
         const auto name = [&](int n) {
-            return captureStem_.empty() ? CaptureFileName(pass_.target, n)
+            return captureStem_.empty() ? CaptureFileName(target, n)
                                         : CaptureFileName(captureStem_, n);
         };
-        captureError_ = WriteCapture(options_.captureDir, name(number), pass_.image);
+        captureError_ = WriteCapture(options_.captureDir, name(number), image);
         if (captureError_.empty()) {
-            captureError_ = WriteCapture(options_.captureDir, name(0), pass_.image);
+            captureError_ = WriteCapture(options_.captureDir, name(0), image);
         }
     }
 }
@@ -274,7 +284,8 @@ bool FlashLoader::IsResend(std::uint8_t flags, unsigned number,
     return std::equal(package.begin(), package.end(), last);
 }
 
-Reply FlashLoader::Reset(std::uint8_t target, std::span<const std::uint8_t> fields) {
+std::optional<Reply> FlashLoader::RefuseEndOfPass(std::uint8_t target,
+                                                  std::span<const std::uint8_t> fields) const {
     if (fields.size() != kFrameFields) {
         return StatusReply(kStatusWrongLength);
     }
@@ -283,6 +294,13 @@ Reply FlashLoader::Reset(std::uint8_t target, std::span<const std::uint8_t> fiel
     }
     if (!pass_.complete || (profile_.writesOnDelete && !pass_.written)) {
         return Refuse(kLoaderImageIncomplete);
+    }
+    return std::nullopt;
+}
+
+Reply FlashLoader::Reset(std::uint8_t target, std::span<const std::uint8_t> fields) {
+    if (auto refused = RefuseEndOfPass(target, fields)) {
+        return *refused;
     }
     installPending_ = installPending_ || target == kTargetRfc;
     pass_ = {};
@@ -296,10 +314,34 @@ Reply FlashLoader::Reset(std::uint8_t target, std::span<const std::uint8_t> fiel
     return reply;
 }
 
+Reply FlashLoader::StartInternalUpdate(std::uint8_t target, std::span<const std::uint8_t> fields) {
+    if (target != kTargetWlan) {
+        return Refuse(kLoaderUnknownFunction);
+    }
+    if (auto refused = RefuseEndOfPass(target, fields)) {
+        return *refused;
+    }
+    // The module installs the image on its own and takes the reader with it meanwhile.
+    wlanInstallPending_ = true;
+    pass_ = {};
+    Reply reply = StatusReply(kStatusOk);
+    reply.outage = Outage::Reboot(options_.internalUpdateMs);
+    return reply;
+}
+
+bool FlashLoader::TakeWlanInstall() {
+    const bool pending = wlanInstallPending_;
+    wlanInstallPending_ = false;
+    return pending;
+}
+
 void FlashLoader::Rebooted(FirmwareVersion& firmware) {
     if (installPending_) {
+        const auto stamped = StampedFirmwareVersion(Captured(kTargetRfc));
         if (options_.newFirmware) {
             firmware = *options_.newFirmware;
+        } else if (stamped) {
+            firmware = *stamped;
         } else {
             ++firmware[1];
         }
@@ -308,6 +350,11 @@ void FlashLoader::Rebooted(FirmwareVersion& firmware) {
     started_ = false;
     passes_ = 0;
     pass_ = {};
+}
+
+void FlashLoader::Received(std::uint8_t target, const std::vector<std::uint8_t>& image) {
+    installPending_ = installPending_ || target == kTargetRfc;
+    KeepImage(target, image);
 }
 
 std::vector<std::uint8_t> FlashLoader::Captured(std::uint8_t target) const {

@@ -34,5 +34,12 @@ FlashProcedureTable BuiltInFlashProcedures() {
     table[kUpdateHbn_GH425B] = QSDM_FwUpdModule::UpdateHbn_GH425B;
     table[kUpdateLedController_GH425B] = QSDM_FwUpdModule::UpdateLedController_GH425B;
     table[kUpdateHwnController_YOCU45] = QSDM_FwUpdModule::UpdateHwnController_YOCU45;
+    // RF controller through the bootloader terminal.
+    table[kUpdateRfcViaBootloaderTerminal] = QSDM_FwUpdModule::UpdateRfcViaBootloaderTerminal;
+    // Handheld readers.
+    table[kUpdateRfc_TBJ71] = QSDM_FwUpdModule::UpdateRfc_TBJ71;
+    table[kUpdateRfc_TBJ63] = QSDM_FwUpdModule::UpdateRfc_TBJ63;
+    table[kUpdateBl_TBJ71] = QSDM_FwUpdModule::UpdateBl_TBJ71;
+    table[kUpdateWlanModule_TBJ71] = QSDM_FwUpdModule::UpdateWlanModule_TBJ71;
     return table;
 }
