@@ -76,6 +76,12 @@ public:
     int BuildOutputRecords(std::uint8_t count, std::uint8_t* records) {
         return reader_.BuildOutputRecords(count, records);
     }
+    TransponderTables& Tables() { return reader_.transponderTables_; }
+    // The channel-analysis answer buffer, zeroed.
+    std::span<std::uint32_t, kChannelAnalysisWords> ChannelAnalysisData() {
+        reader_.channelAnalysisData_.fill(0);
+        return reader_.channelAnalysisData_;
+    }
 
 private:
     static constexpr int kStatusAdvancedFrameRequired = 0x80;

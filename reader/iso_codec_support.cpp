@@ -1,0 +1,123 @@
+#include "reader/iso_codec_support.h"
+
+#include <algorithm>
+
+#include "datamodel/error_codes.h"
+#include "datamodel/hex_text.h"
+
+namespace iso_codec {
+
+namespace {
+
+constexpr std::uint8_t kIso14443A = 0x04;
+constexpr std::uint8_t kIso14443B = 0x05;
+
+}  // namespace
+
+std::uint8_t Fields::Byte(const char* ac) {
+    std::uint8_t value = 0;
+    if (!failed()) {
+        Fail(reader_.GetDataById(ac, &value));
+    }
+    return failed() ? 0 : value;
+}
+
+int Fields::Value(const char* ac) {
+    unsigned int value = 0;
+    if (!failed()) {
+        Fail(reader_.GetDataById(ac, &value));
+    }
+    return failed() ? 0 : static_cast<int>(value);
+}
+
+void Fields::Bytes(const char* ac, std::uint8_t* out, int count) {
+    if (!failed() && count > 0) {
+        Fail(reader_.GetDataById(ac, out, count));
+    }
+}
+
+void Fields::StoreByte(const char* ac, std::uint8_t value) {
+    if (!failed()) {
+        Fail(reader_.SetDataById(ac, value));
+    }
+}
+
+void Fields::StoreBytes(const char* ac, const std::uint8_t* data, int count) {
+    if (!failed() && count > 0) {
+        Fail(reader_.SetDataById(ac, data, count));
+    }
+}
+
+void RequestWriter::Byte(std::uint8_t value) {
+    Bytes(&value, 1);
+}
+
+void RequestWriter::Bytes(const std::uint8_t* data, int count) {
+    if (count <= 0) {
+        return;
+    }
+    if (position_ + count > static_cast<int>(request_.size())) {
+        overflowed_ = true;
+        return;
+    }
+    std::copy_n(data, count, request_.begin() + position_);
+    position_ += count;
+}
+
+std::string HexText(const std::uint8_t* data, int count) {
+    std::string text;
+    QsdmBytesToHexString(data, count, &text);
+    return text;
+}
+
+int SelectedEntry(QSDM_VRXReader& reader) {
+    return reader.LocateTableEntry(0, kTableIso, TableDataId::IsSelected, true);
+}
+
+int ResolveEntry(QSDM_VRXReader& reader, TransponderTables& tables, std::uint8_t addressMode,
+                 const std::string& searchText, const EntryRule& rule) {
+    auto& entries = tables.isoEntries();
+    if (addressMode > kSelected) {
+        return kQsdmErrUnknownAddressMode;
+    }
+    if (entries.empty()) {
+        return kQsdmErrTableSizeZero;
+    }
+    if (addressMode == kNonAddressed) {
+        return 0;
+    }
+    if (addressMode == kSelected) {
+        const int found = SelectedEntry(reader);
+        if (found < 0 && rule.singleCardFallback && tables.isoFill() == 1 &&
+            (entries[0]->transponderType == kIso14443A ||
+             entries[0]->transponderType == kIso14443B)) {
+            return 0;
+        }
+        return found;
+    }
+    const int found = reader.LocateTableEntry(0, kTableIso, TableDataId::SerialNumber, searchText);
+    if (found >= 0 || rule.newSerialNumber == nullptr) {
+        return found;
+    }
+    const std::uint32_t fill = tables.isoFill();
+    if (fill >= entries.size()) {
+        return kQsdmErrArrayBoundary;
+    }
+    QSDM_IsoTableItem& entry = *entries[fill];
+    const int length =
+        std::clamp(rule.newSerialNumberLength, 0, static_cast<int>(entry.serialNumber.size()));
+    std::copy_n(rule.newSerialNumber, length, entry.serialNumber.begin());
+    entry.serialNumberLength = static_cast<std::uint8_t>(length);
+    tables.SetIsoFill(fill + 1);
+    return static_cast<int>(fill);
+}
+
+void ClearSelection(TransponderTables& tables) {
+    auto& entries = tables.isoEntries();
+    const std::size_t fill = std::min<std::size_t>(tables.isoFill(), entries.size());
+    for (std::size_t i = 0; i < fill; ++i) {
+        entries[i]->flags.isSelected = 0;
+    }
+}
+
+}  // namespace iso_codec
