@@ -264,6 +264,12 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine* re
             o.newFirmware = version;
         } else if (name == "--capture-dir") {
             o.captureDir = value;
+        } else if (name == "--tag") {
+            const std::optional<SimTag> tag = ParseTag(value);
+            ok = tag.has_value();
+            if (ok) {
+                o.tags.push_back(*tag);
+            }
         } else {
             *error = "unknown option " + name;
             return false;

@@ -6,6 +6,8 @@
 //                   [--loader-start-status S] [--loader-start-ms MS] [--packet-length N]
 //                   [--loader-timeout-ms MS] [--new-firmware X.Y.Z] [--capture-dir DIR]
 //                   [--flash-fault FUNCTION:KIND[=VALUE][:pass=P][:package=K][:count=N]]...
+//                   [--tag KIND:UIDHEX]...
+// Tags in the field: KIND iso15693 (8 UID bytes), iso14443a (7) or epc (12).
 // Fault kinds: no-answer, corrupt-checksum, short-frame, status (with STATUS); CONTROL is a
 // control byte or "any"; COUNT is how many answers it hits (-1 all, default 1).
 // Flash faults: FUNCTION is activate, delete, upload, reset or any; KIND is no-answer,

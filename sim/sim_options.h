@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "sim/transponder_field.h"
+
 namespace sim {
 
 // Major, minor and developer revision of a firmware.
@@ -72,7 +74,8 @@ struct SimOptions {
     // The RF controller's version after an update; unset: the version before it with the
     // minor number raised by one.
     std::optional<FirmwareVersion> newFirmware;
-    std::string captureDir;  // where each received image is written; empty: nowhere
+    std::string captureDir;    // where each received image is written; empty: nowhere
+    std::vector<SimTag> tags;  // the transponders in the field (--tag)
 };
 
 }  // namespace sim

@@ -31,6 +31,10 @@ SimulatedReader::SimulatedReader(const SimOptions& options, const ReaderProfile&
       profile_(profile),
       config_(profile.blockSize, profile.eepromBlocks, profile.ramBlocks),
       flash_(options, FlashProfileOfType(profile.type)) {
+    for (const SimTag& tag : options.tags) {
+        field_.AddTag(tag);
+    }
+    field_.Register(*this);
     RegisterReaderCommands();
 }
 

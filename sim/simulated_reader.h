@@ -19,6 +19,7 @@
 #include "sim/reader_command.h"
 #include "sim/reader_profile.h"
 #include "sim/sim_options.h"
+#include "sim/transponder_field.h"
 
 namespace sim {
 
@@ -47,6 +48,7 @@ public:
     const ReaderProfile& profile() const { return profile_; }
     bool loggedIn() const { return loggedIn_; }
     int CommandCount(std::uint8_t controlByte) const { return counts_[controlByte]; }
+    TransponderField& field() { return field_; }
 
 private:
     void RegisterReaderCommands();
@@ -68,6 +70,7 @@ private:
     ConfigMemory config_;
     FaultPlan faults_;
     FlashLoader flash_;
+    TransponderField field_;
     std::map<std::uint8_t, CommandHandler> handlers_;
     std::array<int, 256> counts_{};
     bool loggedIn_ = false;
