@@ -487,13 +487,14 @@ int QSDM_VRXReader::StoreResponse0xB0Cmd23(const std::uint8_t* response, int len
     if (length < 1) {
         return kQsdmErrNoProtocolData;
     }
+    // The count, the block size and every record must be there before anything is stored.
+    if (response[0] != 0 && (length < 2 || length < 2 + response[0] * (1 + response[1]))) {
+        return kQsdmErrNoProtocolData;
+    }
     Command command(*this);
     command.fields.StoreByte(kBlocksAnswered, response[0]);
     if (command.fields.failed() || response[0] == 0) {
         return command.fields.error();
-    }
-    if (length < 2) {
-        return kQsdmErrNoProtocolData;
     }
     const std::uint8_t bank = command.Bank();
     const int firstBlock = command.FirstBlock();
@@ -542,13 +543,11 @@ int QSDM_VRXReader::StoreResponse0xB0Cmd25(const std::uint8_t* response, int len
     if (AddressMode(command.mode) != kAddressed) {
         return RecordLastError(kQsdmErrNotSupported);
     }
-    command.fields.StoreByte(kCardInfoFormat, 0);
+    int count = 0;  // bytes of card information after the format byte
     if (Bit(command.mode, 5)) {
         if (length < 1) {
             return kQsdmErrNoProtocolData;
         }
-        // Card information bytes after the format byte, by format.
-        int count = 0;
         switch (response[0]) {
             case 1:
                 count = length >= 5 ? 4 + response[4] : 4;
@@ -568,11 +567,10 @@ int QSDM_VRXReader::StoreResponse0xB0Cmd25(const std::uint8_t* response, int len
         if (length < 1 + count) {
             return kQsdmErrNoProtocolData;
         }
-        command.fields.StoreByte(kCardInfoFormat, response[0]);
-        if (count > 0 && !command.fields.failed()) {
-            command.fields.Fail(
-                SetData(kCardInfoAddress, response + 1, count, kMemoryProtocolData));
-        }
+    }
+    command.fields.StoreByte(kCardInfoFormat, Bit(command.mode, 5) ? response[0] : 0);
+    if (count > 0 && !command.fields.failed()) {
+        command.fields.Fail(SetData(kCardInfoAddress, response + 1, count, kMemoryProtocolData));
     }
     const int uidLength = command.UidLength();
     if (uidLength > kMaxUid) {
@@ -669,14 +667,14 @@ int QSDM_VRXReader::StoreResponse0xB0Cmd2C(const std::uint8_t* response, int len
     if (length < 1) {
         return kQsdmErrNoProtocolData;
     }
-    Command command(*this);
-    command.fields.StoreByte(kBlocksAnswered, response[0]);
     const int count = response[0];
-    if (command.fields.failed() || count == 0) {
-        return command.fields.error();
-    }
     if (length < 1 + count) {
         return kQsdmErrNoProtocolData;
+    }
+    Command command(*this);
+    command.fields.StoreByte(kBlocksAnswered, response[0]);
+    if (command.fields.failed() || count == 0) {
+        return command.fields.error();
     }
     const int firstBlock = command.FirstBlock();
     std::array<std::uint8_t, kShortUid> uid{};
