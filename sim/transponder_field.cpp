@@ -78,7 +78,8 @@ std::vector<std::uint8_t> SimTag::InventoryRecord(bool flagged) const {
     }
     record.insert(record.end(), uid.begin(), uid.end());
     if (flagged) {
-        record.insert(record.end(), {0x01, 0x01, 0x10, rssi, 0x00, 0x00, 0x00, 0x00});
+        // One RSSI entry: antenna 1, information 0x10, the RSSI and its 16-bit value.
+        record.insert(record.end(), {0x01, 0x01, 0x10, rssi, 0x01, 0x02, 0x00, 0x00});
     }
     return record;
 }
