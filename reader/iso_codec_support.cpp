@@ -14,40 +14,6 @@ constexpr std::uint8_t kIso14443B = 0x05;
 
 }  // namespace
 
-std::uint8_t Fields::Byte(const char* ac) {
-    std::uint8_t value = 0;
-    if (!failed()) {
-        Fail(reader_.GetDataById(ac, &value));
-    }
-    return failed() ? 0 : value;
-}
-
-int Fields::Value(const char* ac) {
-    unsigned int value = 0;
-    if (!failed()) {
-        Fail(reader_.GetDataById(ac, &value));
-    }
-    return failed() ? 0 : static_cast<int>(value);
-}
-
-void Fields::Bytes(const char* ac, std::uint8_t* out, int count) {
-    if (!failed() && count > 0) {
-        Fail(reader_.GetDataById(ac, out, count));
-    }
-}
-
-void Fields::StoreByte(const char* ac, std::uint8_t value) {
-    if (!failed()) {
-        Fail(reader_.SetDataById(ac, value));
-    }
-}
-
-void Fields::StoreBytes(const char* ac, const std::uint8_t* data, int count) {
-    if (!failed() && count > 0) {
-        Fail(reader_.SetDataById(ac, data, count));
-    }
-}
-
 void RequestWriter::Byte(std::uint8_t value) {
     Bytes(&value, 1);
 }

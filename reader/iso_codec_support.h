@@ -10,6 +10,7 @@
 #include <string>
 
 #include "datamodel/transponder_tables.h"
+#include "reader/command_context.h"
 #include "reader/qsdm_vrx_reader.h"
 
 namespace iso_codec {
@@ -22,26 +23,13 @@ inline constexpr std::uint8_t kNonAddressed = 0;
 inline constexpr std::uint8_t kAddressed = 1;
 inline constexpr std::uint8_t kSelected = 2;
 
-// Fields of memory 10; the first error is kept, later reads answer 0 and writes are skipped.
-class Fields {
+// Fields of memory 10, the first error kept: a command context that calls no library.
+class Fields : public ReaderCommandContext {
 public:
-    explicit Fields(QSDM_VRXReader& reader) : reader_(reader) {}
-    std::uint8_t Byte(const char* ac);
-    int Value(const char* ac);
-    void Bytes(const char* ac, std::uint8_t* out, int count);
-    void StoreByte(const char* ac, std::uint8_t value);
-    void StoreBytes(const char* ac, const std::uint8_t* data, int count);
-    void Fail(int error) {
-        if (error < 0 && error_ == 0) {
-            error_ = error;
-        }
-    }
-    bool failed() const { return error_ < 0; }
-    int error() const { return error_; }
+    explicit Fields(QSDM_VRXReader& reader) : ReaderCommandContext(reader, kNoStatuses) {}
 
 private:
-    QSDM_VRXReader& reader_;
-    int error_ = 0;
+    static constexpr StatusSet kNoStatuses{};
 };
 
 // A request written from its start; a byte beyond its room is an error (-105).

@@ -84,6 +84,32 @@ int SendBuilt(ReaderCommandContext& context, Build build, Call call,
     return status;
 }
 
+// Sends the request of a manufacturer command, built by `build`, through `call`, which carries
+// the manufacturer code, and stores the answer of status 0 with `store`. The status, or the
+// first error of the build, the library or the store; `*answer` is what the reader answered.
+int SendManufacturerCommand(ReaderCommandContext& context, std::uint8_t manufacturer,
+                            std::uint8_t subCommand,
+                            int (QSDM_VRXReader::*build)(std::uint8_t, std::uint8_t*),
+                            int (*call)(int, unsigned char, unsigned char, const unsigned char*,
+                                        int, unsigned char*, int*, int),
+                            int (QSDM_VRXReader::*store)(std::uint8_t, const std::uint8_t*, int),
+                            std::span<const std::uint8_t>* answer) {
+    QSDM_VRXReader& reader = context.reader();
+    const int status = SendBuilt(
+        context, [&](std::uint8_t* request) { return (reader.*build)(subCommand, request); },
+        [&](std::uint8_t* data, int length, int* answerLength) {
+            return call(context.handle(), context.bus(), manufacturer, data, length, data,
+                        answerLength, 0);
+        },
+        answer);
+    if (status != kStatusOk) {
+        return status;
+    }
+    const int result =
+        (reader.*store)(subCommand, answer->data(), static_cast<int>(answer->size()));
+    return result < 0 ? result : status;
+}
+
 // Stores buffered-read records of `controlByte` when the status carries them.
 int StoreBufferRecords(ReaderCommandContext& context, std::uint8_t controlByte, int status,
                        int count, std::span<const std::uint8_t> records) {
@@ -227,21 +253,9 @@ int IsoCustomCommand(ReaderCommandContext& context) {
         return kQsdmErrNotSupported;
     }
     std::span<const std::uint8_t> answer;
-    const int status = SendBuilt(
-        context,
-        [&](std::uint8_t* request) {
-            return context.reader().BuildRequest0xB1(subCommand, request);
-        },
-        [&](std::uint8_t* data, int length, int* answerLength) {
-            return QSVRX_0xB1_ISOCustAndPropCmd(context.handle(), context.bus(), manufacturer, data,
-                                                length, data, answerLength, 0);
-        },
-        &answer);
-    if (status == kStatusOk) {
-        const int result = context.reader().StoreResponse0xB1(subCommand, answer.data(),
-                                                              static_cast<int>(answer.size()));
-        return result < 0 ? result : status;
-    }
+    const int status = SendManufacturerCommand(
+        context, manufacturer, subCommand, &QSDM_VRXReader::BuildRequest0xB1,
+        QSVRX_0xB1_ISOCustAndPropCmd, &QSDM_VRXReader::StoreResponse0xB1, &answer);
     if (status == kStatusAddressModeError) {
         OnAddressModeError(context, "03 10 11 01 01 00 00");
     } else if (status == kStatusBlockError && answer.size() == 1) {
@@ -294,21 +308,9 @@ int IsoCustomCommandB5(ReaderCommandContext& context) {
         return kQsdmErrNotSupported;
     }
     std::span<const std::uint8_t> answer;
-    const int status = SendBuilt(
-        context,
-        [&](std::uint8_t* request) {
-            return context.reader().BuildRequest0xB5(subCommand, request);
-        },
-        [&](std::uint8_t* data, int length, int* answerLength) {
-            return QSVRX_0xB5_ISOCustAndPropCmd(context.handle(), context.bus(), manufacturer, data,
-                                                length, data, answerLength, 0);
-        },
-        &answer);
-    if (status == kStatusOk) {
-        const int result = context.reader().StoreResponse0xB5(subCommand, answer.data(),
-                                                              static_cast<int>(answer.size()));
-        return result < 0 ? result : status;
-    }
+    const int status = SendManufacturerCommand(
+        context, manufacturer, subCommand, &QSDM_VRXReader::BuildRequest0xB5,
+        QSVRX_0xB5_ISOCustAndPropCmd, &QSDM_VRXReader::StoreResponse0xB5, &answer);
     if (status == kStatusTransponderError) {
         StoreTransponderError(context, answer, "03 10 87 01 01 00 00");
     }

@@ -3,49 +3,18 @@
 // output without one.
 #include <gtest/gtest.h>
 
-#include <mutex>
 #include <vector>
 
 #include "reader/qstcp.h"
 #include "reader/qsvrx.h"
-#include "tests/maker/sim_fixture.h"
+#include "tests/maker/answering_reader.h"
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 constexpr unsigned char kAnyBus = 0xFF;
 
-class TransponderFunctions : public ::testing::Test {
-protected:
-    void SetUp() override {
-        simulator_ = vorn_test::StartSimulator(vorn_test::TcpOptions());
-        socket_ = QSTCP_Connect("127.0.0.1", simulator_->endpoints().tcpPort);
-        ASSERT_GT(socket_, 0);
-        reader_.AttachPort(socket_);
-    }
-    void TearDown() override { QSTCP_DisConnect(socket_); }
-
-    // The reader answers `control` with `status` and `data`, and keeps the request.
-    void AnswerWith(std::uint8_t control, Bytes data, std::uint8_t status = 0x00) {
-        simulator_->WithReader([&](sim::SimulatedReader& reader) {
-            reader.SetHandler(control, [this, data, status](const sim::Command& command) {
-                std::lock_guard lock(mutex_);
-                request_.assign(command.data.begin(), command.data.end());
-                return sim::Reply{status, data, false};
-            });
-        });
-    }
-    Bytes Request() {
-        std::lock_guard lock(mutex_);
-        return request_;
-    }
-
-    std::unique_ptr<sim::Simulator> simulator_;
-    vorn_test::ReaderHandle reader_;
-    int socket_ = 0;
-    std::mutex mutex_;
-    Bytes request_;
-};
+class TransponderFunctions : public vorn_test::AnsweringReaderTest {};
 
 TEST_F(TransponderFunctions, HostCommandsCarryTheManufacturerAfterTheSubCommand) {
     const Bytes request = {0x10, 0x01, 1, 2, 3, 4, 5, 6, 7, 8, 0x0A, 0x02};
