@@ -1,6 +1,7 @@
 #include "reader/iso_codec_support.h"
 
 #include <algorithm>
+#include <array>
 
 #include "datamodel/error_codes.h"
 #include "datamodel/hex_text.h"
@@ -76,6 +77,18 @@ int ResolveEntry(QSDM_VRXReader& reader, TransponderTables& tables, std::uint8_t
     entry.serialNumberLength = static_cast<std::uint8_t>(length);
     tables.SetIsoFill(fill + 1);
     return static_cast<int>(fill);
+}
+
+int AnsweredEntry(QSDM_VRXReader& reader, TransponderTables& tables, Fields& fields,
+                  const char* uidField, std::uint8_t addressMode) {
+    constexpr int kUidBytes = 8;
+    std::array<std::uint8_t, kUidBytes> uid{};
+    fields.Bytes(uidField, uid.data(), kUidBytes);
+    if (fields.failed()) {
+        return fields.error();
+    }
+    return ResolveEntry(reader, tables, addressMode, HexText(uid.data(), kUidBytes),
+                        {uid.data(), kUidBytes});
 }
 
 void ClearSelection(TransponderTables& tables) {

@@ -68,6 +68,11 @@ struct EntryRule {
 int ResolveEntry(QSDM_VRXReader& reader, TransponderTables& tables, std::uint8_t addressMode,
                  const std::string& searchText, const EntryRule& rule);
 
+// The entry that an answer goes to in `addressMode`, addressed by the 8-byte UID in the field
+// `uidField`: as ResolveEntry, an unknown UID taking a new entry with it. A field's error first.
+int AnsweredEntry(QSDM_VRXReader& reader, TransponderTables& tables, Fields& fields,
+                  const char* uidField, std::uint8_t addressMode);
+
 // Clears the selected flag of every valid ISO entry.
 void ClearSelection(TransponderTables& tables);
 

@@ -284,13 +284,7 @@ static int StoreCustomBlocks(QSDM_VRXReader& reader, TransponderTables& tables,
     fields.StoreByte("03 10 17 29 01 00 00", answer[1]);
     const int first = fields.Byte("03 10 12 28 01 00 00");
     const std::uint8_t mode = fields.Byte(kMode);
-    std::array<std::uint8_t, kUidBytes> uid{};
-    fields.Bytes(kUid, uid.data(), kUidBytes);
-    if (fields.failed()) {
-        return fields.error();
-    }
-    const int index = ResolveEntry(reader, tables, mode & 0x07, HexText(uid.data(), kUidBytes),
-                                   {uid.data(), kUidBytes});
+    const int index = AnsweredEntry(reader, tables, fields, kUid, mode & 0x07);
     if (index < 0) {
         return index;
     }
@@ -344,13 +338,7 @@ int QSDM_VRXReader::StoreResponse0xB1(std::uint8_t subCommand, const std::uint8_
         }
         Fields fields(*this);
         const std::uint8_t mode = fields.Byte(kMode);
-        std::array<std::uint8_t, kUidBytes> uid{};
-        fields.Bytes(kUid, uid.data(), kUidBytes);
-        if (fields.failed()) {
-            return fields.error();
-        }
-        const int index = ResolveEntry(*this, transponderTables_, mode & 0x07,
-                                       HexText(uid.data(), kUidBytes), {uid.data(), kUidBytes});
+        const int index = AnsweredEntry(*this, transponderTables_, fields, kUid, mode & 0x07);
         return index < 0 ? index : kQsdmOk;
     }
     const ParserRow* row = FindRow(ParserRows(), manufacturer, subCommand);

@@ -624,13 +624,7 @@ int QSDM_VRXReader::StoreResponse0xB0Cmd2B(const std::uint8_t* response, int len
     if (length < kShortAnswer) {
         return kQsdmErrNoProtocolData;
     }
-    std::array<std::uint8_t, kShortUid> uid{};
-    command.fields.Bytes(kUid, uid.data(), kShortUid);
-    if (command.fields.failed()) {
-        return command.fields.error();
-    }
-    const int index = ResolveEntry(*this, transponderTables_, addressMode,
-                                   HexText(uid.data(), kShortUid), {uid.data(), kShortUid});
+    const int index = AnsweredEntry(*this, transponderTables_, command.fields, kUid, addressMode);
     if (index < 0) {
         return index;
     }
@@ -677,14 +671,8 @@ int QSDM_VRXReader::StoreResponse0xB0Cmd2C(const std::uint8_t* response, int len
         return command.fields.error();
     }
     const int firstBlock = command.FirstBlock();
-    std::array<std::uint8_t, kShortUid> uid{};
-    command.fields.Bytes(kUid, uid.data(), kShortUid);
-    if (command.fields.failed()) {
-        return command.fields.error();
-    }
     const std::uint8_t addressMode = AddressMode(command.mode);
-    const int index = ResolveEntry(*this, transponderTables_, addressMode,
-                                   HexText(uid.data(), kShortUid), {uid.data(), kShortUid});
+    const int index = AnsweredEntry(*this, transponderTables_, command.fields, kUid, addressMode);
     if (index < 0) {
         return index;
     }
@@ -714,13 +702,7 @@ int QSDM_VRXReader::StoreResponse0xB0CmdA0(const std::uint8_t* response, int len
         return RecordLastError(kQsdmErrNotSupported);
     }
     const std::uint8_t word = command.fields.Byte(kConfigWord);
-    std::array<std::uint8_t, kShortUid> uid{};
-    command.fields.Bytes(kUid, uid.data(), kShortUid);
-    if (command.fields.failed()) {
-        return command.fields.error();
-    }
-    const int index = ResolveEntry(*this, transponderTables_, kAddressed,
-                                   HexText(uid.data(), kShortUid), {uid.data(), kShortUid});
+    const int index = AnsweredEntry(*this, transponderTables_, command.fields, kUid, kAddressed);
     if (index < 0) {
         return index;
     }

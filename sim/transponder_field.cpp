@@ -10,17 +10,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-constexpr std::uint8_t kStatusNoTransponder = 0x01;
-constexpr std::uint8_t kStatusBlockError = 0x03;
-constexpr std::uint8_t kStatusMoreData = 0x94;
-constexpr std::uint8_t kStatusIsoError = 0x95;
-constexpr std::uint8_t kStatusNoData = 0x92;
-constexpr std::uint8_t kIsoErrorBlockUnavailable = 0x10;
 constexpr std::size_t kUidBytes = 8;
-
-Reply Answer(std::uint8_t status, Bytes data = {}) {
-    return Reply{status, std::move(data), false};
-}
 
 bool Bit(std::uint8_t value, int bit) {
     return (value & (1u << bit)) != 0;
@@ -133,55 +123,55 @@ const SimTag* TransponderField::FindTag(const std::vector<std::uint8_t>& serialN
 }
 
 void TransponderField::Register(SimulatedReader& reader) {
-    const auto ok = [](const Command&) { return Answer(kStatusOk); };
+    const auto ok = [](const Command&) { return FieldReply(kStatusOk); };
     const auto fixed = [](std::size_t length) {
         return [length](const Command& c) {
-            return Answer(c.data.size() == length ? kStatusOk : kStatusWrongLength);
+            return FieldReply(c.data.size() == length ? kStatusOk : kStatusWrongLength);
         };
     };
     reader.SetHandler(0x18, [](const Command& c) {
         // Mode 0: 12 or 8 serial-number bytes by the first one's top bits; mode 1: 19; then 3.
         if (c.data.empty()) {
-            return Answer(kStatusWrongLength);
+            return FieldReply(kStatusWrongLength);
         }
         std::size_t serial = c.data[0] == 1 ? 19 : 0;
         if (c.data[0] == 0 && c.data.size() > 1) {
             serial = (c.data[1] & 0xC0) == 0 ? 12 : 8;
         }
-        return Answer(serial != 0 && c.data.size() == 1 + serial + 3 ? kStatusOk
-                                                                     : kStatusWrongLength);
+        return FieldReply(serial != 0 && c.data.size() == 1 + serial + 3 ? kStatusOk
+                                                                         : kStatusWrongLength);
     });
     reader.SetHandler(0x1A, [this](const Command& c) {
         for (SimTag& tag : tags_) {
             tag.quiet = tag.quiet || tag.selected;
         }
-        return Answer(c.data.empty() ? kStatusOk : kStatusWrongLength);
+        return FieldReply(c.data.empty() ? kStatusOk : kStatusWrongLength);
     });
     reader.SetHandler(0x1B, [this](const Command& c) {
         for (SimTag& tag : tags_) {
             tag.quiet = false;
         }
-        return Answer(c.data.empty() ? kStatusOk : kStatusWrongLength);
+        return FieldReply(c.data.empty() ? kStatusOk : kStatusWrongLength);
     });
     reader.SetHandler(0x1C, fixed(0));
     reader.SetHandler(0x21, [this](const Command& c) { return ReadBuffer(c); });
     reader.SetHandler(0x22, [this](const Command& c) { return ReadBuffer(c); });
     reader.SetHandler(0x31, [this](const Command& c) {
-        return c.data.empty() ? BufferInfo() : Answer(kStatusWrongLength);
+        return c.data.empty() ? BufferInfo() : FieldReply(kStatusWrongLength);
     });
     reader.SetHandler(0x32, [this](const Command& c) {
         buffer_.clear();
-        return Answer(c.data.empty() ? kStatusOk : kStatusWrongLength);
+        return FieldReply(c.data.empty() ? kStatusOk : kStatusWrongLength);
     });
     reader.SetHandler(0x33, [this](const Command& c) {
         buffer_.clear();
-        return Answer(c.data.empty() ? kStatusOk : kStatusWrongLength);
+        return FieldReply(c.data.empty() ? kStatusOk : kStatusWrongLength);
     });
     reader.SetHandler(0x34, ok);
     reader.SetHandler(0x35, [this](const Command& c) { return SoftwareTrigger(c); });
     reader.SetHandler(0x68, [this](const Command& c) { return ChannelAnalysis(c); });
     reader.SetHandler(0x69, [this](const Command& c) {
-        return c.data.empty() ? RfReset() : Answer(kStatusWrongLength);
+        return c.data.empty() ? RfReset() : FieldReply(kStatusWrongLength);
     });
     reader.SetHandler(0x72, [this](const Command& c) { return SetOutputRecords(c); });
     reader.SetHandler(0xB0, [this](const Command& c) { return IsoCommand(c); });
@@ -195,7 +185,7 @@ Reply TransponderField::RfReset() {
         tag.selected = false;
         tag.quiet = false;
     }
-    return Answer(kStatusOk);
+    return FieldReply(kStatusOk);
 }
 
 struct TransponderField::Addressed {
@@ -258,7 +248,7 @@ TransponderField::Addressed TransponderField::Address(std::span<const std::uint8
 Reply TransponderField::IsoCommand(const Command& command) {
     const std::span<const std::uint8_t> request = command.data;
     if (request.size() < 2) {
-        return Answer(kStatusWrongLength);
+        return FieldReply(kStatusWrongLength);
     }
     const std::uint8_t subCommand = request[0];
     switch (subCommand) {
@@ -274,17 +264,17 @@ Reply TransponderField::IsoCommand(const Command& command) {
         case 0x2B:
             return SystemInformation(request);
         case 0xC0:
-            return Answer(request.size() == 2 ? kStatusOk : kStatusWrongLength);
+            return FieldReply(request.size() == 2 ? kStatusOk : kStatusWrongLength);
         default:
             break;
     }
     // Commands of an address and at most one byte more.
     if (subCommand == 0x02 && (request[1] & 0x07) != 1) {
-        return Answer(kStatusWrongLength);
+        return FieldReply(kStatusWrongLength);
     }
     const Addressed addressed = Address(request, 2, false);
     if (!addressed.layoutOk) {
-        return Answer(kStatusWrongLength);
+        return FieldReply(kStatusWrongLength);
     }
     const std::size_t rest = request.size() - addressed.next;
     const bool carriesByte = subCommand == 0x27 || subCommand == 0x29 || subCommand == 0xA0;
@@ -292,45 +282,45 @@ Reply TransponderField::IsoCommand(const Command& command) {
     const bool known = subCommand == 0x02 || subCommand == 0x26 || subCommand == 0x28 ||
                        subCommand == 0x2A || carriesByte || subCommand == 0xA1;
     if (!known) {
-        return Answer(kStatusUnknownCommand);
+        return FieldReply(kStatusUnknownCommand);
     }
     if (rest != expected || (subCommand == 0xA1 && (request[1] & 0x07) != 1)) {
-        return Answer(kStatusWrongLength);
+        return FieldReply(kStatusWrongLength);
     }
     SimTag* tag = addressed.tag;
     if (tag == nullptr) {
-        return Answer(kStatusNoTransponder);
+        return FieldReply(kStatusNoTransponder);
     }
     const std::uint8_t* tail = request.data() + addressed.next;
     switch (subCommand) {
         case 0x02:
             tag->quiet = true;
             tag->selected = false;
-            return Answer(kStatusOk);
+            return FieldReply(kStatusOk);
         case 0x26:
             tag->quiet = false;
             tag->selected = false;
-            return Answer(kStatusOk);
+            return FieldReply(kStatusOk);
         case 0x27:
             tag->afi = tail[0];
-            return Answer(kStatusOk);
+            return FieldReply(kStatusOk);
         case 0x29:
             tag->dsfid = tail[0];
-            return Answer(kStatusOk);
+            return FieldReply(kStatusOk);
         case 0xA0:
             if (tail[0] >= tag->configWords.size()) {
-                return Answer(kStatusIsoError, {kIsoErrorBlockUnavailable});
+                return FieldReply(kStatusIsoError, {kIsoErrorBlockUnavailable});
             }
-            return Answer(kStatusOk, Bytes(tag->configWords[tail[0]].begin(),
-                                           tag->configWords[tail[0]].end()));
+            return FieldReply(kStatusOk, Bytes(tag->configWords[tail[0]].begin(),
+                                               tag->configWords[tail[0]].end()));
         case 0xA1:
             if (tail[0] >= tag->configWords.size()) {
-                return Answer(kStatusIsoError, {kIsoErrorBlockUnavailable});
+                return FieldReply(kStatusIsoError, {kIsoErrorBlockUnavailable});
             }
             std::copy_n(tail + 1, 4, tag->configWords[tail[0]].begin());
-            return Answer(kStatusOk);
+            return FieldReply(kStatusOk);
         default:
-            return Answer(kStatusOk);  // the locks of AFI and DSFID
+            return FieldReply(kStatusOk);  // the locks of AFI and DSFID
     }
 }
 
@@ -339,13 +329,13 @@ Reply TransponderField::Inventory(std::span<const std::uint8_t> request) {
     std::size_t expected = 2 + (Bit(mode, 6) ? 1 : 0) + (Bit(mode, 4) ? 1 : 0);
     if (Bit(mode, 3)) {
         if (request.size() <= expected) {
-            return Answer(kStatusWrongLength);
+            return FieldReply(kStatusWrongLength);
         }
         const std::uint8_t count = request[expected];
         expected += 1 + (count == 1 || count == 2 ? count : 0);
     }
     if (request.size() != expected) {
-        return Answer(kStatusWrongLength);
+        return FieldReply(kStatusWrongLength);
     }
     const bool flagged = Bit(mode, 4);
     // A request while records are pending collects the rest of the last inventory.
@@ -359,7 +349,7 @@ Reply TransponderField::Inventory(std::span<const std::uint8_t> request) {
             }
         }
         if (pendingRecords_.empty()) {
-            return Answer(kStatusNoTransponder);
+            return FieldReply(kStatusNoTransponder);
         }
     }
     const std::size_t count =
@@ -370,7 +360,7 @@ Reply TransponderField::Inventory(std::span<const std::uint8_t> request) {
     }
     pendingRecords_.erase(pendingRecords_.begin(),
                           pendingRecords_.begin() + static_cast<std::ptrdiff_t>(count));
-    return Answer(pendingRecords_.empty() ? kStatusOk : kStatusMoreData, std::move(data));
+    return FieldReply(pendingRecords_.empty() ? kStatusOk : kStatusMoreData, std::move(data));
 }
 
 Reply TransponderField::Blocks(std::span<const std::uint8_t> request) {
@@ -378,64 +368,64 @@ Reply TransponderField::Blocks(std::span<const std::uint8_t> request) {
     const std::uint8_t mode = request[1];
     const Addressed addressed = Address(request, 2, subCommand == 0x23 || subCommand == 0x24);
     if (!addressed.layoutOk) {
-        return Answer(kStatusWrongLength);
+        return FieldReply(kStatusWrongLength);
     }
     std::size_t at = addressed.next;
     const bool extended = Bit(mode, 5);
     int first = 0;
     if (extended) {
         if (request.size() < at + 1) {
-            return Answer(kStatusWrongLength);
+            return FieldReply(kStatusWrongLength);
         }
         const std::uint8_t extension = request[at++];
         if ((subCommand == 0x23 || subCommand == 0x24) && Bit(extension, 7)) {
             if (request.size() < at + 1 || request.size() < at + 1 + request[at]) {
-                return Answer(kStatusWrongLength);
+                return FieldReply(kStatusWrongLength);
             }
             at += 1 + request[at];
         }
         if (request.size() < at + 2) {
-            return Answer(kStatusWrongLength);
+            return FieldReply(kStatusWrongLength);
         }
         first = request[at] * 256 + request[at + 1];
         at += 2;
     } else {
         if (request.size() < at + 1) {
-            return Answer(kStatusWrongLength);
+            return FieldReply(kStatusWrongLength);
         }
         first = request[at++];
     }
     if (request.size() < at + 1) {
-        return Answer(kStatusWrongLength);
+        return FieldReply(kStatusWrongLength);
     }
     const int count = request[at++];
     SimTag* tag = addressed.tag;
     std::size_t size = tag != nullptr ? tag->blockSize : 0;
     if (subCommand == 0x24) {
         if (request.size() < at + 1) {
-            return Answer(kStatusWrongLength);
+            return FieldReply(kStatusWrongLength);
         }
         size = request[at++];
         if (request.size() != at + size * static_cast<std::size_t>(count)) {
-            return Answer(kStatusWrongLength);
+            return FieldReply(kStatusWrongLength);
         }
     } else if (request.size() != at) {
-        return Answer(kStatusWrongLength);
+        return FieldReply(kStatusWrongLength);
     }
     if (tag == nullptr) {
-        return Answer(kStatusNoTransponder);
+        return FieldReply(kStatusNoTransponder);
     }
     if (count == 0 || first + count > tag->blockCount() ||
         (subCommand == 0x24 && size != tag->blockSize)) {
-        return Answer(kStatusIsoError, {kIsoErrorBlockUnavailable});
+        return FieldReply(kStatusIsoError, {kIsoErrorBlockUnavailable});
     }
     if (subCommand == 0x22 || subCommand == 0x24) {
         for (int block = first; block < first + count; ++block) {
             if (subCommand == 0x24 && tag->locked[block] != 0) {
                 const auto low = static_cast<std::uint8_t>(block & 0xFF);
-                return extended
-                           ? Answer(kStatusBlockError, {static_cast<std::uint8_t>(block >> 8), low})
-                           : Answer(kStatusBlockError, {low});
+                return extended ? FieldReply(kStatusBlockError,
+                                             {static_cast<std::uint8_t>(block >> 8), low})
+                                : FieldReply(kStatusBlockError, {low});
             }
         }
         for (int i = 0; i < count; ++i) {
@@ -449,7 +439,7 @@ Reply TransponderField::Blocks(std::span<const std::uint8_t> request) {
             std::reverse_copy(source, source + size,
                               tag->blocks.begin() + static_cast<std::ptrdiff_t>(block * size));
         }
-        return Answer(kStatusOk);
+        return FieldReply(kStatusOk);
     }
     Bytes data{static_cast<std::uint8_t>(count)};
     if (subCommand == 0x23) {
@@ -463,21 +453,21 @@ Reply TransponderField::Blocks(std::span<const std::uint8_t> request) {
                         std::make_reverse_iterator(start));
         }
     }
-    return Answer(kStatusOk, std::move(data));
+    return FieldReply(kStatusOk, std::move(data));
 }
 
 Reply TransponderField::Select(std::span<const std::uint8_t> request) {
     const std::uint8_t mode = request[1];
     const std::size_t uidAt = Bit(mode, 6) ? 3 : 2;
     if ((mode & 0x07) != 1 || request.size() < uidAt) {
-        return Answer(kStatusWrongLength);
+        return FieldReply(kStatusWrongLength);
     }
     const Addressed addressed = Address(request, uidAt, true);
     if (!addressed.layoutOk || addressed.next != request.size()) {
-        return Answer(kStatusWrongLength);
+        return FieldReply(kStatusWrongLength);
     }
     if (addressed.tag == nullptr) {
-        return Answer(kStatusNoTransponder);
+        return FieldReply(kStatusNoTransponder);
     }
     for (SimTag& tag : tags_) {
         tag.selected = false;
@@ -485,24 +475,24 @@ Reply TransponderField::Select(std::span<const std::uint8_t> request) {
     addressed.tag->selected = true;
     addressed.tag->quiet = false;
     if (!Bit(mode, 5)) {
-        return Answer(kStatusOk);
+        return FieldReply(kStatusOk);
     }
     if (addressed.tag->kind != SimTag::Kind::kIso14443A) {
-        return Answer(kStatusOk, {0x00});
+        return FieldReply(kStatusOk, {0x00});
     }
     // Format 2: ATQA, SAK and one byte more.
     const auto& info = addressed.tag->cardInfo;
-    return Answer(kStatusOk, {0x02, info[0], info[1], info[2], info[3]});
+    return FieldReply(kStatusOk, {0x02, info[0], info[1], info[2], info[3]});
 }
 
 Reply TransponderField::SystemInformation(std::span<const std::uint8_t> request) {
     const Addressed addressed = Address(request, 2, false);
     if (!addressed.layoutOk || addressed.next != request.size()) {
-        return Answer(kStatusWrongLength);
+        return FieldReply(kStatusWrongLength);
     }
     const SimTag* tag = addressed.tag;
     if (tag == nullptr) {
-        return Answer(kStatusNoTransponder);
+        return FieldReply(kStatusNoTransponder);
     }
     Bytes data{tag->dsfid};
     const Bytes serial = tag->SerialNumber();
@@ -511,16 +501,16 @@ Reply TransponderField::SystemInformation(std::span<const std::uint8_t> request)
     data.push_back(static_cast<std::uint8_t>((tag->blockSize - 1) & 0x1F));
     data.push_back(static_cast<std::uint8_t>(tag->blockCount() - 1));
     data.push_back(tag->icReference);
-    return Answer(kStatusOk, std::move(data));
+    return FieldReply(kStatusOk, std::move(data));
 }
 
 Reply TransponderField::SetOutputRecords(const Command& command) {
     const auto data = command.data;
     if (data.size() < 2 || data[1] > 8 || data.size() != 2 + data[1] * 4u) {
-        return Answer(kStatusWrongLength);
+        return FieldReply(kStatusWrongLength);
     }
     outputRecords_.assign(data.begin() + 2, data.end());
-    return Answer(kStatusOk);
+    return FieldReply(kStatusOk);
 }
 
 }  // namespace sim

@@ -24,6 +24,19 @@ namespace sim {
 
 class SimulatedReader;
 
+// Statuses of the transponder commands.
+constexpr std::uint8_t kStatusNoTransponder = 0x01;
+constexpr std::uint8_t kStatusBlockError = 0x03;
+constexpr std::uint8_t kStatusNoValidData = 0x92;
+constexpr std::uint8_t kStatusMoreData = 0x94;
+constexpr std::uint8_t kStatusIsoError = 0x95;
+// The ISO error byte of a block that the tag does not have.
+constexpr std::uint8_t kIsoErrorBlockUnavailable = 0x10;
+
+inline Reply FieldReply(std::uint8_t status, std::vector<std::uint8_t> data = {}) {
+    return Reply{status, std::move(data), false};
+}
+
 struct SimTag {
     enum class Kind { kIso15693, kIso14443A, kEpc };
 

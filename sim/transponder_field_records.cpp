@@ -11,9 +11,6 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-constexpr std::uint8_t kStatusNoTransponder = 0x01;
-constexpr std::uint8_t kStatusNoValidData = 0x92;
-constexpr std::uint8_t kStatusMoreData = 0x94;
 constexpr std::uint16_t kBufferSize = 1000;
 constexpr std::uint8_t kSecondFlagsFollow = 0x80;
 
@@ -21,10 +18,6 @@ constexpr std::uint8_t kSecondFlagsFollow = 0x80;
 const Bytes kRecordTime = {0x01, 0x02, 0x03, 0x04};
 const Bytes kRecordDate = {0x15, 0x06, 0x1E, 0x0C, 0x1F};
 constexpr std::uint8_t kRecordAntenna = 0x05;
-
-Reply Answer(std::uint8_t status, Bytes data = {}) {
-    return Reply{status, std::move(data), false};
-}
 
 std::uint8_t TypeOf(const SimTag& tag) {
     switch (tag.kind) {
@@ -117,34 +110,34 @@ std::vector<std::uint8_t> TransponderField::BufferRecord(const SimTag& tag, bool
 
 Reply TransponderField::SoftwareTrigger(const Command& command) {
     if (command.data.size() != 5) {
-        return Answer(kStatusWrongLength);
+        return FieldReply(kStatusWrongLength);
     }
     for (const SimTag& tag : tags_) {
         if (buffer_.size() < kBufferSize) {
             buffer_.push_back(tag);
         }
     }
-    return Answer(kStatusOk);
+    return FieldReply(kStatusOk);
 }
 
 Reply TransponderField::BufferInfo() const {
     const auto count = static_cast<std::uint16_t>(buffer_.size());
-    return Answer(kStatusOk,
-                  {kBufferSize >> 8, kBufferSize & 0xFF, 0x00, 0x00,
-                   static_cast<std::uint8_t>(count >> 8), static_cast<std::uint8_t>(count & 0xFF)});
+    return FieldReply(kStatusOk, {kBufferSize >> 8, kBufferSize & 0xFF, 0x00, 0x00,
+                                  static_cast<std::uint8_t>(count >> 8),
+                                  static_cast<std::uint8_t>(count & 0xFF)});
 }
 
 Reply TransponderField::ReadBuffer(const Command& command) {
     const bool withLength = command.controlByte == 0x22;
     if (command.data.size() != (withLength ? 2u : 1u)) {
-        return Answer(kStatusWrongLength);
+        return FieldReply(kStatusWrongLength);
     }
     const std::size_t wanted =
         withLength ? command.data[0] * 256u + command.data[1] : command.data[0];
     const std::size_t count =
         std::min(wanted, withLength ? buffer_.size() : std::min<std::size_t>(buffer_.size(), 255));
     if (count == 0) {
-        return Answer(kStatusNoValidData);
+        return FieldReply(kStatusNoValidData);
     }
     Bytes data{static_cast<std::uint8_t>(selector_.flags & ~kSecondFlagsFollow)};
     if (withLength) {
@@ -155,19 +148,19 @@ Reply TransponderField::ReadBuffer(const Command& command) {
         const Bytes record = BufferRecord(buffer_[i], withLength);
         data.insert(data.end(), record.begin(), record.end());
     }
-    return Answer(kStatusOk, std::move(data));
+    return FieldReply(kStatusOk, std::move(data));
 }
 
 Reply TransponderField::ChannelAnalysis(const Command& command) {
     constexpr int kChannels = 6;
     constexpr int kSeries = 30;
     if (command.data.size() != 6) {
-        return Answer(kStatusWrongLength);
+        return FieldReply(kStatusWrongLength);
     }
     const std::uint8_t mode = command.data[0];
     if ((mode & 0x01) != 0) {
-        return Answer(kStatusOk,
-                      {0, 0, 0, 0x10, 0, 0, 0x01, 0x20, 0, 0x01, 0, 0x30, 0x12, 0x34, 0x56, 0x78});
+        return FieldReply(
+            kStatusOk, {0, 0, 0, 0x10, 0, 0, 0x01, 0x20, 0, 0x01, 0, 0x30, 0x12, 0x34, 0x56, 0x78});
     }
     if ((mode & 0x04) != 0) {
         if (pendingChannelEntries_.empty()) {
@@ -185,33 +178,33 @@ Reply TransponderField::ChannelAnalysis(const Command& command) {
         pendingChannelEntries_.erase(
             pendingChannelEntries_.begin(),
             pendingChannelEntries_.begin() + static_cast<std::ptrdiff_t>(entries * 4));
-        return Answer(pendingChannelEntries_.empty() ? kStatusOk : kStatusMoreData,
-                      std::move(data));
+        return FieldReply(pendingChannelEntries_.empty() ? kStatusOk : kStatusMoreData,
+                          std::move(data));
     }
     if ((mode & 0x08) != 0) {
         Bytes data(kSeries);
         for (int i = 0; i < kSeries; ++i) {
             data[i] = static_cast<std::uint8_t>(0x40 + i);
         }
-        return Answer(kStatusOk, std::move(data));
+        return FieldReply(kStatusOk, std::move(data));
     }
-    return Answer(kStatusParameterRange);
+    return FieldReply(kStatusParameterRange);
 }
 
 Reply TransponderField::CustomCommand(const Command& command) {
     const auto request = command.data;
     if (request.size() < 3) {
-        return Answer(kStatusWrongLength);
+        return FieldReply(kStatusWrongLength);
     }
     const std::uint8_t subCommand = request[0];
     const std::uint8_t manufacturer = request[1];
     if (std::ranges::find(kManufacturers, manufacturer) == std::end(kManufacturers)) {
-        return Answer(kStatusUnknownCommand);
+        return FieldReply(kStatusUnknownCommand);
     }
     const bool addressed = (request[2] & 0x07) == 1 && !WithoutUid(manufacturer, subCommand);
     const std::size_t head = addressed ? 11 : 3;
     if (request.size() < head) {
-        return Answer(kStatusWrongLength);
+        return FieldReply(kStatusWrongLength);
     }
     SimTag* tag = nullptr;
     if (addressed) {
@@ -222,12 +215,12 @@ Reply TransponderField::CustomCommand(const Command& command) {
             }
         }
         if (tag == nullptr) {
-            return Answer(kStatusNoTransponder);
+            return FieldReply(kStatusNoTransponder);
         }
     }
     if (manufacturer == 0x05 && (subCommand == 0x10 || subCommand == 0x90)) {
         if (request.size() != head + 2) {
-            return Answer(kStatusWrongLength);
+            return FieldReply(kStatusWrongLength);
         }
         if (tag == nullptr) {
             tag = tags_.empty() ? nullptr : &tags_.front();
@@ -235,7 +228,7 @@ Reply TransponderField::CustomCommand(const Command& command) {
         const int first = request[head];
         const int count = request[head + 1];
         if (tag == nullptr || first + count > tag->blockCount()) {
-            return Answer(0x95, {0x10});
+            return FieldReply(kStatusIsoError, {kIsoErrorBlockUnavailable});
         }
         Bytes data{static_cast<std::uint8_t>(count), tag->blockSize};
         for (int block = first; block < first + count; ++block) {
@@ -243,7 +236,7 @@ Reply TransponderField::CustomCommand(const Command& command) {
             const auto start = tag->blocks.begin() + block * tag->blockSize;
             data.insert(data.end(), start, start + tag->blockSize);
         }
-        return Answer(kStatusOk, subCommand == 0x10 ? std::move(data) : Bytes{});
+        return FieldReply(kStatusOk, subCommand == 0x10 ? std::move(data) : Bytes{});
     }
     for (const CustomAnswer& answer : kCustomAnswers) {
         if (answer.manufacturer == manufacturer && answer.subCommand == subCommand) {
@@ -254,16 +247,16 @@ Reply TransponderField::CustomCommand(const Command& command) {
             if (manufacturer == 0x04 && subCommand == 0xB8) {
                 data[0] = 0;
             }
-            return Answer(kStatusOk, std::move(data));
+            return FieldReply(kStatusOk, std::move(data));
         }
     }
-    return Answer(kStatusOk);
+    return FieldReply(kStatusOk);
 }
 
 Reply TransponderField::IsoCommandB2(const Command& command) {
     const auto request = command.data;
     if (request.empty()) {
-        return Answer(kStatusWrongLength);
+        return FieldReply(kStatusWrongLength);
     }
     std::size_t expected = 0;
     switch (request[0]) {
@@ -283,26 +276,26 @@ Reply TransponderField::IsoCommandB2(const Command& command) {
             expected = 3;
             break;
         default:
-            return Answer(kStatusUnknownCommand);
+            return FieldReply(kStatusUnknownCommand);
     }
     if (request.size() != expected) {
-        return Answer(kStatusWrongLength);
+        return FieldReply(kStatusWrongLength);
     }
     if (request[0] != 0x2B) {
-        return Answer(kStatusOk);
+        return FieldReply(kStatusOk);
     }
     for (const SimTag& tag : tags_) {
         if (tag.selected && tag.kind == SimTag::Kind::kIso14443A) {
-            return Answer(kStatusOk, Bytes(tag.cardInfo.begin(), tag.cardInfo.end()));
+            return FieldReply(kStatusOk, Bytes(tag.cardInfo.begin(), tag.cardInfo.end()));
         }
     }
-    return Answer(kStatusNoTransponder);
+    return FieldReply(kStatusNoTransponder);
 }
 
 Reply TransponderField::CustomCommandB5(const Command& command) {
     const auto request = command.data;
     if (request.size() < 2 || request[1] != 0x04) {
-        return Answer(request.size() < 2 ? kStatusWrongLength : kStatusUnknownCommand);
+        return FieldReply(request.size() < 2 ? kStatusWrongLength : kStatusUnknownCommand);
     }
     struct Layout {
         std::uint8_t subCommand;
@@ -313,17 +306,17 @@ Reply TransponderField::CustomCommandB5(const Command& command) {
                                           {0x3E, 3, 1}, {0x4B, 22, 1}, {0x60, 2, 8}, {0xA5, 6, 0}};
     const auto* layout = std::ranges::find(kLayouts, request[0], &Layout::subCommand);
     if (layout == std::end(kLayouts)) {
-        return Answer(kStatusUnknownCommand);
+        return FieldReply(kStatusUnknownCommand);
     }
     if (request.size() != layout->requestLength) {
-        return Answer(kStatusWrongLength);
+        return FieldReply(kStatusWrongLength);
     }
     if (request[0] != 0x3A) {
         Bytes data(layout->answerLength);
         for (std::size_t i = 0; i < data.size(); ++i) {
             data[i] = static_cast<std::uint8_t>(0x30 + i);
         }
-        return Answer(kStatusOk, std::move(data));
+        return FieldReply(kStatusOk, std::move(data));
     }
     // 0x3A: blocks of the selected card, from the first block asked for.
     const int first = request[2];
@@ -331,15 +324,15 @@ Reply TransponderField::CustomCommandB5(const Command& command) {
     for (const SimTag& tag : tags_) {
         if (tag.selected && tag.kind == SimTag::Kind::kIso14443A) {
             if (first + count > tag.blockCount()) {
-                return Answer(0x95, {0x10});
+                return FieldReply(kStatusIsoError, {kIsoErrorBlockUnavailable});
             }
             Bytes data{static_cast<std::uint8_t>(count), tag.blockSize};
             const auto start = tag.blocks.begin() + first * tag.blockSize;
             data.insert(data.end(), start, start + count * tag.blockSize);
-            return Answer(kStatusOk, std::move(data));
+            return FieldReply(kStatusOk, std::move(data));
         }
     }
-    return Answer(kStatusNoTransponder);
+    return FieldReply(kStatusNoTransponder);
 }
 
 }  // namespace sim
