@@ -84,6 +84,22 @@ int SendBuilt(ReaderCommandContext& context, Build build, Call call,
     return status;
 }
 
+// Sends the request of a host command without a manufacturer code, built by `build`, through
+// `call`; the status, or the error of the build or the library.
+int SendHostCommand(ReaderCommandContext& context, std::uint8_t subCommand,
+                    int (QSDM_VRXReader::*build)(std::uint8_t, std::uint8_t*),
+                    int (*call)(int, unsigned char, const unsigned char*, int, unsigned char*, int*,
+                                int),
+                    std::span<const std::uint8_t>* answer) {
+    QSDM_VRXReader& reader = context.reader();
+    return SendBuilt(
+        context, [&](std::uint8_t* request) { return (reader.*build)(subCommand, request); },
+        [&](std::uint8_t* data, int length, int* answerLength) {
+            return call(context.handle(), context.bus(), data, length, data, answerLength, 0);
+        },
+        answer);
+}
+
 // Sends the request of a manufacturer command, built by `build`, through `call`, which carries
 // the manufacturer code, and stores the answer of status 0 with `store`. The status, or the
 // first error of the build, the library or the store; `*answer` is what the reader answered.
@@ -203,16 +219,8 @@ int IsoCommand(ReaderCommandContext& context) {
         return context.error();
     }
     std::span<const std::uint8_t> answer;
-    const int status = SendBuilt(
-        context,
-        [&](std::uint8_t* request) {
-            return context.reader().BuildRequest0xB0(subCommand, request);
-        },
-        [&](std::uint8_t* data, int length, int* answerLength) {
-            return QSVRX_0xB0_ISOCmd(context.handle(), context.bus(), data, length, data,
-                                     answerLength, 0);
-        },
-        &answer);
+    const int status = SendHostCommand(context, subCommand, &QSDM_VRXReader::BuildRequest0xB0,
+                                       QSVRX_0xB0_ISOCmd, &answer);
     if (status < 0) {
         return status;
     }
@@ -275,16 +283,8 @@ int IsoCommandB2(ReaderCommandContext& context) {
         return context.error();
     }
     std::span<const std::uint8_t> answer;
-    const int status = SendBuilt(
-        context,
-        [&](std::uint8_t* request) {
-            return context.reader().BuildRequest0xB2(subCommand, request);
-        },
-        [&](std::uint8_t* data, int length, int* answerLength) {
-            return QSVRX_0xB2_ISOCmd(context.handle(), context.bus(), data, length, data,
-                                     answerLength, 0);
-        },
-        &answer);
+    const int status = SendHostCommand(context, subCommand, &QSDM_VRXReader::BuildRequest0xB2,
+                                       QSVRX_0xB2_ISOCmd, &answer);
     if (status == kStatusOk) {
         const int result = context.reader().StoreResponse0xB2(
             answer.data(), static_cast<int>(answer.size()), status);
