@@ -159,14 +159,8 @@ void TransponderField::Register(SimulatedReader& reader) {
     reader.SetHandler(0x31, [this](const Command& c) {
         return c.data.empty() ? BufferInfo() : FieldReply(kStatusWrongLength);
     });
-    reader.SetHandler(0x32, [this](const Command& c) {
-        buffer_.clear();
-        return FieldReply(c.data.empty() ? kStatusOk : kStatusWrongLength);
-    });
-    reader.SetHandler(0x33, [this](const Command& c) {
-        buffer_.clear();
-        return FieldReply(c.data.empty() ? kStatusOk : kStatusWrongLength);
-    });
+    reader.SetHandler(0x32, [this](const Command& c) { return ClearBuffer(c); });
+    reader.SetHandler(0x33, [this](const Command& c) { return ClearBuffer(c); });
     reader.SetHandler(0x34, ok);
     reader.SetHandler(0x35, [this](const Command& c) { return SoftwareTrigger(c); });
     reader.SetHandler(0x68, [this](const Command& c) { return ChannelAnalysis(c); });

@@ -71,16 +71,35 @@ SimTag MakeTag(SimTag::Kind kind, std::vector<std::uint8_t> uid);
 // A tag from the text of --tag; nullopt for a bad one.
 std::optional<SimTag> ParseTag(const std::string& text);
 
-// Groups of a buffered-read record (the data selector; bits of the first data-flags byte).
+// Groups of a buffered-read record (the data selector: the first data-flags byte, and for
+// 0x22 the second one, which bit 7 of the first announces), and what the reader itself
+// reports in the groups that do not come from the tag.
 struct DataSelector {
     static constexpr std::uint8_t kIdentifier = 0x01;
     static constexpr std::uint8_t kData = 0x02;
     static constexpr std::uint8_t kAntenna = 0x10;
     static constexpr std::uint8_t kTime = 0x20;
     static constexpr std::uint8_t kDate = 0x40;
+    static constexpr std::uint8_t kInputEvents = 0x01;  // second byte
+    static constexpr std::uint8_t kMacAddress = 0x02;
+    static constexpr std::uint8_t kAfi = 0x04;
+    static constexpr std::uint8_t kAntennaExtension = 0x08;
+    static constexpr std::uint8_t kRssi = 0x10;
+    static constexpr std::uint8_t kDirection = 0x20;
+
     std::uint8_t flags = kIdentifier;
     std::uint8_t firstBlock = 0;  // with kData: the blocks that each record carries
     std::uint8_t blockCount = 1;
+    std::uint8_t flags2 = 0;
+    std::uint8_t antenna = 0x05;
+    std::vector<std::uint8_t> antennaExtension = {0x12, 0x34, 0xE1, 0xE2, 0, 0, 0, 0};
+    std::vector<std::uint8_t> inputEvents = {0x81, 0x82};
+    std::vector<std::uint8_t> macAddress = {0x00, 0x0A, 0x1B, 0x2C, 0x3D, 0x4E};
+    std::vector<std::uint8_t> afiGroup = {0xA5, 0x03, 0xF1, 0xF2, 0xF3};
+    // A count and entries of antenna, RSSI, a 16-bit value and two bytes.
+    std::vector<std::uint8_t> rssiList = {0x02, 0x01, 0xC8, 0x01, 0x02, 0x00, 0x00,
+                                          0x02, 0xB4, 0x03, 0x04, 0x00, 0x00};
+    std::uint8_t direction = 0x09;
 };
 
 class TransponderField {
@@ -110,6 +129,8 @@ public:
     Reply RfReset();
     Reply SoftwareTrigger(const Command& command);
     Reply BufferInfo() const;
+    // 0x32 and 0x33: the buffer is emptied.
+    Reply ClearBuffer(const Command& command);
     Reply ReadBuffer(const Command& command);
     Reply ChannelAnalysis(const Command& command);
     Reply SetOutputRecords(const Command& command);

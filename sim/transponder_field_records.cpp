@@ -14,10 +14,9 @@ using Bytes = std::vector<std::uint8_t>;
 constexpr std::uint16_t kBufferSize = 1000;
 constexpr std::uint8_t kSecondFlagsFollow = 0x80;
 
-// What every record carries for its time, date and antenna groups.
+// What every record carries for its time and date groups.
 const Bytes kRecordTime = {0x01, 0x02, 0x03, 0x04};
 const Bytes kRecordDate = {0x15, 0x06, 0x1E, 0x0C, 0x1F};
-constexpr std::uint8_t kRecordAntenna = 0x05;
 
 std::uint8_t TypeOf(const SimTag& tag) {
     switch (tag.kind) {
@@ -62,20 +61,28 @@ bool WithoutUid(std::uint8_t manufacturer, std::uint8_t subCommand) {
 
 std::vector<std::uint8_t> TransponderField::BufferRecord(const SimTag& tag, bool withLength) const {
     Bytes record;
+    const auto append = [&](const Bytes& bytes) {
+        record.insert(record.end(), bytes.begin(), bytes.end());
+    };
     const std::uint8_t flags = selector_.flags;
+    const std::uint8_t flags2 = withLength ? selector_.flags2 : 0;
     if ((flags & DataSelector::kIdentifier) != 0) {
         record.push_back(TypeOf(tag));
         const Bytes serial = tag.SerialNumber();
         if (withLength) {
+            const bool afi =
+                (flags2 & DataSelector::kAfi) != 0 && tag.kind == SimTag::Kind::kIso15693;
             record.push_back(0x00);  // identifier type
-            record.push_back(static_cast<std::uint8_t>(serial.size()));
-            record.insert(record.end(), serial.begin(), serial.end());
+            record.push_back(static_cast<std::uint8_t>(serial.size() + (afi ? 2 : 0)));
+            if (afi) {
+                record.insert(record.end(), {tag.afi, tag.dsfid});
+            }
+            append(serial);
         } else {
             // 0x21 carries 8 serial-number bytes (12 for an EPC of type 0).
-            const std::size_t count = tag.kind == SimTag::Kind::kEpc ? 12 : 8;
             Bytes padded = serial;
-            padded.resize(count, 0);
-            record.insert(record.end(), padded.begin(), padded.end());
+            padded.resize(tag.kind == SimTag::Kind::kEpc ? 12 : 8, 0);
+            append(padded);
         }
     }
     if ((flags & DataSelector::kData) != 0) {
@@ -92,13 +99,31 @@ std::vector<std::uint8_t> TransponderField::BufferRecord(const SimTag& tag, bool
         record.insert(record.end(), start, start + count * tag.blockSize);
     }
     if ((flags & DataSelector::kTime) != 0) {
-        record.insert(record.end(), kRecordTime.begin(), kRecordTime.end());
+        append(kRecordTime);
     }
     if ((flags & DataSelector::kDate) != 0) {
-        record.insert(record.end(), kRecordDate.begin(), kRecordDate.end());
+        append(kRecordDate);
     }
     if ((flags & DataSelector::kAntenna) != 0) {
-        record.push_back(kRecordAntenna);
+        record.push_back(selector_.antenna);
+        if ((flags2 & DataSelector::kAntennaExtension) != 0) {
+            append(selector_.antennaExtension);
+        }
+    }
+    if ((flags2 & DataSelector::kInputEvents) != 0) {
+        append(selector_.inputEvents);
+    }
+    if ((flags2 & DataSelector::kMacAddress) != 0) {
+        append(selector_.macAddress);
+    }
+    if ((flags2 & DataSelector::kAfi) != 0) {
+        append(selector_.afiGroup);
+    }
+    if ((flags2 & DataSelector::kRssi) != 0) {
+        append(selector_.rssiList);
+    }
+    if ((flags2 & DataSelector::kDirection) != 0) {
+        record.push_back(selector_.direction);
     }
     if (withLength) {
         const std::size_t length = record.size() + 2;
@@ -117,6 +142,14 @@ Reply TransponderField::SoftwareTrigger(const Command& command) {
             buffer_.push_back(tag);
         }
     }
+    return FieldReply(kStatusOk);
+}
+
+Reply TransponderField::ClearBuffer(const Command& command) {
+    if (!command.data.empty()) {
+        return FieldReply(kStatusWrongLength);
+    }
+    buffer_.clear();
     return FieldReply(kStatusOk);
 }
 
@@ -139,7 +172,12 @@ Reply TransponderField::ReadBuffer(const Command& command) {
     if (count == 0) {
         return FieldReply(kStatusNoValidData);
     }
-    Bytes data{static_cast<std::uint8_t>(selector_.flags & ~kSecondFlagsFollow)};
+    const bool secondFlags = withLength && selector_.flags2 != 0;
+    Bytes data{static_cast<std::uint8_t>(secondFlags ? selector_.flags | kSecondFlagsFollow
+                                                     : selector_.flags & ~kSecondFlagsFollow)};
+    if (secondFlags) {
+        data.push_back(selector_.flags2);
+    }
     if (withLength) {
         data.push_back(static_cast<std::uint8_t>(count >> 8));
     }

@@ -35,6 +35,8 @@ sim::Reply Send(sim::TransponderField& field, std::uint8_t control, const Bytes&
             return field.ChannelAnalysis(command);
         case 0x72:
             return field.SetOutputRecords(command);
+        case 0x33:
+            return field.ClearBuffer(command);
         default:
             return field.ReadBuffer(command);
     }
@@ -81,9 +83,25 @@ TEST(TransponderField, BufferedRecordsAreTheSharedFixtures) {
     field.selector() = {transponder_records::kRecord21Flags, 2, 1};
     EXPECT_EQ(Send(field, 0x21, {1}).data,
               Join({transponder_records::kRecord21Flags, 1}, transponder_records::kRecord21));
-    field.selector() = {transponder_records::kRecord21AllFlags, 2, 1};
+    field.selector().flags = transponder_records::kRecord21AllFlags;
     EXPECT_EQ(Send(field, 0x21, {1}).data,
               Join({transponder_records::kRecord21AllFlags, 1}, transponder_records::kRecord21All));
+    // 0x22 with every group of both data-flags bytes.
+    sim::SimTag& inField = field.tags()[0];
+    inField.afi = 0xAA;
+    inField.dsfid = 0xBB;
+    const Bytes blocks = Hex("D0 D1 D2 D3 D4 D5 D6 D7");
+    std::copy(blocks.begin(), blocks.end(), inField.blocks.begin());
+    ASSERT_EQ(Send(field, 0x33, {}).status, sim::kStatusOk);
+    ASSERT_EQ(Send(field, 0x35, Bytes(5)).status, sim::kStatusOk);
+    field.selector().flags = transponder_records::kRecord22AllFlags1 & 0x7F;
+    field.selector().flags2 = transponder_records::kRecord22AllFlags2;
+    field.selector().firstBlock = 0;
+    field.selector().blockCount = 2;
+    field.selector().antenna = 0x07;
+    EXPECT_EQ(Send(field, 0x22, {0, 1}).data, Join({transponder_records::kRecord22AllFlags1,
+                                                    transponder_records::kRecord22AllFlags2, 0, 1},
+                                                   transponder_records::kRecord22All));
 }
 
 struct LayoutCase {
