@@ -350,4 +350,95 @@ TEST_F(TransponderCommands, ManufacturerCommandsReachTheTags) {
               (Bytes{0x30, 0x31, 0x32, 0x33, 0x34, 0x35, 0x36, 0x37}));
 }
 
+// The error statuses of the host commands store what their short answers carry, and only the
+// bytes that came.
+struct ErrorCase {
+    const char* name;
+    std::uint8_t control;
+    std::vector<std::pair<const char*, Bytes>> request;
+    std::uint8_t status;
+    Bytes answer;
+    const char* field;
+    Bytes stored;  // empty: the field keeps its 0xEE
+};
+
+TEST_F(TransponderCommands, ErrorStatusesStoreOnlyTheBytesReceived) {
+    const std::vector<std::pair<const char*, Bytes>> write = {
+        {kSubCommand, {0x24}}, {kMode, {0x00}}, {kBlockCount, {0}}};
+    const std::vector<std::pair<const char*, Bytes>> extendedWrite = {
+        {kSubCommand, {0x24}}, {kMode, {0x20}}, {kBlockCount, {0}}};
+    const std::vector<std::pair<const char*, Bytes>> custom = {{"03 10 11 00 01 00 00", {0xA2}},
+                                                               {"03 10 11 01 01 00 00", {0}},
+                                                               {"03 10 11 02 01 00 00", {0x04}}};
+    const std::vector<ErrorCase> cases = {
+        {"BlockErrorExtended",
+         0xB0,
+         extendedWrite,
+         0x03,
+         {0x00, 0x05},
+         "03 10 10 04 02 00 00",
+         {0x00, 0x05}},
+        {"BlockErrorExtendedWithoutData",
+         0xB0,
+         extendedWrite,
+         0x03,
+         {},
+         "03 10 10 05 01 00 00",
+         {}},
+        {"BlockErrorCode", 0xB0, write, 0x03, {0x12}, "03 10 10 05 01 00 00", {0x12}},
+        {"BlockErrorCodeTooLong", 0xB0, write, 0x03, {0x12, 0x13}, "03 10 10 05 01 00 00", {}},
+        {"TransponderErrorByte", 0xB0, write, 0x95, {0x0F, 0x07}, "03 10 11 25 01 00 00", {0x0F}},
+        {"TransponderErrorAndCode",
+         0xB0,
+         write,
+         0x95,
+         {0x0F, 0x07},
+         "03 10 10 05 01 00 00",
+         {0x07}},
+        {"TransponderErrorAndBlock",
+         0xB0,
+         extendedWrite,
+         0x95,
+         {0x0F, 0x01, 0x02},
+         "03 10 10 04 02 00 00",
+         {0x01, 0x02}},
+        {"TransponderErrorWithoutData", 0xB0, write, 0x95, {}, "03 10 11 25 01 00 00", {}},
+        {"CustomBlockError", 0xB1, custom, 0x03, {0x33}, "03 10 17 27 01 00 00", {0x33}},
+        {"CustomTransponderError",
+         0xB1,
+         custom,
+         0x95,
+         {0x44, 0x55},
+         "03 10 17 27 01 00 00",
+         {0x55}},
+        {"CustomTransponderErrorWithoutData", 0xB1, custom, 0x95, {}, "03 10 11 26 01 00 00", {}},
+        {"SecondSetTransponderError",
+         0xB2,
+         {{"03 10 14 00 01 00 00", {0x2B}}},
+         0x95,
+         {0x66},
+         "03 10 11 27 01 00 00",
+         {0x66}},
+        {"CustomB5TransponderError",
+         0xB5,
+         {{"03 10 86 00 01 00 00", {0x3C}}, {"03 10 86 01 01 00 00", {0x04}}},
+         0x95,
+         {0x77},
+         "03 10 87 01 01 00 00",
+         {0x77}},
+    };
+    ASSERT_EQ(InventoryAll(0x00), 0);
+    for (const ErrorCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& [ac, bytes] : c.request) {
+            SetField(ac, bytes);
+        }
+        const int length = c.stored.empty() ? 1 : static_cast<int>(c.stored.size());
+        SetField(c.field, Bytes(length, 0xEE));
+        Answer(c.control, c.status, c.answer);
+        EXPECT_EQ(reader_.ExecuteCommand(c.control), c.status);
+        EXPECT_EQ(Field(c.field, length), c.stored.empty() ? Bytes(1, 0xEE) : c.stored);
+    }
+}
+
 }  // namespace
