@@ -31,6 +31,7 @@
 #include "fwupdate/fwupd_constants.h"
 #include "fwupdate/fwupd_user_interface.h"
 #include "fwupdate/procedures/flash_procedure.h"
+#include "fwupdate/update_log_file.h"
 #include "platform/event.h"
 #include "platform/thread.h"
 #include "reader/reader_info.h"
@@ -136,8 +137,10 @@ public:
     // --- Logs ------------------------------------------------------------------------------------
 
     // Builds the run suffix and, unless noUpdateLog, creates the update log with its header.
-    // 0, or -129 when the file cannot be created.
-    int PrepareUpdateLog();
+    // The suffix is one that no log of an earlier run has taken. A run that failed before its
+    // reader was identified (`readerIdentified` false) names the reader "unknown" and has no
+    // reader information. 0, or -129 when the file cannot be created.
+    int PrepareUpdateLog(bool readerIdentified = true);
     // Appends `text` (and CR LF) to the update log; nothing after a cancellation, without an
     // update log, or for a null text.
     void AppendUpdateLog(const char* text, bool addCrLf);
@@ -208,6 +211,51 @@ public:
                                std::span<const std::uint8_t> image, const FlashFlags& flags);
     static void UpdateRfc_DoorWise(QSDM_FwUpdModule& engine, FwUpdControllerPart& part,
                                    std::span<const std::uint8_t> image, const FlashFlags& flags);
+
+    // --- Flash procedures: RF controller through the loader's restart, the bootloader wait,
+    // firmware banks, and the SVE.JOTA module banks --------------------------------------------
+
+    static void UpdateRfc_KDR14(QSDM_FwUpdModule& engine, FwUpdControllerPart& part,
+                                std::span<const std::uint8_t> image, const FlashFlags& flags);
+    static void UpdateRfc_KDR13(QSDM_FwUpdModule& engine, FwUpdControllerPart& part,
+                                std::span<const std::uint8_t> image, const FlashFlags& flags);
+    static void UpdateRfc_KDR16(QSDM_FwUpdModule& engine, FwUpdControllerPart& part,
+                                std::span<const std::uint8_t> image, const FlashFlags& flags);
+    static void UpdateRfc_DoorWiseHighEnd(QSDM_FwUpdModule& engine, FwUpdControllerPart& part,
+                                          std::span<const std::uint8_t> image,
+                                          const FlashFlags& flags);
+    static void UpdateRfc_YOC(QSDM_FwUpdModule& engine, FwUpdControllerPart& part,
+                              std::span<const std::uint8_t> image, const FlashFlags& flags);
+    static void UpdateRfc_GH425B(QSDM_FwUpdModule& engine, FwUpdControllerPart& part,
+                                 std::span<const std::uint8_t> image, const FlashFlags& flags);
+    static void UpdateRfc_GH420(QSDM_FwUpdModule& engine, FwUpdControllerPart& part,
+                                std::span<const std::uint8_t> image, const FlashFlags& flags);
+    // One bank per call: the part of the engine's current bank when the part is banked.
+    static void UpdateRfcBanks_GH412(QSDM_FwUpdModule& engine, FwUpdControllerPart& part,
+                                     std::span<const std::uint8_t> image, const FlashFlags& flags);
+    // The part of controller type currentJotaType.
+    static void UpdateSveJotaBank(QSDM_FwUpdModule& engine, FwUpdControllerPart& part,
+                                  std::span<const std::uint8_t> image, const FlashFlags& flags);
+
+    // --- Flash procedure: RF controller through the reader's bootloader terminal ------------
+
+    // Writes the RF-controller part as a FlashProcedure does, through the character terminal
+    // of the reader's bootloader on a serial or USB port (XMODEM-CRC packages); a TCP/IP port
+    // is refused before the bootloader starts.
+    static void UpdateRfcViaBootloaderTerminal(QSDM_FwUpdModule& engine, FwUpdControllerPart& part,
+                                               std::span<const std::uint8_t> image,
+                                               const FlashFlags& flags);
+    // Sends package currentPackage of `image` and evaluates the answer: 0 acknowledged, -1
+    // give up (no restart wanted), -2 the user wants a restart after a communication error or
+    // an unexpected answer (also after too many NAKs), -3 a restart after the reader
+    // cancelled, -4 the user cancelled the update.
+    int BootloaderTerminalSendPackage(std::span<const std::uint8_t> image);
+    // One raw exchange with the terminal: sends `count` bytes and receives the answer into
+    // `answer` (256 bytes of room); on a serial port with a time-out of `timeoutMs` for this
+    // exchange. The number of bytes received or a negative error; nothing is sent on a port
+    // other than serial or USB. Waits 20 ms afterwards.
+    int BootloaderTerminalTransceive(const std::uint8_t* data, int count, std::uint8_t* answer,
+                                     int timeoutMs);
 
     // --- State ---------------------------------------------------------------------------------
 
@@ -288,8 +336,13 @@ private:
                                      FirmwareImage& image));
     bool OnSerialPort();
     std::string SerialLibraryVersion();
+    // Whether a log of an earlier run already has a name with `suffix` (the update log of
+    // `givenName` as UpdateLogName takes it, or a kept library log).
+    bool RunSuffixTaken(const std::string& suffix, const std::string& givenName);
 
     HeadlessUserInterface headlessInterface_;
+    // The update log, open from its header to the end of the run.
+    UpdateLogWriter updateLog_;
     // The start gave the wizard its Repeat option.
     bool repeatOptionGiven_ = false;
     // The mode of a direct or callback start whose run goes on on the worker (0: none); the

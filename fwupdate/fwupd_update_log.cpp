@@ -7,10 +7,17 @@
 #include "fwupdate/port_handle_kind.h"
 #include "fwupdate/update_log_file.h"
 #include "platform/clock.h"
+#include "platform/file_ops.h"
 #include "reader/qsdm_vrx_reader_module.h"
 #include "reader/reader_info_report.h"
 
 namespace {
+
+// The model name in the log names and the header of a run that failed before its reader was
+// identified.
+constexpr char kUnidentifiedReader[] = "unknown";
+// How many runs of one second get names of their own; beyond, the last name is shared.
+constexpr int kRunSuffixRepeatLimit = 999;
 
 std::tm LocalTimeNow() {
     const std::time_t now = static_cast<std::time_t>(platform::Clock::CalendarSeconds());
@@ -33,11 +40,21 @@ std::string QSDM_FwUpdModule::PortParameterText(const char* key) {
     return value;
 }
 
-int QSDM_FwUpdModule::PrepareUpdateLog() {
+bool QSDM_FwUpdModule::RunSuffixTaken(const std::string& suffix, const std::string& givenName) {
+    // A name that the caller gave in the log directory is the caller's to reuse.
+    const bool updateLogNamedBySuffix = givenName.empty() || LogDirectory().empty();
+    return (updateLogNamedBySuffix &&
+            platform::IsExistingFile(UpdateLogName(LogDirectory(), suffix, givenName))) ||
+           platform::IsExistingFile(ProtocolLogKeptName(LogDirectory(), suffix)) ||
+           (OnSerialPort() &&
+            platform::IsExistingFile(PortLogKeptName(SerialLibraryVersion(), suffix)));
+}
+
+int QSDM_FwUpdModule::PrepareUpdateLog(bool readerIdentified) {
     UpdateLogHeader header;
     header.localTime = LocalTimeNow();
-    header.readerType = readerObject->GetReaderType();
-    header.modelName = readerObject->GetReaderTypeName();
+    header.readerType = readerIdentified ? readerObject->GetReaderType() : 0;
+    header.modelName = readerIdentified ? readerObject->GetReaderTypeName() : kUnidentifiedReader;
     header.port = KindOfPortHandle(readerObject->GetPortHandle());
 
     RunSuffixParts suffix{header.modelName, header.localTime, header.port, {}};
@@ -59,17 +76,27 @@ int QSDM_FwUpdModule::PrepareUpdateLog() {
         case PortHandleKind::kNone:
             break;
     }
-    runSuffix = BuildRunSuffix(suffix);
-    if (noUpdateLog) {
-        return 0;
-    }
     // Outside the wizard a caller may have named the log; the start operation left that name
     // in updateLogPath.
     const std::string givenName = startMode == FWUPD_MODE_WIZARD ? std::string() : updateLogPath;
+    // Two runs within one second would otherwise share their names, and the second would
+    // lose its library logs (a kept log is never replaced) and overwrite the first's update
+    // log.
+    runSuffix = BuildRunSuffix(suffix);
+    for (suffix.repeat = 2; suffix.repeat <= kRunSuffixRepeatLimit &&
+                            RunSuffixTaken(runSuffix, noUpdateLog ? std::string() : givenName);
+         ++suffix.repeat) {
+        runSuffix = BuildRunSuffix(suffix);
+    }
+    if (noUpdateLog) {
+        return 0;
+    }
     updateLogPath = UpdateLogName(LogDirectory(), runSuffix, givenName);
     header.firmwarePath = firmwarePath;
-    QsdmVrxReport_ReaderInfo(readerObject).ReportPage(0xFF, header.readerInfoReport);
-    return CreateUpdateLogFile(updateLogPath, FormatUpdateLogHeader(header));
+    if (readerIdentified) {
+        QsdmVrxReport_ReaderInfo(readerObject).ReportPage(0xFF, header.readerInfoReport);
+    }
+    return updateLog_.Create(updateLogPath, FormatUpdateLogHeader(header));
 }
 
 void QSDM_FwUpdModule::AppendUpdateLog(const char* text, bool addCrLf) {
@@ -80,5 +107,5 @@ void QSDM_FwUpdModule::AppendUpdateLog(const char* text, bool addCrLf) {
     if (addCrLf) {
         line += "\r\n";
     }
-    AppendToLogFile(updateLogPath, line);
+    updateLog_.Append(updateLogPath, line);
 }

@@ -52,6 +52,9 @@ std::string BuildRunSuffix(const RunSuffixParts& parts) {
         case PortHandleKind::kNone:
             break;
     }
+    if (parts.repeat > 1) {
+        suffix += "_" + std::to_string(parts.repeat);
+    }
     return suffix + ".txt";
 }
 

@@ -29,9 +29,11 @@ struct RunSuffixParts {
     std::tm localTime{};
     PortHandleKind port = PortHandleKind::kNone;
     std::string portText;
+    // Above 1 for a run whose names an earlier run of the same second has taken already.
+    int repeat = 0;
 };
 
-// "_<model>_D<MMDDYY>_T<HHMMSS><port>.txt", the port being "_SERIAL<n>", "_USB<id>",
+// "_<model>_D<MMDDYY>_T<HHMMSS><port>[_<repeat>].txt", the port being "_SERIAL<n>", "_USB<id>",
 // "_TCP<host>" or nothing.
 std::string BuildRunSuffix(const RunSuffixParts& parts);
 

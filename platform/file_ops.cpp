@@ -1,13 +1,16 @@
 #include "platform/file_ops.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <filesystem>
+#include <string_view>
 
 namespace platform {
 namespace {
@@ -16,13 +19,60 @@ namespace {
     throw FileError(errno, path, operation);
 }
 
+// The start of the names of the new files that a replace of `path` writes beside it; the
+// writer's process ID and a counter follow.
+std::string SiblingFilePrefix(const std::filesystem::path& path) {
+    return "." + path.filename().string() + ".new.";
+}
+
+// Deletes the new files that a replace of `path` left behind when its process was killed
+// mid-way: those of processes that no longer run. Files of running processes may be in use.
+void RemoveStaleSiblingFiles(const std::string& path) {
+    const std::filesystem::path target(path);
+    const std::string prefix = SiblingFilePrefix(target);
+    std::filesystem::path folder = target.parent_path();
+    std::error_code error;
+    std::filesystem::directory_iterator entries(folder.empty() ? "." : folder, error);
+    for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
+        const std::string name = entries->path().filename().string();
+        if (name.rfind(prefix, 0) != 0) {
+            continue;
+        }
+        // "<pid>.<counter>", decimal digits both.
+        const std::string_view rest = std::string_view(name).substr(prefix.size());
+        const std::size_t dot = rest.find('.');
+        if (dot == std::string_view::npos) {
+            continue;
+        }
+        const std::string_view counter = rest.substr(dot + 1);
+        long writer = 0;
+        const auto [end, parsed] = std::from_chars(rest.data(), rest.data() + dot, writer);
+        if (parsed != std::errc() || end != rest.data() + dot || counter.empty() ||
+            counter.find_first_not_of("0123456789") != std::string_view::npos) {
+            continue;
+        }
+        if (writer > 0 && kill(static_cast<pid_t>(writer), 0) != 0 && errno == ESRCH) {
+            unlink(entries->path().c_str());
+        }
+    }
+}
+
+// Whether the existing file `path` must not be written: the process may not, or nobody may
+// (no write permission at all, as a file that was set read-only has).
+bool IsReadOnly(const std::string& path, const struct stat& status) {
+    if ((status.st_mode & 0222) == 0) {
+        return true;
+    }
+    return access(path.c_str(), W_OK) != 0 && (errno == EACCES || errno == EROFS);
+}
+
 // Creates a file of a name that nobody uses beside `path`, with the default permissions.
 int CreateSiblingFile(const std::string& path, std::string& createdPath) {
     static std::atomic<unsigned> counter{0};
     const std::filesystem::path target(path);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string name = "." + target.filename().string() + ".new." +
-                                 std::to_string(getpid()) + "." + std::to_string(counter++);
+        const std::string name =
+            SiblingFilePrefix(target) + std::to_string(getpid()) + "." + std::to_string(counter++);
         createdPath = (target.parent_path() / name).string();
         const int fd = open(createdPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST) {
@@ -120,15 +170,38 @@ std::string ReadFileContents(const std::string& path) {
     return contents;
 }
 
-void ReplaceFileContents(const std::string& path, std::string_view contents) {
+std::string FinalLinkTarget(const std::string& path) {
+    std::filesystem::path current(path);
+    // As many links as the system itself follows before it gives up with ELOOP.
+    for (int links = 0; links < 40; ++links) {
+        std::error_code error;
+        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(current, error))) {
+            return current.string();
+        }
+        const std::filesystem::path next = std::filesystem::read_symlink(current, error);
+        if (error) {
+            throw FileError(error.value(), path, "follow the link");
+        }
+        current = next.is_absolute() ? next : current.parent_path() / next;
+    }
+    throw FileError(ELOOP, path, "follow the link");
+}
+
+void ReplaceFileContents(const std::string& linkOrFile, std::string_view contents) {
+    const std::string path = FinalLinkTarget(linkOrFile);
+    struct stat status {};
+    const bool exists = stat(path.c_str(), &status) == 0;
+    if (exists && IsReadOnly(path, status)) {
+        throw FileError(EACCES, path, "replace the read-only file");
+    }
+    RemoveStaleSiblingFiles(path);
     std::string newPath;
     int fd = CreateSiblingFile(path, newPath);
     if (fd < 0) {
         ThrowLastError(path, "create a file beside");
     }
     try {
-        struct stat status {};
-        if (stat(path.c_str(), &status) == 0 && fchmod(fd, status.st_mode & 07777) != 0) {
+        if (exists && fchmod(fd, status.st_mode & 07777) != 0) {
             ThrowLastError(newPath, "set the permissions of");
         }
         WriteAll(fd, contents, newPath);

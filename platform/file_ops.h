@@ -35,9 +35,16 @@ void RenameFile(const std::string& from, const std::string& to);
 // The whole contents of the file `path`.
 std::string ReadFileContents(const std::string& path);
 
+// The file that `path` names once every symbolic link on its end is followed (`path` itself
+// when it is no link); the target need not exist.
+std::string FinalLinkTarget(const std::string& path);
+
 // Writes `contents` into a new file beside `path` and then puts it in the place of `path` in
-// one step, so that `path` holds either its old or its new contents, whatever happens. An
-// existing file keeps its permissions; a new one gets the default ones.
+// one step, so that `path` holds either its old or its new contents, whatever happens. A
+// symbolic link is written through: its target gets the contents and the link stays. An
+// existing file keeps its permissions, and one that is read-only (no write permission at all,
+// or none for this process) is refused; a new one gets the default ones. New files left behind
+// by a replace of the same file whose process was killed are deleted first.
 void ReplaceFileContents(const std::string& path, std::string_view contents);
 
 }  // namespace platform

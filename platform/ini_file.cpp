@@ -4,13 +4,15 @@
 #include <mutex>
 #include <optional>
 
+#include "platform/file_lock.h"
 #include "platform/file_ops.h"
 #include "platform/ini_document.h"
 
 namespace platform {
 namespace {
 
-// Serialises the read-change-replace of a write against other writes of the process.
+// Serialises the read-change-replace of a write against other writes of the process (the file
+// lock serialises it against other processes).
 std::mutex& WriteMutex() {
     static std::mutex mutex;
     return mutex;
@@ -47,6 +49,7 @@ bool IniFile::WriteString(std::string_view section, std::string_view key,
                           std::string_view value) const {
     std::lock_guard lock(WriteMutex());
     try {
+        const FileLock otherProcesses(path_);
         IniDocument document(ReadExisting(path_));
         if (!document.Set(section, key, value)) {
             return false;

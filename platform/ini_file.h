@@ -3,9 +3,11 @@
 // key gives the caller's default text, a value is cut to the caller's buffer length minus one
 // character, and a write creates the file when it is missing. Every read looks at the file
 // anew. A write replaces the file in one step (platform/file_ops.h), so that a crash never
-// leaves a half-written settings file.
+// leaves a half-written settings file: through a symbolic link into its target, and never
+// into a read-only file.
 //
-// Thread-safe: yes; writes to settings files within the process are serialised.
+// Thread-safe: yes; writes to settings files are serialised within the process and, by an
+// advisory lock on a lock file beside the file (platform/file_lock.h), across processes.
 #pragma once
 
 #include <cstddef>

@@ -1,6 +1,7 @@
 // The shell's "open" action: shows a file (the log files) in the desktop's application for
 // its type, through xdg-open, started directly with the path as its one argument (no shell
-// sees the path). Tests replace the handler to record the call instead.
+// sees the path) and with the environment less the program's own settings (VORN_..., the keys
+// among them). Tests replace the handler to record the call instead.
 //
 // Thread-safe: yes.
 #pragma once

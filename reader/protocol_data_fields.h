@@ -21,6 +21,13 @@ inline constexpr const char* kSoftwareReaderType = "03 10 05 04 01 00 00";
 inline constexpr const char* kReaderInfoPage = "03 10 20 00 01 00 00";
 inline constexpr const char* kReaderInfoData = "03 10 20 01 31 00 00";
 
+// The request fields of the login (0xAE): mode, key type, key length and the key (32 bytes).
+inline constexpr const char* kLoginMode = "03 10 50 00 01 00 00";
+inline constexpr const char* kLoginKeyType = "03 10 50 01 01 00 00";
+inline constexpr const char* kLoginKeyLength = "03 10 50 02 01 00 00";
+inline constexpr const char* kLoginKey = "03 10 50 03 32 00 00";
+inline constexpr int kLoginKeyBytes = 32;
+
 // Block size of memory 10, which locates its fields by address.
 inline constexpr int kBlockSize = 32;
 

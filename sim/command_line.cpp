@@ -98,7 +98,13 @@ bool ParseFault(const std::string& text, Fault* fault) {
         fault->count = static_cast<int>(*count);
         description.resize(at);
     }
-    const std::vector<std::string> parts = Split(description, ':');
+    std::vector<std::string> parts = Split(description, ':');
+    if (const auto [key, value] = KeyAndValue(parts.back()); parts.size() > 1 && key == "skip") {
+        if (!ReadNumber(value, 0, 1000000, &fault->skip)) {
+            return false;
+        }
+        parts.pop_back();
+    }
     const std::string& kind = parts[0];
     if (kind == "no-answer") {
         fault->kind = FaultKind::kNoAnswer;
@@ -155,6 +161,7 @@ bool ParseFlashFault(const std::string& text, FlashFault* fault) {
         {"loader-error", FlashFaultKind::kLoaderError, 0, 255},
         {"short-reply", FlashFaultKind::kShortReply, 7, 65535},
         {"late-return", FlashFaultKind::kLateReturn, 0, 600000},
+        {"late-answer", FlashFaultKind::kLateAnswer, 1, 600000},
     };
     const std::vector<std::string> parts = Split(text, ':');
     if (parts.size() < 2) {
@@ -262,8 +269,25 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine* re
             FirmwareVersion version{};
             ok = ParseVersion(value, version.data(), 3);
             o.newFirmware = version;
+        } else if (name == "--hardware-type") {
+            ok = ReadNumber(value, 0, 255, &o.hardwareType);
+        } else if (name == "--region") {
+            ok = ReadNumber(value, 0, 3, &o.region);
+        } else if (name == "--flash-write-ms") {
+            ok = ReadNumber(value, 0, 600000, &o.flashWriteMs);
         } else if (name == "--capture-dir") {
             o.captureDir = value;
+        } else if (name == "--no-page") {
+            std::uint8_t page = 0;
+            ok = ReadNumber(value, 0, 255, &page);
+            o.noPages.push_back(page);
+        } else if (name == "--terminal-flash-ms" || name == "--terminal-ncg-ms") {
+            ok = ReadNumber(value, 0, 600000,
+                            name == "--terminal-flash-ms" ? &o.terminalFlashMs : &o.terminalNcgMs);
+        } else if (name == "--terminal-fault") {
+            TerminalFault fault;
+            ok = ParseTerminalFault(value, &fault);
+            result->terminalFaults.push_back(fault);
         } else if (name == "--tag") {
             const std::optional<SimTag> tag = ParseTag(value);
             ok = tag.has_value();

@@ -2,25 +2,40 @@
 //   vorn-reader-sim --type N [--tcp HOST:PORT] [--pty LINKPATH] [--rfc2217 HOST:PORT]
 //                   [--usb-bus DIR --device-id HEX] [--pcsc-name TEXT] [--baud B --frame F]
 //                   [--pace-serial] [--firmware X.Y.Z] [--locked KEYHEX] [--advanced-only]
-//                   [--bus-address N] [--reboot-ms MS] [--fault KIND:CONTROL[:STATUS][@COUNT]]...
+//                   [--bus-address N] [--reboot-ms MS]
+//                   [--fault KIND:CONTROL[:STATUS][:skip=K][@COUNT]]...
 //                   [--loader-start-status S] [--loader-start-ms MS] [--packet-length N]
 //                   [--loader-timeout-ms MS] [--new-firmware X.Y.Z] [--capture-dir DIR]
+//                   [--hardware-type BYTE] [--region R] [--flash-write-ms MS]
 //                   [--flash-fault FUNCTION:KIND[=VALUE][:pass=P][:package=K][:count=N]]...
+//                   [--no-page P]... [--terminal-flash-ms MS] [--terminal-ncg-ms MS]
+//                   [--terminal-fault KIND[:package=K][:count=N][:text=TEXT]]...
 //                   [--tag KIND:UIDHEX]...
 // Tags in the field: KIND iso15693 (8 UID bytes), iso14443a (7) or epc (12).
 // Fault kinds: no-answer, corrupt-checksum, short-frame, status (with STATUS); CONTROL is a
-// control byte or "any"; COUNT is how many answers it hits (-1 all, default 1).
+// control byte or "any"; K is how many of its answers are left alone before it hits (K = 4
+// aims at the fifth); COUNT is how many answers it hits (-1 all, default 1).
 // Flash faults: FUNCTION is activate, delete, upload, reset or any; KIND is no-answer,
 // status=S, loader-error=CODE (status 0x18 and CODE), short-reply=BYTES (the whole answer
-// frame cut to BYTES, at least 7) or late-return=MS (reset only: gone MS after it); P is the
+// frame cut to BYTES, at least 7), late-answer=MS (served, answered MS late) or
+// late-return=MS (reset only: gone MS after it); P is the
 // pass (the P-th activation since the loader started), K the upload package, N how many frames
 // it hits (-1 all, default 1). Numbers may be decimal or 0x-hexadecimal.
+// --hardware-type is the RF controller's hardware-type byte (bit 1: a type 45/46 without
+// firmware banks; bit 7: types 91/101/130/131 take undecoded images; 0x40 a GHT420);
+// --region the RF regulation (1 EU, 2 FCC) of types 92/93; --flash-write-ms how long a
+// loader that writes after the upload (types 42, 92, 93) stays silent to reader-information
+// requests (longer than 120000 outlasts the program's wait).
+// Terminal faults (the bootloader terminal, see bootloader_terminal.h): no-prompt, no-ncg,
+// error, nak, can, garbage, eot-unanswered or lost-echo; K the package, N how many answers
+// (-1 all, default 1), TEXT what the fault sends or the word whose echo is lost.
 // Thread-safety: pure functions.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "sim/bootloader_terminal.h"
 #include "sim/faults.h"
 #include "sim/flash_faults.h"
 #include "sim/sim_options.h"
@@ -31,6 +46,7 @@ struct CommandLine {
     SimOptions options;
     std::vector<Fault> faults;
     std::vector<FlashFault> flashFaults;
+    std::vector<TerminalFault> terminalFaults;
 };
 
 // False with `error` set when the arguments are not understood.
@@ -39,5 +55,6 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine* re
 
 bool ParseFault(const std::string& text, Fault* fault);
 bool ParseFlashFault(const std::string& text, FlashFault* fault);
+bool ParseTerminalFault(const std::string& text, TerminalFault* fault);
 
 }  // namespace sim

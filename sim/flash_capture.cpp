@@ -9,29 +9,42 @@
 
 namespace sim {
 
-std::string CaptureFileName(std::uint8_t target) {
+namespace {
+
+std::string TargetName(std::uint8_t target) {
     switch (target) {
         case kTargetFpga:
-            return "fpga.bin";
+            return "fpga";
         case kTargetAcc:
-            return "acc.bin";
+            return "acc";
         case kTargetRfc:
-            return "rfc.bin";
+            return "rfc";
         case kTargetBootloader:
-            return "bl.bin";
+            return "bl";
         case kTargetKeyboard:
-            return "kb.bin";
+            return "kb";
         case kTargetWlan:
-            return "wlan.bin";
+            return "wlan";
         case kTargetHbn:
-            return "hbn.bin";
+            return "hbn";
         case kTargetLedc:
-            return "ledc.bin";
+            return "ledc";
         case kTargetHwn:
-            return "hwn.bin";
+            return "hwn";
         default:
-            return maker::Format("target-%02X.bin", target);
+            return maker::Format("target-%02X", target);
     }
+}
+
+}  // namespace
+
+std::string CaptureFileName(std::uint8_t target, int number) {
+    return number > 0 ? maker::Format("%s.%d.bin", TargetName(target).c_str(), number)
+                      : TargetName(target) + ".bin";
+}
+
+std::string JotaCaptureFileName(unsigned bank) {
+    return maker::Format("jota.%u.bin", bank);
 }
 
 std::string PrepareCaptureFolder(const std::string& folder) {
@@ -44,9 +57,9 @@ std::string PrepareCaptureFolder(const std::string& folder) {
     return {};
 }
 
-std::string WriteCapture(const std::string& folder, std::uint8_t target,
+std::string WriteCapture(const std::string& folder, const std::string& fileName,
                          std::span<const std::uint8_t> image) {
-    const std::string path = folder + "/" + CaptureFileName(target);
+    const std::string path = folder + "/" + fileName;
     const std::string temporary = path + ".part";
     {
         std::ofstream file(temporary, std::ios::binary | std::ios::trunc);

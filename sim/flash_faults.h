@@ -15,6 +15,7 @@ enum class FlashFaultKind {
     kLoaderError,  // the frame is refused with status 0x18 and loader error code `value`
     kShortReply,   // the frame is served, but its answer is cut to `value` bytes in all
     kLateReturn,   // the reset is served, and the reader is gone for `value` ms after it
+    kLateAnswer,   // the frame is served, and its answer goes out `value` ms late
 };
 
 struct FlashFault {

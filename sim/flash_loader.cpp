@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "sim/firmware_stamp.h"
 #include "sim/flash_capture.h"
 #include "sim/flash_codes.h"
 
@@ -14,6 +15,8 @@ namespace {
 constexpr std::size_t kActivationForms[] = {0, 1, 3, 4, 7};
 // Flags and package number.
 constexpr std::size_t kFrameFields = 3;
+// The SVE.JOTA form: 01, the bank (two bytes), 01 and three version numbers.
+constexpr std::size_t kJotaActivationFields = 7;
 
 Reply Refuse(std::uint8_t loaderError) {
     return Reply{kStatusLoaderError, {loaderError}, false};
@@ -85,6 +88,11 @@ Reply FlashLoader::Handle(const Command& command) {
             reply.frameLimit = static_cast<std::size_t>(fault->value);
             return reply;
         }
+        case FlashFaultKind::kLateAnswer: {
+            Reply reply = Serve(target, function, fields);
+            reply.delayMs = fault->value;
+            return reply;
+        }
         case FlashFaultKind::kLateReturn: {
             Reply reply = Serve(target, function, fields);
             if (reply.outage.restart) {
@@ -117,7 +125,9 @@ Reply FlashLoader::Serve(std::uint8_t target, std::uint8_t function,
     if (!Serves(target)) {
         return Refuse(kLoaderUnknownTarget);
     }
-    if (target == kTargetRfc && !started_) {
+    const bool jota = function == kFunctionActivate ? fields.size() == kJotaActivationFields
+                                                    : ActiveFor(target) && pass_.jotaBank;
+    if (target == kTargetRfc && !started_ && !jota) {
         return Refuse(kLoaderNotStarted);
     }
     switch (function) {
@@ -140,6 +150,9 @@ Reply FlashLoader::Activate(std::uint8_t target, std::span<const std::uint8_t> f
         return StatusReply(kStatusWrongLength);
     }
     OpenPass(target);
+    if (fields.size() == kJotaActivationFields) {
+        pass_.jotaBank = (static_cast<unsigned>(fields[1]) << 8) | fields[2];
+    }
     Reply reply;
     AppendBigEndian16(reply.data, packetLength_);
     AppendBigEndian16(reply.data, static_cast<unsigned>(options_.loaderTimeoutMs));
@@ -152,6 +165,15 @@ Reply FlashLoader::Delete(std::uint8_t target, std::span<const std::uint8_t> fie
     }
     if (!ActiveFor(target)) {
         return Refuse(kLoaderNotActivated);
+    }
+    if (profile_.writesOnDelete) {
+        if (!pass_.complete) {
+            return Refuse(kLoaderImageIncomplete);
+        }
+        pass_.written = true;
+        writingUntil_ =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(options_.flashWriteMs);
+        return StatusReply(kStatusOk);
     }
     OpenPass(target);  // the erased flash holds nothing of the pass
     return StatusReply(kStatusOk);
@@ -188,12 +210,35 @@ Reply FlashLoader::Upload(std::uint8_t target, std::span<const std::uint8_t> fie
     pass_.lastSize = package.size();
     if ((flags & kFlagMorePackages) == 0) {
         pass_.complete = true;
-        captured_[target] = pass_.image;
-        if (!options_.captureDir.empty()) {
-            captureError_ = WriteCapture(options_.captureDir, target, pass_.image);
-        }
+        Capture();
     }
     return StatusReply(kStatusOk);
+}
+
+void FlashLoader::Capture() {
+    if (pass_.jotaBank) {
+        if (!options_.captureDir.empty()) {
+            captureError_ = WriteCapture(options_.captureDir, JotaCaptureFileName(*pass_.jotaBank),
+                                         pass_.image);
+        }
+        return;
+    }
+    KeepImage(pass_.target, pass_.image);
+}
+
+void FlashLoader::KeepImage(std::uint8_t target, const std::vector<std::uint8_t>& image) {
+    captured_[target] = image;
+    const int number = ++imageCounts_[target];
+    if (!options_.captureDir.empty()) {
+        captureError_ = WriteCapture(options_.captureDir, CaptureFileName(target, number), image);
+        if (captureError_.empty()) {
+            captureError_ = WriteCapture(options_.captureDir, CaptureFileName(target), image);
+        }
+    }
+}
+
+bool FlashLoader::Writing() const {
+    return std::chrono::steady_clock::now() < writingUntil_;
 }
 
 bool FlashLoader::IsResend(std::uint8_t flags, unsigned number,
@@ -213,7 +258,7 @@ Reply FlashLoader::Reset(std::uint8_t target, std::span<const std::uint8_t> fiel
     if (!ActiveFor(target)) {
         return Refuse(kLoaderNotActivated);
     }
-    if (!pass_.complete) {
+    if (!pass_.complete || (profile_.writesOnDelete && !pass_.written)) {
         return Refuse(kLoaderImageIncomplete);
     }
     installPending_ = installPending_ || target == kTargetRfc;
@@ -221,13 +266,17 @@ Reply FlashLoader::Reset(std::uint8_t target, std::span<const std::uint8_t> fiel
     Reply reply = StatusReply(kStatusOk);
     reply.outage = Outage::Reboot(options_.rebootMs);
     reply.outage.tcp = !profile_.tcpKeptOnReset;
+    reply.outage.usb = !profile_.usbKeptOnReset;
     return reply;
 }
 
 void FlashLoader::Rebooted(FirmwareVersion& firmware) {
     if (installPending_) {
+        const auto stamped = StampedFirmwareVersion(Captured(kTargetRfc));
         if (options_.newFirmware) {
             firmware = *options_.newFirmware;
+        } else if (stamped) {
+            firmware = *stamped;
         } else {
             ++firmware[1];
         }
@@ -236,6 +285,11 @@ void FlashLoader::Rebooted(FirmwareVersion& firmware) {
     started_ = false;
     passes_ = 0;
     pass_ = {};
+}
+
+void FlashLoader::Received(std::uint8_t target, const std::vector<std::uint8_t>& image) {
+    installPending_ = installPending_ || target == kTargetRfc;
+    KeepImage(target, image);
 }
 
 std::vector<std::uint8_t> FlashLoader::Captured(std::uint8_t target) const {

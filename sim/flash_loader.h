@@ -17,13 +17,22 @@
 // A pass that receives its last package has a complete image: it is kept per target and
 // written to the capture folder (see flash_capture.h). The reset answers and then reboots the
 // reader; when the image was the RF controller's, the reader comes back with the new firmware
-// version (SimOptions::newFirmware, else the old one with its minor number raised by one).
+// version: SimOptions::newFirmware when given, else the version stamped in the image it
+// received (firmware_stamp.h), else the old one with its minor number raised by one.
+//
+// Where the type's loader writes its flash after the upload (FlashProfile::writesOnDelete), a
+// delete is refused until the image is complete; then it makes the loader write for
+// SimOptions::flashWriteMs, and the reset needs that write. An activation of the RF-controller
+// target in the bank form with version bytes (seven bytes after the function) addresses an
+// SVE.JOTA module bank: it needs no start of the loader, and its image is captured by bank.
 //
 // Thread-safety: none; the simulator's lock guards the loader.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,6 +62,9 @@ public:
     Reply Handle(const Command& command);
     // The reader restarted: the loader has ended, and the firmware it installed runs.
     void Rebooted(FirmwareVersion& firmware);
+    // An image of `target` that came another way (the bootloader terminal): kept, captured
+    // and installed at the next restart like an uploaded one.
+    void Received(std::uint8_t target, const std::vector<std::uint8_t>& image);
 
     FlashFaultPlan& faults() { return faults_; }
     bool started() const { return started_; }
@@ -63,6 +75,8 @@ public:
     const std::vector<FlashRequest>& requests() const { return requests_; }
     // What went wrong writing the capture folder last (empty when nothing did).
     const std::string& captureError() const { return captureError_; }
+    // The loader is writing its flash after the upload.
+    bool Writing() const;
 
 private:
     struct Pass {
@@ -74,6 +88,8 @@ private:
         bool complete = false;
         std::uint8_t lastFlags = 0;
         std::size_t lastSize = 0;
+        std::optional<unsigned> jotaBank;  // an SVE.JOTA module bank's pass
+        bool written = false;              // the loader wrote the image after the upload
     };
 
     Reply Serve(std::uint8_t target, std::uint8_t function, std::span<const std::uint8_t> fields);
@@ -84,6 +100,9 @@ private:
     void OpenPass(std::uint8_t target);
     bool ActiveFor(std::uint8_t target) const { return pass_.active && pass_.target == target; }
     bool IsResend(std::uint8_t flags, unsigned number, std::span<const std::uint8_t> package) const;
+    void Capture();
+    // Keeps a complete image of `target` and writes it to the capture folder.
+    void KeepImage(std::uint8_t target, const std::vector<std::uint8_t>& image);
     void Record(std::uint8_t target, std::uint8_t function, std::span<const std::uint8_t> fields);
 
     const SimOptions options_;
@@ -95,6 +114,9 @@ private:
     Pass pass_;
     bool installPending_ = false;
     std::map<std::uint8_t, std::vector<std::uint8_t>> captured_;
+    // Complete images so far, per target, for the numbered capture files.
+    std::map<std::uint8_t, int> imageCounts_;
+    std::chrono::steady_clock::time_point writingUntil_{};
     std::vector<FlashRequest> requests_;
     std::string captureError_;
 };

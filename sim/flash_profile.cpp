@@ -24,12 +24,15 @@ const FlashFamily kFamilies[] = {
     // Long-range and module readers with firmware banks.
     {{45, 46, 91, 101, 130, 131, 351, 607, 863}, {1024, true, true}},
     // Readers of the flash-loader-restart family.
-    {{82, 83, 84, 85, 87, 100, 120, 86, 110}, {256, true, false}},
+    {{82, 83, 84, 85, 87, 100, 120}, {256, true, false}},
+    {{86, 110}, {256, true, false, true}},
     {{89, 111, 113, 114, 115, 140, 112}, {256, true, true}},
     {{43}, {512, true, true}},
-    {{13, 14, 15}, {256, false, false}},
-    // Long-range readers whose USB device stays on the bus.
-    {{42, 92, 93}, {1024, false, false}},
+    // Readers that keep every connection through the whole update.
+    {{13, 14, 15}, {256, false, false, true, true}},
+    // Long-range readers whose loader writes the flash after the upload; their connections
+    // stay through the update.
+    {{42, 92, 93}, {4096, false, false, true, true, true}},
 };
 
 }  // namespace

@@ -52,6 +52,8 @@ struct Reply {
     bool silent = false;   // no answer goes out
     // The answer frame is at most this long: its status and data are cut to fit.
     std::size_t frameLimit = std::numeric_limits<std::size_t>::max();
+    // The reader is busy this long before the answer goes out (and takes no other request).
+    int delayMs = 0;
 };
 
 inline Reply StatusReply(std::uint8_t status) {

@@ -36,9 +36,10 @@ struct SimOptions {
     std::uint32_t readerType = 83;
     FirmwareVersion firmware = {2, 1, 0};  // of the RF controller
     std::uint8_t bootloader[2] = {1, 4};
-    // Page 0x00 byte 3; none: the type's own (DefaultHardwareType).
+    // Of the RF controller (page 0x00 byte 3); none: the type's own (DefaultHardwareType).
     std::optional<std::uint8_t> hardwareType;
     std::uint8_t readerRevision = 1;     // page 0x00 byte 13; the sample files list it
+    std::uint8_t region = 1;             // RF regulation (page 0x10 byte 6): 1 EU, 2 FCC
     std::uint8_t busAddress = 0;         // answers requests to this address and to 255
     std::vector<std::uint8_t> loginKey;  // empty: no login needed
     bool advancedOnly = false;           // answers standard frames with status 0x80
@@ -71,10 +72,21 @@ struct SimOptions {
     int loaderStartMs = 500;     // how long the ports that re-connect after 0x55 are gone
     int packetLength = 0;        // the package length the loader announces; 0: the type's own
     int loaderTimeoutMs = 2000;  // the time-out the loader announces
+    // How long a loader that writes its flash after the upload takes to write; the reader
+    // answers no reader information meanwhile.
+    int flashWriteMs = 0;
     // The RF controller's version after an update; unset: the version before it with the
     // minor number raised by one.
     std::optional<FirmwareVersion> newFirmware;
-    std::string captureDir;    // where each received image is written; empty: nowhere
+    std::string captureDir;  // where each received image is written; empty: nowhere
+
+    // Reader-information pages the reader does not have (page 0x05: type 92 then updates
+    // its RF controller through the bootloader terminal).
+    std::vector<std::uint8_t> noPages;
+    // The bootloader terminal: how long the flash takes after EOT, and the pace of the NCG
+    // bytes while it waits for the first package.
+    int terminalFlashMs = 500;
+    int terminalNcgMs = 1000;
     std::vector<SimTag> tags;  // the transponders in the field (--tag)
 };
 

@@ -1,6 +1,8 @@
 #include "sim/simulated_reader.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include "sim/flash_codes.h"
 #include "sim/peripheral_bus.h"
@@ -30,7 +32,16 @@ SimulatedReader::SimulatedReader(const SimOptions& options, const ReaderProfile&
     : options_(options),
       profile_(profile),
       config_(profile.blockSize, profile.eepromBlocks, profile.ramBlocks),
-      flash_(options, FlashProfileOfType(profile.type)) {
+      flash_(options, FlashProfileOfType(profile.type)),
+      terminal_(options) {
+    std::erase_if(profile_.pages, [&](std::uint8_t page) {
+        return std::find(options.noPages.begin(), options.noPages.end(), page) !=
+               options.noPages.end();
+    });
+    constexpr std::uint8_t kBootloaderPage = 0x05;
+    terminalReader_ = BootloaderTerminal::ServesType(
+        profile_.type, std::find(profile_.pages.begin(), profile_.pages.end(), kBootloaderPage) !=
+                           profile_.pages.end());
     for (const SimTag& tag : options.tags) {
         field_.AddTag(tag);
     }
@@ -46,7 +57,15 @@ void SimulatedReader::RegisterReaderCommands() {
     const auto ok = [](const Command&) { return Status(kStatusOk); };
     const auto restart = [](const Command&) { return Reply{kStatusOk, {}, true}; };
     SetHandler(0x52, ok);
-    SetHandler(0x55, [this](const Command&) { return flash_.Start(); });
+    SetHandler(0x55, [this](const Command&) {
+        Reply reply = flash_.Start();
+        if (terminalReader_ && reply.status == kStatusOk) {
+            // The bootloader takes over the lines where they are: nothing re-connects.
+            reply.outage = {};
+            terminal_.Start();
+        }
+        return reply;
+    });
     SetHandler(kFlashControlByte, [this](const Command& c) { return flash_.Handle(c); });
     SetHandler(0x63, restart);
     SetHandler(0x64, restart);
@@ -54,7 +73,15 @@ void SimulatedReader::RegisterReaderCommands() {
         const PageData page = ReaderInfoPage(options_, profile_, 0x00);
         return Data({page.begin(), page.begin() + kSoftVersionSize});
     });
-    SetHandler(0x66, [this](const Command& c) { return ReaderInfo(c); });
+    SetHandler(0x66, [this](const Command& c) {
+        if (flash_.Writing()) {
+            // Busy writing its flash: the reader information waits.
+            Reply busy;
+            busy.silent = true;
+            return busy;
+        }
+        return ReaderInfo(c);
+    });
     SetHandler(0x6A, ok);
     SetHandler(0x6E, [this](const Command& c) { return Diagnostic(c); });
     SetHandler(0x74, [this](const Command&) { return Data({options_.inputs}); });
@@ -111,6 +138,9 @@ std::vector<std::uint8_t> SimulatedReader::Answer(std::span<const std::uint8_t> 
     if (reply.silent) {
         return {};
     }
+    if (reply.delayMs > 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(reply.delayMs));
+    }
     std::vector<std::uint8_t> payload;
     payload.reserve(reply.data.size() + 1);
     payload.push_back(reply.status);
@@ -163,6 +193,7 @@ std::vector<std::uint8_t> SimulatedReader::ApplyFault(std::uint8_t controlByte,
 void SimulatedReader::Restarted() {
     loggedIn_ = false;
     config_.ReloadRam();
+    terminal_.Stop();
     flash_.Rebooted(options_.firmware);
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "maker/common/frame_codec.h"
+#include "sim/bootloader_terminal.h"
 #include "sim/config_memory.h"
 #include "sim/faults.h"
 #include "sim/flash_loader.h"
@@ -41,6 +42,7 @@ public:
 
     FaultPlan& faults() { return faults_; }
     FlashLoader& flash() { return flash_; }
+    BootloaderTerminal& terminal() { return terminal_; }
     const FlashLoader& flash() const { return flash_; }
     const FirmwareVersion& firmware() const { return options_.firmware; }
     ConfigMemory& config() { return config_; }
@@ -70,6 +72,8 @@ private:
     ConfigMemory config_;
     FaultPlan faults_;
     FlashLoader flash_;
+    BootloaderTerminal terminal_;
+    bool terminalReader_ = false;
     TransponderField field_;
     std::map<std::uint8_t, CommandHandler> handlers_;
     std::array<int, 256> counts_{};

@@ -71,7 +71,7 @@ std::string Simulator::StartNetworkTransports(bool tcp, bool usb) {
             std::lock_guard lock(transportsMutex_);
             usb_ = std::move(server);
         }
-        started.Start([this](int fd) { ServeStream(*this, fd); });
+        started.Start([this](int fd) { ServeStream(*this, fd, true); });
     }
     return {};
 }
@@ -138,6 +138,7 @@ std::string Simulator::Start() {
         SetEndpoint(&endpoints_.ptyPath, pty_->path());
     }
     supervisor_ = std::thread([this] { Supervise(); });
+    terminalClock_ = std::thread([this] { RunTerminalClock(); });
     if (!error.empty()) {
         Stop();
     }
@@ -155,6 +156,9 @@ void Simulator::Stop() {
     changed_.notify_all();
     if (supervisor_.joinable()) {
         supervisor_.join();
+    }
+    if (terminalClock_.joinable()) {
+        terminalClock_.join();
     }
     StopNetworkTransports(true, true);
     if (rfc2217_) {
@@ -194,6 +198,7 @@ void Simulator::Supervise() {
         StartNetworkTransports(outage.tcp, outage.usb);
         lock.lock();
         online_ = online_ || outage.serial;
+        streamsHeld_ = false;
         changed_.notify_all();
     }
 }
@@ -209,11 +214,33 @@ std::vector<std::uint8_t> Simulator::Process(std::span<const std::uint8_t> frame
     if (!online_ || !lineMatches) {
         return {};
     }
+    return AnswerLocked(frame);
+}
+
+std::vector<std::uint8_t> Simulator::ProcessStream(std::span<const std::uint8_t> frame) {
+    std::unique_lock lock(mutex_);
+    // Through an outage that keeps the stream connections, the connection's buffer holds the
+    // request until the reader is back to read it. (An outage that drops them closes this
+    // connection; nothing waits then.)
+    changed_.wait(lock, [this] { return online_ || stopping_ || !streamsHeld_; });
+    if (!online_ || stopping_) {
+        return {};
+    }
+    return AnswerLocked(frame);
+}
+
+std::vector<std::uint8_t> Simulator::AnswerLocked(std::span<const std::uint8_t> frame) {
     Outage outage;
     auto answer = reader_->Answer(frame, &outage);
+    if (!answer.empty()) {
+        // A bootloader terminal that has just started greets behind the answer.
+        const auto banner = reader_->terminal().TakeBanner();
+        answer.insert(answer.end(), banner.begin(), banner.end());
+    }
     if (outage.any()) {
         online_ = online_ && !outage.serial;
         LeaveNetworkPorts(outage.tcp, outage.usb);
+        streamsHeld_ = !online_ && !outage.tcp && !outage.usb;
         if (answer.empty()) {
             // The answer was lost: nothing goes out to wait for.
             outagesRequested_.push_back(outage);
@@ -248,6 +275,7 @@ void Simulator::ClearFaults() {
     std::lock_guard lock(mutex_);
     reader_->faults().Clear();
     reader_->flash().faults().Clear();
+    reader_->terminal().ClearFaults();
 }
 
 void Simulator::WithReader(const std::function<void(SimulatedReader&)>& change) {

@@ -23,6 +23,7 @@
 #include "sim/flash_loader.h"
 #include "sim/sim_options.h"
 #include "sim/simulated_reader.h"
+#include "sim/terminal_line.h"
 
 namespace sim {
 
@@ -51,7 +52,8 @@ public:
 
     void InjectFault(const Fault& fault);
     void InjectFlashFault(const FlashFault& fault);
-    // Clears the faults of both kinds.
+    void InjectTerminalFault(const TerminalFault& fault);
+    // Clears the faults of every kind.
     void ClearFaults();
     // Runs `change` on the engine under the simulator's lock (to plug in command handlers).
     void WithReader(const std::function<void(SimulatedReader&)>& change);
@@ -68,12 +70,24 @@ public:
     std::vector<std::uint8_t> CapturedImage(std::uint8_t target) const;
     std::vector<FlashRequest> FlashRequests() const;
     std::string CaptureError() const;
+    // What the bootloader terminal was told (see BootloaderTerminal::events).
+    std::vector<std::string> TerminalEvents() const;
 
     // For the transports: the answer to one frame (empty while the reader is away or when the
     // line's settings do not match), and the hook after an answer went out.
     std::vector<std::uint8_t> Process(std::span<const std::uint8_t> frame, bool lineMatches);
+    // The same for a stream connection (TCP/IP, USB): one that outlives an outage holds a
+    // request that arrives meanwhile, and the reader answers it once it is back.
+    std::vector<std::uint8_t> ProcessStream(std::span<const std::uint8_t> frame);
     void AfterSend();
     const SimOptions& options() const { return options_; }
+    // For the serial and USB transports: true when the bootloader terminal runs and took
+    // `bytes` from `line`; `lineMatches` tells whether a serial line runs at the terminal's
+    // settings (the terminal ignores what comes otherwise). Answers go out through `line`.
+    bool TerminalInput(std::span<const std::uint8_t> bytes,
+                       const std::shared_ptr<TerminalLine>& line, bool lineMatches);
+    // The transport closes `line`: nothing goes out on it any more.
+    void DropTerminalLine(const TerminalLine* line);
 
 private:
     // The caller holds no lock.
@@ -84,6 +98,10 @@ private:
     // it has gone. The supervisor ends the connections later. The caller holds mutex_.
     void LeaveNetworkPorts(bool tcp, bool usb);
     void Supervise();
+    // The caller holds the lock and the reader is online.
+    std::vector<std::uint8_t> AnswerLocked(std::span<const std::uint8_t> frame);
+    // Sends what the bootloader terminal has due (NCG bytes, the end of the flash).
+    void RunTerminalClock();
     template <typename T>
     void SetEndpoint(T* field, const T& value);
 
@@ -92,6 +110,8 @@ private:
     std::condition_variable changed_;
     std::unique_ptr<SimulatedReader> reader_;
     bool online_ = true;  // serial lines answer
+    // The reader is away, and the stream connections stay open through it.
+    bool streamsHeld_ = false;
     // The outage that follows the answer going out, and those the supervisor is to run.
     std::optional<Outage> outagePending_;
     std::deque<Outage> outagesRequested_;
@@ -105,6 +125,10 @@ private:
     std::unique_ptr<PtyEndpoint> pty_;
     Endpoints endpoints_;
     std::thread supervisor_;
+    std::thread terminalClock_;
+    std::shared_ptr<TerminalLine> terminalLine_;  // the line the terminal last spoke on
+    // The restart count when the terminal's "RESET" took the reader off; -1 before.
+    int terminalRebootOf_ = -1;
     bool started_ = false;
 };
 

@@ -2,13 +2,12 @@
 // it. Whatever a read takes into the maps (it verifies, or only its checksum differs) must
 // verify again once written by the database's own writer, as long as its texts are plain
 // printable ASCII: the writer stores one byte per character.
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "fuzz/in_memory_file.h"
+#include "fuzz/plain_text.h"
 #include "xml/byte_text.h"
 #include "xml/master_database.h"
 #include "xml/tiny_reader.h"
@@ -17,39 +16,15 @@ namespace {
 
 constexpr std::string_view kKey = "Fz7#kQ2w";
 
-std::string ScratchFile(const char* tag) {
-    const char* folder = std::getenv("TMPDIR");
-    std::string pattern =
-        std::string(folder != nullptr ? folder : "/tmp") + "/fuzz-mdb-" + tag + "-XXXXXX";
-    const int descriptor = ::mkstemp(pattern.data());
-    if (descriptor >= 0) {
-        ::close(descriptor);
-    }
-    return pattern;
+// The input, and the database as its own writer writes it again.
+InMemoryFile& InputFile() {
+    static InMemoryFile file("fuzz-mdb-in");
+    return file;
 }
 
-const std::string& InputFile() {
-    static const std::string path = ScratchFile("in");
-    return path;
-}
-
-const std::string& RewrittenFile() {
-    static const std::string path = ScratchFile("out");
-    return path;
-}
-
-void RemoveScratchFiles() {
-    std::remove(InputFile().c_str());
-    std::remove(RewrittenFile().c_str());
-}
-
-bool PlainText(const std::string& text) {
-    for (const char c : text) {
-        if (c < 0x20 || c > 0x7E) {
-            return false;
-        }
-    }
-    return true;
+InMemoryFile& RewrittenFile() {
+    static InMemoryFile file("fuzz-mdb-out");
+    return file;
 }
 
 bool PlainEntries(const MasterDbMap& map) {
@@ -85,11 +60,11 @@ void CheckRoundTrip(const QSRD_XmlParser_ReaderMasterDatabase& read) {
     QSRD_XmlParser_ReaderMasterDatabase writer;
     writer.ClassMap = read.ClassMap;
     writer.ReaderMap = read.ReaderMap;
-    if (writer.WriteDocument(RewrittenFile(), "", "", kKey) != 0) {
+    if (writer.WriteDocument(RewrittenFile().Path(), "", "", kKey) != 0) {
         std::abort();
     }
     QSRD_XmlParser_ReaderMasterDatabase again;
-    if (again.ReadDocument(RewrittenFile(), "", "", kKey) != 0 ||
+    if (again.ReadDocument(RewrittenFile().Path(), "", "", kKey) != 0 ||
         again.ReaderMap != AsWritten(read.ReaderMap, false) ||
         again.ClassMap != AsWritten(read.ClassMap, true)) {
         std::abort();
@@ -114,20 +89,17 @@ void WalkLevels(QSRD_XmlParser_TinyReader& reader) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool removedAtExit = std::atexit(RemoveScratchFiles) == 0;
-    static_cast<void>(removedAtExit);
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    if (std::FILE* out = std::fopen(InputFile().c_str(), "wb")) {
-        std::fwrite(bytes.data(), 1, bytes.size(), out);
-        std::fclose(out);
+    if (!InputFile().Hold(bytes)) {
+        return 0;
     }
 
     QSRD_XmlParser_ReaderMasterDatabase database;
-    const int result = database.ReadDocument(InputFile(), "", "", kKey);
+    const int result = database.ReadDocument(InputFile().Path(), "", "", kKey);
     if (result == 0 || result == -146) {
         CheckRoundTrip(database);
     }
-    database.ReadDocument(InputFile(), "ACME", "", kKey);
+    database.ReadDocument(InputFile().Path(), "ACME", "", kKey);
 
     QSRD_XmlParser_TinyReader reader(database);
     if (reader.ReadDocFromString(WidenBytes(bytes)) == 0) {

@@ -2,41 +2,17 @@
 // the window reader of the engine, both file-header versions, the attribute searches, the
 // quick header scan and base64 decoding. Every search loop runs until the engine reports
 // "not found", so a search that never ends shows up as a time-out.
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "fuzz/in_memory_file.h"
 #include "tests/xml/framework_document.h"
 #include "xml/byte_text.h"
 #include "xml/xml_base.h"
 #include "xml/xml_parser_base.h"
 
 namespace {
-
-void RemoveScratchFile();
-
-const std::string& ScratchFile() {
-    static const std::string path = [] {
-        const char* folder = std::getenv("TMPDIR");
-        std::string pattern = std::string(folder != nullptr ? folder : "/tmp") + "/fuzz-xml-XXXXXX";
-        const int descriptor = ::mkstemp(pattern.data());
-        if (descriptor >= 0) {
-            ::close(descriptor);
-        }
-        return pattern;
-    }();
-    static const bool removedAtExit = std::atexit(RemoveScratchFile) == 0;
-    static_cast<void>(removedAtExit);
-    return path;
-}
-
-void RemoveScratchFile() {
-    std::remove(ScratchFile().c_str());
-}
 
 constexpr std::u16string_view kNames[] = {u"VORN",       u"ORVI", u"file-header", u"reader",
                                           u"controller", u"data", u"partition",   u"a"};
@@ -77,24 +53,25 @@ void WalkWindows(const std::u16string& text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    const std::string& file = ScratchFile();
-    if (std::FILE* out = std::fopen(file.c_str(), "wb")) {
-        std::fwrite(bytes.data(), 1, bytes.size(), out);
-        std::fclose(out);
+    static InMemoryFile input("fuzz-xml-document");
+    if (!input.Hold(bytes)) {
+        return 0;
     }
+    const std::string& file = input.Path();
+    const std::u16string wide = WidenBytes(bytes);
 
     for (const std::uint32_t version : {0x0103u, 0x0200u}) {
         FrameworkDocument document(version);
         const std::u16string_view root = version == 0x0200u ? u"ORVI" : u"VORN";
-        if (document.OpenDoc(file, "r") == 0 &&
-            document.ReadDoc(version == 0x0200u ? "ORVI" : "") == 0) {
-            WalkLevels(document, root);
+        // Bytes that fail the file checks are walked all the same, read without them; bytes
+        // that pass are not read a second time.
+        if (document.OpenDoc(file, "r") != 0 ||
+            document.ReadDoc(version == 0x0200u ? "ORVI" : "") != 0) {
+            document.ReadDocFromString(wide);
         }
-        // The same bytes without the file checks.
-        document.ReadDocFromString(WidenBytes(bytes));
         WalkLevels(document, root);
     }
-    WalkWindows(WidenBytes(bytes));
+    WalkWindows(wide);
 
     QSDM_XmlParser_Base::ScanXmlFileHeader(file, "VORN", "Reader Firmware Update File", 0x0103);
     std::vector<std::uint8_t> decoded(size + 1);

@@ -12,5 +12,18 @@ FlashProcedureTable BuiltInFlashProcedures() {
     table[kUpdateRfc_DW07] = QSDM_FwUpdModule::UpdateRfc_DW07;
     table[kUpdateRfc_KE61] = QSDM_FwUpdModule::UpdateRfc_KE61;
     table[kUpdateRfc_DoorWise] = QSDM_FwUpdModule::UpdateRfc_DoorWise;
+    // RF controller through the loader's restart, with the bootloader wait, and by bank.
+    table[kUpdateRfc_KDR14] = QSDM_FwUpdModule::UpdateRfc_KDR14;
+    table[kUpdateRfc_KDR13] = QSDM_FwUpdModule::UpdateRfc_KDR13;
+    table[kUpdateRfc_KDR16] = QSDM_FwUpdModule::UpdateRfc_KDR16;
+    table[kUpdateRfc_DoorWiseHighEnd] = QSDM_FwUpdModule::UpdateRfc_DoorWiseHighEnd;
+    table[kUpdateRfc_YOC] = QSDM_FwUpdModule::UpdateRfc_YOC;
+    table[kUpdateRfc_GH425B] = QSDM_FwUpdModule::UpdateRfc_GH425B;
+    table[kUpdateRfc_GH420] = QSDM_FwUpdModule::UpdateRfc_GH420;
+    table[kUpdateRfcBanks_GH412] = QSDM_FwUpdModule::UpdateRfcBanks_GH412;
+    // SVE.JOTA module banks.
+    table[kUpdateSveJotaBank] = QSDM_FwUpdModule::UpdateSveJotaBank;
+    // RF controller through the bootloader terminal.
+    table[kUpdateRfcViaBootloaderTerminal] = QSDM_FwUpdModule::UpdateRfcViaBootloaderTerminal;
     return table;
 }

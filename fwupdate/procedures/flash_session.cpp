@@ -56,16 +56,20 @@ bool FlashSession::TakeSinglePart(const FwUpdControllerPart& part,
         Fail(FwUpdErrMultipleBanks);
         return false;
     }
-    part_ = &part;
-    image_ = image;
+    TakePart(part, image);
     return true;
 }
 
-void FlashSession::Begin() {
+void FlashSession::TakePart(const FwUpdControllerPart& part, std::span<const std::uint8_t> image) {
+    part_ = &part;
+    image_ = image;
+}
+
+void FlashSession::Begin(bool readUsbDeviceId) {
     engine_.ReportProgress(nullptr, false, FWUPD_REPORT_RESET);
     timeoutSaved_ = reader_.GetPortParameter("Timeout", &savedTimeoutMs_) == 0;
     const int port = reader_.GetPortHandle();
-    if (KindOfPortHandle(port) == PortHandleKind::kUsb) {
+    if (readUsbDeviceId && KindOfPortHandle(port) == PortHandleKind::kUsb) {
         usbDeviceId_ = UsbDeviceIdOf(engine_, port);
     }
 }
@@ -121,6 +125,11 @@ std::string FlashSession::ErrorText(int code) {
     std::string text;
     engine_.GetErrorText(text, code);
     return text;
+}
+
+void FlashSession::ReportLibraryFailure(int result) {
+    Line("failed");
+    LogLine(ErrorText(result));
 }
 
 void FlashSession::EndCancelled() {

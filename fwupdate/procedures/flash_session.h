@@ -52,6 +52,24 @@ struct ActivationRules {
     int serialCap = 0;  // 0: no cap on a serial port
     // A refusal names the reader's status text: "failed (status byte = 0x%02X - %s)".
     bool statusWithText = false;
+    // The port time-out while the answer is awaited (0: the port's); the saved one is back
+    // once the answer is in.
+    int replyTimeoutMs = 0;
+    // The loader's time-out is used as this share of what it answers, the fraction dropped.
+    int timeoutPercent = 100;
+    // The port time-out for the frames after the activation instead of the loader's answer
+    // (0: the answer); readerTimeoutMs keeps the answer.
+    int portTimeoutOverrideMs = 0;
+};
+
+// The short activation request: the function byte and one zero byte (no package number).
+bool ShortActivationFields(FlashSession& session, std::vector<std::uint8_t>& fields);
+
+// How a failed package is written to the update log besides its failure line.
+enum class TryLog {
+    kNone,             // the failure line only
+    kEachTry,          // "failed %d. time (error code = %d - %s)" per try, and no failure line
+    kFirstTryAndLine,  // "failed %d. time (error code = %d)", then the failure line
 };
 
 // Activation, delete and upload of the image with the procedure's restart rule.
@@ -66,11 +84,26 @@ struct WritePlan {
     // A package is sent again while the library answers with an error, this often in all;
     // with more than one try each error is logged with its try number.
     int triesPerPackage = 1;
+    TryLog tryLog = TryLog::kNone;
+    // A refusal with status 0x18 names the loader's own error code.
+    bool loaderCodes = true;
     // A failed package repeats the pass from the activation, at most four passes in all;
     // without, the first failed package ends the run.
     bool restartUpload = true;
+    // Where the upload is not repeated: a failed package ends the run with the cancellation
+    // text and its message box (else with -411 alone).
+    bool abandonWithMessage = true;
+    // The upload also stops at once when the user cancels while a package is on its way.
+    bool cancelAfterSend = false;
+    // The step's closing "OK" also goes to the log.
+    bool logUploadOk = true;
     std::uint32_t pauseBeforeRepeatMs = 0;
 };
+
+// The upload of the loaders that take the image in a single pass: no delete before it, a
+// failed package ends the run (-411, no message box), and a cancellation counts as soon as a
+// package is out.
+WritePlan SinglePassWritePlan(const char* uploadHeader);
 
 // The wait for the reader after the loader's reset.
 struct RestartWaitPlan {
@@ -86,6 +119,8 @@ struct RestartWaitPlan {
     // Serial: the port is closed and opened again (ConnectSerial) before the speed probe.
     bool serialReconnect = false;
     bool restoreAuthentication = false;
+    // A pause once the reader is back, before the login.
+    std::uint32_t pauseBeforeLoginMs = 0;
 };
 
 class FlashSession {
@@ -103,9 +138,11 @@ public:
     // and the part is not `banked`: -401 when the file holds none, -425 otherwise.
     bool TakeSinglePart(const FwUpdControllerPart& part, std::span<const std::uint8_t> image,
                         bool banked);
+    // Takes `part` with its `image` as it stands: the caller chose it.
+    void TakePart(const FwUpdControllerPart& part, std::span<const std::uint8_t> image);
     // Resets the progress display, saves the port time-out and, on a USB port, reads the
-    // device ID.
-    void Begin();
+    // device ID (unless the procedure never looks for a USB device again).
+    void Begin(bool readUsbDeviceId = true);
     // "Firmware Update of RFC from V%d.%d.%d to V%s".
     void AnnounceUpdate();
 
@@ -121,9 +158,23 @@ public:
     // Activation, delete and upload of every package, restarted as the plan says; true once
     // the last package is in. -410, -412, -411 or -417.
     bool WriteImage(const WritePlan& plan);
-    // FLASH_FN_RESET; -416 when the loader does not take it.
+    // FLASH_FN_RESET; -416 when the loader does not take it. Without `sayOk` a success
+    // leaves the header's line open for the step that follows.
     bool ResetBootloader(const char* header = "5. Step: Reset Bootloader...",
-                         int replyCapacity = kFinalFrameReplyCapacity);
+                         int replyCapacity = kFinalFrameReplyCapacity, bool sayOk = true,
+                         bool loaderCodes = true);
+
+    // --- The loader that writes its flash after the upload -----------------------------------
+
+    // FLASH_FN_DELETE_FLASH after the upload, which makes the loader write the image, then the
+    // wait of up to two minutes until the reader answers again, with a mark per unanswered
+    // request. -413 when the loader refuses, -415 when it stays silent.
+    bool UpdateFlashAndWait();
+    // After a reset without "OK": up to 20 s for the reader's software version (0x65); closes
+    // the reset's line. -416 when it does not come.
+    bool CheckRestart();
+    // Command 0x64 for the access controller. -416 when the reader refuses.
+    bool ResetAccessController();
 
     // --- After the reset -----------------------------------------------------------------------
 
@@ -139,7 +190,9 @@ public:
     // Reads configuration block 1 (command 0x80); 0x10 marks a pending restart. The short
     // form ends with "Ready" whatever the result; the full form makes another result the
     // last error and returns false.
-    bool CheckUpdateMessage(bool fullForm);
+    // `compactRead`: command 0x8A for configuration block 1 instead of 0x80 (the readers whose
+    // configuration comes in pages).
+    bool CheckUpdateMessage(bool fullForm, bool compactRead = false);
     void ReportReady();
 
     // --- Pieces --------------------------------------------------------------------------------
@@ -169,6 +222,8 @@ private:
     // The failure text of a non-zero status, with the loader's own code after 0x18.
     std::string StatusFailure(const FlashLoaderReply& reply, bool loaderCodes) const;
     std::string ErrorText(int code);
+    // "failed" closes the step's line; the library's text of `result` follows in the log.
+    void ReportLibraryFailure(int result);
 
     bool ActivateUpload(const ActivationRules& rules);
     bool DeleteFlash(const char* header);
@@ -177,14 +232,16 @@ private:
     // time-out; its code is the caller's to set. `loaderCodes`: a 0x18 refusal names the
     // loader's own error code.
     bool RunFrameStep(const char* header, FlashFunction function, int replyCapacity,
-                      bool loaderCodes);
+                      bool loaderCodes, bool sayOk = true);
     PassResult UploadPass(const WritePlan& plan);
+    // The library's result of sending a package, tried as the plan says.
+    int SendPackageFrame(const WritePlan& plan);
     // One package, tried as the plan says; false when it failed (its text is out).
     bool SendPackage(const WritePlan& plan, std::span<const std::uint8_t> package,
                      bool morePackages);
-    // The end of a run whose upload cannot go on: the cancellation text and message box,
-    // -411, port time-out restored.
-    void AbandonUpload();
+    // The end of a run whose upload cannot go on: -411, port time-out restored, with the
+    // cancellation text and message box when the plan says so.
+    void AbandonUpload(bool withMessage);
     // The end of a cancelled run: -417, its text, port time-out restored.
     void EndCancelled();
 

@@ -5,8 +5,10 @@
 #include "datamodel/hex_text.h"
 #include "fwupdate/fwupd_module.h"
 #include "fwupdate/port_handle_kind.h"
+#include "fwupdate/procedures/configuration_read.h"
 #include "fwupdate/procedures/flash_session.h"
 #include "fwupdate/text_format.h"
+#include "reader/protocol_data_fields.h"
 #include "reader/qsdm_vrx_reader_module.h"
 #include "xml/fw_update_error_codes.h"
 
@@ -27,11 +29,7 @@ constexpr std::uint32_t kPollPauseMs = 1000;
 // The port time-out while the reader is being looked for.
 constexpr int kSearchTimeoutMs = 1000;
 
-// Request fields of the login (0xAE) and of the configuration read (0x80).
-constexpr char kLoginMode[] = "03 10 50 00 01 00 00";
-constexpr char kLoginKeyType[] = "03 10 50 01 01 00 00";
-constexpr char kLoginKeyLength[] = "03 10 50 02 01 00 00";
-constexpr char kLoginKey[] = "03 10 50 03 32 00 00";
+// Request fields of the configuration read (0x80).
 constexpr char kReadBlockMode[] = "03 10 01 02 01 00 00";
 constexpr std::uint8_t kConfigurationBlock1InRam = 1;
 
@@ -46,8 +44,7 @@ bool FlashSession::StartFlashLoader() {
     }
     // A procedure that set a time-out of its own for the start leaves the port as it was.
     RestoreSavedTimeout();
-    Line("failed");
-    LogLine(ErrorText(result));
+    ReportLibraryFailure(result);
     Fail(FwUpdErrActivation);
     return false;
 }
@@ -196,6 +193,9 @@ bool FlashSession::WaitForReaderRestart(const RestartWaitPlan& plan) {
     if (!back) {
         FailWait(plan.limitSeconds, usb);
     } else {
+        if (plan.pauseBeforeLoginMs > 0 && !Pause(plan.pauseBeforeLoginMs)) {
+            return false;
+        }
         if (plan.restoreAuthentication && !RestoreAuthentication()) {
             return false;
         }
@@ -209,11 +209,14 @@ bool FlashSession::RestoreAuthentication() {
     if (!settings.authUsed) {
         return true;
     }
-    reader_.SetDataById(kLoginMode, static_cast<unsigned char>(0));
-    reader_.SetDataById(kLoginKeyType, static_cast<unsigned char>(settings.authKeyType));
-    reader_.SetDataById(kLoginKeyLength, static_cast<unsigned char>(settings.authKey.size() / 2));
-    reader_.SetDataById(kLoginKey, settings.authKey);
+    reader_.SetDataById(protocol_data::kLoginMode, static_cast<unsigned char>(0));
+    reader_.SetDataById(protocol_data::kLoginKeyType,
+                        static_cast<unsigned char>(settings.authKeyType));
+    reader_.SetDataById(protocol_data::kLoginKeyLength,
+                        static_cast<unsigned char>(settings.authKey.size() / 2));
+    reader_.SetDataById(protocol_data::kLoginKey, settings.authKey);
     const int result = reader_.ExecuteCommand(kLogin);
+    reader_.WipeLoginKey();
     if (result == 0) {
         return true;
     }
@@ -223,12 +226,17 @@ bool FlashSession::RestoreAuthentication() {
     return false;
 }
 
-bool FlashSession::CheckUpdateMessage(bool fullForm) {
+bool FlashSession::CheckUpdateMessage(bool fullForm, bool compactRead) {
     if (fullForm) {
         engine_.AppendUpdateLog(" Check of update message...", false);
     }
-    reader_.SetDataById(kReadBlockMode, kConfigurationBlock1InRam);
-    const int result = reader_.ExecuteCommand(kReadConfigurationBlock);
+    int result = 0;
+    if (compactRead) {
+        result = ReadConfigurationBlock1Compact(reader_);
+    } else {
+        reader_.SetDataById(kReadBlockMode, kConfigurationBlock1InRam);
+        result = reader_.ExecuteCommand(kReadConfigurationBlock);
+    }
     if (result == kConfigurationReset) {
         engine_.readerRestartPending = true;
     }

@@ -43,6 +43,22 @@ private:
 
 }  // namespace
 
+bool ShortActivationFields(FlashSession&, std::vector<std::uint8_t>& fields) {
+    fields = {0x00};
+    return true;
+}
+
+WritePlan SinglePassWritePlan(const char* uploadHeader) {
+    WritePlan plan;
+    plan.deleteHeader = nullptr;
+    plan.uploadHeader = uploadHeader;
+    plan.tryLog = TryLog::kFirstTryAndLine;
+    plan.restartUpload = false;
+    plan.abandonWithMessage = false;
+    plan.cancelAfterSend = true;
+    return plan;
+}
+
 int FlashSession::Send(int replyCapacity) {
     reply_.resize(static_cast<std::size_t>(replyCapacity));
     const int result = engine_.SendTransparent(frame_.data(), static_cast<int>(frame_.size()),
@@ -84,7 +100,11 @@ bool FlashSession::WriteImage(const WritePlan& plan) {
         }
         switch (UploadPass(plan)) {
             case PassResult::kComplete:
-                Line("OK");
+                if (plan.logUploadOk) {
+                    Line("OK");
+                } else {
+                    engine_.ReportProgress("OK", true, FWUPD_REPORT_PROGRESS);
+                }
                 return true;
             case PassResult::kCancelled:
                 EndCancelled();
@@ -94,7 +114,7 @@ bool FlashSession::WriteImage(const WritePlan& plan) {
         }
         ++attempt_;
         if (!plan.restartUpload || attempt_ >= kAttemptLimit) {
-            AbandonUpload();
+            AbandonUpload(plan.restartUpload || plan.abandonWithMessage);
             return false;
         }
         Line(FormatText("Update will be repeated for %d. time", attempt_));
@@ -112,11 +132,16 @@ bool FlashSession::ActivateUpload(const ActivationRules& rules) {
     }
     BuildFlashLoaderFrame(frame_, reader_.GetBusAddress(), target_, FLASH_FN_ACTIVATE_UPLOAD,
                           fields);
+    if (rules.replyTimeoutMs > 0) {
+        SetPortTimeout(rules.replyTimeoutMs);
+    }
     const int result = Send(kFrameReplyCapacity);
+    if (rules.replyTimeoutMs > 0) {
+        RestoreSavedTimeout();
+    }
     const FlashLoaderReply reply = Reply();
     if (result < 0) {
-        Line("failed");
-        LogLine(ErrorText(result));
+        ReportLibraryFailure(result);
     } else if (reply.size() < kActivationReplyMinimum) {
         ReportShortReply(reply);
     } else if (reply.Status() != 0) {
@@ -126,7 +151,7 @@ bool FlashSession::ActivateUpload(const ActivationRules& rules) {
     } else {
         Line("OK");
         engine_.packetLength = reply.PacketLength();
-        engine_.readerTimeoutMs = reply.TimeoutMs();
+        engine_.readerTimeoutMs = reply.TimeoutMs() * rules.timeoutPercent / 100;
         // No procedure takes packages beyond what a frame may carry.
         if (engine_.packetLength > std::min(rules.maxPacketLength, kMaxFlashPackageLength)) {
             Line(FormatText("Packet length (%d) is oversized", engine_.packetLength));
@@ -145,11 +170,13 @@ bool FlashSession::ActivateUpload(const ActivationRules& rules) {
             engine_.packetLength = rules.serialCap;
         }
         LogLine(FormatText("Packet length responded from reader is: %d", engine_.packetLength));
-        LogLine(FormatText("Max. Timeout responded from reader is: %dms", engine_.readerTimeoutMs));
+        const int portTimeoutMs =
+            rules.portTimeoutOverrideMs > 0 ? rules.portTimeoutOverrideMs : engine_.readerTimeoutMs;
+        LogLine(FormatText("Max. Timeout responded from reader is: %dms", portTimeoutMs));
         const auto length = image_.size();
         const auto packet = static_cast<std::size_t>(engine_.packetLength);
         engine_.totalPackages = static_cast<int>(length / packet + (length % packet != 0 ? 1 : 0));
-        SetPortTimeout(engine_.readerTimeoutMs);
+        SetPortTimeout(portTimeoutMs);
         engine_.ReportProgress(nullptr, false, FWUPD_REPORT_START);
         return true;
     }
@@ -167,19 +194,20 @@ bool FlashSession::DeleteFlash(const char* header) {
 }
 
 bool FlashSession::RunFrameStep(const char* header, FlashFunction function, int replyCapacity,
-                                bool loaderCodes) {
+                                bool loaderCodes, bool sayOk) {
     Header(header);
     BuildFlashLoaderFrame(frame_, reader_.GetBusAddress(), target_, function, kNoPackageFields);
     const int result = Send(replyCapacity);
     const FlashLoaderReply reply = Reply();
     if (result >= 0 && reply.size() >= kReplyMinimum && reply.Status() == 0) {
-        Line("OK");
+        if (sayOk) {
+            Line("OK");
+        }
         return true;
     }
     RestoreSavedTimeout();
     if (result < 0) {
-        Line("failed");
-        LogLine(ErrorText(result));
+        ReportLibraryFailure(result);
     } else if (reply.size() < kReplyMinimum) {
         ReportShortReply(reply);
     } else {
@@ -209,10 +237,30 @@ FlashSession::PassResult FlashSession::UploadPass(const WritePlan& plan) {
         if (!SendPackage(plan, package, morePackages)) {
             return PassResult::kFailed;
         }
+        if (plan.cancelAfterSend && engine_.cancelRequested) {
+            return PassResult::kCancelled;
+        }
         LogLine("OK");
         offset += package.size();
     }
     return engine_.cancelRequested ? PassResult::kCancelled : PassResult::kComplete;
+}
+
+int FlashSession::SendPackageFrame(const WritePlan& plan) {
+    int result = 0;
+    for (int tryNumber = 1; tryNumber <= std::max(plan.triesPerPackage, 1); ++tryNumber) {
+        result = Send(kFrameReplyCapacity);
+        if (result >= 0) {
+            break;
+        }
+        if (plan.tryLog == TryLog::kEachTry) {
+            LogLine(FormatText("failed %d. time (error code = %d - %s)", tryNumber, result,
+                               reader_.ErrorTextOf(result)));
+        } else if (plan.tryLog == TryLog::kFirstTryAndLine) {
+            LogLine(FormatText("failed %d. time (error code = %d)", tryNumber, result));
+        }
+    }
+    return result;
 }
 
 bool FlashSession::SendPackage(const WritePlan& plan, std::span<const std::uint8_t> package,
@@ -220,21 +268,14 @@ bool FlashSession::SendPackage(const WritePlan& plan, std::span<const std::uint8
     const auto number =
         static_cast<std::uint16_t>(plan.numberedPackages ? engine_.currentPackage : 0);
     BuildUploadFrame(frame_, reader_.GetBusAddress(), target_, morePackages, number, package);
-    const bool counted = plan.triesPerPackage > 1;
-    int result = 0;
-    for (int tryNumber = 1; tryNumber <= std::max(plan.triesPerPackage, 1); ++tryNumber) {
-        result = Send(kFrameReplyCapacity);
-        if (result >= 0) {
-            break;
-        }
-        if (counted) {
-            LogLine(FormatText("failed %d. time (error code = %d - %s)", tryNumber, result,
-                               reader_.ErrorTextOf(result)));
-        }
+    const int result = SendPackageFrame(plan);
+    if (plan.cancelAfterSend && engine_.cancelRequested) {
+        // Judged no further: the pass ends as cancelled.
+        return true;
     }
     const FlashLoaderReply reply = Reply();
     if (result <= 0) {
-        if (!counted) {
+        if (plan.tryLog != TryLog::kEachTry) {
             Line(FormatText("failed (error code = %d - %s)", result, reader_.ErrorTextOf(result)));
         }
         return false;
@@ -244,22 +285,25 @@ bool FlashSession::SendPackage(const WritePlan& plan, std::span<const std::uint8
         return false;
     }
     if (reply.Status() != 0) {
-        Line(StatusFailure(reply, true));
+        Line(StatusFailure(reply, plan.loaderCodes));
         return false;
     }
     return true;
 }
 
-void FlashSession::AbandonUpload() {
-    const std::string text = std::string(kAbandonText) + kSupportAddress;
-    Line(text);
+void FlashSession::AbandonUpload(bool withMessage) {
     Fail(FwUpdErrUpload);
-    engine_.UserInterface().ShowMessage(text, "");
+    if (withMessage) {
+        const std::string text = std::string(kAbandonText) + kSupportAddress;
+        Line(text);
+        engine_.UserInterface().ShowMessage(text, "");
+    }
     RestoreSavedTimeout();
 }
 
-bool FlashSession::ResetBootloader(const char* header, int replyCapacity) {
-    if (!RunFrameStep(header, FLASH_FN_RESET, replyCapacity, true)) {
+bool FlashSession::ResetBootloader(const char* header, int replyCapacity, bool sayOk,
+                                   bool loaderCodes) {
+    if (!RunFrameStep(header, FLASH_FN_RESET, replyCapacity, loaderCodes, sayOk)) {
         Fail(FwUpdErrReset);
         return false;
     }

@@ -7,6 +7,7 @@
 
 #include "fwupdate/fwupd_module.h"
 #include "fwupdate/procedures/flash_session.h"
+#include "fwupdate/procedures/rfc_procedure_start.h"
 #include "reader/qsdm_vrx_reader_module.h"
 #include "xml/fw_update_error_codes.h"
 #include "xml/fw_update_records.h"
@@ -41,24 +42,6 @@ bool Dk63ActivationFields(FlashSession& session, std::vector<std::uint8_t>& fiel
     return true;
 }
 
-// What the sequencer hands a procedure.
-struct PartToFlash {
-    FwUpdControllerPart& part;
-    std::span<const std::uint8_t> image;
-    const FlashFlags& flags;
-};
-
-// The steps of every procedure up to the flash-loader start: part, progress, saved time-out,
-// device ID and the announcement.
-bool Prepare(FlashSession& session, const PartToFlash& given) {
-    if (!session.TakeSinglePart(given.part, given.image, given.flags.hasBank)) {
-        return false;
-    }
-    session.Begin();
-    session.AnnounceUpdate();
-    return true;
-}
-
 // What DKW63 and DKW71 share; they differ in the pause after the re-connection, the
 // activation request and the pauses around a restart and the reboot.
 struct DesktopPlan {
@@ -71,7 +54,7 @@ struct DesktopPlan {
 void RunDesktopProcedure(QSDM_FwUpdModule& engine, const PartToFlash& given,
                          const DesktopPlan& desktop) {
     FlashSession session(engine, FLASH_TARGET_RFC);
-    if (!Prepare(session, given) || !session.StartFlashLoader()) {
+    if (!PrepareRfcUpdate(session, given) || !session.StartFlashLoader()) {
         return;
     }
     if (!session.WaitForReenumeration({.counted = false, .tcp = true, .pauseMs = 1000}) ||
@@ -102,7 +85,7 @@ struct ModulePlan {
 void RunModuleProcedure(QSDM_FwUpdModule& engine, const PartToFlash& given,
                         const ModulePlan& module) {
     FlashSession session(engine, FLASH_TARGET_RFC);
-    if (!Prepare(session, given)) {
+    if (!PrepareRfcUpdate(session, given)) {
         return;
     }
     if (module.loaderStartTimeoutMs > 0) {
@@ -152,11 +135,7 @@ void QSDM_FwUpdModule::UpdateRfc_DKW71(QSDM_FwUpdModule& engine, FwUpdController
                      .activation = {},
                      .pauseBeforeRepeatMs = 0,
                      .rebootPauseMs = 10000};
-    // The short form: the function byte and one zero byte.
-    plan.activation.fields = [](FlashSession&, std::vector<std::uint8_t>& fields) {
-        fields = {0x00};
-        return true;
-    };
+    plan.activation.fields = ShortActivationFields;
     RunDesktopProcedure(engine, given, plan);
 }
 
@@ -165,7 +144,7 @@ void QSDM_FwUpdModule::UpdateRfc_DW07(QSDM_FwUpdModule& engine, FwUpdControllerP
                                       const FlashFlags& flags) {
     const PartToFlash given{part, image, flags};
     FlashSession session(engine, FLASH_TARGET_RFC);
-    if (!Prepare(session, given) || !session.StartFlashLoader()) {
+    if (!PrepareRfcUpdate(session, given) || !session.StartFlashLoader()) {
         return;
     }
     constexpr ReenumerationPlan kCountedUsb{.counted = true, .limitSeconds = 20};
@@ -176,6 +155,7 @@ void QSDM_FwUpdModule::UpdateRfc_DW07(QSDM_FwUpdModule& engine, FwUpdControllerP
     plan.activation.serialCap = 256;
     plan.numberedPackages = true;
     plan.triesPerPackage = 3;
+    plan.tryLog = TryLog::kEachTry;
     if (!session.WriteImage(plan) || !session.ResetBootloader()) {
         return;
     }

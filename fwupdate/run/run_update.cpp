@@ -32,20 +32,28 @@ int QSDM_FwUpdModule::RunUpdate(const std::string& path) {
         runFailed = true;
         return code;
     };
+    // One that ends before the reader is identified still gets its update log, which says
+    // what failed, and the run's names for its library logs.
+    const auto failUnidentified = [this, &fail](int code, int reportedCode) {
+        if (!noUpdateLog) {
+            PrepareUpdateLog(/*readerIdentified=*/false);
+        }
+        ReportCodeText(reportedCode, !noUpdateLog);
+        return fail(code);
+    };
     readerInfo = ReaderInfo{};
 
     const int portHandle = readerObject->GetPortHandle();
     if (portHandle <= 0) {
         // Without a port there is no reader to update; a handle of 0 is no error text "OK".
-        ReportCodeText(portHandle < 0 ? portHandle : kQsdmErrNotConnected, false);
-        return fail(kQsdmErrNotConnected);
+        return failUnidentified(kQsdmErrNotConnected,
+                                portHandle < 0 ? portHandle : kQsdmErrNotConnected);
     }
     if (KindOfPortHandle(portHandle) == PortHandleKind::kSerial &&
         (startFlags & FWUPD_FLAG_NO_BAUD_SCAN) == 0 &&
         readerObject->ScanSerialSettings(nullptr, kScanTimeoutMs, kScanBothFrames, nullptr,
                                          nullptr) != 0) {
-        ReportCodeText(kQsdmErrNotConnected, false);
-        return fail(kQsdmErrNotConnected);
+        return failUnidentified(kQsdmErrNotConnected, kQsdmErrNotConnected);
     }
 
     const ReaderInfo* record = readerObject->ReadCompleteReaderInfo(kFrameStandard);
@@ -58,8 +66,7 @@ int QSDM_FwUpdModule::RunUpdate(const std::string& path) {
         if (code == 0) {
             code = kQsdmErrNoReaderFound;
         }
-        ReportCodeText(code, false);
-        return fail(code);
+        return failUnidentified(code, code);
     }
     readerInfo = *record;
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "fwupdate/fwupd_module.h"
+#include "fwupdate/procedures/configuration_read.h"
 #include "fwupdate/sequencer/update_sequencer.h"
 #include "reader/qsdm_vrx_reader_module.h"
 #include "xml/fw_update_error_codes.h"
@@ -167,13 +168,7 @@ bool UpdateSequencer::ActivationDemanded() {
     QSDM_VRXReaderModule& reader = *engine_.readerObject;
     int status;
     if (readerType_ == 140) {
-        reader.SetDataById("03 10 01 10 01 00 00", static_cast<std::uint8_t>(0));
-        reader.SetDataById("03 10 01 10 01 00 01", true);
-        reader.SetDataById("03 10 01 08 01 00 00", static_cast<std::uint8_t>(2));
-        reader.SetDataById("03 10 01 09 01 00 00", static_cast<std::uint8_t>(1));
-        reader.SetDataById("03 10 01 11 02 00 00", 1u);
-        reader.SetDataById("03 10 01 13 01 00 00", static_cast<std::uint8_t>(1));
-        status = reader.ExecuteCommand(0x8A);
+        status = ReadConfigurationBlock1Compact(reader);
     } else {
         reader.SetDataById(kReadBlockMode, kConfigurationBlock1InRam);
         status = reader.ExecuteCommand(0x80);

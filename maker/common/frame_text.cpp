@@ -11,8 +11,9 @@ constexpr std::uint8_t kPiggybackCommand = 0x9F;
 constexpr std::size_t kPiggybackHeader = 3;  // mode, destination, bus kind
 
 // Marks the key material of the frame at the start of `bytes` (announced length only) in
-// `masked`, offsets relative to `base`. Returns the frame's length, or 0 when `bytes` does not
-// start with a complete frame.
+// `masked`, offsets relative to `base`, together with the check bytes of every frame that
+// carries it: a check sum over a key is enough to test guessed keys against. Returns the
+// frame's length, or 0 when `bytes` does not start with a complete frame.
 std::size_t MarkKeyMaterial(std::span<const std::uint8_t> bytes, std::size_t base,
                             std::vector<bool>& masked, int depth) {
     const int announced = AnnouncedFrameLength(bytes);
@@ -27,14 +28,23 @@ std::size_t MarkKeyMaterial(std::span<const std::uint8_t> bytes, std::size_t bas
     const std::uint8_t control = bytes[header + 1];
     const std::size_t dataStart = header + 2;
     const std::size_t dataEnd = length - 2;
+    bool carriesKey = false;
     if (IsKeyCommand(control)) {
         for (std::size_t i = dataStart; i < dataEnd; ++i) {
             masked[base + i] = true;
         }
+        carriesKey = dataEnd > dataStart;
     } else if (control == kPiggybackCommand && depth == 0 &&
                dataEnd > dataStart + kPiggybackHeader) {
         const std::size_t inner = dataStart + kPiggybackHeader;
         MarkKeyMaterial(bytes.subspan(inner, dataEnd - inner), base + inner, masked, depth + 1);
+        for (std::size_t i = inner; i < dataEnd && !carriesKey; ++i) {
+            carriesKey = masked[base + i];
+        }
+    }
+    if (carriesKey) {
+        masked[base + dataEnd] = true;
+        masked[base + dataEnd + 1] = true;
     }
     return length;
 }

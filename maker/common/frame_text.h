@@ -16,7 +16,8 @@ bool IsKeyCommand(std::uint8_t controlByte);
 enum class Direction { kRequest, kAnswer };
 
 // Hexadecimal text of `bytes` ("%02X", separated by blanks when `blanks`); in a request, the
-// bytes that belong to key material are written "**" (answers carry none). Texts longer than
+// bytes that belong to key material, and the check bytes of a frame that carries it, are
+// written "**" (answers carry none). Texts longer than
 // `maxChars` end in "...".
 std::string FrameText(std::span<const std::uint8_t> bytes, bool blanks, Direction direction,
                       std::size_t maxChars = std::string::npos);

@@ -1,8 +1,20 @@
 #include "maker/common/port_transfer.h"
 
+#include <algorithm>
+#include <array>
+
 #include "reader/qs_port_errors.h"
 
 namespace maker {
+namespace {
+
+// How long the line must stay quiet after a time-out: as long as the receive that timed out
+// waited, but at least what a late answer of a short time-out needs to arrive, and at most
+// what keeps a search over many line settings quick.
+constexpr int kMinLateAnswerQuietMs = 50;
+constexpr int kMaxLateAnswerQuietMs = 100;
+
+}  // namespace
 
 int PortTransfer::Failed(IoStatus status, int writeOrReadOffset) {
     stale_ = true;
@@ -22,9 +34,26 @@ int PortTransfer::Failed(IoStatus status, int writeOrReadOffset) {
 }
 
 void PortTransfer::DropStaleInput() {
-    if (stale_) {
-        channel_.DiscardInput();
-        stale_ = false;
+    if (!stale_) {
+        return;
+    }
+    if (lateAnswerQuietMs_ > 0 && !lost_) {
+        WaitForQuietLine(lateAnswerQuietMs_);
+    }
+    channel_.DiscardInput();
+    stale_ = false;
+    lateAnswerQuietMs_ = 0;
+}
+
+void PortTransfer::WaitForQuietLine(int quietMs) {
+    // A line that keeps talking is drained no further than any other discard.
+    DiscardBudget budget;
+    std::array<std::uint8_t, 256> sink;
+    for (;;) {
+        const IoResult late = channel_.Read(sink, quietMs);
+        if (late.status != IoStatus::kOk || late.count == 0 || !budget.Spend(late.count)) {
+            return;
+        }
     }
 }
 
@@ -42,6 +71,10 @@ int PortTransfer::Receive(std::span<std::uint8_t> buffer, const TransferMode& mo
         mode.frames ? ReceiveFrame(channel_, buffer, mode.timeoutMs, mode.baud)
                     : ReceiveRaw(channel_, buffer, mode.timeoutMs, mode.gapMs, mode.baud);
     if (received.status != IoStatus::kOk) {
+        if (received.status == IoStatus::kTimeout) {
+            lateAnswerQuietMs_ =
+                std::clamp(mode.timeoutMs, kMinLateAnswerQuietMs, kMaxLateAnswerQuietMs);
+        }
         return Failed(received.status, QS_PORT_ERR_READ);
     }
     return static_cast<int>(received.count);

@@ -1,6 +1,9 @@
 // The transfer calls that the serial, USB and TCP/IP libraries share (Transceive, Transmit,
 // Receive) on one byte channel. Results are the number of bytes moved or the negative
 // QS_PORT_ERR_... offset; each library turns an offset into its own error code.
+// A request that follows a time-out waits until the line has been quiet for a short while
+// (clamped to 50..100 ms, the failed receive's time-out within that), discarding the late
+// answer that may still arrive, so that it is never taken for the answer to the next request.
 // Thread-safety: the caller holds the lock of the channel's port.
 #pragma once
 
@@ -38,10 +41,15 @@ public:
 
 private:
     int Failed(IoStatus status, int writeOrReadOffset);
+    // Before a request: drops what a failed transfer left behind. After a time-out the answer
+    // may still be on its way; taken for the answer to the next request it would put every
+    // later answer out of step, so the line must first stay quiet for a while.
     void DropStaleInput();
+    void WaitForQuietLine(int quietMs);
 
     ByteChannel& channel_;
-    bool stale_ = false;  // a failed transfer may have left an answer behind
+    bool stale_ = false;         // a failed transfer may have left an answer behind
+    int lateAnswerQuietMs_ = 0;  // after a time-out: how long the line must stay quiet
     bool lost_ = false;
     bool lossTaken_ = false;
 };

@@ -4,7 +4,7 @@
 //   vorn-sample-firmware --type N --out DIR [--controllers 2,3] [--controller-version 1.2.3]
 //       [--image-size BYTES] [--seed N] [--partitions N] [--port-types BITS]
 //       [--cpu-info MANUFACTURER,CHIP,REVISIONS,FLASH_KB] [--reader-revisions 0,1]
-//       [--reader-assemblies 0]
+//       [--reader-assemblies 0] [--banks 1,2] [--region 1] [--sub-type 1,2] [--acc-reset 1]
 //
 // Numbers are decimal or hexadecimal after "0x". Prints the path of every file written; exits
 // with 0, or 2 for a bad command line, or 1 when a file cannot be written.
@@ -28,7 +28,8 @@ constexpr const char* kUsage =
     "usage: vorn-sample-firmware --type N --out DIR [--controllers LIST]\n"
     "           [--controller-version TEXT] [--image-size BYTES] [--seed N] [--partitions N]\n"
     "           [--port-types BITS] [--cpu-info MANUFACTURER,CHIP,REVISIONS,FLASH_KB]\n"
-    "           [--reader-revisions LIST] [--reader-assemblies LIST]\n"
+    "           [--reader-revisions LIST] [--reader-assemblies LIST] [--banks LIST]\n"
+    "           [--region 1|2] [--sub-type LIST] [--acc-reset 0|1]\n"
     "LIST is numbers joined by commas; numbers are decimal or hexadecimal after 0x.\n";
 
 std::optional<std::uint64_t> ParseNumber(std::string_view text) {
@@ -150,6 +151,22 @@ int main(int argc, char** argv) {
             } else {
                 options.readerAssemblies = bytes;
             }
+        } else if (option == "--banks" || option == "--sub-type") {
+            std::vector<std::uint32_t> values;
+            if (!list || !Narrow(*list, 0xFFFFFFFF, values)) {
+                return Refuse(argv[i - 1], "numbers up to 0xFFFFFFFF are expected");
+            }
+            (option == "--banks" ? options.banks : options.subTypes) = values;
+        } else if (option == "--region") {
+            if (!number || *number > 3) {
+                return Refuse(argv[i - 1], "a regulation 0 to 3 is expected");
+            }
+            options.region = static_cast<std::uint32_t>(*number);
+        } else if (option == "--acc-reset") {
+            if (!number || *number > 1) {
+                return Refuse(argv[i - 1], "0 or 1 is expected");
+            }
+            options.accReset = *number == 1;
         } else {
             return Refuse(argv[i - 1], "unknown option");
         }

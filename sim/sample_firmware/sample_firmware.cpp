@@ -1,11 +1,15 @@
 #include "sim/sample_firmware/sample_firmware.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdio>
 #include <filesystem>
+#include <optional>
 
 #include "datamodel/error_codes.h"
 #include "datamodel/program_keys.h"
 #include "datamodel/qsdm_base.h"
+#include "sim/firmware_stamp.h"
 #include "sim/sample_firmware/sample_firmware_images.h"
 #include "xml/fw_update_file.h"
 
@@ -60,6 +64,21 @@ std::optional<std::uint32_t> SimulatedRegion(std::uint32_t readerType) {
 constexpr std::uint32_t kReaderTypeWithVariants = 20;
 constexpr char kSimulatedVariant[] = "KEB";
 
+// "02.03.01" as its three numbers; nothing for a text of another form or a number above 255.
+std::optional<std::array<std::uint8_t, 3>> VersionNumbers(const std::string& text) {
+    unsigned numbers[3] = {};
+    int consumed = 0;
+    if (std::sscanf(text.c_str(), "%u.%u.%u%n", &numbers[0], &numbers[1], &numbers[2], &consumed) !=
+            3 ||
+        static_cast<std::size_t>(consumed) != text.size() ||
+        std::any_of(std::begin(numbers), std::end(numbers), [](unsigned n) { return n > 255; })) {
+        return std::nullopt;
+    }
+    return std::array<std::uint8_t, 3>{static_cast<std::uint8_t>(numbers[0]),
+                                       static_cast<std::uint8_t>(numbers[1]),
+                                       static_cast<std::uint8_t>(numbers[2])};
+}
+
 std::vector<std::uint8_t> Slice(const std::vector<std::uint8_t>& bytes, std::size_t first,
                                 std::size_t count) {
     return {bytes.begin() + static_cast<std::ptrdiff_t>(first),
@@ -88,8 +107,7 @@ int FillPart(const SampleFirmwareOptions& options, std::uint32_t controllerType,
         part.bankNumber = kSampleBank;
     }
     const ImageForm form = SampleImageForm(options.readerType, controllerType);
-    const std::vector<std::uint8_t> image =
-        SampleImageBytes(options.imageSize, options.seed * 1000003u + index);
+    const std::vector<std::uint8_t> image = SampleImage(options, index);
     if (!SampleUsesPartitions(options.readerType, controllerType)) {
         part.data = EncodeImage(form, image, SampleLoadAddress(form));
         part.checksum = QSDM_FwUpdBase::Crc16(part.data, 0xFFFF);
@@ -111,6 +129,15 @@ int FillPart(const SampleFirmwareOptions& options, std::uint32_t controllerType,
 }
 
 }  // namespace
+
+std::vector<std::uint8_t> SampleImage(const SampleFirmwareOptions& options, std::size_t partIndex) {
+    std::vector<std::uint8_t> image =
+        SampleImageBytes(options.imageSize, options.seed * 1000003u + partIndex);
+    if (const auto version = VersionNumbers(options.controllerVersion)) {
+        StampFirmwareVersion(image, *version);
+    }
+    return image;
+}
 
 std::vector<std::uint32_t> DefaultSampleControllers(std::uint32_t readerType) {
     if (readerType == 44 || readerType == 94) {
@@ -141,7 +168,8 @@ int FillSampleFirmware(const SampleFirmwareOptions& options, QSDM_FwUpdBase& hol
         reader.hasPortTypes = true;
         reader.portTypes = options.portTypes.value_or(kAllPortTypes);
     }
-    if (const std::optional<std::uint32_t> region = SimulatedRegion(options.readerType)) {
+    if (const std::optional<std::uint32_t> region =
+            options.region ? options.region : SimulatedRegion(options.readerType)) {
         reader.hasRegion = true;
         reader.region = *region;
     }
@@ -160,14 +188,28 @@ int FillSampleFirmware(const SampleFirmwareOptions& options, QSDM_FwUpdBase& hol
     if (reader.readerAssemblies.empty()) {
         return kQsdmErrParameterOutOfRange;
     }
-    for (std::size_t index = 0; index < controllers.size(); ++index) {
-        auto part = std::make_unique<FwUpdControllerPart>();
-        if (const int code = FillPart(options, controllers[index], index, *part); code != kQsdmOk) {
-            holder.DeleteAllParts();
-            return code;
+    std::size_t index = 0;
+    for (const std::uint32_t controller : controllers) {
+        const bool banked = controller == kFwControllerRfc && !options.banks.empty();
+        const std::size_t copies = banked ? options.banks.size() : 1;
+        for (std::size_t copy = 0; copy < copies; ++copy, ++index) {
+            auto part = std::make_unique<FwUpdControllerPart>();
+            if (const int code = FillPart(options, controller, index, *part); code != kQsdmOk) {
+                holder.DeleteAllParts();
+                return code;
+            }
+            if (banked) {
+                part->hasBank = true;
+                part->bankNumber = options.banks[copy];
+            }
+            if (!options.subTypes.empty()) {
+                part->controllerSubType =
+                    options.subTypes[std::min(index, options.subTypes.size() - 1)];
+            }
+            part->accReset = controller == kFwControllerRfc && options.accReset;
+            holder.Parts().emplace(controller, std::move(part));
+            holder.UpdateList().push_back(controller);
         }
-        holder.Parts().emplace(controllers[index], std::move(part));
-        holder.UpdateList().push_back(controllers[index]);
     }
     return kQsdmOk;
 }

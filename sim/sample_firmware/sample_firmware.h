@@ -1,9 +1,11 @@
 // Sample firmware update files for a reader type, written with the system's own writer in both
 // format versions: the demo and the update tests load them into the simulated reader.
 //
-// Each file carries one part per controller asked for, with its image in the form that the
-// update engine decodes for that controller on that reader type, cut into partitions where
-// the type's procedure takes them. Everything is reproducible from the options.
+// Each file carries one part per controller asked for (one per firmware bank for a banked
+// RF controller), with its image in the form that the update engine decodes for that
+// controller on that reader type, cut into partitions where the type's procedure takes them.
+// Everything is reproducible from the options: the n-th part written (0 the first) holds
+// SampleImageBytes(imageSize, seed * 1000003 + n).
 //
 // Thread-safety: one call at a time per holder; the functions keep no state.
 #pragma once
@@ -38,12 +40,24 @@ struct SampleFirmwareOptions {
     // A reader without a revision, and the simulated reader as it starts by default.
     std::vector<std::uint8_t> readerRevisions{0, SimOptions{}.readerRevision};
     std::optional<std::vector<std::uint8_t>> readerAssemblies;  // none: the type's high byte
+    // Firmware banks: one RF-controller part per bank number, each with an image of its own;
+    // empty: one part without a bank.
+    std::vector<std::uint32_t> banks;
+    std::optional<std::uint32_t> region;  // the RF regulation the file is for (1 EU, 2 FCC)
+    // `controller-sub-type` of the parts in file order (an SVE.JOTA part's bank); the last one
+    // holds for the parts after it; empty: 0.
+    std::vector<std::uint32_t> subTypes;
+    bool accReset = false;  // the RF-controller part asks for the access controller's reset
 };
 
 inline constexpr std::size_t kMaxSampleImageSize = 8u * 1024 * 1024;
 
 // The parts a sample file for `readerType` carries unless others are asked for.
 std::vector<std::uint32_t> DefaultSampleControllers(std::uint32_t readerType);
+// The image of the part at `partIndex` (in update order): reproducible bytes from the seed,
+// beginning with the stamp of the controller version (sim/firmware_stamp.h) as a real image
+// carries its version, so that the simulated reader reports that version after the update.
+std::vector<std::uint8_t> SampleImage(const SampleFirmwareOptions& options, std::size_t partIndex);
 // Whether the update engine takes that part in partitions.
 bool SampleUsesPartitions(std::uint32_t readerType, std::uint32_t controllerType);
 

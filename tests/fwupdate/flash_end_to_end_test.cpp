@@ -1,20 +1,21 @@
 // Whole updates through the engine's callback mode: a sample firmware file of the desktop and
 // module reader types, opened, checked against the simulated reader and flashed by the
 // sequencer's procedure for the type, on each port. The reader ends up with the image the file
-// holds and comes back with its new firmware.
+// holds and comes back with the firmware version that the file carries.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
 
-#include "platform/sound.h"
 #include "sim/sample_firmware/sample_firmware.h"
-#include "sim/sample_firmware/sample_firmware_images.h"
 #include "tests/fwupdate/flash_fixture.h"
 
 namespace {
 
+using flash_fixture::Bytes;
 using flash_fixture::FlashProcedureTest;
 using flash_fixture::Transport;
 
@@ -24,33 +25,62 @@ constexpr std::uint8_t kSamFitted = 0x01;
 const std::vector<std::uint8_t> kSimulatedRevisions = {0, 1};
 constexpr std::size_t kImageSize = 10000;
 constexpr std::uint64_t kSeed = 7;
+// Newer than the simulated reader's 2.1.0; the reader must come back with exactly this version.
+constexpr char kFileVersion[] = "02.04.01";
+constexpr sim::FirmwareVersion kFileFirmware = {2, 4, 1};
 
-class EndToEndTest : public FlashProcedureTest,
-                     public ::testing::WithParamInterface<std::tuple<std::uint32_t, Transport>> {
+using AdaptOptions = std::function<void(sim::SampleFirmwareOptions&)>;
+
+// A sample firmware file flashed through the engine's callback mode.
+class SampleFileTest : public FlashProcedureTest {
 protected:
-    void SetUp() override {
-        FlashProcedureTest::SetUp();
-        previousTone_ = platform::SetToneHandler([](unsigned, unsigned) {});
-    }
-    void TearDown() override {
-        platform::SetToneHandler(previousTone_);
-        FlashProcedureTest::TearDown();
-    }
-
-    // The version-2 sample file of `readerType`.
-    std::string SampleFile(std::uint32_t readerType) {
+    // The options of the sample file of `readerType`, as `adapt` changes them.
+    static sim::SampleFirmwareOptions SampleOptions(std::uint32_t readerType,
+                                                    const AdaptOptions& adapt = nullptr) {
         sim::SampleFirmwareOptions options;
         options.readerType = readerType;
         options.readerRevisions = kSimulatedRevisions;
         options.imageSize = kImageSize;
         options.seed = kSeed;
+        options.controllerVersion = kFileVersion;
+        if (adapt) {
+            adapt(options);
+        }
+        return options;
+    }
+    // The version-2 sample file of `readerType`, as `adapt` changes its options.
+    std::string SampleFile(std::uint32_t readerType, const AdaptOptions& adapt = nullptr) {
         std::vector<std::string> written;
-        EXPECT_EQ(sim::WriteSampleFirmware(options, folder_.Path(), written), 0);
+        EXPECT_EQ(
+            sim::WriteSampleFirmware(SampleOptions(readerType, adapt), folder_.Path(), written), 0);
         return folder_.File("sample_type" + std::to_string(readerType) + "_v2.vorn.fw.xml");
     }
 
-    platform::ToneHandler previousTone_;
+    // Runs the file through the callback mode; the run's result.
+    int Flash(const std::string& file) {
+        // The serial search is the reader module's; the pseudo-terminal answers at its first
+        // speed.
+        const int flags = FWUPD_MODE_CALLBACK | FWUPD_FLAG_NO_BAUD_SCAN;
+        platform::ClockSpeedScope fast(timing_.speed);
+        return engine_.StartUpdate(&calls_, file.c_str(), nullptr, folder_.Path().c_str(), flags,
+                                   fixture::RecordCallback);
+    }
+    void ExpectDone() {
+        ASSERT_FALSE(calls_.empty());
+        EXPECT_EQ(calls_.back(), (fixture::CallbackCall{0, FWUPD_CB_DONE, 0, 0, false, ""}));
+    }
+    // The image of the n-th part of a sample file (0 the first), as the decoder takes it out
+    // of the file's records.
+    static Bytes SampleImage(std::uint32_t readerType, std::size_t part,
+                             const AdaptOptions& adapt = nullptr) {
+        return sim::SampleImage(SampleOptions(readerType, adapt), part);
+    }
+    std::string Captured(const std::string& name) const { return folder_.Read("capture/" + name); }
+    static std::string Text(const Bytes& bytes) { return {bytes.begin(), bytes.end()}; }
 };
+
+class EndToEndTest : public SampleFileTest,
+                     public ::testing::WithParamInterface<std::tuple<std::uint32_t, Transport>> {};
 
 TEST_P(EndToEndTest, SampleFileIsFlashedThroughTheCallbackMode) {
     const auto [readerType, transport] = GetParam();
@@ -58,22 +88,11 @@ TEST_P(EndToEndTest, SampleFileIsFlashedThroughTheCallbackMode) {
     options.hardwareType = kSamFitted;
     Start(options, /*identify=*/false);
     const std::string file = SampleFile(readerType);
-    // The serial search is the reader module's; the pseudo-terminal answers at its first speed.
-    const int flags = FWUPD_MODE_CALLBACK | FWUPD_FLAG_NO_BAUD_SCAN;
-
-    int result = 0;
-    {
-        platform::ClockSpeedScope fast(timing_.speed);
-        result = engine_.StartUpdate(&calls_, file.c_str(), nullptr, folder_.Path().c_str(), flags,
-                                     fixture::RecordCallback);
-    }
-    EXPECT_EQ(result, 0) << Texts();
-    ASSERT_FALSE(calls_.empty());
-    EXPECT_EQ(calls_.back(), (fixture::CallbackCall{0, FWUPD_CB_DONE, 0, 0, false, ""}));
-    // The sample image, as the decoder takes it out of the file's records.
-    EXPECT_EQ(simulator_->CapturedImage(sim::kTargetRfc),
-              sim::SampleImageBytes(kImageSize, kSeed * 1000003u));
-    EXPECT_TRUE(BackWithVersion({2, 2, 0})) << Texts();
+    EXPECT_EQ(Flash(file), 0) << Texts();
+    ExpectDone();
+    // The sample image; the reader runs the version that the file carries.
+    EXPECT_EQ(simulator_->CapturedImage(sim::kTargetRfc), SampleImage(readerType, 0));
+    EXPECT_TRUE(BackWithVersion(kFileFirmware)) << Texts();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -84,5 +103,84 @@ INSTANTIATE_TEST_SUITE_P(
         return "Type" + std::to_string(std::get<0>(info.param)) + "_" +
                flash_fixture::TransportName(std::get<1>(info.param));
     });
+
+// Sample files of the reader types whose RF controller restarts through the loader, waits for
+// its bootloader, or is flashed bank by bank, and of the SVE.JOTA module banks: each image the
+// file holds arrives once, in its own capture file.
+struct SampleRun {
+    const char* name;
+    std::uint32_t readerType;
+    Transport transport;
+    AdaptOptions adapt;
+    // The capture files that must hold the file's images, in part order.
+    std::vector<const char*> captures;
+    // The version the RF controller comes back with: the one the file carries.
+    std::optional<sim::FirmwareVersion> newFirmware;
+};
+
+class SampleRunTest : public SampleFileTest, public ::testing::WithParamInterface<SampleRun> {};
+
+TEST_P(SampleRunTest, EveryImageOfTheFileArrivesOnce) {
+    const SampleRun& row = GetParam();
+    auto options = Options(row.readerType, row.transport);
+    options.hardwareType = kSamFitted;
+    Start(options, /*identify=*/false);
+    EXPECT_EQ(Flash(SampleFile(row.readerType, row.adapt)), 0) << Texts();
+    ExpectDone();
+    for (std::size_t part = 0; part < row.captures.size(); ++part) {
+        EXPECT_EQ(Captured(row.captures[part]), Text(SampleImage(row.readerType, part, row.adapt)))
+            << row.captures[part];
+    }
+    if (row.newFirmware) {
+        EXPECT_TRUE(flash_test::Eventually([&] { return simulator_->Online(); }));
+        EXPECT_EQ(simulator_->Firmware(), *row.newFirmware);
+    }
+}
+
+const auto kSimulatedCpu = [](sim::SampleFirmwareOptions& options) {
+    options.cpuInfo = sim::SampleCpuInfo{1, 16, 1, 512};
+};
+
+const SampleRun kSampleRuns[] = {
+    {"GH425B", 43, Transport::kTcp, nullptr, {"rfc.1.bin"}, kFileFirmware},
+    {"KDR14", 83, Transport::kSerial, nullptr, {"rfc.1.bin"}, kFileFirmware},
+    {"KDR13", 86, Transport::kTcp, nullptr, {"rfc.1.bin"}, kFileFirmware},
+    {"KDR16", 89, Transport::kUsb, nullptr, {"rfc.1.bin"}, kFileFirmware},
+    {"DoorWiseHighEnd", 112, Transport::kTcp, nullptr, {"rfc.1.bin"}, kFileFirmware},
+    {"YOC", 13, Transport::kSerial, nullptr, {"rfc.1.bin"}, kFileFirmware},
+    {"WrisGoCompact", 140, Transport::kTcp, nullptr, {"rfc.1.bin"}, kFileFirmware},
+    {"GH420", 42, Transport::kTcp, nullptr, {"rfc.1.bin"}, kFileFirmware},
+    // The simulated reader's regulation is EU.
+    {"GHW420",
+     93,
+     Transport::kSerial,
+     [](sim::SampleFirmwareOptions& options) { options.region = 1; },
+     {"rfc.1.bin"},
+     kFileFirmware},
+    {"Banks",
+     45,
+     Transport::kTcp,
+     [](sim::SampleFirmwareOptions& options) {
+         options.banks = {1, 2};
+     },
+     {"rfc.1.bin", "rfc.2.bin"},
+     kFileFirmware},
+    {"GHW45i", 351, Transport::kUsb, kSimulatedCpu, {"rfc.1.bin"}, kFileFirmware},
+    {"SveJota",
+     120,
+     Transport::kTcp,
+     [](sim::SampleFirmwareOptions& options) {
+         options.controllers = {0x60001, 0x60002};
+         options.subTypes = {1, 2};
+     },
+     {"jota.1.bin", "jota.2.bin"},
+     std::nullopt},
+};
+
+INSTANTIATE_TEST_SUITE_P(RestartBanksAndModules, SampleRunTest, ::testing::ValuesIn(kSampleRuns),
+                         [](const ::testing::TestParamInfo<SampleRun>& info) {
+                             return std::string(info.param.name) + "_" +
+                                    flash_fixture::TransportName(info.param.transport);
+                         });
 
 }  // namespace

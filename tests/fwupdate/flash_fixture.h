@@ -20,6 +20,7 @@
 
 #include "fwupdate/fwupd_module.h"
 #include "platform/clock.h"
+#include "platform/sound.h"
 #include "reader/protocol_data_fields.h"
 #include "reader/qsdm_vrx_reader_module.h"
 #include "sim/simulator.h"
@@ -81,7 +82,11 @@ protected:
     static constexpr int kSerialPort = 42;
     static constexpr std::uint32_t kDeviceId = 0x00012345;
 
-    void SetUp() override { ::setenv("VORN_USB_BUS", folder_.Path().c_str(), 1); }
+    void SetUp() override {
+        ::setenv("VORN_USB_BUS", folder_.Path().c_str(), 1);
+        // The end of a run beeps; a test stays quiet.
+        previousTone_ = platform::SetToneHandler([](unsigned, unsigned) {});
+    }
     void TearDown() override {
         if (module_.GetPortType() != kPortNone) {
             module_.Disconnect();
@@ -89,6 +94,7 @@ protected:
         simulator_.reset();
         ::unsetenv(serialVariable_.c_str());
         ::unsetenv("VORN_USB_BUS");
+        platform::SetToneHandler(previousTone_);
     }
 
     sim::SimOptions Options(std::uint32_t readerType, Transport transport) {
@@ -126,7 +132,13 @@ protected:
                 connected = module_.ConnectTcp("127.0.0.1", simulator_->endpoints().tcpPort);
                 break;
             case Transport::kSerial:
-                ::setenv(serialVariable_.c_str(), options.ptyLink.c_str(), 1);
+                // The pseudo-terminal, or the network serial port when the reader serves one.
+                ::setenv(serialVariable_.c_str(),
+                         options.rfc2217 ? ("rfc2217://127.0.0.1:" +
+                                            std::to_string(simulator_->endpoints().rfc2217Port))
+                                               .c_str()
+                                         : options.ptyLink.c_str(),
+                         1);
                 connected = module_.ConnectSerial(kSerialPort);
                 break;
             case Transport::kUsb:
@@ -152,25 +164,26 @@ protected:
         Start(Options(readerType, transport));
     }
 
-    // The file's RF-controller part.
-    FwUpdControllerPart& AddPart(const Bytes& image, const char* version = "1.2.3") {
+    // The file's RF-controller part (or a part of `controllerType`).
+    FwUpdControllerPart& AddPart(const Bytes& image, const char* version = "1.2.3",
+                                 std::uint32_t controllerType = kFwControllerRfc) {
         auto part = std::make_unique<FwUpdControllerPart>();
-        part->controllerType = kFwControllerRfc;
+        part->controllerType = controllerType;
         part->data = image;
         part->SetFirmwareVersion(version);
         FwUpdControllerPart& added = *part;
-        engine_.Parts().emplace(kFwControllerRfc, std::move(part));
-        engine_.UpdateList().push_back(kFwControllerRfc);
+        engine_.Parts().emplace(controllerType, std::move(part));
+        engine_.UpdateList().push_back(controllerType);
         return added;
     }
 
-    // Runs `procedure` on the file's first RF-controller part (a part that the file does not
-    // hold when it has none) as the sequencer does, with the fast clock; returns the engine's
+    // Runs `procedure` on the file's first part of `controllerType` (a part that the file does
+    // not hold when it has none) as the sequencer does, with the fast clock; returns the engine's
     // last error.
-    int Run(FlashProcedure procedure) {
-        const auto found = engine_.Parts().find(kFwControllerRfc);
+    int Run(FlashProcedure procedure, std::uint32_t controllerType = kFwControllerRfc) {
+        const auto found = engine_.Parts().find(controllerType);
         FwUpdControllerPart absent;
-        absent.controllerType = kFwControllerRfc;
+        absent.controllerType = controllerType;
         FwUpdControllerPart& part = found != engine_.Parts().end() ? *found->second : absent;
         const FlashFlags flags{engine_.noResetInBetween, engine_.currentPartHasBank,
                                static_cast<std::uint32_t>(engine_.currentBank)};
@@ -230,6 +243,8 @@ protected:
         std::make_shared<fixture::UserInterfaceRecord>();
 
 private:
+    platform::ToneHandler previousTone_;
+
     static void Record(void* argument, int errorCode, int kind, int current, int total,
                        const char* text) {
         auto* test = static_cast<FlashProcedureTest*>(argument);

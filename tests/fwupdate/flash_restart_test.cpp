@@ -124,6 +124,27 @@ INSTANTIATE_TEST_SUITE_P(Procedures, RestartTest, ::testing::ValuesIn(kPackageFa
                              return std::string(info.param.name);
                          });
 
+// A package answered after its time-out fails its pass; its late answer is waited out before the
+// restart's activation, which gets its own answer, and the second pass completes the update.
+TEST_F(FlashProcedureTest, APackageAnsweredAfterItsTimeOutIsFollowedByAGoodRestart) {
+    auto options = Options(55, Transport::kTcp);
+    options.loaderTimeoutMs = 200;
+    options.packetLength = 256;
+    Start(options);
+    const Bytes image = flash_fixture::TestImage(1100);
+    AddPart(image);
+    simulator_->InjectFlashFault(
+        {sim::kFunctionUpload, sim::FlashFaultKind::kLateAnswer, 230, /*pass=*/1, /*package=*/2});
+
+    EXPECT_EQ(Run(QSDM_FwUpdModule::UpdateRfc_DKW71), 0) << Texts();
+    EXPECT_EQ(simulator_->CapturedImage(sim::kTargetRfc), image);
+    EXPECT_EQ(Requests(sim::kFunctionActivate).size(), 2u);
+    EXPECT_NE(Texts().find("Update will be repeated for 2. time\n"
+                           "2. Step: Activate File Upload...OK\n"),
+              std::string::npos)
+        << Texts();
+}
+
 TEST_F(FlashProcedureTest, DoorWiseEndsAtTheFirstFailedPackage) {
     Start(102, Transport::kTcp);
     AddPart(flash_fixture::TestImage(3000));

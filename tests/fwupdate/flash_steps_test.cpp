@@ -314,17 +314,25 @@ TEST_F(FlashProcedureTest, LoginAfterTheRestartUsesTheSettingsKey) {
     Start(options, /*identify=*/false);
     engine_.settings.authUsed = true;
     engine_.settings.authKeyType = 1;
-    engine_.settings.authKey = std::string(32, '0');
     FlashSession session(engine_, FLASH_TARGET_RFC);
     session.Begin();
     engine_.SetLastError(-999);
+    // Once sent, the key no longer stays in the reader object's request fields.
+    const auto keyField = [&] {
+        std::string digits;
+        EXPECT_EQ(module_.GetDataById("03 10 50 03 32 00 00", &digits), 0);
+        return digits;
+    };
+    const std::string wiped(64, '0');
 
     // A wrong key: the procedure would end with runFailed, the last error unchanged.
+    engine_.settings.authKey = std::string(32, '1');
     EXPECT_FALSE(session.RestoreAuthentication());
     EXPECT_TRUE(engine_.runFailed);
     EXPECT_EQ(engine_.GetLastError(), -999);
     EXPECT_TRUE(Texts().starts_with("failed (error code = 19 - ")) << Texts();
     EXPECT_FALSE(simulator_->LoggedIn());
+    EXPECT_EQ(keyField(), wiped);
 
     engine_.settings.authKey.clear();
     for (std::size_t i = 0; i < key.size(); ++i) {
@@ -332,6 +340,7 @@ TEST_F(FlashProcedureTest, LoginAfterTheRestartUsesTheSettingsKey) {
     }
     EXPECT_TRUE(session.RestoreAuthentication());
     EXPECT_TRUE(simulator_->LoggedIn());
+    EXPECT_EQ(keyField(), wiped);
 
     engine_.settings.authUsed = false;
     EXPECT_TRUE(session.RestoreAuthentication());

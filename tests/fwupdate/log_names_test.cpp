@@ -24,6 +24,7 @@ TEST(RunSuffix, NamesReaderDateTimeAndPort) {
         PortHandleKind port;
         const char* portText;
         const char* suffix;
+        int repeat = 0;
     } cases[] = {
         {PortHandleKind::kSerial, "3", "_RV KDR14.xx_D031819_T140509_SERIAL3.txt"},
         {PortHandleKind::kSerial, "", "_RV KDR14.xx_D031819_T140509_SERIALXX.txt"},
@@ -31,10 +32,13 @@ TEST(RunSuffix, NamesReaderDateTimeAndPort) {
         {PortHandleKind::kTcp, "192.168.10.10",
          "_RV KDR14.xx_D031819_T140509_TCP192.168.10.10.txt"},
         {PortHandleKind::kNone, "ignored", "_RV KDR14.xx_D031819_T140509.txt"},
+        // A later run of the same second whose names are taken.
+        {PortHandleKind::kSerial, "3", "_RV KDR14.xx_D031819_T140509_SERIAL3_2.txt", 2},
+        {PortHandleKind::kNone, "", "_RV KDR14.xx_D031819_T140509_17.txt", 17},
     };
     for (const auto& test : cases) {
-        const RunSuffixParts parts{"RV KDR14.xx", March18th2019At140509(), test.port,
-                                   test.portText};
+        const RunSuffixParts parts{"RV KDR14.xx", March18th2019At140509(), test.port, test.portText,
+                                   test.repeat};
         EXPECT_EQ(BuildRunSuffix(parts), test.suffix) << test.portText;
     }
 }

@@ -1,4 +1,5 @@
-// The RF-controller procedures of the desktop readers and reader modules, each on the ports its
+// The RF-controller procedures of the desktop readers and reader modules (and of the readers
+// whose loader restarts, waits for its bootloader or takes banks), each on the ports its
 // reader types use, against the simulated reader: the image that arrives is the one the part
 // holds, in the package sizes, numbers and frames of the procedure, and the reader comes back
 // with its new firmware.
@@ -26,6 +27,7 @@ struct FullUpdate {
 };
 
 const Bytes kStandardActivation = {0x00, 0x00, 0x00};
+const Bytes kShortActivation = {0x00};
 
 class FullUpdateTest : public FlashProcedureTest,
                        public ::testing::WithParamInterface<FullUpdate> {};
@@ -113,6 +115,88 @@ const FullUpdate kFullUpdates[] = {
 
 INSTANTIATE_TEST_SUITE_P(DesktopAndModuleReaders, FullUpdateTest, ::testing::ValuesIn(kFullUpdates),
                          RowName);
+
+// The procedures that restart through the loader, the one with the bootloader wait (whose
+// single delete comes after the upload) and the banked one, unbanked here.
+const FullUpdate kRestartFamilyUpdates[] = {
+    {"KDR14", QSDM_FwUpdModule::UpdateRfc_KDR14, 83, Transport::kTcp, 256, kStandardActivation,
+     false, true},
+    {"KDR14", QSDM_FwUpdModule::UpdateRfc_KDR14, 83, Transport::kSerial, 256, kStandardActivation,
+     false, true},
+    {"KDR14", QSDM_FwUpdModule::UpdateRfc_KDR14, 84, Transport::kUsb, 256, kStandardActivation,
+     false, true},
+    {"KDR13", QSDM_FwUpdModule::UpdateRfc_KDR13, 86, Transport::kTcp, 256, kStandardActivation,
+     false, true},
+    {"KDR13", QSDM_FwUpdModule::UpdateRfc_KDR13, 110, Transport::kSerial, 256, kStandardActivation,
+     false, true},
+    {"KDR13", QSDM_FwUpdModule::UpdateRfc_KDR13, 86, Transport::kUsb, 256, kStandardActivation,
+     false, true},
+    {"KDR16", QSDM_FwUpdModule::UpdateRfc_KDR16, 89, Transport::kTcp, 256, kStandardActivation,
+     false, true},
+    {"KDR16", QSDM_FwUpdModule::UpdateRfc_KDR16, 111, Transport::kSerial, 256, kStandardActivation,
+     false, true},
+    {"KDR16", QSDM_FwUpdModule::UpdateRfc_KDR16, 115, Transport::kUsb, 256, kStandardActivation,
+     false, true},
+    {"WrisGo", QSDM_FwUpdModule::UpdateRfc_KDR16, 140, Transport::kTcp, 256, kStandardActivation,
+     true, true},
+    {"DoorWiseHighEnd", QSDM_FwUpdModule::UpdateRfc_DoorWiseHighEnd, 112, Transport::kTcp, 256,
+     kStandardActivation, false, true},
+    {"DoorWiseHighEnd", QSDM_FwUpdModule::UpdateRfc_DoorWiseHighEnd, 112, Transport::kSerial, 256,
+     kStandardActivation, false, true},
+    {"DoorWiseHighEnd", QSDM_FwUpdModule::UpdateRfc_DoorWiseHighEnd, 112, Transport::kUsb, 256,
+     kStandardActivation, false, true},
+    {"YOC", QSDM_FwUpdModule::UpdateRfc_YOC, 13, Transport::kTcp, 256, kStandardActivation, false,
+     true},
+    {"YOC", QSDM_FwUpdModule::UpdateRfc_YOC, 15, Transport::kSerial, 256, kStandardActivation,
+     false, true},
+    {"YOC", QSDM_FwUpdModule::UpdateRfc_YOC, 14, Transport::kUsb, 256, kStandardActivation, false,
+     true},
+    {"GH425B", QSDM_FwUpdModule::UpdateRfc_GH425B, 43, Transport::kTcp, 512, kShortActivation,
+     false, true},
+    {"GH425B", QSDM_FwUpdModule::UpdateRfc_GH425B, 43, Transport::kSerial, 512, kShortActivation,
+     false, true},
+    {"GH425B", QSDM_FwUpdModule::UpdateRfc_GH425B, 43, Transport::kUsb, 512, kShortActivation,
+     false, true},
+    {"GH420", QSDM_FwUpdModule::UpdateRfc_GH420, 42, Transport::kTcp, 4096, kStandardActivation,
+     false, true},
+    {"GH420", QSDM_FwUpdModule::UpdateRfc_GH420, 93, Transport::kSerial, 1024, kStandardActivation,
+     false, true},
+    {"GH420", QSDM_FwUpdModule::UpdateRfc_GH420, 42, Transport::kUsb, 4096, kStandardActivation,
+     false, true},
+    // The simulated reader reports revision 1 and, below type 256, assembly 0.
+    {"Banks",
+     QSDM_FwUpdModule::UpdateRfcBanks_GH412,
+     45,
+     Transport::kTcp,
+     1024,
+     {0x01, 0x03, 0x01, 0x00},
+     false,
+     true},
+    {"Banks",
+     QSDM_FwUpdModule::UpdateRfcBanks_GH412,
+     46,
+     Transport::kSerial,
+     1024,
+     {0x01, 0x03, 0x01, 0x00},
+     false,
+     true},
+    {"Banks",
+     QSDM_FwUpdModule::UpdateRfcBanks_GH412,
+     101,
+     Transport::kUsb,
+     1024,
+     {0x01, 0x03, 0x01, 0x00},
+     false,
+     true},
+};
+
+INSTANTIATE_TEST_SUITE_P(RestartBanksAndBootloaderWait, FullUpdateTest,
+                         ::testing::ValuesIn(kRestartFamilyUpdates),
+                         [](const ::testing::TestParamInfo<FullUpdate>& info) {
+                             return std::string(info.param.name) + "_" +
+                                    std::to_string(info.param.readerType) + "_" +
+                                    flash_fixture::TransportName(info.param.transport);
+                         });
 
 }  // namespace
 

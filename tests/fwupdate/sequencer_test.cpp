@@ -249,8 +249,12 @@ TEST_F(Dispatch, UnknownControllersAndMissingProceduresAreRefusedAsUnsupported) 
 TEST(BuiltInProcedures, EveryMissingOneIsNull) {
     const FlashProcedureTable table = BuiltInFlashProcedures();
     // The families built so far; each fills its own rows.
-    const std::set<FlashProcedureId> built = {kUpdateRfc_DKW63, kUpdateRfc_DKW71, kUpdateRfc_DW07,
-                                              kUpdateRfc_KE61, kUpdateRfc_DoorWise};
+    const std::set<FlashProcedureId> built = {
+        kUpdateRfc_DKW63,      kUpdateRfc_DKW71,    kUpdateRfc_DW07,
+        kUpdateRfc_KE61,       kUpdateRfc_DoorWise, kUpdateRfc_KDR14,
+        kUpdateRfc_KDR13,      kUpdateRfc_KDR16,    kUpdateRfc_DoorWiseHighEnd,
+        kUpdateRfc_YOC,        kUpdateRfc_GH425B,   kUpdateRfc_GH420,
+        kUpdateRfcBanks_GH412, kUpdateSveJotaBank,  kUpdateRfcViaBootloaderTerminal};
     for (std::size_t index = 0; index < kFlashProcedureCount; ++index) {
         const auto id = static_cast<FlashProcedureId>(index);
         EXPECT_EQ(table[id] != nullptr, built.contains(id)) << index;

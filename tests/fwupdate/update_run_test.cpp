@@ -17,7 +17,6 @@
 #include "reader/qsdm_vrx_reader_module.h"
 #include "sim/reader_profile.h"
 #include "sim/sample_firmware/sample_firmware.h"
-#include "sim/sample_firmware/sample_firmware_images.h"
 #include "sim/simulator.h"
 #include "tests/fwupdate/pseudo_terminal.h"
 #include "tests/fwupdate/recording_procedures.h"
@@ -111,8 +110,9 @@ protected:
 };
 
 TEST_F(UpdateRun, GoesThroughTheChecksToTheDispatch) {
-    // The built-in table: the RF controller of this reader has no procedure in this version.
+    // A table in which the RF controller of this reader has no procedure.
     engine_.flashProcedures = BuiltInFlashProcedures();
+    engine_.flashProcedures[kUpdateRfc_KDR14] = nullptr;
     EXPECT_EQ(Start(SampleFile(kReaderType), FWUPD_MODE_CALLBACK), -402);
     EXPECT_EQ(engine_.GetLastError(), -402);
     EXPECT_EQ(engine_.readerInfo.GetReaderType(), kReaderType);
@@ -132,7 +132,7 @@ TEST_F(UpdateRun, ASuccessfulRunFlashesTheDecodedImageAndLeavesNoLogs) {
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].procedure, kUpdateRfc_KDR14);
     // The S2 records of the file, decoded, are the image that the sample was made from.
-    EXPECT_EQ(calls[0].image, sim::SampleImageBytes(4096, 1 * 1000003u + 0));
+    EXPECT_EQ(calls[0].image, sim::SampleImage(sim::SampleFirmwareOptions{}, 0));
     EXPECT_EQ(Ends(), (std::vector<CallbackCall>{{0, FWUPD_CB_DONE, 0, 0, false, ""}}));
     EXPECT_FALSE(fs::exists(UpdateLogName()));
     EXPECT_FALSE(fs::exists(KeptProtocolLog()));
@@ -282,6 +282,58 @@ TEST(UpdateRunTeardown, DestroyingTheEngineStopsAndAwaitsItsWorker) {
     EXPECT_TRUE(finished);
     EXPECT_TRUE(sawCancel);
     reader.Disconnect();
+}
+
+// A reader that wants a login fails the run before it is identified. Each such run still keeps
+// an update log that says why, and its two library logs under the run's own names, also when
+// two of them end within one second.
+TEST(UpdateRunOnSerial, ALockedReaderKeepsTheLogsOfEachFailedRun) {
+    constexpr int kPortNumber = 203;
+    const TempFolder folder;
+    const fixture::WorkingDirectoryScope workingDirectory(folder.Path());
+    sim::SimOptions options;
+    options.readerType = kReaderType;
+    options.ptyLink = folder.File("reader");
+    options.loginKey = {0x11, 0x22, 0x33, 0x44};
+    sim::Simulator simulator(options);
+    ASSERT_EQ(simulator.Start(), "");
+    const std::string variable = "VORN_COM" + std::to_string(kPortNumber);
+    setenv(variable.c_str(), options.ptyLink.c_str(), 1);
+    QSDM_VRXReaderModule reader;
+    ASSERT_EQ(reader.ConnectSerial(kPortNumber), 0);
+    QSDM_FwUpdModule engine(&reader);
+    engine.settings.protocolLogWanted = true;
+    engine.settings.portLogWanted = true;
+    std::string lockedText;
+    engine.GetErrorText(lockedText, 0x19);
+
+    std::vector<std::string> suffixes;
+    for (int run = 0; run < 2; ++run) {
+        std::vector<CallbackCall> calls;
+        EXPECT_EQ(engine.StartUpdate(&calls, "/fw/unused.vorn.fw.xml", nullptr, nullptr,
+                                     FWUPD_MODE_CALLBACK | FWUPD_FLAG_NO_BAUD_SCAN,
+                                     fixture::RecordCallback),
+                  0x19);
+        EXPECT_TRUE(engine.runFailed);
+        ASSERT_FALSE(engine.runSuffix.empty());
+        EXPECT_EQ(engine.runSuffix.find("_unknown_D"), 0u) << engine.runSuffix;
+        suffixes.push_back(engine.runSuffix);
+        const std::string log = folder.Read("FwUpdLogFile" + engine.runSuffix);
+        EXPECT_NE(log.find("#### Reader\t:\tunknown\r\n#### Port\t:\tCOM 203"), std::string::npos)
+            << log;
+        EXPECT_TRUE(log.ends_with(lockedText + "\r\n")) << log;
+        EXPECT_TRUE(fs::exists(folder.File("QSVRX_LogFile" + engine.runSuffix)));
+        EXPECT_TRUE(fs::exists(folder.File("QSCOM_LogFile_V03.04.00" + engine.runSuffix)));
+    }
+    EXPECT_NE(suffixes[0], suffixes[1]);
+    // Nothing stays under a working name or without the run's name.
+    for (const auto& entry : fs::directory_iterator(folder.Path())) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_TRUE(name == "reader" || name.ends_with(suffixes[0]) || name.ends_with(suffixes[1]))
+            << name;
+    }
+    reader.Disconnect();
+    unsetenv(variable.c_str());
 }
 
 TEST(UpdateRunOnSerial, ASerialPortWithoutReaderEndsBeforeTheFileIsRead) {

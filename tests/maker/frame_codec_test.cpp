@@ -7,6 +7,7 @@
 
 #include "maker/common/crc16.h"
 #include "maker/common/frame_codec.h"
+#include "maker/common/frame_text.h"
 #include "tests/maker/sim_fixture.h"
 
 namespace {
@@ -100,6 +101,38 @@ TEST(ReaderProtocolFrames, RefusesBadArguments) {
               QSVRX_ERR_FRAME_LENGTH);
     EXPECT_EQ(QSVRX_SplitRecProtocol(reader, frame, 6, nullptr, &control, data, &length, 0),
               QSVRX_ERR_NULL_POINTER);
+}
+
+// Request texts show no byte of a key, nor the check bytes over it (enough to test a guessed key
+// offline); frames without key material keep every byte.
+TEST(FrameText, MasksKeyMaterialWithTheCheckBytesOverIt) {
+    const Bytes key = {0x11, 0x22, 0x33, 0x44};
+    Bytes standardLogin;
+    maker::AppendFrame(standardLogin, maker::FrameFormat::kStandard, 0xFF, 0xAE,
+                       Bytes{0x00, 0x02, 0x04, 0x11, 0x22, 0x33, 0x44});
+    Bytes advancedKeyWrite;
+    maker::AppendFrame(advancedKeyWrite, maker::FrameFormat::kAdvanced, 0x00, 0xA2, key);
+    Bytes tunnelled = {0x01, 0x02, 0x03};  // mode, destination, bus kind
+    tunnelled.insert(tunnelled.end(), standardLogin.begin(), standardLogin.end());
+    Bytes piggyback;
+    maker::AppendFrame(piggyback, maker::FrameFormat::kStandard, 0xFF, 0x9F, tunnelled);
+    Bytes plain;
+    maker::AppendFrame(plain, maker::FrameFormat::kStandard, 0xFF, 0x52, {});
+    Bytes twoFrames = standardLogin;
+    twoFrames.insert(twoFrames.end(), plain.begin(), plain.end());
+
+    const std::string maskedLogin = "** ** ** ** ** ** ** ** **";
+    EXPECT_EQ(maker::FrameText(standardLogin, true, maker::Direction::kRequest),
+              "0C FF AE " + maskedLogin);
+    EXPECT_EQ(maker::FrameText(advancedKeyWrite, false, maker::Direction::kRequest),
+              "02000B00A2************");
+    EXPECT_EQ(maker::FrameText(piggyback, true, maker::Direction::kRequest),
+              "14 FF 9F 01 02 03 0C FF AE " + maskedLogin + " ** **");
+    EXPECT_EQ(maker::FrameText(plain, true, maker::Direction::kRequest),
+              maker::FrameText(plain, true, maker::Direction::kAnswer));
+    EXPECT_EQ(
+        maker::LineDataText(twoFrames, maker::Direction::kRequest, std::string::npos),
+        "0C FF AE " + maskedLogin + " " + maker::FrameText(plain, true, maker::Direction::kAnswer));
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ TEST(ProtocolLog, RecordsFramesWithKeysMasked) {
     ASSERT_EQ(QSVRX_SetReaderPara(reader, "LOGPROT", "1"), 0);
     ASSERT_EQ(QSVRX_0xAE_ReaderAuthent(reader, kAnyBus, 0, 2, 8, options.loginKey.data(), 0), 0);
     const std::string sent = reader.Para("SENDSTR");
-    EXPECT_EQ(sent, "10 FF AE ** ** ** ** ** ** ** ** ** ** ** " + sent.substr(sent.size() - 5));
+    EXPECT_EQ(sent, "10 FF AE ** ** ** ** ** ** ** ** ** ** ** ** **");
     char text[QSVRX_MAX_PARA_TEXT];
     ASSERT_EQ(QSVRX_GetLastSendProt(reader, text, 0), 0);
     EXPECT_EQ(std::string(text).substr(0, 10), "10FFAE****");

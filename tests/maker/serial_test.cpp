@@ -272,7 +272,7 @@ TEST(PortLog, IsNamedByVersionAndPortAndMasksKeys) {
     const std::string log = vorn_test::ReadFile(folder / "QSCOM_LogFile_V03.04.00_COM12.txt");
     std::filesystem::current_path(previous);
     EXPECT_NE(log.find("TX 5: 05 FF 52"), std::string::npos) << log;
-    EXPECT_NE(log.find("AE ** ** ** ** ** ** ** 4D 60"), std::string::npos) << log;
+    EXPECT_NE(log.find("AE ** ** ** ** ** ** ** ** **"), std::string::npos) << log;
     EXPECT_NE(log.find("RX 6: 06 00 AE 00"), std::string::npos) << log;
     EXPECT_EQ(log.find("A1 B2 C3 D4"), std::string::npos) << log;
 }

@@ -53,6 +53,37 @@ TEST(ShellTest, OpenerGetsThePathAsItsOneArgument) {
     EXPECT_FALSE(std::filesystem::exists(folder.File("pwned")));
 }
 
+// The desktop's application never sees the program's settings (the keys among them); the
+// rest of the environment reaches it.
+TEST(ShellTest, OpenerGetsTheEnvironmentWithoutTheProgramsKeySettings) {
+    TempFolder folder;
+    folder.Write("xdg-open",
+                 "#!/bin/sh\n/usr/bin/env > \"$0.part\" && /bin/mv \"$0.part\" \"$0.env\"\n");
+    std::filesystem::permissions(folder.File("xdg-open"), std::filesystem::perms(0755));
+    const std::string previousPath = std::getenv("PATH");
+    setenv("PATH", folder.Path().c_str(), 1);
+    setenv("VORN_READER_LOGIN_KEY", std::string(64, 'A').c_str(), 1);
+    setenv("VORN_FIRMWARE_FILE_KEY", "ABCDEFGH", 1);
+    setenv("VIEWER_NEEDS_THIS", "kept", 1);
+    const bool started = platform::ShellOpen("/tmp/x.txt");
+    setenv("PATH", previousPath.c_str(), 1);
+    unsetenv("VORN_READER_LOGIN_KEY");
+    unsetenv("VORN_FIRMWARE_FILE_KEY");
+    unsetenv("VIEWER_NEEDS_THIS");
+    ASSERT_TRUE(started);
+
+    // The opener renames its finished record into place; the deadline only ends a hung run.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!std::filesystem::exists(folder.File("xdg-open.env")) &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    const std::string environment = folder.Read("xdg-open.env");
+    EXPECT_NE(environment.find("VIEWER_NEEDS_THIS=kept"), std::string::npos) << environment;
+    EXPECT_NE(environment.find("PATH="), std::string::npos) << environment;
+    EXPECT_EQ(environment.find("VORN_"), std::string::npos) << environment;
+}
+
 TEST(ShellTest, MissingOpenerIsReported) {
     TempFolder folder;
     const std::string previousPath = std::getenv("PATH");

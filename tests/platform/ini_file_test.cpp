@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <csignal>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -107,7 +110,8 @@ TEST_P(IniWriteTest, WritesWhereThePrivateProfileFunctionsWrite) {
         EXPECT_TRUE(ini.WriteString(write[0], write[1], write[2])) << c.what;
     }
     EXPECT_EQ(folder.Read("settings.ini"), c.expected) << c.what;
-    EXPECT_EQ(folder.Listing(), "settings.ini;") << "no temporary file stays behind";
+    // The lock file stays for the next writer; no temporary file stays behind.
+    EXPECT_EQ(folder.Listing(), ".settings.ini.lock;settings.ini;");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -199,7 +203,134 @@ TEST(IniFileTest, FailedWriteKeepsTheOldFile) {
 
     EXPECT_FALSE(written);
     EXPECT_EQ(folder.Read("settings.ini"), kPort);
-    EXPECT_EQ(folder.Listing(), "settings.ini;");
+    EXPECT_EQ(folder.Listing(), ".settings.ini.lock;settings.ini;");
+}
+
+// Runs `work` in a child process and answers its exit code (-1 when it did not end normally).
+template <typename Work>
+int InChildProcess(Work work) {
+    const pid_t child = fork();
+    if (child == 0) {
+        _exit(work());
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) {
+        return -1;
+    }
+    return WEXITSTATUS(status);
+}
+
+TEST(IniFileTest, ARefusedWriteLeavesAReadOnlyFileAsItIs) {
+    TempFolder folder;
+    folder.Write("settings.ini", kPort);
+    std::filesystem::permissions(folder.File("settings.ini"), std::filesystem::perms(0444));
+    EXPECT_FALSE(platform::IniFile(folder.File("settings.ini")).WriteString("Port", "COM", "4"));
+    EXPECT_EQ(folder.Read("settings.ini"), kPort);
+    EXPECT_EQ(std::filesystem::status(folder.File("settings.ini")).permissions(),
+              std::filesystem::perms(0444));
+}
+
+// A writable file in a folder that the user may not write: no new file can be put in its place.
+TEST(IniFileTest, AFileInAReadOnlyFolderCannotBeWritten) {
+    TempFolder folder;
+    std::filesystem::permissions(folder.Path(), std::filesystem::perms(0755));
+    std::filesystem::create_directory(folder.File("settings"));
+    folder.Write("settings/settings.ini", kPort);
+    std::filesystem::permissions(folder.File("settings/settings.ini"),
+                                 std::filesystem::perms(0666));
+    std::filesystem::permissions(folder.File("settings"), std::filesystem::perms(0555));
+    const platform::IniFile ini(folder.File("settings/settings.ini"));
+    // The super-user writes any folder; the write is tried as an ordinary user.
+    const int written = InChildProcess([&] {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) {
+            return 2;
+        }
+        return ini.WriteString("Port", "COM", "4") ? 1 : 0;
+    });
+    std::filesystem::permissions(folder.File("settings"), std::filesystem::perms(0755));
+    EXPECT_EQ(written, 0);
+    EXPECT_EQ(folder.Read("settings/settings.ini"), kPort);
+}
+
+// A settings file that is a symbolic link (relative or absolute, even through a second link)
+// keeps being one; its target takes the new values.
+TEST(IniFileTest, WritesThroughASymbolicLinkIntoItsTarget) {
+    TempFolder folder;
+    std::filesystem::create_directory(folder.File("real"));
+    folder.Write("real/settings.ini", kPort);
+    std::filesystem::create_symlink("real/settings.ini", folder.File("relative.ini"));
+    std::filesystem::create_symlink(folder.File("relative.ini"), folder.File("absolute.ini"));
+
+    ASSERT_TRUE(platform::IniFile(folder.File("relative.ini")).WriteString("Port", "COM", "4"));
+    ASSERT_TRUE(platform::IniFile(folder.File("absolute.ini")).WriteString("Port", "RTS", "1"));
+
+    EXPECT_TRUE(std::filesystem::is_symlink(folder.File("relative.ini")));
+    EXPECT_TRUE(std::filesystem::is_symlink(folder.File("absolute.ini")));
+    const platform::IniFile real(folder.File("real/settings.ini"));
+    EXPECT_EQ(real.ReadString("Port", "COM", "", 4), "4");
+    EXPECT_EQ(real.ReadString("Port", "RTS", "", 4), "1");
+    EXPECT_EQ(folder.Listing(), "absolute.ini;real;relative.ini;");
+}
+
+// Processes that write keys of their own into one file at the same time lose none of them.
+TEST(IniFileTest, WritesOfSeveralProcessesAtOnceAreAllKept) {
+    TempFolder folder;
+    const platform::IniFile ini(folder.File("settings.ini"));
+    constexpr int kProcesses = 4;
+    constexpr int kKeysEach = 25;
+    std::vector<pid_t> children;
+    for (int process = 0; process < kProcesses; ++process) {
+        const pid_t child = fork();
+        if (child == 0) {
+            bool all = true;
+            for (int key = 0; key < kKeysEach; ++key) {
+                all = ini.WriteString("P" + std::to_string(process), "K" + std::to_string(key),
+                                      std::to_string(key)) &&
+                      all;
+            }
+            _exit(all ? 0 : 1);
+        }
+        ASSERT_GT(child, 0);
+        children.push_back(child);
+    }
+    for (const pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    int kept = 0;
+    for (int process = 0; process < kProcesses; ++process) {
+        for (int key = 0; key < kKeysEach; ++key) {
+            const std::string value =
+                ini.ReadString("P" + std::to_string(process), "K" + std::to_string(key), "", 8);
+            kept += value == std::to_string(key) ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(kept, kProcesses * kKeysEach);
+}
+
+// The new file of a write whose process was killed is cleaned away by the next write; those of
+// running processes, and other names, stay.
+TEST(IniFileTest, TheNextWriteDeletesTheNewFileThatAKilledWriteLeftBehind) {
+    TempFolder folder;
+    folder.Write("settings.ini", kPort);
+    const pid_t ended = fork();
+    if (ended == 0) {
+        _exit(0);
+    }
+    ASSERT_GT(ended, 0);
+    ASSERT_EQ(waitpid(ended, nullptr, 0), ended);
+    const std::string stale = ".settings.ini.new." + std::to_string(ended) + ".7";
+    const std::string running = ".settings.ini.new." + std::to_string(getpid()) + ".7";
+    folder.Write(stale, "[Port]\nC");
+    folder.Write(running, "[Port]\nC");
+    folder.Write(".settings.ini.new.x.7", "");
+    folder.Write(".other.ini.new." + std::to_string(ended) + ".7", "");
+
+    ASSERT_TRUE(platform::IniFile(folder.File("settings.ini")).WriteString("Port", "COM", "4"));
+    EXPECT_EQ(folder.Listing(), ".other.ini.new." + std::to_string(ended) + ".7;" +
+                                    ".settings.ini.lock;" + running + ";.settings.ini.new.x.7;" +
+                                    "settings.ini;");
 }
 
 }  // namespace

@@ -53,7 +53,13 @@ TEST(CommandLine, ReadsEveryOption) {
                                        "--flash-fault",
                                        "upload:loader-error=7:pass=2:package=3",
                                        "--flash-fault",
-                                       "reset:late-return=5000:count=-1"},
+                                       "reset:late-return=5000:count=-1",
+                                       "--hardware-type",
+                                       "0x40",
+                                       "--region",
+                                       "2",
+                                       "--flash-write-ms",
+                                       "130000"},
                                       &line, &error))
         << error;
     const sim::SimOptions& o = line.options;
@@ -94,6 +100,9 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_EQ(upload.count, 1);
     EXPECT_EQ(line.flashFaults[1].kind, sim::FlashFaultKind::kLateReturn);
     EXPECT_EQ(line.flashFaults[1].count, -1);
+    EXPECT_EQ(o.hardwareType, 0x40);
+    EXPECT_EQ(o.region, 2);
+    EXPECT_EQ(o.flashWriteMs, 130000);
 }
 
 TEST(CommandLine, ReadsEachKindOfFlashFault) {
@@ -108,6 +117,7 @@ TEST(CommandLine, ReadsEachKindOfFlashFault) {
         {"delete:status=0x84", 2, sim::FlashFaultKind::kStatus, 0x84},
         {"any:short-reply=7", -1, sim::FlashFaultKind::kShortReply, 7},
         {"reset:loader-error=2", 4, sim::FlashFaultKind::kLoaderError, 2},
+        {"upload:late-answer=250", 3, sim::FlashFaultKind::kLateAnswer, 250},
     };
     for (const Case& c : cases) {
         sim::FlashFault fault;
@@ -119,9 +129,40 @@ TEST(CommandLine, ReadsEachKindOfFlashFault) {
     for (const char* bad :
          {"upload", "upload:explode", "erase:no-answer", "upload:no-answer=1", "upload:status",
           "upload:status=256", "any:short-reply=6", "upload:late-return=100",
-          "upload:no-answer:pass=0", "upload:no-answer:count=0", "upload:no-answer:size=3"}) {
+          "upload:no-answer:pass=0", "upload:no-answer:count=0", "upload:no-answer:size=3",
+          "upload:late-answer", "upload:late-answer=0"}) {
         sim::FlashFault fault;
         EXPECT_FALSE(sim::ParseFlashFault(bad, &fault)) << bad;
+    }
+}
+
+TEST(CommandLine, AimsAFaultAtTheKthAnswerOfAControlByte) {
+    struct Case {
+        const char* text;
+        sim::FaultKind kind;
+        int controlByte;
+        int skip;
+        int count;
+    };
+    const Case cases[] = {
+        {"no-answer:0x0F:skip=6", sim::FaultKind::kNoAnswer, 0x0F, 6, 1},
+        {"status:0x66:0x84:skip=2@3", sim::FaultKind::kStatus, 0x66, 2, 3},
+        {"corrupt-checksum:any:skip=0", sim::FaultKind::kCorruptChecksum, -1, 0, 1},
+        {"short-frame:0x52", sim::FaultKind::kShortFrame, 0x52, 0, 1},
+    };
+    for (const Case& c : cases) {
+        sim::Fault fault;
+        ASSERT_TRUE(sim::ParseFault(c.text, &fault)) << c.text;
+        EXPECT_EQ(fault.kind, c.kind) << c.text;
+        EXPECT_EQ(fault.controlByte, c.controlByte) << c.text;
+        EXPECT_EQ(fault.skip, c.skip) << c.text;
+        EXPECT_EQ(fault.count, c.count) << c.text;
+    }
+    for (const char* bad :
+         {"no-answer:0x0F:skip=-1", "no-answer:0x0F:skip=x", "no-answer:skip=2",
+          "status:0x66:skip=2", "no-answer:0x0F:skip=1:skip=2", "no-answer:0x0F:pass=2"}) {
+        sim::Fault fault;
+        EXPECT_FALSE(sim::ParseFault(bad, &fault)) << bad;
     }
 }
 

@@ -5,6 +5,7 @@
 #include <wx/window.h>
 
 #include <array>
+#include <filesystem>
 
 #include "tests/wizard/detect_page_fixture.h"
 
@@ -194,6 +195,29 @@ TEST_F(DetectSettingsTest, PortTypesEnableTheirControlsAndAChangeClearsTheListAn
         EXPECT_TRUE(MessageTexts().empty());
         ClickCancel();
     });
+}
+
+// A settings file that cannot be saved (here: set read-only) is said once, however many
+// writes fail; the file is left as it was and the page goes on with the values it holds.
+TEST_F(DetectSettingsTest, ASettingsFileThatCannotBeSavedIsToldOnceAndLeftAlone) {
+    const std::string kept = "[Port]\nType=SERIAL\n";
+    WriteSettings(kept);
+    std::filesystem::permissions(logFolder.File("VORNFlashWizard.ini"),
+                                 std::filesystem::perms(0444));
+    RunWizard([&] {
+        OpenDetectPage();  // the missing keys' defaults cannot be written
+        SelectPort(IDC_PORT_TCP);
+        SelectPort(IDC_PORT_USB);
+        EXPECT_EQ(1, g_ConnectionSettings.portType);
+        ReopenDetectPage();
+        ClickCancel();
+    });
+    const std::vector<std::string> texts = MessageTexts();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0], "The settings could not be saved in\n" +
+                            logFolder.File("VORNFlashWizard.ini") +
+                            "\n\nThe choices made now hold until the wizard is closed.");
+    EXPECT_EQ(SettingsText(), kept);
 }
 
 TEST_F(DetectSettingsTest, ADatabaseThatCannotBeReadIsShownAndNothingIsAdoptedOrEnabled) {

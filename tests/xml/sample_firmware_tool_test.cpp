@@ -152,10 +152,16 @@ TEST_F(SampleFirmwareOptions, SeedControllerVersionAndLargeIntelHexImages) {
     EXPECT_EQ(first.content.controllers[0].firmwareVersion, "3.1.4");
     EXPECT_EQ(RecordImageSize(first.images[0], Form::kIntelHex), 200000);
 
-    ASSERT_EQ(Run("--type 100 --controllers 5 --image-size 200000 --seed 7"), 0);
+    // The image follows from the seed and the version that it carries (stamped at its start).
+    ASSERT_EQ(Run("--type 100 --controllers 5 --image-size 200000 --seed 7 "
+                  "--controller-version 3.1.4"),
+              0);
     EXPECT_EQ(CheckFirmwareFileIndependently(path).images, first.images);
-    ASSERT_EQ(Run("--type 100 --controllers 5 --image-size 200000 --seed 8"), 0);
-    EXPECT_NE(CheckFirmwareFileIndependently(path).images, first.images);
+    for (const char* other :
+         {"--seed 8 --controller-version 3.1.4", "--seed 7 --controller-version 3.1.5"}) {
+        ASSERT_EQ(Run(std::string("--type 100 --controllers 5 --image-size 200000 ") + other), 0);
+        EXPECT_NE(CheckFirmwareFileIndependently(path).images, first.images) << other;
+    }
 }
 
 TEST_F(SampleFirmwareOptions, Version2FileNamesTheTypeHighByteAsAssembly) {
@@ -167,12 +173,32 @@ TEST_F(SampleFirmwareOptions, Version2FileNamesTheTypeHighByteAsAssembly) {
     EXPECT_EQ(check.content.portTypes, (std::vector<std::string>{"TCP", "LAN", "USB"}));
 }
 
+TEST_F(SampleFirmwareOptions, BanksRegionSubTypesAndAccReset) {
+    ASSERT_EQ(Run("--type 45 --banks 1,2 --region 2 --sub-type 5,6 --acc-reset 1"), 0);
+    const IndependentCheck check =
+        CheckFirmwareFileIndependently((folder_ / "sample_type45_v2.vorn.fw.xml").string());
+    ASSERT_TRUE(check.documentChecksumMatches && check.dataCrcsMatch);
+    EXPECT_EQ(check.content.region, std::optional<std::uint32_t>(2));
+    ASSERT_EQ(check.content.controllers.size(), 2u);
+    for (std::size_t part = 0; part < 2; ++part) {
+        const GenController& controller = check.content.controllers[part];
+        EXPECT_EQ(controller.type, 2u);
+        EXPECT_EQ(controller.bank, static_cast<std::uint32_t>(part + 1));
+        EXPECT_EQ(controller.subType, part + 5u);
+        EXPECT_EQ(controller.accReset, 1u);
+    }
+    // Each bank has an image of its own.
+    EXPECT_NE(check.images[0], check.images[1]);
+}
+
 TEST_F(SampleFirmwareOptions, BadCommandLinesAreRefusedWithoutFiles) {
     for (const std::string& arguments :
          {"--type 83 --controller-version " + std::string(64, '1'), std::string("--type 0"),
           std::string("--type 83 --image-size 0"), std::string("--type 83 --controllers 11"),
           std::string("--type 83 --cpu-info 1,2,3"), std::string("--type 83 --seed x"),
-          std::string("--type 83 --reader-revisions 256"), std::string("--out-of-options 1")}) {
+          std::string("--type 83 --reader-revisions 256"), std::string("--type 45 --banks 1,x"),
+          std::string("--type 93 --region 4"), std::string("--type 42 --acc-reset 2"),
+          std::string("--out-of-options 1")}) {
         EXPECT_EQ(Run(arguments), 2) << arguments;
     }
     EXPECT_TRUE(std::filesystem::is_empty(folder_));

@@ -8,6 +8,7 @@
 #include "datamodel/hex_text.h"
 #include "fwupdate/port_handle_kind.h"
 #include "platform/sound.h"
+#include "reader/protocol_data_fields.h"
 #include "reader/qsdm_vrx_reader_module.h"
 #include "wizard/maker_calls/maker_text_calls.h"
 #include "wizard/resources/reader_authent_template.h"
@@ -15,11 +16,10 @@
 namespace {
 
 // The request fields of reader command 0xAE in the temporary protocol data.
-constexpr char kModeField[] = "03 10 50 00 01 00 00";
-constexpr char kKeyTypeField[] = "03 10 50 01 01 00 00";
-constexpr char kKeyLengthField[] = "03 10 50 02 01 00 00";
-constexpr char kKeyField[] = "03 10 50 03 32 00 00";
-constexpr int kKeyFieldBytes = 32;
+constexpr const char* kModeField = protocol_data::kLoginMode;
+constexpr const char* kKeyTypeField = protocol_data::kLoginKeyType;
+constexpr const char* kKeyLengthField = protocol_data::kLoginKeyLength;
+constexpr const char* kKeyField = protocol_data::kLoginKey;
 
 constexpr std::uint8_t kReaderAuthentCommand = 0xAE;
 constexpr int kNoPortHandleError = -111;
@@ -81,8 +81,7 @@ void QSDM_FwUpdDlgReaderAuthent::WipeRequestKey() {
     if (reader == nullptr) {
         return;
     }
-    const std::array<unsigned char, kKeyFieldBytes> zeros{};
-    reader->SetDataById(kKeyField, zeros.data(), kKeyFieldBytes);
+    reader->WipeLoginKey();
     storedDigits_ = 0;
 }
 

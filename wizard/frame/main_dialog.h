@@ -75,10 +75,15 @@ public:
     // out (false).
     bool SetControllerLabel(int slot, std::string label);
 
+    // Tells the user that the settings file could not be written, the first time only: the
+    // wizard goes on with what it holds, and saying so at every change would only nag.
+    void ReportSettingsNotSaved();
+
     // FwUpdUserInterface, called by the update worker.
     void SendProgressToPage(const char* text, int kind) override;
     void PostUpdateFinished(int result) override;
     void ShowMessage(const std::string& text, const std::string& caption) override;
+    bool AskYesNo(const std::string& text, const std::string& caption) override;
     std::unique_ptr<FwUpdPrompt> ShowPrompt(int templateId) override;
     void Beep(unsigned frequencyHz, unsigned durationMilliseconds) override;
 
@@ -106,8 +111,12 @@ public:
     QSRD_XmlParser_ReaderMasterDatabase masterDatabase;
 
 private:
-    // Makes the page's window on the page area and places it there; false when it cannot.
+    // Makes the page's window on the page area (which grows to hold it); false when it cannot.
     bool CreatePage(QSDM_FwUpdBaseDialog& page, UINT templateId, CWnd& pageArea);
+    // Places the page over the whole page area.
+    static void FitPageToArea(QSDM_FwUpdBaseDialog& page, CWnd& pageArea);
+    // Puts the focus where Enter and the keys should act on the current page.
+    void FocusDefaultButton();
     QSDM_FwUpdBaseDialog* PageOf(WizardStep step) const;
     // Shows the page of `next` in place of the current one and tells it so.
     void ChangePage(WizardStep next);
@@ -118,4 +127,6 @@ private:
     // Ends the modal loop now, or once the update worker has ended.
     void EndWhenWorkerHasEnded();
     void DeleteProtocolLog();
+
+    bool settingsNotSavedReported_ = false;
 };

@@ -113,7 +113,9 @@ QSDM_VRXReaderModule& QSDM_FwUpdDlgDetect::Reader() const {
 }
 
 WizardSettingsFile QSDM_FwUpdDlgDetect::SettingsFile() const {
-    return WizardSettingsFile(owner->settingsFilePath);
+    QSDM_FwUpdMainDialog* frame = owner;
+    return WizardSettingsFile(frame->settingsFilePath,
+                              [frame] { frame->ReportSettingsNotSaved(); });
 }
 
 void QSDM_FwUpdDlgDetect::EnableNext(bool enable) {

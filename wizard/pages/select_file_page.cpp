@@ -85,7 +85,9 @@ void QSDM_FwUpdDlgSelFile::OnActivatePage() {
         settings.ReadString(kPathSection, kPathKey, "", kPathBufferLength);
     if (remembered.empty()) {
         g_ConnectionSettings.firmwareFolder.clear();
-        settings.WriteString(kPathSection, kPathKey, "");
+        if (!settings.WriteString(kPathSection, kPathKey, "")) {
+            owner->ReportSettingsNotSaved();
+        }
     } else {
         g_ConnectionSettings.firmwareFolder = remembered;
     }
@@ -107,7 +109,9 @@ void QSDM_FwUpdDlgSelFile::OnDestroy() {
 
 void QSDM_FwUpdDlgSelFile::RememberFolder() {
     g_ConnectionSettings.firmwareFolder = folderPath;
-    SettingsFile(*owner).WriteString(kPathSection, kPathKey, folderPath);
+    if (!SettingsFile(*owner).WriteString(kPathSection, kPathKey, folderPath)) {
+        owner->ReportSettingsNotSaved();
+    }
 }
 
 void QSDM_FwUpdDlgSelFile::RestartScan() {

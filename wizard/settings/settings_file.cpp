@@ -15,7 +15,7 @@ SettingRead WizardSettingsFile::ReadPort(const PortSettingKey& key) const {
     read.value = file_.ReadString(kPortSection, key.name, "", key.maxChars + kOverlongProbe);
     if (read.value.empty()) {
         read.state = SettingRead::State::kMissing;
-        file_.WriteString(kPortSection, key.name, key.defaultValue);
+        Write(key.name, key.defaultValue);
     } else if (read.value.size() > key.maxChars) {
         read.state = SettingRead::State::kTooLong;
         read.value.clear();
@@ -26,7 +26,15 @@ SettingRead WizardSettingsFile::ReadPort(const PortSettingKey& key) const {
 }
 
 bool WizardSettingsFile::WritePort(const PortSettingKey& key, std::string_view value) const {
-    return file_.WriteString(kPortSection, key.name, value);
+    return Write(key.name, value);
+}
+
+bool WizardSettingsFile::Write(std::string_view key, std::string_view value) const {
+    const bool written = file_.WriteString(kPortSection, key, value);
+    if (!written && onWriteFailure_) {
+        onWriteFailure_();
+    }
+    return written;
 }
 
 std::optional<int> ParsePortType(std::string_view text) {

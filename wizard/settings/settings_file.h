@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -52,7 +53,9 @@ class WizardSettingsFile {
 public:
     static constexpr std::string_view kPortSection = "Port";
 
-    explicit WizardSettingsFile(std::string path) : file_(std::move(path)) {}
+    // `onWriteFailure`, when set, is called each time a write of the file fails.
+    explicit WizardSettingsFile(std::string path, std::function<void()> onWriteFailure = {})
+        : file_(std::move(path)), onWriteFailure_(std::move(onWriteFailure)) {}
 
     // Reads `key` of section "Port"; writes its default when it is missing or empty.
     SettingRead ReadPort(const PortSettingKey& key) const;
@@ -60,7 +63,10 @@ public:
     bool WritePort(const PortSettingKey& key, std::string_view value) const;
 
 private:
+    bool Write(std::string_view key, std::string_view value) const;
+
     platform::IniFile file_;
+    std::function<void()> onWriteFailure_;
 };
 
 // --- Values of section "Port" ----------------------------------------------------------------
