@@ -3,6 +3,8 @@
 // USB, and the faults of the terminal dialogue with the outcome each must have.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <cstdio>
 #include <string>
 #include <tuple>
@@ -127,7 +129,8 @@ protected:
         engine_.runFailed = false;
         engine_.cancelRequested = false;
         engine_.SetLastError(0);
-        std::remove(folder_.File("update.log").c_str());
+        // Emptied in place: the engine keeps its update log open for appending.
+        std::ofstream(folder_.File("update.log"), std::ios::trunc);
         SetUp();
     }
 };
@@ -173,6 +176,8 @@ TEST_P(TerminalEndToEndTest, SampleFileIsFlashedThroughTheTerminal) {
     sample.readerRevisions = {0, 1};
     sample.imageSize = kImageSize;
     sample.seed = kSeed;
+    // Newer than the simulated reader's 2.1.0: the reader comes back with this version.
+    sample.controllerVersion = "02.04.01";
     if (readerType == kTypeWithRegion) {
         sample.region = options.region;
     }
@@ -189,11 +194,10 @@ TEST_P(TerminalEndToEndTest, SampleFileIsFlashedThroughTheTerminal) {
                                      fixture::RecordCallback);
     }
     EXPECT_EQ(result, 0) << Texts();
-    EXPECT_EQ(simulator_->CapturedImage(sim::kTargetRfc),
-              Filled(sim::SampleImageBytes(kImageSize, kSeed * 1000003u)));
+    EXPECT_EQ(simulator_->CapturedImage(sim::kTargetRfc), Filled(sim::SampleImage(sample, 0)));
     EXPECT_EQ(simulator_->TerminalEvents(), (std::vector<std::string>{"FLASHALL", "EOT", "RESET"}));
     EXPECT_NE(Texts().find("Update successfully finished."), std::string::npos) << Texts();
-    EXPECT_TRUE(BackWithVersion({2, 2, 0})) << Texts();
+    EXPECT_TRUE(BackWithVersion({2, 4, 1})) << Texts();
 }
 
 std::string EndToEndName(const ::testing::TestParamInfo<std::tuple<std::uint32_t, int>>& info) {
