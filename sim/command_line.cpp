@@ -298,6 +298,12 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine* re
             ok = ReadNumber(value, 0, 0xFFFFFFFFll, &o.flashKb);
         } else if (name == "--internal-update-ms") {
             ok = ReadNumber(value, 0, 600000, &o.internalUpdateMs);
+        } else if (name == "--tag") {
+            const std::optional<SimTag> tag = ParseTag(value);
+            ok = tag.has_value();
+            if (ok) {
+                o.tags.push_back(*tag);
+            }
         } else {
             *error = "unknown option " + name;
             return false;

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "sim/transponder_field.h"
+
 namespace sim {
 
 // Major, minor and developer revision of a firmware.
@@ -93,6 +95,7 @@ struct SimOptions {
     // bytes while it waits for the first package.
     int terminalFlashMs = 500;
     int terminalNcgMs = 1000;
+    std::vector<SimTag> tags;  // the transponders in the field (--tag)
 };
 
 }  // namespace sim

@@ -43,6 +43,10 @@ SimulatedReader::SimulatedReader(const SimOptions& options, const ReaderProfile&
     terminalReader_ = BootloaderTerminal::ServesType(
         profile_.type, std::find(profile_.pages.begin(), profile_.pages.end(), kBootloaderPage) !=
                            profile_.pages.end());
+    for (const SimTag& tag : options.tags) {
+        field_.AddTag(tag);
+    }
+    field_.Register(*this);
     RegisterReaderCommands();
 }
 
