@@ -236,6 +236,23 @@ public:
     static void UpdateSveJotaBank(QSDM_FwUpdModule& engine, FwUpdControllerPart& part,
                                   std::span<const std::uint8_t> image, const FlashFlags& flags);
 
+    // --- Flash procedures: access controller, FPGA, and the combined RF-controller/FPGA image
+
+    static void UpdateAcc(QSDM_FwUpdModule& engine, FwUpdControllerPart& part,
+                          std::span<const std::uint8_t> image, const FlashFlags& flags);
+    static void UpdateAcc_GH425A(QSDM_FwUpdModule& engine, FwUpdControllerPart& part,
+                                 std::span<const std::uint8_t> image, const FlashFlags& flags);
+    // Partition by partition; with several parts the one of the engine's current bank.
+    static void UpdateAccPartitions_GH425A(QSDM_FwUpdModule& engine, FwUpdControllerPart& part,
+                                           std::span<const std::uint8_t> image,
+                                           const FlashFlags& flags);
+    static void UpdateFpga_GH420(QSDM_FwUpdModule& engine, FwUpdControllerPart& part,
+                                 std::span<const std::uint8_t> image, const FlashFlags& flags);
+    static void UpdateFpga_GH425B(QSDM_FwUpdModule& engine, FwUpdControllerPart& part,
+                                  std::span<const std::uint8_t> image, const FlashFlags& flags);
+    static void UpdateRfcFpga_GH425A(QSDM_FwUpdModule& engine, FwUpdControllerPart& part,
+                                     std::span<const std::uint8_t> image, const FlashFlags& flags);
+
     // --- State ---------------------------------------------------------------------------------
 
     QSDM_VRXReaderModule* readerObject;  // not owned

@@ -91,6 +91,9 @@ bool FlashSession::WriteImage(const WritePlan& plan) {
         if (!ActivateUpload(plan.activation)) {
             return false;
         }
+        if (plan.afterActivation) {
+            plan.afterActivation();
+        }
         if (plan.deleteHeader != nullptr) {
             if (!DeleteFlash(plan.deleteHeader)) {
                 return false;
