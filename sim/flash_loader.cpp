@@ -1,9 +1,11 @@
 #include "sim/flash_loader.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "sim/flash_capture.h"
 #include "sim/flash_codes.h"
+#include "sim/flash_targets.h"
 
 namespace sim {
 namespace {
@@ -26,9 +28,12 @@ void AppendBigEndian16(std::vector<std::uint8_t>& out, unsigned value) {
     out.push_back(static_cast<std::uint8_t>(value & 0xFF));
 }
 
-// The targets this reader's loader serves.
-bool Serves(std::uint8_t target) {
-    return target == kTargetRfc;
+// Answers of a loader that writes its flash when told to.
+constexpr std::uint8_t kStatusBusy = 0x0F;
+constexpr std::uint8_t kStatusText = 0x94;
+
+std::vector<std::uint8_t> Bytes(std::string_view text) {
+    return {text.begin(), text.end()};
 }
 
 }  // namespace
@@ -68,7 +73,7 @@ Reply FlashLoader::Handle(const Command& command) {
         const int number = (fields[1] << 8) | fields[2];
         package = number != 0 ? number : (ActiveFor(target) ? pass_.packages + 1 : 1);
     }
-    const auto fault = faults_.Take(function, passes_, package);
+    const auto fault = faults_.Take(target, function, passes_, package);
     if (!fault) {
         return Serve(target, function, fields);
     }
@@ -121,7 +126,7 @@ void FlashLoader::Record(std::uint8_t target, std::uint8_t function,
 
 Reply FlashLoader::Serve(std::uint8_t target, std::uint8_t function,
                          std::span<const std::uint8_t> fields) {
-    if (!Serves(target)) {
+    if (!TargetBehaviourOf(options_.readerType, target).served) {
         return Refuse(kLoaderUnknownTarget);
     }
     const bool jota = function == kFunctionActivate ? fields.size() == kJotaActivationFields
@@ -138,6 +143,8 @@ Reply FlashLoader::Serve(std::uint8_t target, std::uint8_t function,
             return Upload(target, fields);
         case kFunctionReset:
             return Reset(target, fields);
+        case kFunctionUpdateFlash:
+            return UpdateFlash(target, fields);
         default:
             return Refuse(kLoaderUnknownFunction);
     }
@@ -165,7 +172,7 @@ Reply FlashLoader::Delete(std::uint8_t target, std::span<const std::uint8_t> fie
     if (!ActiveFor(target)) {
         return Refuse(kLoaderNotActivated);
     }
-    if (profile_.writesOnDelete) {
+    if (profile_.writesOnDelete && target == kTargetRfc) {
         if (!pass_.complete) {
             return Refuse(kLoaderImageIncomplete);
         }
@@ -255,16 +262,52 @@ Reply FlashLoader::Reset(std::uint8_t target, std::span<const std::uint8_t> fiel
     if (!ActiveFor(target)) {
         return Refuse(kLoaderNotActivated);
     }
-    if (!pass_.complete || (profile_.writesOnDelete && !pass_.written)) {
+    const TargetBehaviour behaviour = TargetBehaviourOf(options_.readerType, target);
+    const bool writeNeeded =
+        (profile_.writesOnDelete && target == kTargetRfc) || behaviour.updateFlash;
+    if (!pass_.complete || (writeNeeded && !pass_.written)) {
         return Refuse(kLoaderImageIncomplete);
     }
     installPending_ = installPending_ || target == kTargetRfc;
     pass_ = {};
     Reply reply = StatusReply(kStatusOk);
+    if (!behaviour.resetReboots) {
+        // The target reloads itself; the reader runs on.
+        return reply;
+    }
     reply.outage = Outage::Reboot(options_.rebootMs);
     reply.outage.tcp = !profile_.tcpKeptOnReset;
     reply.outage.usb = !profile_.usbKeptOnReset;
     return reply;
+}
+
+Reply FlashLoader::UpdateFlash(std::uint8_t target, std::span<const std::uint8_t> fields) {
+    if (fields.size() != kFrameFields) {
+        return StatusReply(kStatusWrongLength);
+    }
+    if (!TargetBehaviourOf(options_.readerType, target).updateFlash) {
+        return Refuse(kLoaderUnknownFunction);
+    }
+    if (!ActiveFor(target)) {
+        return Refuse(kLoaderNotActivated);
+    }
+    if (!pass_.complete) {
+        return Refuse(kLoaderImageIncomplete);
+    }
+    if (!pass_.written &&
+        (options_.updateFlashBusy < 0 || pass_.busyAnswers < options_.updateFlashBusy)) {
+        ++pass_.busyAnswers;
+        return StatusReply(kStatusBusy);
+    }
+    const std::string_view text = options_.updateFlashText;
+    if (!pass_.written && pass_.textSent < text.size()) {
+        const auto piece =
+            text.substr(pass_.textSent, static_cast<std::size_t>(options_.updateFlashPiece));
+        pass_.textSent += piece.size();
+        return Reply{kStatusText, Bytes(piece), false};
+    }
+    pass_.written = true;
+    return Reply{kStatusOk, Bytes(options_.updateFlashFinalText), false};
 }
 
 void FlashLoader::Rebooted(FirmwareVersion& firmware) {

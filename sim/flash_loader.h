@@ -21,7 +21,10 @@
 //
 // Where the type's loader writes its flash after the upload (FlashProfile::writesOnDelete), a
 // delete is refused until the image is complete; then it makes the loader write for
-// SimOptions::flashWriteMs, and the reset needs that write. An activation of the RF-controller
+// SimOptions::flashWriteMs, and the reset needs that write. The access controller and the FPGA
+// need no start (see flash_targets.h); where their loader writes its flash when told to
+// (function 0x05), it answers busy, text pieces and done as the options say, and their reset
+// needs the write. An activation of the RF-controller
 // target in the bank form with version bytes (seven bytes after the function) addresses an
 // SVE.JOTA module bank: it needs no start of the loader, and its image is captured by bank.
 //
@@ -86,6 +89,8 @@ private:
         std::size_t lastSize = 0;
         std::optional<unsigned> jotaBank;  // an SVE.JOTA module bank's pass
         bool written = false;              // the loader wrote the image after the upload
+        int busyAnswers = 0;               // of the write told by function 0x05
+        std::size_t textSent = 0;
     };
 
     Reply Serve(std::uint8_t target, std::uint8_t function, std::span<const std::uint8_t> fields);
@@ -93,6 +98,7 @@ private:
     Reply Delete(std::uint8_t target, std::span<const std::uint8_t> fields);
     Reply Upload(std::uint8_t target, std::span<const std::uint8_t> fields);
     Reply Reset(std::uint8_t target, std::span<const std::uint8_t> fields);
+    Reply UpdateFlash(std::uint8_t target, std::span<const std::uint8_t> fields);
     void OpenPass(std::uint8_t target);
     bool ActiveFor(std::uint8_t target) const { return pass_.active && pass_.target == target; }
     bool IsResend(std::uint8_t flags, unsigned number, std::span<const std::uint8_t> package) const;

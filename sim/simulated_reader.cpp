@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "sim/flash_codes.h"
+#include "sim/flash_targets.h"
 #include "sim/peripheral_bus.h"
 #include "sim/reader_pages.h"
 
@@ -46,7 +47,13 @@ void SimulatedReader::RegisterReaderCommands() {
     SetHandler(0x52, ok);
     SetHandler(0x55, [this](const Command&) { return flash_.Start(); });
     SetHandler(kFlashControlByte, [this](const Command& c) { return flash_.Handle(c); });
-    SetHandler(0x63, restart);
+    SetHandler(0x63, [this](const Command&) {
+        Reply reply{kStatusOk, {}, false};
+        reply.outage = Outage::Reboot(options_.rebootMs);
+        // The FPGA readers take requests on their open sockets again once they are back.
+        reply.outage.tcp = !KeepsTcpThroughCpuReset(profile_.type);
+        return reply;
+    });
     SetHandler(0x64, restart);
     SetHandler(0x65, [this](const Command&) {
         const PageData page = ReaderInfoPage(options_, profile_, 0x00);
