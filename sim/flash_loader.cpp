@@ -263,8 +263,9 @@ Reply FlashLoader::Reset(std::uint8_t target, std::span<const std::uint8_t> fiel
         return Refuse(kLoaderNotActivated);
     }
     const TargetBehaviour behaviour = TargetBehaviourOf(options_.readerType, target);
-    const bool writeNeeded =
-        (profile_.writesOnDelete && target == kTargetRfc) || behaviour.updateFlash;
+    // A loader told to write by function 0x05 takes a reset also before (or after a failed)
+    // write: the target starts again with what its flash holds.
+    const bool writeNeeded = profile_.writesOnDelete && target == kTargetRfc;
     if (!pass_.complete || (writeNeeded && !pass_.written)) {
         return Refuse(kLoaderImageIncomplete);
     }

@@ -23,8 +23,8 @@
 // delete is refused until the image is complete; then it makes the loader write for
 // SimOptions::flashWriteMs, and the reset needs that write. The access controller and the FPGA
 // need no start (see flash_targets.h); where their loader writes its flash when told to
-// (function 0x05), it answers busy, text pieces and done as the options say, and their reset
-// needs the write. An activation of the RF-controller
+// (function 0x05), it answers busy, text pieces and done as the options say; their reset is
+// taken also without the write. An activation of the RF-controller
 // target in the bank form with version bytes (seven bytes after the function) addresses an
 // SVE.JOTA module bank: it needs no start of the loader, and its image is captured by bank.
 //

@@ -1,7 +1,8 @@
 // The reader's "AirInterface.TimeLimit" while an FPGA image is written: lowered to a fifth of
 // the loader's time-out for the upload, so that the reader's own transponder work never holds
-// a frame longer than the loader waits, and set back to what it was afterwards. The value lies
-// in configuration block 1, read from and written to the reader's RAM (0x80, 0x81).
+// a frame longer than the loader waits, and set back to what it was afterwards. The value's
+// configuration block (block 1 on most types, wherever the reader type's parameter namespace
+// puts it) is read from and written to the reader's RAM (0x80, 0x81).
 //
 // Nothing is lowered unless the block and the value were read: a value that was never read is
 // never written back. Once lowered, the value is restored by Restore or, on any path that
@@ -21,8 +22,8 @@ public:
     AirInterfaceTimeLimit(const AirInterfaceTimeLimit&) = delete;
     AirInterfaceTimeLimit& operator=(const AirInterfaceTimeLimit&) = delete;
 
-    // Reads block 1 and the time limit and, when both reads succeed, writes `readerTimeoutMs`
-    // / 5 into the reader's RAM.
+    // Reads the value's block and the time limit and, when both reads succeed, writes
+    // `readerTimeoutMs` / 5 into the reader's RAM.
     void Lower(int readerTimeoutMs);
     // Writes the value read before back into the reader's RAM, once; nothing when nothing was
     // lowered.
@@ -33,4 +34,5 @@ private:
     QSDM_VRXReaderModule& reader_;
     bool lowered_ = false;
     std::uint32_t saved_ = 0;
+    std::uint8_t block_ = 1;
 };

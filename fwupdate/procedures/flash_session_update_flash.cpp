@@ -20,8 +20,7 @@ constexpr std::uint8_t kFlashWritten = 0x00;
 constexpr std::uint8_t kLoaderBusy = 0x0F;
 constexpr std::uint8_t kLoaderText = 0x94;
 
-// Where the status lies in a reply, where its text starts and what follows the text.
-constexpr std::size_t kStatusOffset = 5;
+// Where a reply's text starts (after the status) and what follows the text.
 constexpr std::size_t kTextOffset = 6;
 constexpr std::size_t kCheckBytes = 2;
 
@@ -115,12 +114,13 @@ FlashWriteOutcome FlashSession::PollUpdateFlash(const char* header) {
             Fail(FwUpdErrWaitFlash);
             return FlashWriteOutcome::kFailed;
         }
-        if (reply_.size() <= kStatusOffset) {
+        // Without its status in front of the check bytes the answer cannot be judged.
+        if (!Reply().HasStatus()) {
             ReportShortReply(Reply());
             Fail(FwUpdErrWaitFlash);
             return FlashWriteOutcome::kFailed;
         }
-        const std::uint8_t status = reply_[kStatusOffset];
+        const std::uint8_t status = Reply().Status();
         if (status == kFlashWritten) {
             Line("...OK");
             if (!collected.empty()) {
