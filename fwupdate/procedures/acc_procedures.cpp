@@ -8,11 +8,11 @@
 // the controller only where the part asks for it, log in again after the reboot and, for a
 // part with partitions, write partition by partition.
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 #include "fwupdate/fwupd_module.h"
 #include "fwupdate/procedures/flash_session.h"
+#include "fwupdate/procedures/loader_write_plans.h"
 #include "fwupdate/text_format.h"
 #include "reader/qsdm_vrx_reader_module.h"
 #include "xml/fw_update_error_codes.h"
@@ -20,27 +20,11 @@
 
 namespace {
 
-constexpr int kPackageLimit = 32000;
-constexpr int kSerialPackageCap = 1024;
 constexpr std::uint32_t kPauseAfterUploadMs = 500;
 
 constexpr std::uint8_t kRfField = 0x6A;
 constexpr char kRfFieldState[] = "03 10 01 01 01 00 00";
 constexpr std::uint8_t kRfFieldOff = 0;
-
-// The controller firmware whose first start takes three times as long.
-constexpr std::uint32_t kSlowStartVersion = 0x030000;
-constexpr int kRebootSeconds = 60;
-constexpr int kSlowRebootSeconds = 180;
-
-WritePlan AccWritePlan(const char* activationHeader, const char* uploadHeader) {
-    WritePlan plan = SinglePassWritePlan(uploadHeader);
-    plan.activationHeader = activationHeader;
-    plan.activation.maxPacketLength = kPackageLimit;
-    plan.activation.serialCap = kSerialPackageCap;
-    plan.logUploadOk = false;
-    return plan;
-}
 
 void AnnounceAccUpdate(FlashSession& session, const FwUpdControllerPart& part, bool twoDigits) {
     const auto& version = session.engine().readerInfo.accFirmwareVersion;
@@ -92,14 +76,6 @@ void FinishGh425A(FlashSession& session, const FwUpdControllerPart& part, int re
     session.ReportReady();
 }
 
-// 3.0.0 as the part names its version.
-bool IsSlowStartVersion(const FwUpdControllerPart& part) {
-    const std::string text(part.FirmwareVersion());
-    unsigned major = 0, minor = 0, build = 0;
-    return std::sscanf(text.c_str(), "%u.%u.%u", &major, &minor, &build) == 3 &&
-           ((major << 16) | (minor << 8) | build) == kSlowStartVersion;
-}
-
 }  // namespace
 
 void QSDM_FwUpdModule::UpdateAcc(QSDM_FwUpdModule& engine, FwUpdControllerPart& part,
@@ -112,7 +88,7 @@ void QSDM_FwUpdModule::UpdateAcc(QSDM_FwUpdModule& engine, FwUpdControllerPart& 
     AnnounceAccUpdate(session, part, false);
     SwitchRfFieldOff(session.reader());
     const WritePlan plan =
-        AccWritePlan("1. Step: Activate File Upload...", "2. Step: Upload Data...");
+        LoaderWritePlan("1. Step: Activate File Upload...", nullptr, "2. Step: Upload Data...");
     if (!WriteAndFlash(session, plan, "3. Step: Update Flash...") || !ResetAcc(session)) {
         return;
     }
@@ -120,7 +96,7 @@ void QSDM_FwUpdModule::UpdateAcc(QSDM_FwUpdModule& engine, FwUpdControllerPart& 
     if (flags.noResetInBetween) {
         // The USB device stays open through the reboot; the reader is probed on it.
         const RestartWaitPlan wait{
-            .initialPauseMs = 5000, .limitSeconds = kRebootSeconds, .usbProbe = true};
+            .initialPauseMs = 5000, .limitSeconds = kLoaderRebootSeconds, .usbProbe = true};
         if (!session.WaitForReaderRestart(wait)) {
             return;
         }
@@ -143,11 +119,11 @@ void QSDM_FwUpdModule::UpdateAcc_GH425A(QSDM_FwUpdModule& engine, FwUpdControlle
     AnnounceAccUpdate(session, part, true);
     SwitchRfFieldOff(session.reader());
     const WritePlan plan =
-        AccWritePlan("1. Step: Activate File Upload...", "2. Step: Upload Data...");
+        LoaderWritePlan("1. Step: Activate File Upload...", nullptr, "2. Step: Upload Data...");
     if (!WriteAndFlash(session, plan, "3. Step: Update Flash...")) {
         return;
     }
-    FinishGh425A(session, part, kRebootSeconds, false);
+    FinishGh425A(session, part, kLoaderRebootSeconds, false);
 }
 
 void QSDM_FwUpdModule::UpdateAccPartitions_GH425A(QSDM_FwUpdModule& engine,
@@ -180,10 +156,10 @@ void QSDM_FwUpdModule::UpdateAccPartitions_GH425A(QSDM_FwUpdModule& engine,
     session.TakePart(*chosen, {});
     session.Begin();
     AnnounceAccUpdate(session, *chosen, true);
-    const int rebootSeconds = IsSlowStartVersion(*chosen) ? kSlowRebootSeconds : kRebootSeconds;
+    const int rebootSeconds = AccRebootSeconds(*chosen);
     SwitchRfFieldOff(session.reader());
     const WritePlan plan =
-        AccWritePlan("\t1. Step: Activate File Upload...", "\t2. Step: Upload Data...");
+        LoaderWritePlan("\t1. Step: Activate File Upload...", nullptr, "\t2. Step: Upload Data...");
     for (const auto& [number, partition] : chosen->partitionData) {
         session.Line(FormatText("Activate File Upload for Partition %u", number));
         session.TakePart(*chosen, partition);

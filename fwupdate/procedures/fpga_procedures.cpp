@@ -13,13 +13,12 @@
 #include "fwupdate/port_handle_kind.h"
 #include "fwupdate/procedures/air_interface_time_limit.h"
 #include "fwupdate/procedures/flash_session.h"
+#include "fwupdate/procedures/loader_write_plans.h"
 #include "fwupdate/text_format.h"
 #include "reader/qsdm_vrx_reader_module.h"
 
 namespace {
 
-constexpr int kPackageLimit = 32000;
-constexpr int kSerialPackageCap = 1024;
 // The DKW71 on TCP/IP needs this long before it takes a command after the reset.
 constexpr std::uint32_t kDkw71SettleMs = 5000;
 constexpr std::uint32_t kDkw71Type = 55;
@@ -56,12 +55,7 @@ void RunFpgaUpdate(QSDM_FwUpdModule& engine, FwUpdControllerPart& part,
     }
     // Set back when the procedure ends, however it ends.
     AirInterfaceTimeLimit timeLimit(reader);
-    WritePlan plan = SinglePassWritePlan("3. Step: Upload data...");
-    plan.activationHeader = "1. Step: Activate File Upload...";
-    plan.deleteHeader = "2. Step: Delete target memory...";
-    plan.activation.maxPacketLength = kPackageLimit;
-    plan.activation.serialCap = kSerialPackageCap;
-    plan.logUploadOk = false;
+    WritePlan plan = TargetMemoryWritePlan();
     if (timeLimitType) {
         plan.afterActivation = [&] { timeLimit.Lower(engine.readerTimeoutMs); };
     }

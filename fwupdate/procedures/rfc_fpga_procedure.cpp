@@ -4,37 +4,28 @@
 // target memory is reset - also after a failed or cancelled write, so that the loader never
 // stays half-way - and the reader reboots, is logged in again and read.
 #include <cstdint>
-#include <cstdio>
+#include <iterator>
 #include <string>
 
 #include "fwupdate/fwupd_module.h"
 #include "fwupdate/procedures/flash_session.h"
+#include "fwupdate/procedures/loader_write_plans.h"
 #include "fwupdate/text_format.h"
 #include "xml/fw_update_error_codes.h"
 #include "xml/fw_update_records.h"
 
 namespace {
 
-constexpr int kPackageLimit = 32000;
-constexpr int kSerialPackageCap = 1024;
 constexpr std::uint32_t kPauseAfterUploadMs = 500;
-// The access-controller firmware whose first start takes three times as long.
-constexpr std::uint32_t kSlowStartVersion = 0x030000;
-constexpr int kRebootSeconds = 60;
-constexpr int kSlowRebootSeconds = 180;
 
-// The version of the file's access-controller part, packed; 0 unless there is exactly one.
-std::uint32_t AccessControllerVersion(QSDM_FwUpdModule& engine) {
+// The reboot wait after the file's access-controller part; the usual one unless there is
+// exactly one.
+int RebootSeconds(QSDM_FwUpdModule& engine) {
     const auto [first, last] = engine.Parts().equal_range(kFwControllerAcc);
     if (first == last || std::next(first) != last) {
-        return 0;
+        return kLoaderRebootSeconds;
     }
-    const std::string text(first->second->FirmwareVersion());
-    unsigned major = 0, minor = 0, build = 0;
-    if (std::sscanf(text.c_str(), "%u.%u.%u", &major, &minor, &build) != 3) {
-        return 0;
-    }
-    return (major << 16) | (minor << 8) | build;
+    return AccRebootSeconds(*first->second);
 }
 
 }  // namespace
@@ -42,8 +33,7 @@ std::uint32_t AccessControllerVersion(QSDM_FwUpdModule& engine) {
 void QSDM_FwUpdModule::UpdateRfcFpga_GH425A(QSDM_FwUpdModule& engine, FwUpdControllerPart& part,
                                             std::span<const std::uint8_t> image,
                                             const FlashFlags& flags) {
-    const int rebootSeconds =
-        AccessControllerVersion(engine) == kSlowStartVersion ? kSlowRebootSeconds : kRebootSeconds;
+    const int rebootSeconds = RebootSeconds(engine);
     FlashSession session(engine, FLASH_TARGET_FPGA);
     if (!session.TakeSinglePart(part, image, flags.hasBank)) {
         return;
@@ -56,12 +46,7 @@ void QSDM_FwUpdModule::UpdateRfcFpga_GH425A(QSDM_FwUpdModule& engine, FwUpdContr
     if (!session.RefuseEmptyImage()) {
         return;
     }
-    WritePlan plan = SinglePassWritePlan("3. Step: Upload data...");
-    plan.activationHeader = "1. Step: Activate File Upload...";
-    plan.deleteHeader = "2. Step: Delete target memory...";
-    plan.activation.maxPacketLength = kPackageLimit;
-    plan.activation.serialCap = kSerialPackageCap;
-    plan.logUploadOk = false;
+    const WritePlan plan = TargetMemoryWritePlan();
     if (!session.WriteImage(plan) || !session.Pause(kPauseAfterUploadMs)) {
         return;
     }

@@ -250,10 +250,10 @@ TEST(BuiltInProcedures, EveryMissingOneIsNull) {
     const FlashProcedureTable table = BuiltInFlashProcedures();
     // The families built so far; each fills its own rows.
     const std::set<FlashProcedureId> built = {
-        kUpdateRfc_DKW63,           kUpdateRfc_DKW71,  kUpdateRfc_DW07,   kUpdateRfc_KE61,
-        kUpdateRfc_DoorWise,        kUpdateRfc_KDR14,  kUpdateRfc_KDR13,  kUpdateRfc_KDR16,
-        kUpdateRfc_DoorWiseHighEnd, kUpdateRfc_YOC,    kUpdateRfc_GH425B, kUpdateRfc_GH420,
-        kUpdateRfcBanks_GH412,      kUpdateSveJotaBank,
+        kUpdateRfc_DKW63, kUpdateRfc_DKW71, kUpdateRfc_DW07, kUpdateRfc_KE61, kUpdateRfc_DoorWise,
+        kUpdateRfc_KDR14, kUpdateRfc_KDR13, kUpdateRfc_KDR16, kUpdateRfc_DoorWiseHighEnd,
+        kUpdateRfc_YOC, kUpdateRfc_GH425B, kUpdateRfc_GH420, kUpdateRfcBanks_GH412,
+        kUpdateSveJotaBank,
         // Access controller, FPGA and the combined RF-controller/FPGA image.
         kUpdateAcc, kUpdateAcc_GH425A, kUpdateAccPartitions_GH425A, kUpdateFpga_GH420,
         kUpdateFpga_GH425B, kUpdateRfcFpga_GH425A};
