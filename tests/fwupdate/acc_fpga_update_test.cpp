@@ -395,6 +395,25 @@ TEST_F(AccFpgaTest, AFailedReadWritesNoTimeLimit) {
     EXPECT_EQ(TimeLimitInRam(), 1234u);
 }
 
+// A GH420 whose configuration block read answers 0x10 is restarted before its FPGA upload; one
+// that answers 0 is not.
+TEST_F(AccFpgaTest, AResetConfigurationRestartsTheReaderBeforeTheFpgaUpload) {
+    for (const bool configurationReset : {false, true}) {
+        Restart();
+        Start(42, Transport::kTcp);
+        if (configurationReset) {
+            sim::Fault reset;
+            ASSERT_TRUE(sim::ParseFault("status:0x80:0x10", &reset));
+            simulator_->InjectFault(reset);
+        }
+        AddPart(TestImage(kImageSize), "1.2.3", kFwControllerFpga);
+        EXPECT_EQ(Run(QSDM_FwUpdModule::UpdateFpga_GH420, kFwControllerFpga), 0) << Texts();
+        EXPECT_EQ(Texts().find("Waiting for CPU Reset...") != std::string::npos,
+                  configurationReset);
+        EXPECT_EQ(simulator_->CapturedImage(sim::kTargetFpga), TestImage(kImageSize));
+    }
+}
+
 // An empty image is refused before the first frame.
 TEST_F(AccFpgaTest, AnEmptyImageIsRefusedBeforeTheFirstFrame) {
     for (const auto procedure : {QSDM_FwUpdModule::UpdateAcc, QSDM_FwUpdModule::UpdateFpga_GH425B,
