@@ -414,6 +414,20 @@ TEST_F(AccFpgaTest, AResetConfigurationRestartsTheReaderBeforeTheFpgaUpload) {
     }
 }
 
+// On USB the access-controller procedure looks for the reader on the device it keeps open, and
+// a reader that stays away ends the wait with -420 instead of a success without contact.
+TEST_F(AccFpgaTest, AccessControllerOnUsbReportsAReaderThatStaysAway) {
+    Start(42, Transport::kUsb);
+    // Gone far longer than the minute the program waits on its fast clock.
+    simulator_->InjectFlashFault({sim::kFunctionReset, sim::FlashFaultKind::kLateReturn, 600000});
+    engine_.noResetInBetween = true;
+    AddPart(TestImage(kImageSize), "1.2.3", kFwControllerAcc);
+    EXPECT_EQ(Run(QSDM_FwUpdModule::UpdateAcc, kFwControllerAcc), FwUpdErrEnumeration);
+    EXPECT_TRUE(engine_.runFailed);
+    EXPECT_NE(Texts().find("failed after 60s elapsed."), std::string::npos);
+    EXPECT_EQ(Texts().find("reconnected successful"), std::string::npos);
+}
+
 // An empty image is refused before the first frame.
 TEST_F(AccFpgaTest, AnEmptyImageIsRefusedBeforeTheFirstFrame) {
     for (const auto procedure : {QSDM_FwUpdModule::UpdateAcc, QSDM_FwUpdModule::UpdateFpga_GH425B,
