@@ -5,6 +5,44 @@ find_package(GTest REQUIRED)
 
 set(VORN_WITH_DISPLAY ${CMAKE_SOURCE_DIR}/scripts/with-display)
 
+# Test code is built without optimisation: measured, it halves the tests' compile time (most
+# of the build), and the code under test keeps its own flags in its libraries.
+set(VORN_TEST_COMPILE_OPTIONS -O0)
+
+# The GoogleTest headers, parsed once per configuration for every test program. A compiler
+# cache cannot cache sources that use a precompiled header, so a build through one (a
+# developer's tree) goes without.
+if(CMAKE_CXX_COMPILER_LAUNCHER)
+  set(vorn_pch_default OFF)
+else()
+  set(vorn_pch_default ON)
+endif()
+option(VORN_PRECOMPILED_HEADERS "Precompile the GoogleTest headers of the tests"
+       ${vorn_pch_default})
+if(VORN_PRECOMPILED_HEADERS)
+  set(vorn_pch_anchor ${CMAKE_BINARY_DIR}/vorn_gtest_pch.cpp)
+  file(CONFIGURE OUTPUT ${vorn_pch_anchor} CONTENT "// Builds the tests' precompiled header.\n")
+  add_executable(vorn_gtest_pch ${vorn_pch_anchor})
+  target_link_libraries(vorn_gtest_pch PRIVATE GTest::gtest GTest::gmock GTest::gtest_main
+                                               Threads::Threads)
+  target_compile_options(vorn_gtest_pch PRIVATE ${VORN_TEST_COMPILE_OPTIONS})
+  set(VORN_GTEST_PCH_HEADERS <gtest/gtest.h> <gmock/gmock.h> <filesystem> <functional> <map>
+                             <memory> <string> <vector>)
+  target_precompile_headers(vorn_gtest_pch PRIVATE ${VORN_GTEST_PCH_HEADERS})
+endif()
+
+# Called once the whole project is read, when every test program has its definitions: the
+# shared header serves all but the programs whose definitions change the system headers (the
+# toolkit's), which precompile their own.
+function(vorn_use_gtest_pch name)
+  get_target_property(definitions ${name} COMPILE_DEFINITIONS)
+  if(definitions MATCHES "_FILE_OFFSET_BITS")
+    target_precompile_headers(${name} PRIVATE ${VORN_GTEST_PCH_HEADERS})
+  else()
+    target_precompile_headers(${name} REUSE_FROM vorn_gtest_pch)
+  endif()
+endfunction()
+
 # vorn_add_gtest(<name> LABELS <label>... SOURCES <file>... [LIBS <target>...] [GUI]
 #                [TIMEOUT <seconds>])
 # Builds one GoogleTest program. Non-GUI programs are split into one ctest entry per test
@@ -17,6 +55,11 @@ function(vorn_add_gtest name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main
                                         Threads::Threads)
+  target_compile_options(${name} PRIVATE ${VORN_TEST_COMPILE_OPTIONS})
+  if(VORN_PRECOMPILED_HEADERS)
+    # A deferred call reads its arguments when it runs: EVAL fixes the name now.
+    cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY \"${CMAKE_SOURCE_DIR}\" CALL vorn_use_gtest_pch ${name})")
+  endif()
   if(ARG_GUI)
     add_test(NAME ${name} COMMAND ${VORN_WITH_DISPLAY} $<TARGET_FILE:${name}>)
     # One GUI program at a time: they share the display, and screenshots read it.

@@ -26,6 +26,11 @@
 #include "datamodel/memory_image.h"
 #include "datamodel/port_library.h"
 
+// The library that serves a port handle: bit 28 marks a USB device and bit 29 a TCP/IP
+// socket (each only in a handle above 0); every other handle is a serial port's.
+enum class PortLibrary { kSerial, kUsb, kTcp };
+PortLibrary PortLibraryOf(int portHandle);
+
 class QSDM_Base {
 public:
     QSDM_Base() = default;
@@ -65,6 +70,11 @@ public:
     QSDM_EntryPoint GetQscomFunction(int functionId);
     QSDM_EntryPoint GetQsusbFunction(int functionId);
     QSDM_EntryPoint GetQstcpFunction(int functionId);
+
+    // Parameter `key` of the connection `portHandle` from the library that the handle's bits
+    // name (PortLibraryOf): QSCOM_GetPortPara, QSUSB_GetDevicePara or QSTCP_GetSocketPara.
+    // The library's result, with `value` set on 0; -121 when the function cannot be found.
+    int GetPortLibraryParameter(int portHandle, const char* key, std::string* value);
 
     // Sets the OS version code from the operating system's version record.
     void DetectOsVersion();

@@ -9,6 +9,11 @@
 // access constant into memories 3 and 4 keep the derived configuration bits of the reader type
 // consistent.
 //
+// The images are also written into, and read from, the XML documents of the reader
+// configuration and profile files (memory_image_xml.cpp): the model fills an ImageDocument
+// and hands itself to a ReaderFileModule, both implemented by the XML side (xml/), so that
+// the model needs nothing of the XML engine.
+//
 // Every operation that needs a reader is pure here and given by the reader object
 // (reader/qsdm_vrx_reader.h). The reader object sizes the images; until then every access
 // answers -104, like every access to a memory that the reader object leaves empty.
@@ -23,9 +28,11 @@
 #include <cstdint>
 #include <string>
 
+#include "datamodel/image_document.h"
 #include "datamodel/memory_image.h"
 #include "datamodel/parameter_namespace.h"
 #include "datamodel/qsdm_base.h"
+#include "datamodel/reader_file_module.h"
 #include "datamodel/table_ids.h"
 
 class QSDM_DataBase : public QSDM_Base {
@@ -38,6 +45,18 @@ public:
     // Records and answers -118 for an operation this reader cannot do.
     virtual int UnsupportedOperation(std::uint32_t operation) = 0;
     virtual int SerializeConfigFile(bool read, const char* fileName) = 0;
+
+    // ---- Files and the XML form of the images (memory_image_xml.cpp) ----
+
+    // Reads (`read`) or writes the file `fileName` through `file`: its result, -121 for a
+    // null file.
+    virtual int SerializeConfigModule(ReaderFileModule* file, bool read, const char* fileName);
+    virtual int SerializeProfileModule(ReaderFileModule* file, bool read, const char* fileName);
+    // Merges the masked bits of the profile element ("Reader EEPROM-Parameter" with a "mask"
+    // per block) into memory 3 and keeps the masks in memory 30; writes that element from
+    // memories 3 and 30.
+    virtual int LoadProfileBlocks(ImageDocument* document);
+    virtual int StoreProfileBlocks(ImageDocument* document);
 
     // ---- Values by memory ID and absolute address (no block-end skip) ----
 
@@ -83,6 +102,15 @@ public:
     virtual int SetFrameSupport(int mode) = 0;
     virtual int GetFrameSupport() = 0;
     virtual int SetReaderType(std::uint32_t readerType) = 0;
+    // Copies the image element of `memoryId` from the document into the image; writes it.
+    // Results of all four: 0, -121 null document, -106 a memory without an XML form, a count
+    // or block size the image does not take, a byte that is not one hex byte; -206 a block
+    // count below 1; or the document's error.
+    virtual int LoadMemoryImage(int memoryId, ImageDocument* document);
+    // The images that a reader configuration file holds, given by the reader object.
+    virtual int LoadConfigImages(ImageDocument* document) = 0;
+    virtual int StoreMemoryImage(int memoryId, ImageDocument* document);
+    virtual int StoreConfigImages(ImageDocument* document) = 0;
     virtual int GetLastErrorCode() = 0;
     virtual int GetLastStatusByte() = 0;
     virtual const char* ErrorTextOf(int code) = 0;
@@ -178,6 +206,12 @@ protected:
     ParameterNamespace& MutableParameterNamespace() { return parameterNamespace_; }
 
 private:
+    // Keeps `code` as the last error and answers it.
+    int Refuse(int code) {
+        SetLastErrorCode(code);
+        return code;
+    }
+
     // How a write by access constant lays its bytes into a configuration image, which decides
     // the blocks it flags.
     enum class WriteShape {

@@ -31,6 +31,7 @@
 #include "fwupdate/fwupd_constants.h"
 #include "fwupdate/fwupd_user_interface.h"
 #include "fwupdate/procedures/flash_procedure.h"
+#include "fwupdate/update_log_file.h"
 #include "platform/event.h"
 #include "platform/thread.h"
 #include "reader/reader_info.h"
@@ -252,6 +253,36 @@ public:
                                   std::span<const std::uint8_t> image, const FlashFlags& flags);
     static void UpdateRfcFpga_GH425A(QSDM_FwUpdModule& engine, FwUpdControllerPart& part,
                                      std::span<const std::uint8_t> image, const FlashFlags& flags);
+    // --- Flash procedure: RF controller through the reader's bootloader terminal ------------
+
+    // Writes the RF-controller part as a FlashProcedure does, through the character terminal
+    // of the reader's bootloader on a serial or USB port (XMODEM-CRC packages); a TCP/IP port
+    // is refused before the bootloader starts.
+    static void UpdateRfcViaBootloaderTerminal(QSDM_FwUpdModule& engine, FwUpdControllerPart& part,
+                                               std::span<const std::uint8_t> image,
+                                               const FlashFlags& flags);
+    // Sends package currentPackage of `image` and evaluates the answer: 0 acknowledged, -1
+    // give up (no restart wanted), -2 the user wants a restart after a communication error or
+    // an unexpected answer (also after too many NAKs), -3 a restart after the reader
+    // cancelled, -4 the user cancelled the update.
+    int BootloaderTerminalSendPackage(std::span<const std::uint8_t> image);
+    // One raw exchange with the terminal: sends `count` bytes and receives the answer into
+    // `answer` (256 bytes of room); on a serial port with a time-out of `timeoutMs` for this
+    // exchange. The number of bytes received or a negative error; nothing is sent on a port
+    // other than serial or USB. Waits 20 ms afterwards.
+    int BootloaderTerminalTransceive(const std::uint8_t* data, int count, std::uint8_t* answer,
+                                     int timeoutMs);
+    // --- Flash procedures: handheld readers, with prompts for the user at the device --------
+
+    static void UpdateRfc_TBJ71(QSDM_FwUpdModule& engine, FwUpdControllerPart& part,
+                                std::span<const std::uint8_t> image, const FlashFlags& flags);
+    static void UpdateRfc_TBJ63(QSDM_FwUpdModule& engine, FwUpdControllerPart& part,
+                                std::span<const std::uint8_t> image, const FlashFlags& flags);
+    static void UpdateBl_TBJ71(QSDM_FwUpdModule& engine, FwUpdControllerPart& part,
+                               std::span<const std::uint8_t> image, const FlashFlags& flags);
+    static void UpdateWlanModule_TBJ71(QSDM_FwUpdModule& engine, FwUpdControllerPart& part,
+                                       std::span<const std::uint8_t> image,
+                                       const FlashFlags& flags);
 
     // --- State ---------------------------------------------------------------------------------
 
@@ -337,6 +368,8 @@ private:
     bool RunSuffixTaken(const std::string& suffix, const std::string& givenName);
 
     HeadlessUserInterface headlessInterface_;
+    // The update log, open from its header to the end of the run.
+    UpdateLogWriter updateLog_;
     // The start gave the wizard its Repeat option.
     bool repeatOptionGiven_ = false;
     // The mode of a direct or callback start whose run goes on on the worker (0: none); the

@@ -96,7 +96,7 @@ int QSDM_FwUpdModule::PrepareUpdateLog(bool readerIdentified) {
     if (readerIdentified) {
         QsdmVrxReport_ReaderInfo(readerObject).ReportPage(0xFF, header.readerInfoReport);
     }
-    return CreateUpdateLogFile(updateLogPath, FormatUpdateLogHeader(header));
+    return updateLog_.Create(updateLogPath, FormatUpdateLogHeader(header));
 }
 
 void QSDM_FwUpdModule::AppendUpdateLog(const char* text, bool addCrLf) {
@@ -107,5 +107,5 @@ void QSDM_FwUpdModule::AppendUpdateLog(const char* text, bool addCrLf) {
     if (addCrLf) {
         line += "\r\n";
     }
-    AppendToLogFile(updateLogPath, line);
+    updateLog_.Append(updateLogPath, line);
 }

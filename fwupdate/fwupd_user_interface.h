@@ -37,6 +37,10 @@ public:
     // means the application's title.
     virtual void ShowMessage(const std::string& text, const std::string& caption) = 0;
 
+    // A message box with Yes and No buttons; true when the user answered Yes. Returns when
+    // the user has closed it.
+    virtual bool AskYesNo(const std::string& text, const std::string& caption) = 0;
+
     // Shows the modeless prompt of dialog template `templateId` without a parent window; null
     // when none can be shown.
     virtual std::unique_ptr<FwUpdPrompt> ShowPrompt(int templateId) = 0;
@@ -46,13 +50,14 @@ public:
 };
 
 // The user interface of the modes without a wizard: nothing is shown, message boxes and
-// prompts are left out (their texts also go to the reports and the update log), and beeps
-// sound through the platform.
+// prompts are left out (their texts also go to the reports and the update log), a Yes/No
+// question is answered No (nobody is there to say Yes), and beeps sound through the platform.
 class HeadlessUserInterface final : public FwUpdUserInterface {
 public:
     void SendProgressToPage(const char*, int) override {}
     void PostUpdateFinished(int) override {}
     void ShowMessage(const std::string&, const std::string&) override {}
+    bool AskYesNo(const std::string&, const std::string&) override { return false; }
     std::unique_ptr<FwUpdPrompt> ShowPrompt(int) override { return nullptr; }
     void Beep(unsigned frequencyHz, unsigned durationMilliseconds) override;
 };

@@ -1,9 +1,4 @@
-// printf-style formatting into a std::string, for the engine's report and log texts, which the
-// system gives as printf formats ("RFC-Firmware (%d.%d.%d) meets not required ...").
-//
-// Thread-safety: no state; safe from any thread.
+// The engine's report and log texts are formatted with the platform's FormatText.
 #pragma once
 
-#include <string>
-
-std::string FormatText(const char* format, ...) __attribute__((format(printf, 1, 2)));
+#include "platform/text_format.h"

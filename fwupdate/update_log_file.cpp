@@ -1,8 +1,6 @@
 #include "fwupdate/update_log_file.h"
 
 #include <charconv>
-#include <cstdio>
-#include <memory>
 
 #include "datamodel/error_codes.h"
 #include "fwupdate/fwupd_constants.h"
@@ -11,11 +9,6 @@
 namespace {
 
 constexpr std::string_view kSeparatorLine = "########################################\r\n";
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
 
 // Some reader types carry a fixed line of their own instead of their model name.
 std::string ReaderLine(const UpdateLogHeader& header) {
@@ -82,18 +75,31 @@ std::string FormatUpdateLogHeader(const UpdateLogHeader& header) {
     return text;
 }
 
-int CreateUpdateLogFile(const std::string& path, std::string_view header) {
-    File file(std::fopen(path.c_str(), "wb"));
-    if (!file) {
+int UpdateLogWriter::Create(const std::string& path, std::string_view header) {
+    const std::lock_guard lock(mutex_);
+    openPath_.clear();
+    if (!file_.Open(path, true)) {
         return kQsdmErrFileOpen;
     }
-    std::fwrite(header.data(), 1, header.size(), file.get());
+    openPath_ = path;
+    file_.Write(header);
     return 0;
 }
 
-void AppendToLogFile(const std::string& path, std::string_view text) {
-    File file(std::fopen(path.c_str(), "ab"));
-    if (file) {
-        std::fwrite(text.data(), 1, text.size(), file.get());
+void UpdateLogWriter::Append(const std::string& path, std::string_view text) {
+    const std::lock_guard lock(mutex_);
+    if (!file_.IsOpen() || openPath_ != path) {
+        openPath_.clear();
+        if (!file_.Open(path, false)) {
+            return;
+        }
+        openPath_ = path;
     }
+    file_.Write(text);
+}
+
+void UpdateLogWriter::Close() {
+    const std::lock_guard lock(mutex_);
+    file_.Close();
+    openPath_.clear();
 }

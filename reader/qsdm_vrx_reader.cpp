@@ -29,6 +29,10 @@ constexpr std::size_t kCommandDataSize = 65537;
 constexpr int kConfigBlockCount = 64;
 constexpr int kAccAndProtocolBlockCount = 128;
 
+// A reader of this type has no working copy (memory 4); loading a configuration file leaves
+// that image alone.
+constexpr std::uint32_t kReaderTypeWithoutWorkingImage = 140;
+
 using ParameterText = std::array<char, QSVRX_MAX_PARA_TEXT + 1>;
 
 std::string UpperCase(const char* text) {
@@ -40,8 +44,9 @@ std::string UpperCase(const char* text) {
 
 }  // namespace
 
-QSDM_VRXReader::QSDM_VRXReader()
-    : transponderTables_(this, [this](int result) { return RecordLastError(result); }),
+QSDM_VRXReader::QSDM_VRXReader(const ReaderFileKinds& files)
+    : readerFiles_(files),
+      transponderTables_(this, [this](int result) { return RecordLastError(result); }),
       commandData_(kCommandDataSize, 0) {
     readerInfo_.Reset();
     SetFamilyName("VRX");
@@ -77,8 +82,30 @@ int QSDM_VRXReader::UnsupportedOperation(std::uint32_t /*operation*/) {
     return RecordLastError(kQsdmErrNotSupported);
 }
 
-int QSDM_VRXReader::SerializeConfigFile(bool /*read*/, const char* /*fileName*/) {
-    return UnsupportedOperation(0);
+int QSDM_VRXReader::SerializeConfigFile(bool read, const char* fileName) {
+    if (readerFiles_.makeConfigFile == nullptr) {
+        return UnsupportedOperation(0);
+    }
+    const std::unique_ptr<ReaderFileModule> file = readerFiles_.makeConfigFile();
+    return RecordLastError(SerializeConfigModule(file.get(), read, fileName));
+}
+
+int QSDM_VRXReader::LoadConfigImages(ImageDocument* document) {
+    const int result = LoadMemoryImage(kMemoryConfigPermanent, document);
+    if (result != kQsdmOk || GetReaderType() == kReaderTypeWithoutWorkingImage) {
+        return result;
+    }
+    return LoadMemoryImage(kMemoryConfigWorking, document);
+}
+
+int QSDM_VRXReader::StoreConfigImages(ImageDocument* document) {
+    const int result = StoreMemoryImage(kMemoryConfigPermanent, document);
+    // A reader without a working copy (type 140) has no RAM image to keep; asking for it
+    // would refuse the whole file.
+    if (result != kQsdmOk || GetBlockCount(kMemoryConfigWorking) == 0) {
+        return result;
+    }
+    return StoreMemoryImage(kMemoryConfigWorking, document);
 }
 
 int QSDM_VRXReader::GetLastErrorCode() {

@@ -51,11 +51,14 @@ inline constexpr int kReaderTextCapacity = 256;
 
 class QSDM_VRXReader : public QSDM_DataBase {
 public:
-    QSDM_VRXReader();
+    // `files` makes the reader configuration file of SerializeConfigFile (and, for the reader
+    // module, its profile file); without a maker that file answers -118.
+    explicit QSDM_VRXReader(const ReaderFileKinds& files = {});
     ~QSDM_VRXReader() override;
 
     int UnsupportedOperation(std::uint32_t operation) override;
-    // The reader configuration file is not written yet: records and answers -118.
+    // Reads (`read`) or writes the reader configuration file `fileName` through a fresh
+    // configuration file module: its result, -118 without a maker; recorded.
     int SerializeConfigFile(bool read, const char* fileName) override;
 
     // Runs the reader command `controlByte`: 0 or more the reader's status, negative an error
@@ -89,6 +92,10 @@ public:
     // Describes reader type `readerType`: model name, configuration block size and counts,
     // desktop flag and parameter namespace. 0, or -122 (unknown) or -123 (refused); recorded.
     int SetReaderType(std::uint32_t readerType) override;
+    // The configuration images of a configuration file: memory 3, then memory 4 - stored only
+    // when the reader type has a working copy, and not loaded for type 140. The last result.
+    int LoadConfigImages(ImageDocument* document) override;
+    int StoreConfigImages(ImageDocument* document) override;
 
     int GetLastErrorCode() override;
     int GetLastStatusByte() override;
@@ -210,6 +217,7 @@ private:
     // Copies `count` output records of 0x72 from memory 10 into `records` (room for 8).
     int BuildOutputRecords(std::uint8_t count, std::uint8_t* records);
 
+    ReaderFileKinds readerFiles_;
     bool desktopReader_ = false;
     DiagnosticInfo diagnosticInfo_{};
     ReaderInfo readerInfo_{};

@@ -36,7 +36,9 @@ PortType PortTypeOfHandle(int portHandle) {
 
 }  // namespace
 
-QSDM_VRXReaderModule::QSDM_VRXReaderModule() {
+QSDM_VRXReaderModule::QSDM_VRXReaderModule(const ReaderFileKinds& files)
+    : QSDM_VRXReader(files),
+      profileFile_(files.makeProfileFile != nullptr ? files.makeProfileFile() : nullptr) {
     // Without a reader object now, the first connect makes one.
     if (const int handle = QSVRX_NewReader(0); handle > 0) {
         SetReaderHandle(handle);

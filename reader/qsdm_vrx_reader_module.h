@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "reader/qsdm_vrx_reader.h"
@@ -33,8 +34,13 @@ enum PortType : int {
 
 class QSDM_VRXReaderModule : public QSDM_VRXReader {
 public:
-    QSDM_VRXReaderModule();
+    // `files` also makes the reader profile file that the module keeps for its whole life.
+    explicit QSDM_VRXReaderModule(const ReaderFileKinds& files = {});
     ~QSDM_VRXReaderModule() override;
+
+    // The reader profile file module, for SerializeProfileModule; null when the module was
+    // made without a profile file maker.
+    ReaderFileModule* GetProfileFile() { return profileFile_.get(); }
 
     // Opens serial port `portNumber` (1 to 256), or takes it when the serial library already
     // holds it open, attaches it and sets 38400 baud, frame "8E1" and a time-out of 3000 ms.
@@ -117,5 +123,6 @@ private:
     // Configuration block 0x43, which carries the frequency of some reader types.
     int ReadFrequencyBlock();
 
+    std::unique_ptr<ReaderFileModule> profileFile_;
     PortType portType_ = kPortNone;
 };

@@ -315,6 +315,27 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine* re
             ok = UnescapeText(value, &o.updateFlashFinalText);
         } else if (name == "--capture-dir") {
             o.captureDir = value;
+        } else if (name == "--no-page") {
+            std::uint8_t page = 0;
+            ok = ReadNumber(value, 0, 255, &page);
+            o.noPages.push_back(page);
+        } else if (name == "--terminal-flash-ms" || name == "--terminal-ncg-ms") {
+            ok = ReadNumber(value, 0, 600000,
+                            name == "--terminal-flash-ms" ? &o.terminalFlashMs : &o.terminalNcgMs);
+        } else if (name == "--terminal-fault") {
+            TerminalFault fault;
+            ok = ParseTerminalFault(value, &fault);
+            result->terminalFaults.push_back(fault);
+        } else if (name == "--button-after-ms") {
+            int ms = 0;
+            ok = ReadNumber(value, 0, 600000, &ms);
+            o.buttonAfterMs = ms;
+        } else if (name == "--bootloader") {
+            ok = ParseVersion(value, o.bootloader, 2);
+        } else if (name == "--flash-size") {
+            ok = ReadNumber(value, 0, 0xFFFFFFFFll, &o.flashKb);
+        } else if (name == "--internal-update-ms") {
+            ok = ReadNumber(value, 0, 600000, &o.internalUpdateMs);
         } else {
             *error = "unknown option " + name;
             return false;

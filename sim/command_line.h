@@ -11,6 +11,10 @@
 //                   [--update-flash-piece BYTES] [--update-flash-final-text TEXT]
 //                   [--flash-fault FUNCTION:KIND[=VALUE][:target=T][:pass=P][:package=K]
 //                    [:count=N]]...
+//                   [--no-page P]... [--terminal-flash-ms MS] [--terminal-ncg-ms MS]
+//                   [--terminal-fault KIND[:package=K][:count=N][:text=TEXT]]...
+//                   [--button-after-ms MS] [--bootloader X.Y] [--flash-size KB]
+//                   [--internal-update-ms MS]
 // Fault kinds: no-answer, corrupt-checksum, short-frame, status (with STATUS); CONTROL is a
 // control byte or "any"; K is how many of its answers are left alone before it hits (K = 4
 // aims at the fifth); COUNT is how many answers it hits (-1 all, default 1).
@@ -29,12 +33,16 @@
 // --update-flash-busy times (-1: without end), then --update-flash-text in pieces of
 // --update-flash-piece bytes, then done with --update-flash-final-text; the texts take the
 // escapes \r, \n and \\.
+// Terminal faults (the bootloader terminal, see bootloader_terminal.h): no-prompt, no-ncg,
+// error, nak, can, garbage, eot-unanswered or lost-echo; K the package, N how many answers
+// (-1 all, default 1), TEXT what the fault sends or the word whose echo is lost.
 // Thread-safety: pure functions.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "sim/bootloader_terminal.h"
 #include "sim/faults.h"
 #include "sim/flash_faults.h"
 #include "sim/sim_options.h"
@@ -45,6 +53,7 @@ struct CommandLine {
     SimOptions options;
     std::vector<Fault> faults;
     std::vector<FlashFault> flashFaults;
+    std::vector<TerminalFault> terminalFaults;
 };
 
 // False with `error` set when the arguments are not understood.
@@ -53,5 +62,6 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine* re
 
 bool ParseFault(const std::string& text, Fault* fault);
 bool ParseFlashFault(const std::string& text, FlashFault* fault);
+bool ParseTerminalFault(const std::string& text, TerminalFault* fault);
 
 }  // namespace sim

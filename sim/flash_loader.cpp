@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <string_view>
 
+#include "sim/firmware_stamp.h"
 #include "sim/flash_capture.h"
 #include "sim/flash_codes.h"
 #include "sim/flash_targets.h"
+#include "sim/handheld.h"
 
 namespace sim {
 namespace {
@@ -36,6 +38,12 @@ std::vector<std::uint8_t> Bytes(std::string_view text) {
     return {text.begin(), text.end()};
 }
 
+// The targets this reader's loader serves.
+bool Serves(std::uint32_t readerType, std::uint8_t target) {
+    return target == kTargetRfc || ServesExtraTarget(readerType, target) ||
+           TargetBehaviourOf(readerType, target).served;
+}
+
 }  // namespace
 
 FlashLoader::FlashLoader(SimOptions options, const FlashProfile& profile)
@@ -51,8 +59,9 @@ Reply FlashLoader::Start() {
     requests_.clear();
     Reply reply = StatusReply(options_.loaderStartStatus);
     reply.outage.ms = options_.loaderStartMs;
-    reply.outage.usb = profile_.usbReenumeratesOnStart;
-    reply.outage.tcp = profile_.tcpDropsOnStart;
+    const bool keepsPorts = KeepsPortsOnLoaderStart(options_);
+    reply.outage.usb = profile_.usbReenumeratesOnStart && !keepsPorts;
+    reply.outage.tcp = profile_.tcpDropsOnStart && !keepsPorts;
     return reply;
 }
 
@@ -126,7 +135,7 @@ void FlashLoader::Record(std::uint8_t target, std::uint8_t function,
 
 Reply FlashLoader::Serve(std::uint8_t target, std::uint8_t function,
                          std::span<const std::uint8_t> fields) {
-    if (!TargetBehaviourOf(options_.readerType, target).served) {
+    if (!Serves(options_.readerType, target)) {
         return Refuse(kLoaderUnknownTarget);
     }
     const bool jota = function == kFunctionActivate ? fields.size() == kJotaActivationFields
@@ -145,6 +154,8 @@ Reply FlashLoader::Serve(std::uint8_t target, std::uint8_t function,
             return Reset(target, fields);
         case kFunctionUpdateFlash:
             return UpdateFlash(target, fields);
+        case kFunctionStartInternalUpdate:
+            return StartInternalUpdate(target, fields);
         default:
             return Refuse(kLoaderUnknownFunction);
     }
@@ -229,14 +240,16 @@ void FlashLoader::Capture() {
         }
         return;
     }
-    captured_[pass_.target] = pass_.image;
-    const int number = ++imageCounts_[pass_.target];
+    KeepImage(pass_.target, pass_.image);
+}
+
+void FlashLoader::KeepImage(std::uint8_t target, const std::vector<std::uint8_t>& image) {
+    captured_[target] = image;
+    const int number = ++imageCounts_[target];
     if (!options_.captureDir.empty()) {
-        captureError_ =
-            WriteCapture(options_.captureDir, CaptureFileName(pass_.target, number), pass_.image);
+        captureError_ = WriteCapture(options_.captureDir, CaptureFileName(target, number), image);
         if (captureError_.empty()) {
-            captureError_ =
-                WriteCapture(options_.captureDir, CaptureFileName(pass_.target), pass_.image);
+            captureError_ = WriteCapture(options_.captureDir, CaptureFileName(target), image);
         }
     }
 }
@@ -255,24 +268,31 @@ bool FlashLoader::IsResend(std::uint8_t flags, unsigned number,
     return std::equal(package.begin(), package.end(), last);
 }
 
-Reply FlashLoader::Reset(std::uint8_t target, std::span<const std::uint8_t> fields) {
+std::optional<Reply> FlashLoader::RefuseEndOfPass(std::uint8_t target,
+                                                  std::span<const std::uint8_t> fields) const {
     if (fields.size() != kFrameFields) {
         return StatusReply(kStatusWrongLength);
     }
     if (!ActiveFor(target)) {
         return Refuse(kLoaderNotActivated);
     }
-    const TargetBehaviour behaviour = TargetBehaviourOf(options_.readerType, target);
     // A loader told to write by function 0x05 takes a reset also before (or after a failed)
     // write: the target starts again with what its flash holds.
     const bool writeNeeded = profile_.writesOnDelete && target == kTargetRfc;
     if (!pass_.complete || (writeNeeded && !pass_.written)) {
         return Refuse(kLoaderImageIncomplete);
     }
+    return std::nullopt;
+}
+
+Reply FlashLoader::Reset(std::uint8_t target, std::span<const std::uint8_t> fields) {
+    if (auto refused = RefuseEndOfPass(target, fields)) {
+        return *refused;
+    }
     installPending_ = installPending_ || target == kTargetRfc;
     pass_ = {};
     Reply reply = StatusReply(kStatusOk);
-    if (!behaviour.resetReboots) {
+    if (!TargetBehaviourOf(options_.readerType, target).resetReboots) {
         // The target reloads itself; the reader runs on.
         return reply;
     }
@@ -311,10 +331,34 @@ Reply FlashLoader::UpdateFlash(std::uint8_t target, std::span<const std::uint8_t
     return Reply{kStatusOk, Bytes(options_.updateFlashFinalText), false};
 }
 
+Reply FlashLoader::StartInternalUpdate(std::uint8_t target, std::span<const std::uint8_t> fields) {
+    if (target != kTargetWlan) {
+        return Refuse(kLoaderUnknownFunction);
+    }
+    if (auto refused = RefuseEndOfPass(target, fields)) {
+        return *refused;
+    }
+    // The module installs the image on its own and takes the reader with it meanwhile.
+    wlanInstallPending_ = true;
+    pass_ = {};
+    Reply reply = StatusReply(kStatusOk);
+    reply.outage = Outage::Reboot(options_.internalUpdateMs);
+    return reply;
+}
+
+bool FlashLoader::TakeWlanInstall() {
+    const bool pending = wlanInstallPending_;
+    wlanInstallPending_ = false;
+    return pending;
+}
+
 void FlashLoader::Rebooted(FirmwareVersion& firmware) {
     if (installPending_) {
+        const auto stamped = StampedFirmwareVersion(Captured(kTargetRfc));
         if (options_.newFirmware) {
             firmware = *options_.newFirmware;
+        } else if (stamped) {
+            firmware = *stamped;
         } else {
             ++firmware[1];
         }
@@ -323,6 +367,11 @@ void FlashLoader::Rebooted(FirmwareVersion& firmware) {
     started_ = false;
     passes_ = 0;
     pass_ = {};
+}
+
+void FlashLoader::Received(std::uint8_t target, const std::vector<std::uint8_t>& image) {
+    installPending_ = installPending_ || target == kTargetRfc;
+    KeepImage(target, image);
 }
 
 std::vector<std::uint8_t> FlashLoader::Captured(std::uint8_t target) const {

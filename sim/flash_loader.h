@@ -17,7 +17,8 @@
 // A pass that receives its last package has a complete image: it is kept per target and
 // written to the capture folder (see flash_capture.h). The reset answers and then reboots the
 // reader; when the image was the RF controller's, the reader comes back with the new firmware
-// version (SimOptions::newFirmware, else the old one with its minor number raised by one).
+// version: SimOptions::newFirmware when given, else the version stamped in the image it
+// received (firmware_stamp.h), else the old one with its minor number raised by one.
 //
 // Where the type's loader writes its flash after the upload (FlashProfile::writesOnDelete), a
 // delete is refused until the image is complete; then it makes the loader write for
@@ -64,6 +65,11 @@ public:
     Reply Handle(const Command& command);
     // The reader restarted: the loader has ended, and the firmware it installed runs.
     void Rebooted(FirmwareVersion& firmware);
+    // An image of `target` that came another way (the bootloader terminal): kept, captured
+    // and installed at the next restart like an uploaded one.
+    void Received(std::uint8_t target, const std::vector<std::uint8_t>& image);
+    // Whether the WLAN module installed an image since the last call.
+    bool TakeWlanInstall();
 
     FlashFaultPlan& faults() { return faults_; }
     bool started() const { return started_; }
@@ -99,10 +105,18 @@ private:
     Reply Upload(std::uint8_t target, std::span<const std::uint8_t> fields);
     Reply Reset(std::uint8_t target, std::span<const std::uint8_t> fields);
     Reply UpdateFlash(std::uint8_t target, std::span<const std::uint8_t> fields);
+    // Why a frame that ends a pass (reset, internal update) is refused: a wrong length, no
+    // activation of its target, or an image that is not complete; none when it may go ahead.
+    std::optional<Reply> RefuseEndOfPass(std::uint8_t target,
+                                         std::span<const std::uint8_t> fields) const;
+    // Function 0x06 (WLAN module): the module installs the complete image on its own.
+    Reply StartInternalUpdate(std::uint8_t target, std::span<const std::uint8_t> fields);
     void OpenPass(std::uint8_t target);
     bool ActiveFor(std::uint8_t target) const { return pass_.active && pass_.target == target; }
     bool IsResend(std::uint8_t flags, unsigned number, std::span<const std::uint8_t> package) const;
     void Capture();
+    // Keeps a complete image of `target` and writes it to the capture folder.
+    void KeepImage(std::uint8_t target, const std::vector<std::uint8_t>& image);
     void Record(std::uint8_t target, std::uint8_t function, std::span<const std::uint8_t> fields);
 
     const SimOptions options_;
@@ -113,6 +127,7 @@ private:
     int passes_ = 0;
     Pass pass_;
     bool installPending_ = false;
+    bool wlanInstallPending_ = false;
     std::map<std::uint8_t, std::vector<std::uint8_t>> captured_;
     // Complete images so far, per target, for the numbered capture files.
     std::map<std::uint8_t, int> imageCounts_;

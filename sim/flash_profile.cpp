@@ -30,6 +30,10 @@ const FlashFamily kFamilies[] = {
     {{43}, {512, true, true}},
     // Readers that keep every connection through the whole update.
     {{13, 14, 15}, {256, false, false, true, true}},
+    // Handheld readers: TBJ63 keeps its TCP/IP socket through the whole update; TBJ71 drops it
+    // when its loader starts (unless it is new enough to keep it, see handheld.h).
+    {{62, 63}, {256, true, false, true}},
+    {{64}, {1024, true, true}},
     // Long-range readers whose loader writes the flash after the upload; their connections
     // stay through the update.
     {{42, 92, 93}, {4096, false, false, true, true, true}},

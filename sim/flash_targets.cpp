@@ -32,16 +32,16 @@ TargetBehaviour TargetBehaviourOf(std::uint32_t readerType, std::uint8_t target)
         case kTargetRfc:
             return {true, false, true};
         case kTargetAcc:
-            return HasAccessController(readerType) ? TargetBehaviour{true, true, true}
-                                                   : TargetBehaviour{};
+            return {HasAccessController(readerType), true, true};
         case kTargetFpga:
             if (!HasFpga(readerType)) {
-                return {};
+                return {false, false, false};
             }
             return IsCombinedImageType(readerType) ? TargetBehaviour{true, true, true}
                                                    : TargetBehaviour{true, false, false};
         default:
-            return {};
+            // Served where another table says so; their reset reboots the reader.
+            return {false, false, true};
     }
 }
 

@@ -12,7 +12,7 @@
 namespace sim {
 
 struct TargetBehaviour {
-    bool served = false;
+    bool served = false;       // by this table; other targets may be served by the handheld's
     bool updateFlash = false;  // the image is written into the flash by function 0x05
     bool resetReboots = false;
 };

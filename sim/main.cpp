@@ -30,6 +30,9 @@ int main(int argc, char** argv) {
     for (const sim::FlashFault& fault : commandLine.flashFaults) {
         simulator.InjectFlashFault(fault);
     }
+    for (const sim::TerminalFault& fault : commandLine.terminalFaults) {
+        simulator.InjectTerminalFault(fault);
+    }
     if (const std::string failure = simulator.Start(); !failure.empty()) {
         std::fprintf(stderr, "vorn-reader-sim: %s\n", failure.c_str());
         return 1;

@@ -11,11 +11,12 @@
 #include "maker/common/baud_rates.h"
 #include "sim/simulator.h"
 #include "sim/stream_session.h"
+#include "sim/terminal_line.h"
 
 namespace sim {
 namespace {
 
-void WriteAll(int fd, const std::vector<std::uint8_t>& bytes) {
+void WriteAll(int fd, std::span<const std::uint8_t> bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -55,10 +56,13 @@ std::string PtyEndpoint::Start(const std::string& linkPath) {
     return {};
 }
 
-bool PtyEndpoint::LineMatches() const {
+bool PtyEndpoint::LineAt(long baud) const {
     termios line{};
-    return ::tcgetattr(slave_, &line) == 0 &&
-           ::cfgetospeed(&line) == maker::TermiosSpeed(simulator_.options().baud);
+    return ::tcgetattr(slave_, &line) == 0 && ::cfgetospeed(&line) == maker::TermiosSpeed(baud);
+}
+
+bool PtyEndpoint::LineMatches() const {
+    return LineAt(simulator_.options().baud);
 }
 
 void PtyEndpoint::Run() {
@@ -68,20 +72,28 @@ void PtyEndpoint::Run() {
     if (simulator_.options().paceSerial) {
         session.PaceAt(simulator_.options().baud, simulator_.options().frame);
     }
+    const auto terminal = std::make_shared<TerminalLine>(TerminalLine{
+        [this](std::span<const std::uint8_t> bytes) { WriteAll(master_, bytes); }, true});
     std::uint8_t buffer[4096];
     for (;;) {
         // A plain blocking read: Stop wakes it by writing into the line from the slave side.
         const ssize_t n = ::read(master_, buffer, sizeof buffer);
         if (stopping_) {
+            simulator_.DropTerminalLine(terminal.get());
             return;
         }
         if (n <= 0) {
             if (n < 0 && (errno == EINTR || errno == EAGAIN)) {
                 continue;
             }
+            simulator_.DropTerminalLine(terminal.get());
             return;
         }
-        const auto answer = session.Feed({buffer, static_cast<std::size_t>(n)});
+        const std::span<const std::uint8_t> received(buffer, static_cast<std::size_t>(n));
+        if (simulator_.TerminalInput(received, terminal, LineAt(kTerminalBaud))) {
+            continue;
+        }
+        const auto answer = session.Feed(received);
         if (!answer.empty()) {
             WriteAll(master_, answer);
             simulator_.AfterSend();

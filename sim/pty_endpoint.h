@@ -26,6 +26,7 @@ public:
 private:
     void Run();
     bool LineMatches() const;
+    bool LineAt(long baud) const;
 
     Simulator& simulator_;
     int master_ = -1;

@@ -57,6 +57,11 @@ PageData ReaderInfoPage(const SimOptions& options, const ReaderProfile& profile,
         case 0x08:
             std::fill_n(data.begin(), 14, 0xFF);
             break;
+        case 0x09:
+            for (std::size_t i = 0; i < options.wlanModule.size(); ++i) {
+                Put(data, 2 * i, {Byte(options.wlanModule[i], 8), Byte(options.wlanModule[i], 0)});
+            }
+            break;
         case 0x10:
             Put(data, 0,
                 {0x00, 0x01, 0x00, 0x00, 0x00, 0x00, options.region, 0x05, 0x00, 0x01, 0x00});
@@ -68,8 +73,8 @@ PageData ReaderInfoPage(const SimOptions& options, const ReaderProfile& profile,
             Put(data, 0,
                 {SimulatedCpu::kManufacturer, Byte(SimulatedCpu::kChipType, 8),
                  Byte(SimulatedCpu::kChipType, 0), SimulatedCpu::kRevision,
-                 Byte(SimulatedCpu::kFlashKb, 24), Byte(SimulatedCpu::kFlashKb, 16),
-                 Byte(SimulatedCpu::kFlashKb, 8), Byte(SimulatedCpu::kFlashKb, 0)});
+                 Byte(options.flashKb, 24), Byte(options.flashKb, 16), Byte(options.flashKb, 8),
+                 Byte(options.flashKb, 0)});
             break;
         case 0x15:
             Put(data, 0, {0x01, 0x00, 0x01, 0x00});

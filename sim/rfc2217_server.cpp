@@ -11,13 +11,14 @@
 #include "maker/common/rfc2217.h"
 #include "sim/simulator.h"
 #include "sim/stream_session.h"
+#include "sim/terminal_line.h"
 
 namespace sim {
 namespace {
 
 namespace t = maker::rfc2217;
 
-void SendAll(int fd, const std::vector<std::uint8_t>& bytes) {
+void SendAll(int fd, std::span<const std::uint8_t> bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
@@ -219,7 +220,18 @@ void ServeRfc2217(Simulator& simulator, int fd) {
         return simulator.Process(frame, line.baud == ownBaud && line.frame == ownFrame);
     });
     const bool paced = simulator.options().paceSerial;
-    const auto feed = [&](std::span<const std::uint8_t> bytes) {
+    const auto terminal =
+        std::make_shared<TerminalLine>(TerminalLine{[fd](std::span<const std::uint8_t> bytes) {
+                                                        std::vector<std::uint8_t> escaped;
+                                                        t::AppendEscaped(escaped, bytes);
+                                                        SendAll(fd, escaped);
+                                                    },
+                                                    true});
+    const auto feed = [&](std::span<const std::uint8_t> bytes) -> std::vector<std::uint8_t> {
+        if (simulator.TerminalInput(bytes, terminal,
+                                    line.baud == kTerminalBaud && line.frame == kTerminalFrame)) {
+            return {};
+        }
         if (paced) {
             session.PaceAt(line.baud, line.frame);  // the program may have changed the line
         }
@@ -256,13 +268,21 @@ void ServeRfc2217(Simulator& simulator, int fd) {
         }
         return out;
     });
+    simulator.DropTerminalLine(terminal.get());
 }
 
-void ServeStream(Simulator& simulator, int fd) {
+void ServeStream(Simulator& simulator, int fd, bool terminalInterface) {
     StreamSession session(
         [&](std::span<const std::uint8_t> frame) { return simulator.ProcessStream(frame); });
-    ServeConnection(simulator, fd,
-                    [&](std::span<const std::uint8_t> received) { return session.Feed(received); });
+    const auto terminal = std::make_shared<TerminalLine>(
+        TerminalLine{[fd](std::span<const std::uint8_t> bytes) { SendAll(fd, bytes); }, false});
+    ServeConnection(simulator, fd, [&](std::span<const std::uint8_t> received) {
+        if (terminalInterface && simulator.TerminalInput(received, terminal, true)) {
+            return std::vector<std::uint8_t>{};
+        }
+        return session.Feed(received);
+    });
+    simulator.DropTerminalLine(terminal.get());
 }
 
 }  // namespace sim

@@ -42,6 +42,14 @@ struct SimOptions {
     std::vector<std::uint8_t> loginKey;  // empty: no login needed
     bool advancedOnly = false;           // answers standard frames with status 0x80
     std::uint8_t inputs = 0;             // what 0x74 reads
+    // The button (bit 0 of the inputs) is pressed this long after the first poll that found
+    // it clear; none: only when a test presses it.
+    std::optional<int> buttonAfterMs;
+    std::uint32_t flashKb = SimulatedCpu::kFlashKb;  // the RF controller's flash (page 0x12)
+    // The WLAN module's version (page 0x09), and how long the module is gone installing an
+    // image (function 0x06); it comes back with the minor number raised by one.
+    std::array<std::uint16_t, 3> wlanModule = {1, 0, 0};
+    int internalUpdateMs = 2000;
 
     // Transports; a port of 0 picks a free one (see Simulator::endpoints()).
     bool tcp = false;
@@ -84,6 +92,14 @@ struct SimOptions {
     // minor number raised by one.
     std::optional<FirmwareVersion> newFirmware;
     std::string captureDir;  // where each received image is written; empty: nowhere
+
+    // Reader-information pages the reader does not have (page 0x05: type 92 then updates
+    // its RF controller through the bootloader terminal).
+    std::vector<std::uint8_t> noPages;
+    // The bootloader terminal: how long the flash takes after EOT, and the pace of the NCG
+    // bytes while it waits for the first package.
+    int terminalFlashMs = 500;
+    int terminalNcgMs = 1000;
 };
 
 }  // namespace sim

@@ -33,7 +33,17 @@ SimulatedReader::SimulatedReader(const SimOptions& options, const ReaderProfile&
     : options_(options),
       profile_(profile),
       config_(profile.blockSize, profile.eepromBlocks, profile.ramBlocks),
-      flash_(options, FlashProfileOfType(profile.type)) {
+      flash_(options, FlashProfileOfType(profile.type)),
+      terminal_(options),
+      button_(options.buttonAfterMs) {
+    std::erase_if(profile_.pages, [&](std::uint8_t page) {
+        return std::find(options.noPages.begin(), options.noPages.end(), page) !=
+               options.noPages.end();
+    });
+    constexpr std::uint8_t kBootloaderPage = 0x05;
+    terminalReader_ = BootloaderTerminal::ServesType(
+        profile_.type, std::find(profile_.pages.begin(), profile_.pages.end(), kBootloaderPage) !=
+                           profile_.pages.end());
     RegisterReaderCommands();
 }
 
@@ -45,13 +55,23 @@ void SimulatedReader::RegisterReaderCommands() {
     const auto ok = [](const Command&) { return Status(kStatusOk); };
     const auto restart = [](const Command&) { return Reply{kStatusOk, {}, true}; };
     SetHandler(0x52, ok);
-    SetHandler(0x55, [this](const Command&) { return flash_.Start(); });
+    SetHandler(0x55, [this](const Command&) {
+        Reply reply = flash_.Start();
+        if (terminalReader_ && reply.status == kStatusOk) {
+            // The bootloader takes over the lines where they are: nothing re-connects.
+            reply.outage = {};
+            terminal_.Start();
+        }
+        return reply;
+    });
     SetHandler(kFlashControlByte, [this](const Command& c) { return flash_.Handle(c); });
     SetHandler(0x63, [this](const Command&) {
-        Reply reply{kStatusOk, {}, false};
-        reply.outage = Outage::Reboot(options_.rebootMs);
+        Reply reply = StatusReply(kStatusOk);
+        reply.outage = CpuResetOutage(options_);
         // The FPGA readers take requests on their open sockets again once they are back.
-        reply.outage.tcp = !KeepsTcpThroughCpuReset(profile_.type);
+        if (KeepsTcpThroughCpuReset(profile_.type)) {
+            reply.outage.tcp = false;
+        }
         return reply;
     });
     SetHandler(0x64, restart);
@@ -70,7 +90,11 @@ void SimulatedReader::RegisterReaderCommands() {
     });
     SetHandler(0x6A, ok);
     SetHandler(0x6E, [this](const Command& c) { return Diagnostic(c); });
-    SetHandler(0x74, [this](const Command&) { return Data({options_.inputs}); });
+    SetHandler(0x74, [this](const Command&) {
+        constexpr std::uint8_t kButtonBit = 0x01;
+        return Data(
+            {static_cast<std::uint8_t>(options_.inputs | (button_.Poll() ? kButtonBit : 0))});
+    });
     SetHandler(0x80, [this](const Command& c) { return ReadConfBlock(c); });
     SetHandler(0x81, [this](const Command& c) { return WriteConfBlock(c); });
     SetHandler(0x82, [this](const Command& c) {
@@ -179,6 +203,11 @@ std::vector<std::uint8_t> SimulatedReader::ApplyFault(std::uint8_t controlByte,
 void SimulatedReader::Restarted() {
     loggedIn_ = false;
     config_.ReloadRam();
+    terminal_.Stop();
+    button_.Release();
+    if (flash_.TakeWlanInstall()) {
+        ++options_.wlanModule[1];
+    }
     flash_.Rebooted(options_.firmware);
 }
 

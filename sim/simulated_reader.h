@@ -13,9 +13,11 @@
 #include <vector>
 
 #include "maker/common/frame_codec.h"
+#include "sim/bootloader_terminal.h"
 #include "sim/config_memory.h"
 #include "sim/faults.h"
 #include "sim/flash_loader.h"
+#include "sim/handheld.h"
 #include "sim/reader_command.h"
 #include "sim/reader_profile.h"
 #include "sim/sim_options.h"
@@ -40,12 +42,16 @@ public:
 
     FaultPlan& faults() { return faults_; }
     FlashLoader& flash() { return flash_; }
+    BootloaderTerminal& terminal() { return terminal_; }
     const FlashLoader& flash() const { return flash_; }
     const FirmwareVersion& firmware() const { return options_.firmware; }
     ConfigMemory& config() { return config_; }
     const ConfigMemory& config() const { return config_; }
     const ReaderProfile& profile() const { return profile_; }
     bool loggedIn() const { return loggedIn_; }
+    ReaderButton& button() { return button_; }
+    // The WLAN module's version (page 0x09).
+    const std::array<std::uint16_t, 3>& wlanModule() const { return options_.wlanModule; }
     int CommandCount(std::uint8_t controlByte) const { return counts_[controlByte]; }
 
 private:
@@ -68,6 +74,9 @@ private:
     ConfigMemory config_;
     FaultPlan faults_;
     FlashLoader flash_;
+    BootloaderTerminal terminal_;
+    bool terminalReader_ = false;
+    ReaderButton button_;
     std::map<std::uint8_t, CommandHandler> handlers_;
     std::array<int, 256> counts_{};
     bool loggedIn_ = false;

@@ -71,7 +71,7 @@ std::string Simulator::StartNetworkTransports(bool tcp, bool usb) {
             std::lock_guard lock(transportsMutex_);
             usb_ = std::move(server);
         }
-        started.Start([this](int fd) { ServeStream(*this, fd); });
+        started.Start([this](int fd) { ServeStream(*this, fd, true); });
     }
     return {};
 }
@@ -138,6 +138,7 @@ std::string Simulator::Start() {
         SetEndpoint(&endpoints_.ptyPath, pty_->path());
     }
     supervisor_ = std::thread([this] { Supervise(); });
+    terminalClock_ = std::thread([this] { RunTerminalClock(); });
     if (!error.empty()) {
         Stop();
     }
@@ -155,6 +156,9 @@ void Simulator::Stop() {
     changed_.notify_all();
     if (supervisor_.joinable()) {
         supervisor_.join();
+    }
+    if (terminalClock_.joinable()) {
+        terminalClock_.join();
     }
     StopNetworkTransports(true, true);
     if (rfc2217_) {
@@ -228,6 +232,11 @@ std::vector<std::uint8_t> Simulator::ProcessStream(std::span<const std::uint8_t>
 std::vector<std::uint8_t> Simulator::AnswerLocked(std::span<const std::uint8_t> frame) {
     Outage outage;
     auto answer = reader_->Answer(frame, &outage);
+    if (!answer.empty()) {
+        // A bootloader terminal that has just started greets behind the answer.
+        const auto banner = reader_->terminal().TakeBanner();
+        answer.insert(answer.end(), banner.begin(), banner.end());
+    }
     if (outage.any()) {
         online_ = online_ && !outage.serial;
         LeaveNetworkPorts(outage.tcp, outage.usb);
@@ -266,6 +275,7 @@ void Simulator::ClearFaults() {
     std::lock_guard lock(mutex_);
     reader_->faults().Clear();
     reader_->flash().faults().Clear();
+    reader_->terminal().ClearFaults();
 }
 
 void Simulator::WithReader(const std::function<void(SimulatedReader&)>& change) {
@@ -285,6 +295,16 @@ std::vector<std::uint8_t> Simulator::ConfigBlock(bool eeprom, std::size_t block)
     }
     const auto data = reader_->config().Block(eeprom, block);
     return {data.begin(), data.end()};
+}
+
+void Simulator::PressButton() {
+    std::lock_guard lock(mutex_);
+    reader_->button().Press();
+}
+
+std::array<std::uint16_t, 3> Simulator::WlanModule() const {
+    std::lock_guard lock(mutex_);
+    return reader_->wlanModule();
 }
 
 bool Simulator::LoggedIn() const {

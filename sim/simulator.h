@@ -6,6 +6,7 @@
 // Thread-safety: all public members are safe to call from any thread while it runs.
 #pragma once
 
+#include <array>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -23,6 +24,7 @@
 #include "sim/flash_loader.h"
 #include "sim/sim_options.h"
 #include "sim/simulated_reader.h"
+#include "sim/terminal_line.h"
 
 namespace sim {
 
@@ -51,12 +53,16 @@ public:
 
     void InjectFault(const Fault& fault);
     void InjectFlashFault(const FlashFault& fault);
-    // Clears the faults of both kinds.
+    void InjectTerminalFault(const TerminalFault& fault);
+    // Clears the faults of every kind.
     void ClearFaults();
     // Runs `change` on the engine under the simulator's lock (to plug in command handlers).
     void WithReader(const std::function<void(SimulatedReader&)>& change);
 
     int CommandCount(std::uint8_t controlByte) const;
+    // Presses the reader's button (bit 0 of what 0x74 reads) until the reader restarts.
+    void PressButton();
+    std::array<std::uint16_t, 3> WlanModule() const;
     std::vector<std::uint8_t> ConfigBlock(bool eeprom, std::size_t block) const;
     bool LoggedIn() const;
     bool Online() const;
@@ -68,6 +74,8 @@ public:
     std::vector<std::uint8_t> CapturedImage(std::uint8_t target) const;
     std::vector<FlashRequest> FlashRequests() const;
     std::string CaptureError() const;
+    // What the bootloader terminal was told (see BootloaderTerminal::events).
+    std::vector<std::string> TerminalEvents() const;
 
     // For the transports: the answer to one frame (empty while the reader is away or when the
     // line's settings do not match), and the hook after an answer went out.
@@ -77,6 +85,13 @@ public:
     std::vector<std::uint8_t> ProcessStream(std::span<const std::uint8_t> frame);
     void AfterSend();
     const SimOptions& options() const { return options_; }
+    // For the serial and USB transports: true when the bootloader terminal runs and took
+    // `bytes` from `line`; `lineMatches` tells whether a serial line runs at the terminal's
+    // settings (the terminal ignores what comes otherwise). Answers go out through `line`.
+    bool TerminalInput(std::span<const std::uint8_t> bytes,
+                       const std::shared_ptr<TerminalLine>& line, bool lineMatches);
+    // The transport closes `line`: nothing goes out on it any more.
+    void DropTerminalLine(const TerminalLine* line);
 
 private:
     // The caller holds no lock.
@@ -89,6 +104,8 @@ private:
     void Supervise();
     // The caller holds the lock and the reader is online.
     std::vector<std::uint8_t> AnswerLocked(std::span<const std::uint8_t> frame);
+    // Sends what the bootloader terminal has due (NCG bytes, the end of the flash).
+    void RunTerminalClock();
     template <typename T>
     void SetEndpoint(T* field, const T& value);
 
@@ -112,6 +129,10 @@ private:
     std::unique_ptr<PtyEndpoint> pty_;
     Endpoints endpoints_;
     std::thread supervisor_;
+    std::thread terminalClock_;
+    std::shared_ptr<TerminalLine> terminalLine_;  // the line the terminal last spoke on
+    // The restart count when the terminal's "RESET" took the reader off; -1 before.
+    int terminalRebootOf_ = -1;
     bool started_ = false;
 };
 

@@ -52,6 +52,59 @@ std::string Base64AlphabetOnly(std::string_view text) {
     return kept;
 }
 
+std::vector<std::uint8_t> Base64DecodeLowBytes(std::u16string_view text) {
+    // Sized once for the most the text can give, cut to what it gave at the end.
+    std::vector<std::uint8_t> bytes(text.size() / 4 * 3 + 3);
+    std::uint8_t* out = bytes.data();
+    const auto valueOf = [](char16_t c) -> std::uint32_t {
+        return kValues[static_cast<std::uint8_t>(c & 0xFF)];
+    };
+    std::uint32_t group = 0;
+    int characters = 0;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        // Four characters of the alphabet in a row, nearly all of a long text, in one step.
+        if (characters == 0 && text.size() - i >= 4) {
+            const std::uint32_t w = valueOf(text[i]);
+            const std::uint32_t x = valueOf(text[i + 1]);
+            const std::uint32_t y = valueOf(text[i + 2]);
+            const std::uint32_t z = valueOf(text[i + 3]);
+            if (((w | x | y | z) & 0x80u) == 0) {
+                const std::uint32_t whole = w << 18 | x << 12 | y << 6 | z;
+                out[0] = static_cast<std::uint8_t>(whole >> 16);
+                out[1] = static_cast<std::uint8_t>(whole >> 8);
+                out[2] = static_cast<std::uint8_t>(whole);
+                out += 3;
+                i += 4;
+                continue;
+            }
+        }
+        const std::uint32_t value = valueOf(text[i++]);
+        if (value == 0xFF) {
+            continue;
+        }
+        group = group << 6 | value;
+        if (++characters == 4) {
+            out[0] = static_cast<std::uint8_t>(group >> 16);
+            out[1] = static_cast<std::uint8_t>(group >> 8);
+            out[2] = static_cast<std::uint8_t>(group);
+            out += 3;
+            group = 0;
+            characters = 0;
+        }
+    }
+    // A last group of r characters: the missing ones count as 0, r - 1 bytes are kept.
+    if (characters > 1) {
+        group <<= 6 * (4 - characters);
+        *out++ = static_cast<std::uint8_t>(group >> 16);
+        if (characters == 3) {
+            *out++ = static_cast<std::uint8_t>(group >> 8);
+        }
+    }
+    bytes.resize(static_cast<std::size_t>(out - bytes.data()));
+    return bytes;
+}
+
 int QSDM_XmlParser_Base::Base64Decode(std::string_view text, std::span<std::uint8_t> buffer) {
     // A group is decoded only while three more bytes fit into the buffer; a last group of r
     // characters stores its r - 1 bytes.

@@ -4,27 +4,51 @@
 
 namespace {
 
-// The register after eight shift steps of each byte value, so that one step per byte does.
-constexpr std::array<std::uint16_t, 256> MakeTable() {
-    std::array<std::uint16_t, 256> table{};
+// kTables[0][b]: the register after eight shift steps of byte value b, so that one step per
+// byte does. kTables[k][b]: the same byte followed by k zero bytes, so that eight bytes at a
+// time take eight look-ups and no dependency from one byte to the next (large images).
+using Table = std::array<std::uint16_t, 256>;
+
+constexpr std::array<Table, 8> MakeTables() {
+    std::array<Table, 8> tables{};
     for (std::uint32_t value = 0; value < 256; ++value) {
         std::uint32_t reg = value;
         for (int bit = 0; bit < 8; ++bit) {
             reg = (reg & 1u) != 0 ? (reg >> 1) ^ 0x8408u : reg >> 1;
         }
-        table[value] = static_cast<std::uint16_t>(reg);
+        tables[0][value] = static_cast<std::uint16_t>(reg);
     }
-    return table;
+    for (std::size_t k = 1; k < tables.size(); ++k) {
+        for (std::uint32_t value = 0; value < 256; ++value) {
+            const std::uint32_t previous = tables[k - 1][value];
+            tables[k][value] =
+                static_cast<std::uint16_t>((previous >> 8) ^ tables[0][previous & 0xFFu]);
+        }
+    }
+    return tables;
 }
 
-constexpr std::array<std::uint16_t, 256> kTable = MakeTable();
+constexpr std::array<Table, 8> kTables = MakeTables();
 
 }  // namespace
 
 std::uint32_t Crc16Update(std::uint32_t start, std::span<const std::uint8_t> data) {
     std::uint32_t reg = start;
-    for (const std::uint8_t byte : data) {
-        reg = (reg >> 8) ^ kTable[(reg ^ byte) & 0xFFu];
+    const std::uint8_t* byte = data.data();
+    const std::uint8_t* const end = byte + data.size();
+    // A start value wider than 16 bits shifts down byte by byte first.
+    while (byte != end && reg > 0xFFFFu) {
+        reg = (reg >> 8) ^ kTables[0][(reg ^ *byte++) & 0xFFu];
+    }
+    while (end - byte >= 8) {
+        const std::uint32_t low = reg ^ (byte[0] | static_cast<std::uint32_t>(byte[1]) << 8);
+        reg = kTables[7][low & 0xFFu] ^ kTables[6][low >> 8] ^ kTables[5][byte[2]] ^
+              kTables[4][byte[3]] ^ kTables[3][byte[4]] ^ kTables[2][byte[5]] ^
+              kTables[1][byte[6]] ^ kTables[0][byte[7]];
+        byte += 8;
+    }
+    while (byte != end) {
+        reg = (reg >> 8) ^ kTables[0][(reg ^ *byte++) & 0xFFu];
     }
     return reg;
 }

@@ -101,7 +101,9 @@ private:
 };
 
 int HeaderCopy::Build() {
+    // Sized once for the longest line the reader hands out: a data line reaches it.
     std::string line;
+    line.reserve(LineReader::kMaxLine);
     for (int lines = 0;; ++lines) {
         if (!reader_.ReadLine(line)) {
             return reader_.Failed() ? int{kXmlErrNotXmlDocument} : int{kQsdmOk};

@@ -25,15 +25,6 @@ std::uint32_t ScanNumber(std::string_view text) {
     return number[0];
 }
 
-// The image bytes of a data text; characters outside the base64 alphabet are dropped.
-std::vector<std::uint8_t> DecodeData(std::u16string_view value) {
-    const std::string text = Base64AlphabetOnly(NarrowLowBytes(value));
-    // Room for a whole last group, so that even a one-character group decodes.
-    std::vector<std::uint8_t> bytes(text.size() + 3);
-    bytes.resize(static_cast<std::size_t>(QSDM_XmlParser_Base::Base64Decode(text, bytes)));
-    return bytes;
-}
-
 // Walks the elements below the root of a loaded firmware file. Every operation returns 0 or
 // the error that ends the read; a missing required element ends it with the error the search
 // recorded.
@@ -269,7 +260,8 @@ int FirmwareDocumentWalk::ReadData(int level, bool textRequired, std::vector<std
     if (item->value.empty()) {
         return kXmlErrNoElementContent;
     }
-    data = DecodeData(item->value);
+    // Characters outside the base64 alphabet are dropped.
+    data = Base64DecodeLowBytes(item->value);
     return kQsdmOk;
 }
 

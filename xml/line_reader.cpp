@@ -2,15 +2,27 @@
 
 #include <sys/types.h>
 
+#include <algorithm>
 #include <cstdint>
 
 namespace {
 
 constexpr std::size_t kBufferSize = 64 * 1024;
 
+// The buffer of the reader that ended last on this thread, for the next one: a folder scan
+// reads hundreds of files one after another, and a buffer made and freed for each of them
+// makes the heap grow and shrink for each.
+thread_local std::vector<char> spareBuffer;
+
 }  // namespace
 
-LineReader::LineReader(std::FILE* file) : file_(file), buffer_(kBufferSize) {}
+LineReader::LineReader(std::FILE* file) : file_(file), buffer_(std::move(spareBuffer)) {
+    buffer_.resize(kBufferSize);
+}
+
+LineReader::~LineReader() {
+    spareBuffer = std::move(buffer_);
+}
 
 int LineReader::Peek() {
     if (position_ == filled_) {
@@ -30,17 +42,26 @@ int LineReader::Peek() {
 
 bool LineReader::ReadLine(std::string& line) {
     line.clear();
-    while (line.size() < kMaxLine) {
-        int c = Peek();
-        if (c < 0) {
-            break;
+    while (line.size() < kMaxLine && Peek() >= 0) {
+        // The characters up to the next CR or LF (or the line's limit) go over in one piece.
+        const char* const start = buffer_.data() + position_;
+        const std::size_t available = std::min(filled_ - position_, kMaxLine - line.size());
+        std::size_t plain = 0;
+        while (plain < available && start[plain] != '\r' && start[plain] != '\n') {
+            ++plain;
         }
+        if (plain > 0) {
+            line.append(start, plain);
+            position_ += plain;
+            continue;
+        }
+        char c = start[0];
         ++position_;
         if (c == '\r' && Peek() == '\n') {
             ++position_;
             c = '\n';
         }
-        line.push_back(static_cast<char>(c));
+        line.push_back(c);
         if (c == '\n') {
             break;
         }

@@ -6,7 +6,8 @@
 // line longer than kMaxLine characters is handed out in pieces of kMaxLine characters, each
 // piece counting as a line of its own. Offsets count raw bytes of the file and are 64-bit.
 //
-// Thread-safety: one thread at a time per reader.
+// Thread-safety: one thread at a time per reader; readers on different threads are
+// independent.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +22,9 @@ public:
 
     // The file stays open and owned by the caller.
     explicit LineReader(std::FILE* file);
+    ~LineReader();
+    LineReader(const LineReader&) = delete;
+    LineReader& operator=(const LineReader&) = delete;
 
     // The next line, with its line feed when it has one. False at the end of the file or on a
     // read error, which Failed() then reports.

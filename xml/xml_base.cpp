@@ -6,13 +6,6 @@
 
 #include "datamodel/error_codes.h"
 
-namespace {
-
-constexpr std::u16string_view kDeclaration =
-    u"<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"yes\"?>\n";
-
-}  // namespace
-
 QSDM_XMLBase::QSDM_XMLBase() = default;
 QSDM_XMLBase::~QSDM_XMLBase() = default;
 
@@ -33,7 +26,7 @@ int QSDM_XMLBase::OpenDocument(std::string_view fileName, std::string_view mode,
     try {
         if (mode == "w") {
             std::u16string& text = document_.Edit();
-            text = kDeclaration;
+            text = kXmlDeclaration;
             if (withComment) {
                 text += commentText_;
             }

@@ -31,6 +31,10 @@
 #include "xml/tag_index.h"
 #include "xml/xml_tree_item.h"
 
+// The declaration that starts every document the engine writes.
+inline constexpr std::u16string_view kXmlDeclaration =
+    u"<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"yes\"?>\n";
+
 class QSDM_XMLBase {
 public:
     QSDM_XMLBase();
@@ -121,6 +125,12 @@ public:
     // document text and the tree are emptied whatever the outcome. -121 no open file, -133
     // nothing to write, a character above 0xFF, or a write that did not complete.
     int WriteDoc();
+    // Stores the declaration (with the comment text when `withComment` is set) and the tree
+    // as the whole file `fileName`: a new file is written beside it and then takes its place,
+    // so that the old file stays whole when the write fails. Needs no open file; the tree is
+    // emptied whatever the outcome. -121 empty name, -133 a character above 0xFF or a write
+    // that did not complete.
+    int WriteDocReplacing(std::string_view fileName, bool withComment);
     // The tree serialised without declaration or comment; the tree is emptied.
     std::u16string WriteDocToString();
     // Appends one item with its subtree to the document text; -121 null item.

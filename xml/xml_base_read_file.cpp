@@ -1,6 +1,7 @@
 // Loading a document file into the engine and the quick checks on the open file.
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -29,20 +30,32 @@ std::u16string DropChunkTailsAfterZero(std::u16string_view text) {
     return kept;
 }
 
+// The length of the open file in bytes, or -1; leaves the position at its end.
+long FileLength(std::FILE* file) {
+    return std::fseek(file, 0, SEEK_END) == 0 ? std::ftell(file) : -1;
+}
+
 }  // namespace
 
 int QSDM_XMLBase::ReadDoc() {
     if (!file_) {
         return Result(kQsdmErrNullPointer);
     }
+    const long length = FileLength(file_.get());
     if (std::fseek(file_.get(), 0, SEEK_SET) != 0) {
         return Result(kQsdmErrFileRead);
     }
     try {
         std::u16string& text = document_.Edit();
         text.clear();
+        // Sized once from the file's length: one character per byte at most.
+        if (length > 0) {
+            text.reserve(static_cast<std::size_t>(length));
+        }
         StoredTextDecoder decoder(text);
         std::vector<char> block(kFileBlock);
+        // Each byte becomes one character, so the text holds a zero only where a block did.
+        bool zeroRead = false;
         for (;;) {
             const std::size_t count = std::fread(block.data(), 1, block.size(), file_.get());
             if (count == 0) {
@@ -51,6 +64,7 @@ int QSDM_XMLBase::ReadDoc() {
                 }
                 break;
             }
+            zeroRead = zeroRead || std::memchr(block.data(), 0, count) != nullptr;
             decoder.Feed(std::string_view(block.data(), count));
         }
         decoder.Finish();
@@ -59,7 +73,7 @@ int QSDM_XMLBase::ReadDoc() {
         firstChunk = firstChunk.substr(0, std::min(firstChunk.size(), FindChar(firstChunk, 0, 0)));
         ParseXmlDeclaration(NarrowLowBytes(firstChunk));
 
-        if (FindChar(text, u'\0', 0) != std::u16string_view::npos) {
+        if (zeroRead && FindChar(text, u'\0', 0) != std::u16string_view::npos) {
             text = DropChunkTailsAfterZero(text);
         }
     } catch (const std::bad_alloc&) {

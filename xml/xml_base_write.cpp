@@ -2,6 +2,7 @@
 #include <new>
 
 #include "datamodel/error_codes.h"
+#include "platform/file_ops.h"
 #include "xml/byte_text.h"
 #include "xml/xml_base.h"
 #include "xml/xml_entities.h"
@@ -92,6 +93,37 @@ int QSDM_XMLBase::WriteDoc() {
     }
     const std::size_t written = std::fwrite(bytes.data(), 1, bytes.size(), file_.get());
     if (written != bytes.size() || std::fflush(file_.get()) != 0) {
+        return Result(kQsdmErrFileWrite);
+    }
+    return Result(kQsdmOk);
+}
+
+int QSDM_XMLBase::WriteDocReplacing(std::string_view fileName, bool withComment) {
+    if (fileName.empty()) {
+        DeleteAllTagItems();
+        return Result(kQsdmErrNullPointer);
+    }
+    std::string bytes;
+    bool storable = false;
+    try {
+        std::u16string text(kXmlDeclaration);
+        if (withComment) {
+            text += commentText_;
+        }
+        text += WriteDocToString();
+        storable = AppendStoredForm(text, bytes);
+    } catch (const std::bad_alloc&) {
+        document_.Edit().clear();
+        DeleteAllTagItems();
+        return Result(kQsdmErrOutOfMemory);
+    }
+    document_.Edit().clear();
+    if (!storable) {
+        return Result(kQsdmErrFileWrite);
+    }
+    try {
+        platform::ReplaceFileContents(std::string(fileName), bytes);
+    } catch (const platform::FileError&) {
         return Result(kQsdmErrFileWrite);
     }
     return Result(kQsdmOk);

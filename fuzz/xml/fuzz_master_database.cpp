@@ -7,6 +7,7 @@
 #include <string>
 
 #include "fuzz/in_memory_file.h"
+#include "fuzz/plain_text.h"
 #include "xml/byte_text.h"
 #include "xml/master_database.h"
 #include "xml/tiny_reader.h"
@@ -24,15 +25,6 @@ InMemoryFile& InputFile() {
 InMemoryFile& RewrittenFile() {
     static InMemoryFile file("fuzz-mdb-out");
     return file;
-}
-
-bool PlainText(const std::string& text) {
-    for (const char c : text) {
-        if (c < 0x20 || c > 0x7E) {
-            return false;
-        }
-    }
-    return true;
 }
 
 bool PlainEntries(const MasterDbMap& map) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/plain_text.h"
 #include "tests/xml/qsrd_test_support.h"
 #include "xml/byte_text.h"
 #include "xml/qsrd_parameter_definition.h"
@@ -22,15 +23,6 @@ struct Parameter {
     QsrdEditorDescription editor;
     QsrdParameterDefinition definition;
 };
-
-bool PlainText(const std::string& text) {
-    for (const char c : text) {
-        if (c < 0x20 || c > 0x7E) {
-            return false;
-        }
-    }
-    return true;
-}
 
 bool Plain(const Parameter& parameter) {
     const QsrdParameterDefinition& d = parameter.definition;

@@ -30,5 +30,12 @@ FlashProcedureTable BuiltInFlashProcedures() {
     table[kUpdateFpga_GH420] = QSDM_FwUpdModule::UpdateFpga_GH420;
     table[kUpdateFpga_GH425B] = QSDM_FwUpdModule::UpdateFpga_GH425B;
     table[kUpdateRfcFpga_GH425A] = QSDM_FwUpdModule::UpdateRfcFpga_GH425A;
+    // RF controller through the bootloader terminal.
+    table[kUpdateRfcViaBootloaderTerminal] = QSDM_FwUpdModule::UpdateRfcViaBootloaderTerminal;
+    // Handheld readers.
+    table[kUpdateRfc_TBJ71] = QSDM_FwUpdModule::UpdateRfc_TBJ71;
+    table[kUpdateRfc_TBJ63] = QSDM_FwUpdModule::UpdateRfc_TBJ63;
+    table[kUpdateBl_TBJ71] = QSDM_FwUpdModule::UpdateBl_TBJ71;
+    table[kUpdateWlanModule_TBJ71] = QSDM_FwUpdModule::UpdateWlanModule_TBJ71;
     return table;
 }

@@ -100,6 +100,17 @@ struct WritePlan {
     std::uint32_t pauseBeforeRepeatMs = 0;
     // Runs once a pass's activation has been accepted, before its delete.
     std::function<void()> afterActivation;
+    // After a good delete the port time-out is half the one the loader announced.
+    bool halfTimeoutAfterDelete = false;
+    // TCP/IP: a repeat after a package (or, with `repeatFailedActivation`, an activation) that
+    // got no answer first drops and re-opens the connection (RepeatReconnect).
+    bool reconnectBeforeRepeat = false;
+    // An activation that the library fails (no answer) counts as a failed pass and is
+    // repeated like one; the fifth failure ends the run with -410 and no message box.
+    bool repeatFailedActivation = false;
+    // The run ends with -411 but no message box when the passes run out after a package
+    // without answer, or when the re-connection before a repeat fails.
+    bool quietAbandonAfterLostAnswer = false;
 };
 
 // The upload of the loaders that take the image in a single pass: no delete before it, a
@@ -127,6 +138,13 @@ struct RestartWaitPlan {
     bool usbProbe = false;
     // The header ends its line and "Reboot can take up to %u seconds" follows.
     bool announceLimit = false;
+    // The header of the wait, and the prompt shown from it until the wait ends (0: none).
+    const char* header = "Waiting for reboot of Reader...";
+    int promptTemplate = 0;
+    // Shown as a step of its own after the port was closed and before the wait's header:
+    // a header, a pause and "OK" (null: none).
+    const char* closedPortStep = nullptr;
+    std::uint32_t closedPortPauseMs = 0;
 };
 
 // How the loader's write of its flash after the upload (FLASH_FN_UPDATE_FLASH) ended.
@@ -172,6 +190,20 @@ public:
     bool ResetBootloader(const char* header = "5. Step: Reset Bootloader...",
                          int replyCapacity = kFinalFrameReplyCapacity, bool sayOk = true,
                          bool loaderCodes = true);
+    // FLASH_FN_START_INTERNAL_UPDATE: the device installs the image on its own; -416 when the
+    // loader does not take it.
+    bool StartInternalUpdate(const char* header);
+
+    // --- Steps at the device (handheld readers) ------------------------------------------------
+
+    // Asks the user to press the reader's button with the prompt of `promptTemplate` unless
+    // command 0x74 finds it pressed already; polls once a second. -419 when no press is seen
+    // within 30 s, the command's own result when 0x74 fails. The prompt is gone whenever the
+    // step returns.
+    bool WaitForButtonPress(int promptTemplate);
+    // When command 0x74 answers 0x10 the reader wants a CPU reset first: command 0x63, then
+    // `pollCommand` every 10 ms until it answers 0. -416 when the reader is not back in 20 s.
+    bool WaitForCpuReset(std::uint8_t pollCommand);
 
     // --- The loader that writes its flash after the upload -----------------------------------
 
@@ -253,7 +285,9 @@ private:
     // "failed" closes the step's line; the library's text of `result` follows in the log.
     void ReportLibraryFailure(int result);
 
-    bool ActivateUpload(const ActivationRules& rules);
+    // `libraryErrorRepeats`: a library error (no answer) is reported for a repeat and leaves
+    // the outcome to the caller.
+    bool ActivateUpload(const ActivationRules& rules, bool libraryErrorRepeats);
     bool DeleteFlash(const char* header);
     // Sends `function` without data (flags and package number 0) and ends the header's line
     // with its outcome; true when the loader answered status 0. A failure restores the port
@@ -264,6 +298,12 @@ private:
     PassResult UploadPass(const WritePlan& plan);
     // The library's result of sending a package, tried as the plan says.
     int SendPackageFrame(const WritePlan& plan);
+    // Before a repeat on TCP/IP after a frame without answer: drop the connection, and
+    // re-connect within 30 s. False (outcome not yet set) when the reader does not come back.
+    bool RepeatReconnect(bool& cancelled);
+    // The end of a run whose passes ran out or whose re-connection failed: -410 when the
+    // activation never came through (`activated` false), else -411.
+    void EndRepeats(const WritePlan& plan, bool activated, bool afterLostAnswer);
     // One package, tried as the plan says; false when it failed (its text is out).
     bool SendPackage(const WritePlan& plan, std::span<const std::uint8_t> package,
                      bool morePackages);
@@ -291,6 +331,8 @@ private:
     int savedTimeoutMs_ = 0;
     std::uint32_t usbDeviceId_ = 0;
     int attempt_ = 0;
+    // The last failed frame got no answer from the reader (a library error).
+    bool lastFrameUnanswered_ = false;
     std::vector<std::uint8_t> frame_;
     std::vector<std::uint8_t> reply_;
 };

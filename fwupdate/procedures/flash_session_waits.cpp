@@ -1,9 +1,11 @@
 // The steps around the loader: its start, the re-connection after it, the wait for the
 // reader's return after the reset, the login and the closing configuration read.
+#include <memory>
 #include <string>
 
 #include "datamodel/hex_text.h"
 #include "fwupdate/fwupd_module.h"
+#include "fwupdate/fwupd_user_interface.h"
 #include "fwupdate/port_handle_kind.h"
 #include "fwupdate/procedures/configuration_read.h"
 #include "fwupdate/procedures/flash_session.h"
@@ -158,12 +160,24 @@ bool FlashSession::WaitForReaderRestart(const RestartWaitPlan& plan) {
     } else if (usb) {
         engine_.UsbCloseDevice(port);
     }
+    if (plan.closedPortStep != nullptr) {
+        Header(plan.closedPortStep);
+        if (!Pause(plan.closedPortPauseMs)) {
+            return false;
+        }
+        Line("OK");
+    }
     if (plan.announceLimit) {
-        Line("Waiting for reboot of Reader...");
+        Line(plan.header);
         Line(FormatText("Reboot can take up to %u seconds",
                         static_cast<unsigned>(plan.limitSeconds)));
     } else {
-        Header("Waiting for reboot of Reader...");
+        Header(plan.header);
+    }
+    // Shown until the wait ends, whichever way it ends.
+    std::unique_ptr<FwUpdPrompt> prompt;
+    if (plan.promptTemplate != 0) {
+        prompt = engine_.UserInterface().ShowPrompt(plan.promptTemplate);
     }
     const std::int64_t deadline = QsdmCurrentTime() + plan.limitSeconds;
     if (!Pause(plan.initialPauseMs)) {
@@ -199,6 +213,7 @@ bool FlashSession::WaitForReaderRestart(const RestartWaitPlan& plan) {
             },
             cancelled);
     }
+    prompt.reset();
     if (cancelled) {
         return false;
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "datamodel/hex_text.h"
 #include "fwupdate/fwupd_module.h"
 #include "fwupdate/port_handle_kind.h"
 #include "fwupdate/procedures/flash_session.h"
@@ -14,6 +15,12 @@ namespace {
 
 // The upload runs at most this many passes; the counter reaching it ends the run.
 constexpr int kAttemptLimit = 5;
+
+// The re-connection before a repeat: a pause for the reader to drop its side, then a
+// once-a-second connect within this limit, with this port time-out.
+constexpr std::uint32_t kRepeatReconnectPauseMs = 2000;
+constexpr int kRepeatReconnectSeconds = 30;
+constexpr int kSearchTimeoutMs = 1000;
 
 constexpr char kAbandonText[] =
     "Update process must be cancelled.\n"
@@ -88,39 +95,57 @@ bool FlashSession::WriteImage(const WritePlan& plan) {
     attempt_ = 1;
     Header(plan.activationHeader);
     for (;;) {
-        if (!ActivateUpload(plan.activation)) {
+        lastFrameUnanswered_ = false;
+        const bool activated = ActivateUpload(plan.activation, plan.repeatFailedActivation);
+        if (!activated && !(plan.repeatFailedActivation && lastFrameUnanswered_)) {
             return false;
         }
-        if (plan.afterActivation) {
-            plan.afterActivation();
-        }
-        if (plan.deleteHeader != nullptr) {
-            if (!DeleteFlash(plan.deleteHeader)) {
-                return false;
+        if (activated) {
+            if (plan.afterActivation) {
+                plan.afterActivation();
             }
-        } else {
-            engine_.readerRestartPending = false;
-        }
-        switch (UploadPass(plan)) {
-            case PassResult::kComplete:
-                if (plan.logUploadOk) {
-                    Line("OK");
-                } else {
-                    engine_.ReportProgress("OK", true, FWUPD_REPORT_PROGRESS);
+            if (plan.deleteHeader != nullptr) {
+                if (!DeleteFlash(plan.deleteHeader)) {
+                    return false;
                 }
-                return true;
-            case PassResult::kCancelled:
-                EndCancelled();
-                return false;
-            case PassResult::kFailed:
-                break;
+                if (plan.halfTimeoutAfterDelete) {
+                    SetPortTimeout(engine_.readerTimeoutMs / 2);
+                }
+            } else {
+                engine_.readerRestartPending = false;
+            }
+            switch (UploadPass(plan)) {
+                case PassResult::kComplete:
+                    if (plan.logUploadOk) {
+                        Line("OK");
+                    } else {
+                        engine_.ReportProgress("OK", true, FWUPD_REPORT_PROGRESS);
+                    }
+                    return true;
+                case PassResult::kCancelled:
+                    EndCancelled();
+                    return false;
+                case PassResult::kFailed:
+                    break;
+            }
         }
         ++attempt_;
-        if (!plan.restartUpload || attempt_ >= kAttemptLimit) {
-            AbandonUpload(plan.restartUpload || plan.abandonWithMessage);
+        const bool mayRepeat = activated ? plan.restartUpload : true;
+        if (!mayRepeat || attempt_ >= kAttemptLimit) {
+            EndRepeats(plan, activated, lastFrameUnanswered_);
             return false;
         }
         Line(FormatText("Update will be repeated for %d. time", attempt_));
+        const bool tcp = KindOfPortHandle(reader_.GetPortHandle()) == PortHandleKind::kTcp;
+        if (plan.reconnectBeforeRepeat && lastFrameUnanswered_ && tcp) {
+            bool cancelled = false;
+            if (!RepeatReconnect(cancelled)) {
+                if (!cancelled) {
+                    EndRepeats(plan, activated, true);
+                }
+                return false;
+            }
+        }
         if (plan.pauseBeforeRepeatMs > 0 && !Pause(plan.pauseBeforeRepeatMs)) {
             return false;
         }
@@ -128,7 +153,44 @@ bool FlashSession::WriteImage(const WritePlan& plan) {
     }
 }
 
-bool FlashSession::ActivateUpload(const ActivationRules& rules) {
+void FlashSession::EndRepeats(const WritePlan& plan, bool activated, bool afterLostAnswer) {
+    if (!activated) {
+        // The activation never came through: no image was touched, so no warning either.
+        Fail(FwUpdErrActivation);
+        return;
+    }
+    const bool quiet = plan.quietAbandonAfterLostAnswer && afterLostAnswer;
+    AbandonUpload(!quiet && (plan.restartUpload || plan.abandonWithMessage));
+}
+
+bool FlashSession::RepeatReconnect(bool& cancelled) {
+    cancelled = false;
+    // The new connection goes on with the time-out of the old one.
+    int before = 0;
+    const bool known = reader_.GetPortParameter("Timeout", &before) == 0;
+    reader_.Disconnect();
+    reader_.SetPortHandle(0);
+    Header("Waiting for reconnection to Reader...");
+    if (!Pause(kRepeatReconnectPauseMs)) {
+        cancelled = true;
+        return false;
+    }
+    SetPortTimeout(kSearchTimeoutMs);
+    const std::int64_t deadline = QsdmCurrentTime() + kRepeatReconnectSeconds;
+    const bool back = PollOnceASecond(
+        deadline, false, [this] { return ReconnectTcp(); }, cancelled);
+    if (cancelled) {
+        return false;
+    }
+    if (known) {
+        SetPortTimeout(before);
+    }
+    Line(back ? std::string("OK")
+              : FormatText("failed after %ds elapsed.", kRepeatReconnectSeconds));
+    return back;
+}
+
+bool FlashSession::ActivateUpload(const ActivationRules& rules, bool libraryErrorRepeats) {
     std::vector<std::uint8_t> fields(std::begin(kNoPackageFields), std::end(kNoPackageFields));
     if (rules.fields && !rules.fields(*this, fields)) {
         return false;
@@ -143,6 +205,12 @@ bool FlashSession::ActivateUpload(const ActivationRules& rules) {
         RestoreSavedTimeout();
     }
     const FlashLoaderReply reply = Reply();
+    if (result < 0 && libraryErrorRepeats) {
+        // Counted as a failed pass by the caller, which repeats it.
+        Line(FormatText("failed (error code = %d - %s)", result, reader_.ErrorTextOf(result)));
+        lastFrameUnanswered_ = true;
+        return false;
+    }
     if (result < 0) {
         ReportLibraryFailure(result);
     } else if (reply.size() < kActivationReplyMinimum) {
@@ -278,6 +346,7 @@ bool FlashSession::SendPackage(const WritePlan& plan, std::span<const std::uint8
     }
     const FlashLoaderReply reply = Reply();
     if (result <= 0) {
+        lastFrameUnanswered_ = true;
         if (plan.tryLog != TryLog::kEachTry) {
             Line(FormatText("failed (error code = %d - %s)", result, reader_.ErrorTextOf(result)));
         }
@@ -307,6 +376,14 @@ void FlashSession::AbandonUpload(bool withMessage) {
 bool FlashSession::ResetBootloader(const char* header, int replyCapacity, bool sayOk,
                                    bool loaderCodes) {
     if (!RunFrameStep(header, FLASH_FN_RESET, replyCapacity, loaderCodes, sayOk)) {
+        Fail(FwUpdErrReset);
+        return false;
+    }
+    return true;
+}
+
+bool FlashSession::StartInternalUpdate(const char* header) {
+    if (!RunFrameStep(header, FLASH_FN_START_INTERNAL_UPDATE, kFinalFrameReplyCapacity, true)) {
         Fail(FwUpdErrReset);
         return false;
     }

@@ -43,6 +43,10 @@ bool CDialog::MakeWindow(bool modal) {
 
 INT_PTR CDialog::DoModal() {
     return ui::OnUiThread([this]() -> INT_PTR {
+        // The focus goes back where it was once the dialog has ended, so that the keys work
+        // on in the window below.
+        CWnd* focusBefore = GetFocus();
+        const HWND focusHandle = focusBefore != nullptr ? focusBefore->GetSafeHwnd() : nullptr;
         if (!MakeWindow(true)) {
             return -1;
         }
@@ -76,6 +80,10 @@ INT_PTR CDialog::DoModal() {
         if (IsWindow(handle)) {
             ShowWindow(SW_HIDE);
             DestroyWindow();
+        }
+        if (CWnd* focus = CWnd::FromHandle(focusHandle);
+            focus != nullptr && IsWindow(focusHandle)) {
+            focus->SetFocus();
         }
         return result;
     });
@@ -124,6 +132,18 @@ BOOL CDialog::UpdateData(BOOL saveAndValidate) {
         return FALSE;
     }
     return TRUE;
+}
+
+void CDialog::MapDialogRect(CRect* rect) const {
+    auto* peer = ui::detail::PeerOf<ui::detail::DialogPeer>(GetSafeHwnd());
+    if (rect == nullptr || peer == nullptr) {
+        return;
+    }
+    const ui::BaseUnits& units = peer->Units();
+    rect->left = ui::DluToPixelsX(rect->left, units);
+    rect->right = ui::DluToPixelsX(rect->right, units);
+    rect->top = ui::DluToPixelsY(rect->top, units);
+    rect->bottom = ui::DluToPixelsY(rect->bottom, units);
 }
 
 void CDialog::SetDefID(UINT id) {

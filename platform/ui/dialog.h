@@ -33,6 +33,9 @@ public:
     // Moves members to the controls (FALSE) or controls to the members with checks (TRUE).
     BOOL UpdateData(BOOL saveAndValidate = TRUE);
 
+    // Dialog units to pixels with the base units of the font that the dialog shows.
+    void MapDialogRect(CRect* rect) const;
+
     void SetDefID(UINT id);
     DWORD GetDefID() const;  // 0 when the dialog has no default button
     UINT GetTemplateId() const { return templateId_; }

@@ -3,24 +3,78 @@
 #include <wx/dialog.h>
 #include <wx/font.h>
 #include <wx/panel.h>
+#include <wx/settings.h>
+
+#include <algorithm>
 
 #include <vector>
 
 #include "platform/ui/control_factory.h"
 #include "platform/ui/dialog_peer.h"
+#include "platform/ui/picture_table.h"
 #include "platform/ui/window.h"
 #include "platform/ui/window_table.h"
 
 namespace ui::detail {
 namespace {
 
-// The dialog fonts of the templates are drawn with a narrow sans-serif face, which comes
-// closest to their widths; the layout itself does not depend on it (fixed base units).
+// The templates name the original platform's dialog font at 8 points: here that is the
+// desktop's own dialog font, so that the dialogs read like every other window; other sizes
+// scale from it. The layout follows the font through its base units.
 wxFont FontOf(const TemplateFont& font) {
-    return wxFont(wxFontInfo(font.pointSize > 0 ? font.pointSize : 8)
-                      .FaceName("DejaVu Sans Condensed")
-                      .Family(wxFONTFAMILY_SWISS)
-                      .Bold(font.bold));
+    constexpr int kDialogFontPoints = 8;
+    wxFont desktop = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+    const double points = font.pointSize > 0 ? font.pointSize : kDialogFontPoints;
+    desktop.SetFractionalPointSize(desktop.GetFractionalPointSize() * points / kDialogFontPoints);
+    desktop.SetWeight(font.bold ? wxFONTWEIGHT_BOLD : wxFONTWEIGHT_NORMAL);
+    return desktop;
+}
+
+// The base units of the font that the window shows, measured as the original platform does.
+BaseUnits MeasuredBaseUnits(const wxWindow& window) {
+    const wxSize alphabet = window.GetTextExtent(kBaseUnitAlphabet);
+    return BaseUnitsFromMeasures(alphabet.x, window.GetCharHeight());
+}
+
+// Where the template plans the control. A drop-down list's planned height includes its
+// list; on the screen only the closed box counts, one field high. A picture that keeps its
+// own size has the size that the picture gives in dialog units.
+PixelRect PlannedRect(const ControlTemplate& control, const BaseUnits& units) {
+    constexpr int kClosedListHeight = 12;  // dialog units
+    DluRect rect = control.rect;
+    if (control.kind == ControlKind::ComboBox) {
+        rect.cy = std::min(rect.cy, kClosedListHeight);
+    }
+    const bool picture = control.kind == ControlKind::Bitmap || control.kind == ControlKind::Icon;
+    if (picture && (control.style & kRealSize) != 0) {
+        if (const std::optional<Picture> own = FindPicture(control.imageId)) {
+            rect.cx = own->cx;
+            rect.cy = own->cy;
+        }
+    }
+    return DluToPixels(rect, units);
+}
+
+// Whether the controls planned inside it belong to it.
+bool Frames(const ControlTemplate& control) {
+    return control.kind == ControlKind::GroupBox || control.kind == ControlKind::Frame;
+}
+
+// Whether the control shows one line, which it keeps on its neighbours' line as it grows.
+bool OnLine(const ControlTemplate& control) {
+    switch (control.kind) {
+        case ControlKind::PushButton:
+        case ControlKind::CheckBox:
+        case ControlKind::RadioButton:
+        case ControlKind::ComboBox:
+        case ControlKind::IpAddress:
+        case ControlKind::Static:
+            return true;
+        case ControlKind::Edit:
+            return (control.style & kMultiLine) == 0;
+        default:
+            return false;
+    }
 }
 
 CreatedControl CreateControl(const ControlRequest& request) {
@@ -51,14 +105,13 @@ CreatedControl CreateControl(const ControlRequest& request) {
     return CreateStaticControl(request);
 }
 
-wxWindow* MakeDialogWindow(const DialogTemplate& dialogTemplate, wxWindow* parent,
-                           const wxSize& clientSize) {
+wxWindow* MakeDialogWindow(const DialogTemplate& dialogTemplate, wxWindow* parent) {
     const std::uint32_t style = dialogTemplate.style;
     if ((style & kChild) != 0) {
         auto* panel = new wxPanel;
         panel->Hide();  // a page appears when the program shows it
         panel->Create(
-            parent, wxID_ANY, wxDefaultPosition, clientSize,
+            parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
             wxTAB_TRAVERSAL | ((style & kThinBorder) != 0 ? wxBORDER_SIMPLE : wxBORDER_NONE));
         return panel;
     }
@@ -73,31 +126,31 @@ wxWindow* MakeDialogWindow(const DialogTemplate& dialogTemplate, wxWindow* paren
         frame |= wxSTAY_ON_TOP;
     }
     wxWindow* owner = parent != nullptr ? wxGetTopLevelParent(parent) : nullptr;
-    auto* dialog = new wxDialog(owner, wxID_ANY, FromUtf8(dialogTemplate.caption),
-                                wxDefaultPosition, wxDefaultSize, frame);
-    dialog->SetClientSize(clientSize);
-    return dialog;
+    return new wxDialog(owner, wxID_ANY, FromUtf8(dialogTemplate.caption), wxDefaultPosition,
+                        wxDefaultSize, frame);
 }
 
 }  // namespace
 
 HWND BuildDialog(CWnd& dialog, const DialogTemplate& dialogTemplate, CWnd* parent, bool) {
-    const BaseUnits units = BaseUnitsOf(dialogTemplate.font);
-    const wxSize clientSize(DluToPixelsX(dialogTemplate.cx, units),
-                            DluToPixelsY(dialogTemplate.cy, units));
     WindowRecord* parentRecord = FindWindow(parent != nullptr ? parent->GetSafeHwnd() : nullptr);
     wxWindow* parentWindow = parentRecord != nullptr ? parentRecord->window : nullptr;
     const bool child = (dialogTemplate.style & kChild) != 0;
     if (child && parentWindow == nullptr) {
         return nullptr;
     }
-    wxWindow* window = MakeDialogWindow(dialogTemplate, parentWindow, clientSize);
+    wxWindow* window = MakeDialogWindow(dialogTemplate, parentWindow);
     window->SetFont(FontOf(dialogTemplate.font));
+    const BaseUnits units = MeasuredBaseUnits(*window);
+    const wxSize clientSize(DluToPixelsX(dialogTemplate.cx, units),
+                            DluToPixelsY(dialogTemplate.cy, units));
+    window->SetClientSize(clientSize);
 
     auto record = std::make_unique<WindowRecord>();
     record->window = window;
     auto peer = std::make_unique<DialogPeer>(window, (dialogTemplate.style & kSystemMenu) != 0);
     DialogPeer* dialogPeer = peer.get();
+    dialogPeer->SetPlan(units, clientSize);
     record->peer = std::move(peer);
     record->object = &dialog;
     record->parent = parentRecord != nullptr ? parentRecord->handle : nullptr;
@@ -123,8 +176,9 @@ HWND BuildDialog(CWnd& dialog, const DialogTemplate& dialogTemplate, CWnd* paren
             if ((control.kind == ControlKind::GroupBox) != (pass == 0)) {
                 continue;
             }
-            CreatedControl created = CreateControl(
-                ControlRequest{window, control, DluToPixels(control.rect, units), startsGroup});
+            const PixelRect planned = PlannedRect(control, units);
+            CreatedControl created =
+                CreateControl(ControlRequest{window, control, planned, startsGroup});
             wxWindow* controlWindow = created.peer->Window();
             if ((control.style & kDisabled) != 0) {
                 controlWindow->Disable();
@@ -150,11 +204,13 @@ HWND BuildDialog(CWnd& dialog, const DialogTemplate& dialogTemplate, CWnd* paren
             CWndAccess::Attach(*wrapper, controlHandle);
             controlPeer->Connect();
             handles[index] = controlHandle;
+            dialogPeer->PlanControl(controlHandle, planned, Frames(control), OnLine(control));
         }
     }
     FindWindow(handle)->children.insert(FindWindow(handle)->children.end(), handles.begin(),
                                         handles.end());
     dialogPeer->Connect();
+    dialogPeer->FitLayout();
     if (!child) {
         if ((dialogTemplate.style & kCentered) != 0 || parentWindow == nullptr) {
             window->Centre(wxBOTH | wxCENTRE_ON_SCREEN);

@@ -2,6 +2,10 @@
 
 #include <wx/window.h>
 
+#include <algorithm>
+#include <cctype>
+#include <vector>
+
 #include "platform/ui/controls/button_peer.h"
 #include "platform/ui/dialog_peer.h"
 #include "platform/ui/window_peer.h"
@@ -30,7 +34,104 @@ void Click(HWND dialog, int id, const WindowRecord* button) {
                     reinterpret_cast<LPARAM>(button != nullptr ? button->handle : nullptr)});
 }
 
+// Whether the window and every window around it up to its top-level window are shown.
+bool IsShownInside(const wxWindow& window) {
+    for (const wxWindow* each = &window; each != nullptr && !each->IsTopLevel();
+         each = each->GetParent()) {
+        if (!each->IsShown()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The controls of the dialog that can take a key (shown and enabled), with those of the
+// pages shown inside it, in the order of the dialog's controls.
+void CollectKeyTargets(const WindowRecord& dialog, std::vector<WindowRecord*>& targets) {
+    for (HWND child : dialog.children) {
+        WindowRecord* record = FindWindow(child);
+        if (record == nullptr || record->window == nullptr || !IsShownInside(*record->window)) {
+            continue;
+        }
+        if (dynamic_cast<DialogPeer*>(record->peer.get()) != nullptr) {
+            CollectKeyTargets(*record, targets);
+            continue;
+        }
+        if (record->window->IsEnabled()) {
+            targets.push_back(record);
+        }
+        CollectKeyTargets(*record, targets);  // a frame may hold pages
+    }
+}
+
+bool TakesFocus(const WindowRecord& record) {
+    auto* button = dynamic_cast<ButtonPeer*>(record.peer.get());
+    return button == nullptr || !button->IsControl(ControlKind::GroupBox);
+}
+
+void Activate(WindowRecord& target, const std::vector<WindowRecord*>& targets) {
+    if (auto* button = dynamic_cast<ButtonPeer*>(target.peer.get());
+        button != nullptr && !button->IsControl(ControlKind::GroupBox)) {
+        target.window->SetFocus();
+        button->UserClick();
+        return;
+    }
+    // A label or a group box: the focus goes to the next control that takes it.
+    const auto at = std::find(targets.begin(), targets.end(), &target);
+    const auto next = std::find_if(at == targets.end() ? at : at + 1, targets.end(),
+                                   [](const WindowRecord* each) { return TakesFocus(*each); });
+    if (next != targets.end()) {
+        (*next)->window->SetFocus();
+    }
+}
+
 }  // namespace
+
+char MnemonicOf(const std::string& text) {
+    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != '&') {
+            continue;
+        }
+        if (text[i + 1] == '&') {
+            ++i;  // a plain "&"
+            continue;
+        }
+        return static_cast<char>(std::toupper(static_cast<unsigned char>(text[i + 1])));
+    }
+    return 0;
+}
+
+bool HandleMnemonic(HWND dialog, char key) {
+    WindowRecord* dialogRecord = FindWindow(dialog);
+    const char wanted = static_cast<char>(std::toupper(static_cast<unsigned char>(key)));
+    if (dialogRecord == nullptr || wanted == 0) {
+        return false;
+    }
+    std::vector<WindowRecord*> targets;
+    CollectKeyTargets(*dialogRecord, targets);
+    std::vector<WindowRecord*> matching;
+    for (WindowRecord* target : targets) {
+        if (MnemonicOf(target->peer->GetText()) == wanted) {
+            matching.push_back(target);
+        }
+    }
+    if (matching.empty()) {
+        return false;
+    }
+    if (matching.size() == 1) {
+        Activate(*matching.front(), targets);
+        return true;
+    }
+    // Shared by several: the focus moves on to the next of them.
+    const wxWindow* focus = wxWindow::FindFocus();
+    auto current =
+        std::find_if(matching.begin(), matching.end(),
+                     [focus](const WindowRecord* each) { return each->window == focus; });
+    const auto next =
+        current == matching.end() || current + 1 == matching.end() ? matching.begin() : current + 1;
+    (*next)->window->SetFocus();
+    return true;
+}
 
 HWND InnermostDialogOf(HWND window) {
     for (WindowRecord* record = FindWindow(window); record != nullptr;

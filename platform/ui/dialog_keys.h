@@ -1,9 +1,16 @@
-// Escape and Enter in dialogs, as the original platform handled them: the innermost dialog
-// around the focused window takes the key. Escape clicks Cancel (command IDCANCEL; nothing
-// happens when a Cancel button exists but is disabled). Enter clicks the focused push
-// button if the focus is on one, else the dialog's default button (command IDOK when it has
-// none; nothing happens when that button is disabled). Internal; UI thread only.
+// Escape, Enter and the mnemonic keys in dialogs, as the original platform handled them: the
+// innermost dialog around the focused window takes Escape and Enter. Escape clicks Cancel
+// (command IDCANCEL; nothing happens when a Cancel button exists but is disabled). Enter
+// clicks the focused push button if the focus is on one, else the dialog's default button
+// (command IDOK when it has none; nothing happens when that button is disabled). Alt with a
+// letter or digit goes to the top-level dialog, which looks for the control whose text
+// underlines it (an "&" before it) among its own controls and those of the pages shown in
+// it: a button, check box or radio button is clicked, a label or group box passes the focus
+// to the control after it; when several controls share the key, each press moves the focus
+// to the next of them, and none is clicked. Internal; UI thread only.
 #pragma once
+
+#include <string>
 
 #include "platform/ui/win_types.h"
 
@@ -18,5 +25,12 @@ HWND InnermostDialogOf(HWND window);
 bool HandleDialogKey(HWND dialog, HWND focus, DialogKey key);
 // The same for the innermost dialog around the focus.
 bool RouteDialogKey(HWND focus, DialogKey key);
+
+// The character that the text's mnemonic underlines (upper case), or 0 when there is none;
+// "&&" stands for a plain "&".
+char MnemonicOf(const std::string& text);
+// Lets the top-level dialog handle Alt with the key (a letter or digit, any case); answers
+// true when a control had that mnemonic.
+bool HandleMnemonic(HWND dialog, char key);
 
 }  // namespace ui::detail

@@ -3,7 +3,10 @@
 #include <wx/dialog.h>
 #include <wx/window.h>
 
+#include <cctype>
+
 #include "platform/ui/dialog_keys.h"
+#include "platform/ui/window_table.h"
 
 namespace ui::detail {
 namespace {
@@ -29,9 +32,17 @@ void DialogPeer::Connect() {
     const HWND self = Self();
     window_->Bind(wxEVT_CHAR_HOOK, [self](wxKeyEvent& event) {
         const int code = event.GetKeyCode();
+        auto* peer = PeerOf<DialogPeer>(self);
+        if (peer != nullptr && peer->window_->IsTopLevel() && event.GetModifiers() == wxMOD_ALT &&
+            code > 0 && code < 128 && std::isalnum(code) != 0) {
+            if (!HandleMnemonic(self, static_cast<char>(code))) {
+                event.Skip();
+            }
+            return;
+        }
         const bool escape = code == WXK_ESCAPE;
         const bool enter = code == WXK_RETURN || code == WXK_NUMPAD_ENTER;
-        if ((!escape && !enter) || event.HasModifiers() || PeerOf<DialogPeer>(self) == nullptr) {
+        if ((!escape && !enter) || event.HasModifiers() || peer == nullptr) {
             event.Skip();
             return;
         }
@@ -57,6 +68,66 @@ void DialogPeer::Connect() {
             }
         });
     }
+}
+
+void DialogPeer::SetPlan(BaseUnits units, wxSize plannedClient) {
+    units_ = units;
+    plannedClient_ = plannedClient;
+    fitted_ = plannedClient;
+}
+
+void DialogPeer::PlanControl(HWND control, const PixelRect& planned, bool frames, bool onLine) {
+    plan_.push_back(PlannedControl{control, planned, frames, onLine});
+}
+
+void DialogPeer::FitLayout() {
+    if (fitting_) {  // a control that changes while it is placed asks again; once is enough
+        return;
+    }
+    fitting_ = true;
+    std::vector<LayoutItem> items;
+    std::vector<wxWindow*> windows;
+    for (const PlannedControl& control : plan_) {
+        WindowRecord* record = FindWindow(control.handle);
+        if (record == nullptr || record->window == nullptr) {
+            continue;
+        }
+        // A control's needs change with its content; they are asked afresh each time.
+        record->window->InvalidateBestSize();
+        const wxSize needed =
+            record->peer->ContentMinSize(wxSize(control.planned.width, control.planned.height));
+        items.push_back(
+            LayoutItem{control.planned, needed.x, needed.y, control.frames, control.onLine});
+        windows.push_back(record->window);
+    }
+    const FittedLayout fitted = ui::FitLayout(items, plannedClient_.x, plannedClient_.y);
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        const PixelRect& rect = fitted.rects[i];
+        const wxRect wanted(rect.x, rect.y, rect.width, rect.height);
+        if (windows[i]->GetRect() != wanted) {
+            windows[i]->SetSize(wanted);
+        }
+    }
+    const wxSize size(fitted.clientWidth, fitted.clientHeight);
+    const bool grew = size != fitted_;
+    fitted_ = size;
+    // The dialog grows as its content needs, and never shrinks under the user's eyes (nor
+    // below the size that the program gave a page).
+    wxSize current = window_->GetClientSize();
+    if (current.x < size.x || current.y < size.y) {
+        current.IncTo(size);
+        window_->SetClientSize(current);
+    }
+    if (!window_->IsTopLevel() && grew) {
+        // A page: the frame it lies in must hold it, and that frame's dialog must hold the
+        // frame.
+        if (WindowRecord* host = FindWindow(ParentHandle())) {
+            if (auto* hostDialog = PeerOf<DialogPeer>(host->parent)) {
+                hostDialog->FitLayout();
+            }
+        }
+    }
+    fitting_ = false;
 }
 
 std::string DialogPeer::GetText() const {

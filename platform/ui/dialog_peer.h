@@ -1,8 +1,13 @@
 // Peer of dialog windows: top-level wx dialogs for pop-up templates, panels for child
 // templates (pages placed inside another dialog). It knows the default button, routes
-// Escape and Enter, and turns the close box into Cancel. Internal; UI thread.
+// Escape, Enter and the mnemonic keys, turns the close box into Cancel, and keeps the
+// template's plan of the controls so that it can fit the layout to what the controls need
+// (layout_fit.h) whenever that grows. Internal; UI thread.
 #pragma once
 
+#include <vector>
+
+#include "platform/ui/layout_fit.h"
 #include "platform/ui/window_peer.h"
 
 namespace ui::detail {
@@ -17,9 +22,31 @@ public:
     int DefaultId() const { return defaultId_; }
     void SetDefaultId(int id) { defaultId_ = id; }
 
+    // The base units of the dialog's font, and where the template plans each control.
+    void SetPlan(BaseUnits units, wxSize plannedClient);
+    void PlanControl(HWND control, const PixelRect& planned, bool frames, bool onLine);
+    const BaseUnits& Units() const { return units_; }
+    // Places and sizes every control as FitLayout answers for what they need now, and grows
+    // the dialog to hold them: a top-level dialog its window, a page the frame it lies in.
+    void FitLayout();
+    // The client size that the fitted layout needs.
+    wxSize FittedSize() const { return fitted_; }
+
 private:
+    struct PlannedControl {
+        HWND handle;
+        PixelRect planned;
+        bool frames;
+        bool onLine;
+    };
+
     bool hasSystemMenu_;
     int defaultId_ = 0;  // 0: none, Enter means IDOK
+    BaseUnits units_;
+    wxSize plannedClient_;
+    wxSize fitted_;
+    std::vector<PlannedControl> plan_;
+    bool fitting_ = false;
 };
 
 }  // namespace ui::detail

@@ -1,27 +1,11 @@
 #include "platform/ui/dialog_template.h"
 
-#include <strings.h>
-#include <cstdlib>
+#include <algorithm>
 #include <map>
 #include <mutex>
 
 namespace ui {
 namespace {
-
-struct KnownFont {
-    const char* face;
-    int pointSize;
-    BaseUnits units;
-};
-
-// The base units that these fonts have on the screens the dialogs were laid out for
-// (96 pixels per inch).
-constexpr KnownFont kKnownFonts[] = {
-    {"MS Sans Serif", 8, {6, 13}},
-    {"Microsoft Sans Serif", 8, {6, 13}},
-    {"MS Shell Dlg", 8, {6, 13}},
-    {"System", 10, {8, 16}},
-};
 
 int MulDivRounded(int value, int numerator, int denominator) {
     const long long product = static_cast<long long>(value) * numerator;
@@ -43,14 +27,9 @@ std::map<int, DialogTemplate>& Registry() {
 
 }  // namespace
 
-BaseUnits BaseUnitsOf(const TemplateFont& font) {
-    for (const KnownFont& known : kKnownFonts) {
-        if (strcasecmp(known.face, font.face.c_str()) == 0 && known.pointSize == font.pointSize) {
-            return known.units;
-        }
-    }
-    const int size = font.pointSize > 0 ? font.pointSize : 8;
-    return BaseUnits{MulDivRounded(6, size, 8), MulDivRounded(13, size, 8)};
+BaseUnits BaseUnitsFromMeasures(int alphabetWidth, int lineHeight) {
+    constexpr int kLetters = 26;  // the alphabet is measured twice, in capitals and small
+    return BaseUnits{std::max(1, (alphabetWidth / kLetters + 1) / 2), std::max(1, lineHeight)};
 }
 
 int DluToPixelsX(int dlu, const BaseUnits& units) {
@@ -59,6 +38,10 @@ int DluToPixelsX(int dlu, const BaseUnits& units) {
 
 int DluToPixelsY(int dlu, const BaseUnits& units) {
     return MulDivRounded(dlu, units.y, 8);
+}
+
+int OriginalPixelsToPixelsX(int pixels, const BaseUnits& units) {
+    return MulDivRounded(pixels, units.x, BaseUnits{}.x);
 }
 
 PixelRect DluToPixels(const DluRect& rect, const BaseUnits& units) {

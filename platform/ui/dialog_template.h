@@ -1,9 +1,9 @@
 // Dialog templates as data: the dialog's frame, font and size, and per control its ID,
 // kind, style, text and rectangle in dialog units. A template is registered once under its
 // numeric ID and looked up when a dialog is created from it. Dialog units become pixels
-// through fixed base units of the template's font, so a layout comes out the same on every
-// machine whatever fonts are installed. The registry is guarded: register and look up from
-// any thread.
+// through the base units of the font that the dialog really shows, measured as the original
+// platform measured them, so that a layout scales with that font. The registry is guarded:
+// register and look up from any thread.
 #pragma once
 
 #include <cstdint>
@@ -113,7 +113,7 @@ struct TemplateFont {
 
 // Horizontal and vertical base units of a font: the average character width and the
 // character height in pixels. A dialog unit is a quarter of the first, an eighth of the
-// second.
+// second. The default is the original platform's dialog font at 96 pixels per inch.
 struct BaseUnits {
     int x = 6;
     int y = 13;
@@ -151,14 +151,20 @@ struct DialogTemplate {
     std::vector<ControlTemplate> controls;
 };
 
-// Base units of a template font. Known dialog fonts have fixed values; any other face is
-// scaled from the 8-point dialog font by its size.
-BaseUnits BaseUnitsOf(const TemplateFont& font);
+// Base units from a font's measures: the width in pixels of the 52 letters "A" to "Z" and "a"
+// to "z" written in a row, and the height of a line. The average width is rounded as the
+// original platform rounds it.
+BaseUnits BaseUnitsFromMeasures(int alphabetWidth, int lineHeight);
+inline constexpr char kBaseUnitAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
 
 // Dialog units to pixels, each value rounded to the nearest pixel (halves away from zero).
 int DluToPixelsX(int dlu, const BaseUnits& units);
 int DluToPixelsY(int dlu, const BaseUnits& units);
 PixelRect DluToPixels(const DluRect& rect, const BaseUnits& units);
+// A width that the program gives in pixels of the original platform's dialog font (a list
+// column's), in pixels of a dialog with these base units, so that it keeps its share of the
+// dialog.
+int OriginalPixelsToPixelsX(int pixels, const BaseUnits& units);
 
 // Registers a template under its ID, replacing an earlier one with the same ID.
 void RegisterTemplate(DialogTemplate dialogTemplate);

@@ -8,6 +8,7 @@
 #include <wx/image.h>
 #include <wx/window.h>
 
+#include <cctype>
 #include <memory>
 #include <thread>
 
@@ -16,6 +17,8 @@
 #include "platform/ui/controls/edit_peer.h"
 #include "platform/ui/controls/list_peer.h"
 #include "platform/ui/dialog_keys.h"
+#include "platform/ui/dialog_peer.h"
+#include "platform/ui/picture_render.h"
 #include "platform/ui/ui_thread.h"
 #include "platform/ui/window.h"
 #include "platform/ui/window_peer.h"
@@ -117,6 +120,34 @@ bool PressKey(CWnd& focus, Key key) {
                                                                : ui::detail::DialogKey::Enter);
 }
 
+std::vector<CWnd*> ControlsOf(CWnd& dialog) {
+    std::vector<CWnd*> controls;
+    if (const ui::detail::WindowRecord* record = ui::detail::FindWindow(dialog.GetSafeHwnd())) {
+        for (HWND child : record->children) {
+            const bool page = ui::detail::PeerOf<ui::detail::DialogPeer>(child) != nullptr;
+            if (CWnd* control = CWnd::FromHandle(child); control != nullptr && !page) {
+                controls.push_back(control);
+            }
+        }
+    }
+    return controls;
+}
+
+bool PressMnemonic(CWnd& window, char key) {
+    wxWindow* target = window.GetWxWindow();
+    wxWindow* topLevel = target != nullptr ? wxGetTopLevelParent(target) : nullptr;
+    if (topLevel == nullptr) {
+        return false;
+    }
+    wxKeyEvent event(wxEVT_CHAR_HOOK);
+    event.m_keyCode = std::toupper(static_cast<unsigned char>(key));
+    event.m_uniChar = static_cast<wxChar>(event.m_keyCode);
+    event.SetAltDown(true);
+    event.SetEventObject(topLevel);
+    topLevel->GetEventHandler()->ProcessEvent(event);
+    return !event.GetSkipped();
+}
+
 bool SaveScreenshot(CWnd& window, const std::string& pngPath) {
     wxWindow* target = window.GetWxWindow();
     if (target == nullptr || !target->IsShownOnScreen()) {
@@ -134,6 +165,18 @@ bool SaveScreenshot(CWnd& window, const std::string& pngPath) {
         }
     }
     return bitmap.ConvertToImage().SaveFile(ui::detail::FromUtf8(pngPath), wxBITMAP_TYPE_PNG);
+}
+
+RgbImage RenderPicture(int pictureId, int width, int height) {
+    const std::optional<Picture> picture = FindPicture(pictureId);
+    if (!picture) {
+        return {};
+    }
+    const wxImage image =
+        ui::detail::RenderPicture(*picture, wxSize(width, height)).ConvertToImage();
+    RgbImage rendered{image.GetWidth(), image.GetHeight(), {}};
+    rendered.rgb.assign(image.GetData(), image.GetData() + rendered.width * rendered.height * 3);
+    return rendered;
 }
 
 }  // namespace ui::testing

@@ -6,8 +6,10 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 class CWnd;
 
@@ -34,9 +36,24 @@ void RightClickItem(CWnd& list, int item);
 enum class Key { Escape, Enter };
 // A key pressed while the focus is on that window; answers true when a dialog took it.
 bool PressKey(CWnd& focus, Key key);
+// Alt with a letter or digit pressed in the window's top-level dialog, as the toolkit hands the
+// key to it; answers true when a control took it.
+bool PressMnemonic(CWnd& window, char key);
+
+// The controls of a dialog in the order of its template (labels with the common ID too).
+std::vector<CWnd*> ControlsOf(CWnd& dialog);
 
 // Saves what the screen shows of the window (its client area) as a PNG file; answers
 // false when nothing could be captured.
 bool SaveScreenshot(CWnd& window, const std::string& pngPath);
+
+// A picture of the picture table drawn at a size, as a picture control of that size shows
+// it: RGB bytes row by row; empty when there is no such picture.
+struct RgbImage {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgb;
+};
+RgbImage RenderPicture(int pictureId, int width, int height);
 
 }  // namespace ui::testing

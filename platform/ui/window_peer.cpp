@@ -2,6 +2,7 @@
 
 #include <wx/window.h>
 
+#include "platform/ui/dialog_peer.h"
 #include "platform/ui/window_table.h"
 
 namespace ui::detail {
@@ -21,6 +22,21 @@ std::string WindowPeer::GetText() const {
 
 void WindowPeer::SetText(const std::string& text) {
     window_->SetLabel(FromUtf8(text));
+    ContentChanged();
+}
+
+wxSize WindowPeer::ContentMinSize(const wxSize&) const {
+    return wxSize(0, 0);
+}
+
+void WindowPeer::ContentChanged() const {
+    const wxSize size = window_->GetSize();
+    const wxSize needed = ContentMinSize(size);
+    if (needed.x > size.x || needed.y > size.y) {
+        if (auto* dialog = PeerOf<DialogPeer>(parent_)) {
+            dialog->FitLayout();
+        }
+    }
 }
 
 void WindowPeer::NotifyCommand(UINT code) const {

@@ -3,6 +3,7 @@
 // notifications that the parent dialog's message map receives. Internal; UI thread only.
 #pragma once
 
+#include <wx/gdicmn.h>
 #include <wx/string.h>
 
 #include <string>
@@ -29,6 +30,7 @@ public:
         id_ = id;
     }
     HWND Self() const { return self_; }
+    HWND ParentHandle() const { return parent_; }
     int Id() const { return id_; }
 
     // Binds the wx window's events; called once the handles are known. Event handlers
@@ -37,7 +39,15 @@ public:
     virtual void Connect() {}
 
     virtual std::string GetText() const;
+    // Sets the text; a control whose new text needs more room than it has makes its dialog
+    // fit the layout again, so that the control grows rather than clips its text.
     virtual void SetText(const std::string& text);
+    // The least size in pixels that the toolkit needs to show the control's content; 0 for a
+    // side on which the content sets no bound. `planned` is the size that the template gives.
+    virtual wxSize ContentMinSize(const wxSize& planned) const;
+    // After a change of content: lets the dialog fit its layout again when the control has
+    // become too small for it.
+    void ContentChanged() const;
     // The kind of control the peer drives; dialogs and plain windows answer nothing.
     virtual bool IsControl(ControlKind) const { return false; }
 

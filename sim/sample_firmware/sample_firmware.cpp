@@ -1,11 +1,15 @@
 #include "sim/sample_firmware/sample_firmware.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdio>
 #include <filesystem>
+#include <optional>
 
 #include "datamodel/error_codes.h"
 #include "datamodel/program_keys.h"
 #include "datamodel/qsdm_base.h"
+#include "sim/firmware_stamp.h"
 #include "sim/sample_firmware/sample_firmware_images.h"
 #include "xml/fw_update_file.h"
 
@@ -60,6 +64,21 @@ std::optional<std::uint32_t> SimulatedRegion(std::uint32_t readerType) {
 constexpr std::uint32_t kReaderTypeWithVariants = 20;
 constexpr char kSimulatedVariant[] = "KEB";
 
+// "02.03.01" as its three numbers; nothing for a text of another form or a number above 255.
+std::optional<std::array<std::uint8_t, 3>> VersionNumbers(const std::string& text) {
+    unsigned numbers[3] = {};
+    int consumed = 0;
+    if (std::sscanf(text.c_str(), "%u.%u.%u%n", &numbers[0], &numbers[1], &numbers[2], &consumed) !=
+            3 ||
+        static_cast<std::size_t>(consumed) != text.size() ||
+        std::any_of(std::begin(numbers), std::end(numbers), [](unsigned n) { return n > 255; })) {
+        return std::nullopt;
+    }
+    return std::array<std::uint8_t, 3>{static_cast<std::uint8_t>(numbers[0]),
+                                       static_cast<std::uint8_t>(numbers[1]),
+                                       static_cast<std::uint8_t>(numbers[2])};
+}
+
 std::vector<std::uint8_t> Slice(const std::vector<std::uint8_t>& bytes, std::size_t first,
                                 std::size_t count) {
     return {bytes.begin() + static_cast<std::ptrdiff_t>(first),
@@ -88,8 +107,7 @@ int FillPart(const SampleFirmwareOptions& options, std::uint32_t controllerType,
         part.bankNumber = kSampleBank;
     }
     const ImageForm form = SampleImageForm(options.readerType, controllerType);
-    const std::vector<std::uint8_t> image =
-        SampleImageBytes(options.imageSize, options.seed * 1000003u + index);
+    const std::vector<std::uint8_t> image = SampleImage(options, index);
     if (!SampleUsesPartitions(options.readerType, controllerType)) {
         part.data = EncodeImage(form, image, SampleLoadAddress(form));
         part.checksum = QSDM_FwUpdBase::Crc16(part.data, 0xFFFF);
@@ -111,6 +129,15 @@ int FillPart(const SampleFirmwareOptions& options, std::uint32_t controllerType,
 }
 
 }  // namespace
+
+std::vector<std::uint8_t> SampleImage(const SampleFirmwareOptions& options, std::size_t partIndex) {
+    std::vector<std::uint8_t> image =
+        SampleImageBytes(options.imageSize, options.seed * 1000003u + partIndex);
+    if (const auto version = VersionNumbers(options.controllerVersion)) {
+        StampFirmwareVersion(image, *version);
+    }
+    return image;
+}
 
 std::vector<std::uint32_t> DefaultSampleControllers(std::uint32_t readerType) {
     if (readerType == 44 || readerType == 94) {

@@ -57,6 +57,10 @@ inline constexpr std::size_t kMaxSampleImageSize = 8u * 1024 * 1024;
 
 // The parts a sample file for `readerType` carries unless others are asked for.
 std::vector<std::uint32_t> DefaultSampleControllers(std::uint32_t readerType);
+// The image of the part at `partIndex` (in update order): reproducible bytes from the seed,
+// beginning with the stamp of the controller version (sim/firmware_stamp.h) as a real image
+// carries its version, so that the simulated reader reports that version after the update.
+std::vector<std::uint8_t> SampleImage(const SampleFirmwareOptions& options, std::size_t partIndex);
 // Whether the update engine takes that part in partitions.
 bool SampleUsesPartitions(std::uint32_t readerType, std::uint32_t controllerType);
 

@@ -27,6 +27,7 @@ public:
         MutableParameterNamespace().emplace(name, accessConstant);
     }
     MemoryImage& Image(int memoryId) { return *ImageOf(memoryId); }
+    using QSDM_DataBase::SetBlockCount;
     // The flag byte of `block` in `memoryId`.
     unsigned char Flags(int memoryId, int block) {
         const int blockSize = GetBlockSize(memoryId);
@@ -42,6 +43,8 @@ public:
     int SetFrameSupport(int) override { return kQsdmErrNotSupported; }
     int GetFrameSupport() override { return kQsdmErrNotSupported; }
     int SetReaderType(std::uint32_t) override { return kQsdmErrNotSupported; }
+    int LoadConfigImages(ImageDocument*) override { return kQsdmErrNotSupported; }
+    int StoreConfigImages(ImageDocument*) override { return kQsdmErrNotSupported; }
     int GetLastErrorCode() override { return kQsdmErrNotSupported; }
     int GetLastStatusByte() override { return kQsdmErrNotSupported; }
     const char* ErrorTextOf(int) override { return ""; }

@@ -28,7 +28,6 @@
 #include "sim/flash_capture.h"
 #include "sim/flash_codes.h"
 #include "sim/sample_firmware/sample_firmware.h"
-#include "sim/sample_firmware/sample_firmware_images.h"
 #include "tests/platform/temp_folder.h"
 #include "tests/sim/sim_process.h"
 #include "wizard/app/vorn_flash_wizard_app.h"
@@ -54,6 +53,17 @@ constexpr std::uint64_t kSeed = 3;
 constexpr double kClockSpeed = 10;
 constexpr auto kStepLimit = 20s;
 constexpr auto kRunLimit = 180s;
+
+sim::SampleFirmwareOptions SampleOptions() {
+    sim::SampleFirmwareOptions sample;
+    sample.readerType = kReaderType;
+    sample.imageSize = kImageSize;
+    sample.seed = kSeed;
+    // The simulated reader reports revision 1 (its SAM) on page 0x00, and runs 2.1.0.
+    sample.readerRevisions = {0, 1};
+    sample.controllerVersion = "02.03.00";
+    return sample;
+}
 
 std::vector<std::uint8_t> ReadBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -142,14 +152,8 @@ protected:
         std::filesystem::copy_file(VORN_MASTER_DATABASE,
                                    databaseFolder + "/PrimeSet_ReaderMasterDatabase.xml");
         std::filesystem::create_directory(work.File("firmware"));
-        sim::SampleFirmwareOptions sample;
-        sample.readerType = kReaderType;
-        sample.imageSize = kImageSize;
-        sample.seed = kSeed;
-        // The simulated reader reports revision 1 (its SAM) on page 0x00.
-        sample.readerRevisions = {0, 1};
         std::vector<std::string> written;
-        ASSERT_EQ(0, sim::WriteSampleFirmware(sample, work.File("firmware"), written));
+        ASSERT_EQ(0, sim::WriteSampleFirmware(SampleOptions(), work.File("firmware"), written));
         previousDirectory = std::filesystem::current_path();
         std::filesystem::current_path(work.Path());
     }
@@ -311,7 +315,7 @@ TEST_F(WizardEndToEndTest, UpdatesTheReaderOverTcpAndLeavesNoLogsBehind) {
     });
     EXPECT_EQ(0, exitCode);
     ASSERT_EQ(kImageSize, decoded.size());
-    EXPECT_EQ(sim::SampleImageBytes(kImageSize, kSeed * 1000003u), decoded);
+    EXPECT_EQ(sim::SampleImage(SampleOptions(), 0), decoded);
     EXPECT_EQ(decoded, ReadBytes(work.File("received/" + sim::CaptureFileName(sim::kTargetRfc))));
     EXPECT_NE(std::string::npos, logText.find(">> Result of Firmware Update: Update OK"))
         << logText;

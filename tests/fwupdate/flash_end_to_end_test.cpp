@@ -1,19 +1,19 @@
 // Whole updates through the engine's callback mode: a sample firmware file of the desktop and
 // module reader types, opened, checked against the simulated reader and flashed by the
 // sequencer's procedure for the type, on each port. The reader ends up with the image the file
-// holds and comes back with its new firmware.
+// holds and comes back with the firmware version that the file carries.
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
 
-#include "platform/sound.h"
 #include "sim/sample_firmware/sample_firmware.h"
-#include "sim/sample_firmware/sample_firmware_images.h"
 #include "tests/fwupdate/flash_fixture.h"
+#include "tests/fwupdate/prompting_user_interface.h"
 
 namespace {
 
@@ -27,33 +27,34 @@ constexpr std::uint8_t kSamFitted = 0x01;
 const std::vector<std::uint8_t> kSimulatedRevisions = {0, 1};
 constexpr std::size_t kImageSize = 10000;
 constexpr std::uint64_t kSeed = 7;
+// Newer than the simulated reader's 2.1.0; the reader must come back with exactly this version.
+constexpr char kFileVersion[] = "02.04.01";
+constexpr sim::FirmwareVersion kFileFirmware = {2, 4, 1};
+
+using AdaptOptions = std::function<void(sim::SampleFirmwareOptions&)>;
 
 // A sample firmware file flashed through the engine's callback mode.
 class SampleFileTest : public FlashProcedureTest {
 protected:
-    void SetUp() override {
-        FlashProcedureTest::SetUp();
-        previousTone_ = platform::SetToneHandler([](unsigned, unsigned) {});
-    }
-    void TearDown() override {
-        platform::SetToneHandler(previousTone_);
-        FlashProcedureTest::TearDown();
-    }
-
-    // The version-2 sample file of `readerType`, as `adapt` changes its options.
-    std::string SampleFile(
-        std::uint32_t readerType,
-        const std::function<void(sim::SampleFirmwareOptions&)>& adapt = nullptr) {
+    // The options of the sample file of `readerType`, as `adapt` changes them.
+    static sim::SampleFirmwareOptions SampleOptions(std::uint32_t readerType,
+                                                    const AdaptOptions& adapt = nullptr) {
         sim::SampleFirmwareOptions options;
         options.readerType = readerType;
         options.readerRevisions = kSimulatedRevisions;
         options.imageSize = kImageSize;
         options.seed = kSeed;
+        options.controllerVersion = kFileVersion;
         if (adapt) {
             adapt(options);
         }
+        return options;
+    }
+    // The version-2 sample file of `readerType`, as `adapt` changes its options.
+    std::string SampleFile(std::uint32_t readerType, const AdaptOptions& adapt = nullptr) {
         std::vector<std::string> written;
-        EXPECT_EQ(sim::WriteSampleFirmware(options, folder_.Path(), written), 0);
+        EXPECT_EQ(
+            sim::WriteSampleFirmware(SampleOptions(readerType, adapt), folder_.Path(), written), 0);
         return folder_.File("sample_type" + std::to_string(readerType) + "_v2.vorn.fw.xml");
     }
 
@@ -70,14 +71,14 @@ protected:
         ASSERT_FALSE(calls_.empty());
         EXPECT_EQ(calls_.back(), (fixture::CallbackCall{0, FWUPD_CB_DONE, 0, 0, false, ""}));
     }
-    // The image of the n-th part of a sample file (0 the first).
-    static Bytes SampleImage(std::size_t part) {
-        return sim::SampleImageBytes(kImageSize, kSeed * 1000003u + part);
+    // The image of the n-th part of a sample file (0 the first), as the decoder takes it out
+    // of the file's records.
+    static Bytes SampleImage(std::uint32_t readerType, std::size_t part,
+                             const AdaptOptions& adapt = nullptr) {
+        return sim::SampleImage(SampleOptions(readerType, adapt), part);
     }
     std::string Captured(const std::string& name) const { return folder_.Read("capture/" + name); }
     static std::string Text(const Bytes& bytes) { return {bytes.begin(), bytes.end()}; }
-
-    platform::ToneHandler previousTone_;
 };
 
 class EndToEndTest : public SampleFileTest,
@@ -91,9 +92,9 @@ TEST_P(EndToEndTest, SampleFileIsFlashedThroughTheCallbackMode) {
     const std::string file = SampleFile(readerType);
     EXPECT_EQ(Flash(file), 0) << Texts();
     ExpectDone();
-    // The sample image, as the decoder takes it out of the file's records.
-    EXPECT_EQ(simulator_->CapturedImage(sim::kTargetRfc), SampleImage(0));
-    EXPECT_TRUE(BackWithVersion({2, 2, 0})) << Texts();
+    // The sample image; the reader runs the version that the file carries.
+    EXPECT_EQ(simulator_->CapturedImage(sim::kTargetRfc), SampleImage(readerType, 0));
+    EXPECT_TRUE(BackWithVersion(kFileFirmware)) << Texts();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -112,10 +113,10 @@ struct SampleRun {
     const char* name;
     std::uint32_t readerType;
     Transport transport;
-    std::function<void(sim::SampleFirmwareOptions&)> adapt;
+    AdaptOptions adapt;
     // The capture files that must hold the file's images, in part order.
     std::vector<const char*> captures;
-    // The version the RF controller comes back with: one minor step per image it took.
+    // The version the RF controller comes back with: the one the file carries.
     std::optional<sim::FirmwareVersion> newFirmware;
 };
 
@@ -129,15 +130,14 @@ TEST_P(SampleRunTest, EveryImageOfTheFileArrivesOnce) {
     EXPECT_EQ(Flash(SampleFile(row.readerType, row.adapt)), 0) << Texts();
     ExpectDone();
     for (std::size_t part = 0; part < row.captures.size(); ++part) {
-        EXPECT_EQ(Captured(row.captures[part]), Text(SampleImage(part))) << row.captures[part];
+        EXPECT_EQ(Captured(row.captures[part]), Text(SampleImage(row.readerType, part, row.adapt)))
+            << row.captures[part];
     }
     if (row.newFirmware) {
         EXPECT_TRUE(flash_test::Eventually([&] { return simulator_->Online(); }));
         EXPECT_EQ(simulator_->Firmware(), *row.newFirmware);
     }
 }
-
-constexpr sim::FirmwareVersion kNextVersion = {2, 2, 0};
 
 const auto kSimulatedCpu = [](sim::SampleFirmwareOptions& options) {
     options.cpuInfo = sim::SampleCpuInfo{1, 16, 1, 512};
@@ -148,21 +148,21 @@ const auto kFpgaOnly = [](sim::SampleFirmwareOptions& options) {
 };
 
 const SampleRun kSampleRuns[] = {
-    {"GH425B", 43, Transport::kTcp, nullptr, {"rfc.1.bin"}, kNextVersion},
-    {"KDR14", 83, Transport::kSerial, nullptr, {"rfc.1.bin"}, kNextVersion},
-    {"KDR13", 86, Transport::kTcp, nullptr, {"rfc.1.bin"}, kNextVersion},
-    {"KDR16", 89, Transport::kUsb, nullptr, {"rfc.1.bin"}, kNextVersion},
-    {"DoorWiseHighEnd", 112, Transport::kTcp, nullptr, {"rfc.1.bin"}, kNextVersion},
-    {"YOC", 13, Transport::kSerial, nullptr, {"rfc.1.bin"}, kNextVersion},
-    {"WrisGoCompact", 140, Transport::kTcp, nullptr, {"rfc.1.bin"}, kNextVersion},
-    {"GH420", 42, Transport::kTcp, nullptr, {"rfc.1.bin"}, kNextVersion},
+    {"GH425B", 43, Transport::kTcp, nullptr, {"rfc.1.bin"}, kFileFirmware},
+    {"KDR14", 83, Transport::kSerial, nullptr, {"rfc.1.bin"}, kFileFirmware},
+    {"KDR13", 86, Transport::kTcp, nullptr, {"rfc.1.bin"}, kFileFirmware},
+    {"KDR16", 89, Transport::kUsb, nullptr, {"rfc.1.bin"}, kFileFirmware},
+    {"DoorWiseHighEnd", 112, Transport::kTcp, nullptr, {"rfc.1.bin"}, kFileFirmware},
+    {"YOC", 13, Transport::kSerial, nullptr, {"rfc.1.bin"}, kFileFirmware},
+    {"WrisGoCompact", 140, Transport::kTcp, nullptr, {"rfc.1.bin"}, kFileFirmware},
+    {"GH420", 42, Transport::kTcp, nullptr, {"rfc.1.bin"}, kFileFirmware},
     // The simulated reader's regulation is EU.
     {"GHW420",
      93,
      Transport::kSerial,
      [](sim::SampleFirmwareOptions& options) { options.region = 1; },
      {"rfc.1.bin"},
-     kNextVersion},
+     kFileFirmware},
     {"Banks",
      45,
      Transport::kTcp,
@@ -170,8 +170,8 @@ const SampleRun kSampleRuns[] = {
          options.banks = {1, 2};
      },
      {"rfc.1.bin", "rfc.2.bin"},
-     sim::FirmwareVersion{2, 3, 0}},
-    {"GHW45i", 351, Transport::kUsb, kSimulatedCpu, {"rfc.1.bin"}, kNextVersion},
+     kFileFirmware},
+    {"GHW45i", 351, Transport::kUsb, kSimulatedCpu, {"rfc.1.bin"}, kFileFirmware},
     {"SveJota",
      120,
      Transport::kTcp,
@@ -247,14 +247,103 @@ TEST_F(SampleFileTest, AccessControllerPartitionsArriveInOrder) {
     auto options = Options(44, Transport::kTcp);
     options.hardwareType = kSamFitted;
     Start(options, /*identify=*/false);
-    const std::string file = SampleFile(44, [](sim::SampleFirmwareOptions& sample) {
+    const auto adapt = [](sim::SampleFirmwareOptions& sample) {
         sample.controllers = {kFwControllerAcc};
         sample.accReset = true;
-    });
-    EXPECT_EQ(Flash(file), 0) << Texts();
+    };
+    EXPECT_EQ(Flash(SampleFile(44, adapt)), 0) << Texts();
     ExpectDone();
-    EXPECT_EQ(Captured("acc.1.bin") + Captured("acc.2.bin"), Text(SampleImage(0)));
+    EXPECT_EQ(Captured("acc.1.bin") + Captured("acc.2.bin"), Text(SampleImage(44, 0, adapt)));
     EXPECT_FALSE(Captured("acc.1.bin").empty());
 }
+
+// --- Handheld readers ---------------------------------------------------------------------------
+//
+// With a user at the device, who presses the button when a prompt asks for it: every prompt
+// that shows is closed, and the image arrives at the loader target of the part.
+
+struct HandheldFile {
+    const char* name;
+    std::uint32_t readerType;
+    Transport transport;
+    std::uint32_t controller;
+    const char* controllerVersion;
+    bool latePromptReader;
+    std::uint8_t target;
+    std::vector<std::string> prompts;
+};
+
+class HandheldFileTest : public SampleFileTest,
+                         public ::testing::WithParamInterface<HandheldFile> {};
+
+TEST_P(HandheldFileTest, SampleFileIsFlashedWithThePromptsShownAndClosed) {
+    const HandheldFile& row = GetParam();
+    sim::SimOptions options = Options(row.readerType, row.transport);
+    options.internalUpdateMs = timing_.rebootMs;
+    if (row.latePromptReader) {
+        options.bootloader[0] = 2;
+        options.bootloader[1] = 4;
+        options.flashKb = 1024;
+    }
+    Start(options, /*identify=*/false);
+    auto prompts = std::make_shared<flash_fixture::PromptRecord>();
+    engine_.mainDialog =
+        std::make_unique<flash_fixture::PromptingUserInterface>(*simulator_, prompts, true);
+    const auto adapt = [&](sim::SampleFirmwareOptions& sample) {
+        sample.controllers = {row.controller};
+        sample.controllerVersion = row.controllerVersion;
+    };
+
+    EXPECT_EQ(Flash(SampleFile(row.readerType, adapt)), 0) << Texts();
+    ExpectDone();
+    EXPECT_EQ(prompts->Events(), row.prompts);
+    EXPECT_EQ(simulator_->CapturedImage(row.target), SampleImage(row.readerType, 0, adapt));
+}
+
+const std::vector<std::string> kStartAndFinish = {"show 12023 after 0 packages", "close 12023",
+                                                  "show 12024 after 10 packages", "close 12024"};
+const std::vector<std::string> kLateStartAndFinish = {
+    "show 12023 after 10 packages", "close 12023", "show 12024 after 10 packages", "close 12024"};
+
+INSTANTIATE_TEST_SUITE_P(
+    HandheldReaders, HandheldFileTest,
+    ::testing::Values(HandheldFile{"Type62Usb",
+                                   62,
+                                   Transport::kUsb,
+                                   kFwControllerRfc,
+                                   "01.00.00",
+                                   false,
+                                   sim::kTargetRfc,
+                                   {}},
+                      HandheldFile{"Type63Serial",
+                                   63,
+                                   Transport::kSerial,
+                                   kFwControllerRfc,
+                                   "01.00.00",
+                                   false,
+                                   sim::kTargetRfc,
+                                   {"show 12011 after 0 packages", "close 12011"}},
+                      HandheldFile{"Type64Tcp", 64, Transport::kTcp, kFwControllerRfc, "01.00.00",
+                                   false, sim::kTargetRfc, kStartAndFinish},
+                      HandheldFile{"Type64LateUsb", 64, Transport::kUsb, kFwControllerRfc,
+                                   "01.00.00", true, sim::kTargetRfc, kLateStartAndFinish},
+                      // A bootloader above the reader's 1.4 is needed, so the sequencer flashes it.
+                      HandheldFile{"Type64BootloaderTcp",
+                                   64,
+                                   Transport::kTcp,
+                                   kFwControllerBootloader,
+                                   "02.00.00",
+                                   false,
+                                   sim::kTargetBootloader,
+                                   {"show 12024 after 10 packages", "close 12024"}},
+                      HandheldFile{"Type64WlanSerial",
+                                   64,
+                                   Transport::kSerial,
+                                   kFwControllerWlan,
+                                   "01.02.00",
+                                   false,
+                                   sim::kTargetWlan,
+                                   {"show 12025 after 10 packages", "close 12025"}}),
+    [](const ::testing::TestParamInfo<HandheldFile>& info) { return info.param.name; });
 
 }  // namespace

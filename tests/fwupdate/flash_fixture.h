@@ -20,6 +20,7 @@
 
 #include "fwupdate/fwupd_module.h"
 #include "platform/clock.h"
+#include "platform/sound.h"
 #include "reader/protocol_data_fields.h"
 #include "reader/qsdm_vrx_reader_module.h"
 #include "sim/simulator.h"
@@ -81,7 +82,11 @@ protected:
     static constexpr int kSerialPort = 42;
     static constexpr std::uint32_t kDeviceId = 0x00012345;
 
-    void SetUp() override { ::setenv("VORN_USB_BUS", folder_.Path().c_str(), 1); }
+    void SetUp() override {
+        ::setenv("VORN_USB_BUS", folder_.Path().c_str(), 1);
+        // The end of a run beeps; a test stays quiet.
+        previousTone_ = platform::SetToneHandler([](unsigned, unsigned) {});
+    }
     void TearDown() override {
         if (module_.GetPortType() != kPortNone) {
             module_.Disconnect();
@@ -89,6 +94,7 @@ protected:
         simulator_.reset();
         ::unsetenv(serialVariable_.c_str());
         ::unsetenv("VORN_USB_BUS");
+        platform::SetToneHandler(previousTone_);
     }
 
     sim::SimOptions Options(std::uint32_t readerType, Transport transport) {
@@ -126,7 +132,13 @@ protected:
                 connected = module_.ConnectTcp("127.0.0.1", simulator_->endpoints().tcpPort);
                 break;
             case Transport::kSerial:
-                ::setenv(serialVariable_.c_str(), options.ptyLink.c_str(), 1);
+                // The pseudo-terminal, or the network serial port when the reader serves one.
+                ::setenv(serialVariable_.c_str(),
+                         options.rfc2217 ? ("rfc2217://127.0.0.1:" +
+                                            std::to_string(simulator_->endpoints().rfc2217Port))
+                                               .c_str()
+                                         : options.ptyLink.c_str(),
+                         1);
                 connected = module_.ConnectSerial(kSerialPort);
                 break;
             case Transport::kUsb:
@@ -233,6 +245,8 @@ protected:
         std::make_shared<fixture::UserInterfaceRecord>();
 
 private:
+    platform::ToneHandler previousTone_;
+
     static void Record(void* argument, int errorCode, int kind, int current, int total,
                        const char* text) {
         auto* test = static_cast<FlashProcedureTest*>(argument);

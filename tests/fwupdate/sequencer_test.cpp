@@ -253,7 +253,9 @@ TEST(BuiltInProcedures, EveryMissingOneIsNull) {
         kUpdateRfc_DKW63, kUpdateRfc_DKW71, kUpdateRfc_DW07, kUpdateRfc_KE61, kUpdateRfc_DoorWise,
         kUpdateRfc_KDR14, kUpdateRfc_KDR13, kUpdateRfc_KDR16, kUpdateRfc_DoorWiseHighEnd,
         kUpdateRfc_YOC, kUpdateRfc_GH425B, kUpdateRfc_GH420, kUpdateRfcBanks_GH412,
-        kUpdateSveJotaBank,
+        kUpdateSveJotaBank, kUpdateRfcViaBootloaderTerminal,
+        // Handheld readers.
+        kUpdateRfc_TBJ71, kUpdateRfc_TBJ63, kUpdateBl_TBJ71, kUpdateWlanModule_TBJ71,
         // Access controller, FPGA and the combined RF-controller/FPGA image.
         kUpdateAcc, kUpdateAcc_GH425A, kUpdateAccPartitions_GH425A, kUpdateFpga_GH420,
         kUpdateFpga_GH425B, kUpdateRfcFpga_GH425A};

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -106,6 +107,9 @@ struct UserInterfaceRecord {
     std::vector<ShownReport> reports;
     std::vector<int> finishedResults;
     std::vector<std::string> messages;
+    // Yes/No questions as asked, and the answers to give in turn (No once they run out).
+    std::vector<std::string> questions;
+    std::deque<bool> answers;
     std::vector<int> prompts;
     bool destroyed = false;
 };
@@ -122,6 +126,15 @@ public:
     void PostUpdateFinished(int result) override { record_->finishedResults.push_back(result); }
     void ShowMessage(const std::string& text, const std::string&) override {
         record_->messages.push_back(text);
+    }
+    bool AskYesNo(const std::string& text, const std::string&) override {
+        record_->questions.push_back(text);
+        if (record_->answers.empty()) {
+            return false;
+        }
+        const bool yes = record_->answers.front();
+        record_->answers.pop_front();
+        return yes;
     }
     std::unique_ptr<FwUpdPrompt> ShowPrompt(int templateId) override {
         record_->prompts.push_back(templateId);

@@ -2,6 +2,7 @@
 // file and appending to it byte for byte.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <string>
 
@@ -93,10 +94,11 @@ TEST(UpdateLogHeader, SomeReaderTypesHaveFixedReaderLines) {
 TEST(UpdateLogFile, CreateTruncatesAndAppendAddsBytesAsTheyAre) {
     const TempFolder folder;
     const std::string path = folder.File("FwUpdLogFile.txt");
-    ASSERT_EQ(CreateUpdateLogFile(path, "old contents that must go"), 0);
-    ASSERT_EQ(CreateUpdateLogFile(path, "header\r\n"), 0);
-    AppendToLogFile(path, "line one\r\n");
-    AppendToLogFile(path, std::string("no end \n\0x", 10));
+    UpdateLogWriter writer;
+    ASSERT_EQ(writer.Create(path, "old contents that must go"), 0);
+    ASSERT_EQ(writer.Create(path, "header\r\n"), 0);
+    writer.Append(path, "line one\r\n");
+    writer.Append(path, std::string("no end \n\0x", 10));
     EXPECT_EQ(platform::ReadFileContents(path),
               std::string("header\r\nline one\r\nno end \n\0x", 28));
 }
@@ -104,9 +106,59 @@ TEST(UpdateLogFile, CreateTruncatesAndAppendAddsBytesAsTheyAre) {
 TEST(UpdateLogFile, MissingFolderFailsCreateAndIsIgnoredByAppend) {
     const TempFolder folder;
     const std::string path = folder.File("missing/FwUpdLogFile.txt");
-    EXPECT_EQ(CreateUpdateLogFile(path, "header"), -129);
-    AppendToLogFile(path, "text");
+    UpdateLogWriter writer;
+    EXPECT_EQ(writer.Create(path, "header"), -129);
+    writer.Append(path, "text");
     EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+// The file stays open between lines, yet a reader of the file sees every line as soon as the
+// append returns.
+TEST(UpdateLogFile, EveryLineIsInTheFileWhenAppendReturns) {
+    const TempFolder folder;
+    const std::string path = folder.File("FwUpdLogFile.txt");
+    UpdateLogWriter writer;
+    ASSERT_EQ(writer.Create(path, "header\r\n"), 0);
+    std::string expected = "header\r\n";
+    EXPECT_EQ(platform::ReadFileContents(path), expected);
+    for (int line = 1; line <= 3; ++line) {
+        const std::string text = "Upload Package " + std::to_string(line) + "...\r\n";
+        writer.Append(path, text);
+        expected += text;
+        EXPECT_EQ(platform::ReadFileContents(path), expected);
+    }
+}
+
+TEST(UpdateLogFile, ACrashOfTheWriterLosesNoLine) {
+    const TempFolder folder;
+    const std::string path = folder.File("FwUpdLogFile.txt");
+    EXPECT_EXIT(
+        {
+            UpdateLogWriter writer;
+            writer.Create(path, "header\r\n");
+            writer.Append(path, "line one\r\n");
+            writer.Append(path, "line two\r\n");
+            std::raise(SIGKILL);
+        },
+        testing::KilledBySignal(SIGKILL), "");
+    EXPECT_EQ(platform::ReadFileContents(path), "header\r\nline one\r\nline two\r\n");
+}
+
+// Lines follow the name they are given: another name, or the same name after Close and the
+// file's removal, is opened anew and lands in the file of that name.
+TEST(UpdateLogFile, LinesGoToTheFileNamedEachTime) {
+    const TempFolder folder;
+    const std::string first = folder.File("first.txt");
+    const std::string second = folder.File("second.txt");
+    UpdateLogWriter writer;
+    ASSERT_EQ(writer.Create(first, "1\r\n"), 0);
+    writer.Append(second, "to second\r\n");
+    writer.Append(first, "to first\r\n");
+    writer.Close();
+    platform::RemoveFile(second);
+    writer.Append(second, "again\r\n");
+    EXPECT_EQ(platform::ReadFileContents(first), "1\r\nto first\r\n");
+    EXPECT_EQ(platform::ReadFileContents(second), "again\r\n");
 }
 
 }  // namespace

@@ -17,7 +17,6 @@
 #include "reader/qsdm_vrx_reader_module.h"
 #include "sim/reader_profile.h"
 #include "sim/sample_firmware/sample_firmware.h"
-#include "sim/sample_firmware/sample_firmware_images.h"
 #include "sim/simulator.h"
 #include "tests/fwupdate/pseudo_terminal.h"
 #include "tests/fwupdate/recording_procedures.h"
@@ -133,7 +132,7 @@ TEST_F(UpdateRun, ASuccessfulRunFlashesTheDecodedImageAndLeavesNoLogs) {
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].procedure, kUpdateRfc_KDR14);
     // The S2 records of the file, decoded, are the image that the sample was made from.
-    EXPECT_EQ(calls[0].image, sim::SampleImageBytes(4096, 1 * 1000003u + 0));
+    EXPECT_EQ(calls[0].image, sim::SampleImage(sim::SampleFirmwareOptions{}, 0));
     EXPECT_EQ(Ends(), (std::vector<CallbackCall>{{0, FWUPD_CB_DONE, 0, 0, false, ""}}));
     EXPECT_FALSE(fs::exists(UpdateLogName()));
     EXPECT_FALSE(fs::exists(KeptProtocolLog()));

@@ -213,4 +213,36 @@ TEST(CommandLine, RefusesWhatItDoesNotUnderstand) {
     }
 }
 
+TEST(CommandLine, ReadsTheHandheldOptions) {
+    sim::CommandLine line;
+    std::string error;
+    ASSERT_TRUE(sim::ParseCommandLine(
+        {"--type", "64", "--tcp", "127.0.0.1:0", "--button-after-ms", "1500", "--bootloader", "2.4",
+         "--flash-size", "1024", "--internal-update-ms", "90000"},
+        &line, &error))
+        << error;
+    const sim::SimOptions& o = line.options;
+    EXPECT_EQ(o.buttonAfterMs, 1500);
+    EXPECT_EQ(o.bootloader[0], 2);
+    EXPECT_EQ(o.bootloader[1], 4);
+    EXPECT_EQ(o.flashKb, 1024u);
+    EXPECT_EQ(o.internalUpdateMs, 90000);
+    // Without the option nobody presses the button.
+    sim::CommandLine plain;
+    ASSERT_TRUE(sim::ParseCommandLine({"--type", "64", "--tcp", "127.0.0.1:0"}, &plain, &error));
+    EXPECT_FALSE(plain.options.buttonAfterMs.has_value());
+
+    for (const auto& bad :
+         std::vector<std::vector<std::string>>{{"--bootloader", "2.4.1"},
+                                               {"--bootloader", "2"},
+                                               {"--button-after-ms", "-1"},
+                                               {"--flash-size", "many"},
+                                               {"--internal-update-ms", "700000"}}) {
+        std::vector<std::string> arguments = {"--type", "64", "--tcp", "127.0.0.1:0"};
+        arguments.insert(arguments.end(), bad.begin(), bad.end());
+        sim::CommandLine refused;
+        EXPECT_FALSE(sim::ParseCommandLine(arguments, &refused, &error)) << bad[0] << bad[1];
+    }
+}
+
 }  // namespace

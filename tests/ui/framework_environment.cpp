@@ -1,19 +1,60 @@
 // Starts the dialog framework once for a GUI test program (on the main thread, which
-// becomes the UI thread) and ends it after the last test.
+// becomes the UI thread) and ends it after the last test. The program fails when the toolkit
+// printed a critical or warning message: each such message says that a window was given a
+// size or a state that the toolkit cannot draw.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/ui/app.h"
+#include "platform/ui/toolkit_calls.h"
 
 namespace {
+
+// Notes after each test the toolkit messages that it caused, under the test's name.
+class ToolkitProblemListener : public ::testing::EmptyTestEventListener {
+public:
+    void OnTestEnd(const ::testing::TestInfo& test) override {
+        const std::vector<std::string> problems = ui::testing::ToolkitProblems();
+        for (std::size_t i = seen_; i < problems.size(); ++i) {
+            noted_.push_back(std::string(test.test_suite_name()) + "." + test.name() + ": " +
+                             problems[i]);
+        }
+        seen_ = problems.size();
+    }
+    const std::vector<std::string>& Noted() const { return noted_; }
+
+private:
+    std::size_t seen_ = 0;
+    std::vector<std::string> noted_;
+};
 
 class FrameworkEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
+        ASSERT_TRUE(ui::testing::CatchToolkitProblems());
+        listener_ = new ToolkitProblemListener;
+        ::testing::UnitTest::GetInstance()->listeners().Append(listener_);
         static char name[] = "vorn-ui-test";
         static char* argv[] = {name, nullptr};
         ASSERT_TRUE(ui::StartFramework(1, argv)) << "no display: run the test under a display";
     }
-    void TearDown() override { ui::StopFramework(); }
+    void TearDown() override {
+        ui::StopFramework();
+        std::vector<std::string> problems = listener_->Noted();
+        const std::vector<std::string> all = ui::testing::ToolkitProblems();
+        if (all.size() > problems.size()) {  // printed outside every test
+            problems.push_back(std::to_string(all.size() - problems.size()) +
+                               " more, outside the tests; the last: " + all.back());
+        }
+        for (const std::string& problem : problems) {
+            ADD_FAILURE() << "the toolkit complained: " << problem;
+        }
+    }
+
+private:
+    ToolkitProblemListener* listener_ = nullptr;  // owned by the listener list
 };
 
 // Registered before main() runs.

@@ -10,6 +10,14 @@
 #include "platform/ui/test_hooks.h"
 #include "tests/ui/example_dialog.h"
 
+// Where a control stands in its dialog's client area, in pixels.
+inline CRect RectInDialog(CWnd& dialog, CWnd& control) {
+    CRect rect;
+    control.GetWindowRect(&rect);
+    dialog.ScreenToClient(&rect);
+    return rect;
+}
+
 class ExampleDialogTest : public ::testing::Test {
 protected:
     void SetUp() override {

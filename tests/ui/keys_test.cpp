@@ -1,4 +1,8 @@
-// Escape and Enter as the original platform handled them.
+// Escape, Enter and the mnemonic keys as the original platform handled them.
+#include <algorithm>
+#include <utility>
+
+#include "platform/ui/dialog_keys.h"
 #include "tests/ui/gui_fixture.h"
 
 namespace {
@@ -69,6 +73,53 @@ TEST_F(ExampleDialogTest, KeysInsideAPageGoToThePage) {
     EXPECT_FALSE(page.IsWindowVisible());
     EXPECT_TRUE(dialog->IsWindowVisible());
     EXPECT_TRUE(dialog->events.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Mnemonics, TheUnderlinedCharacterFollowsTheFirstSingleAmpersand) {
+    const std::pair<const char*, char> cases[] = {
+        {"&Next  >", 'N'}, {"<  &Back", 'B'}, {"&log options", 'L'}, {"Fish && &Chips", 'C'},
+        {"A && B", 0},     {"plain", 0},      {"end&", 0},           {"", 0},
+    };
+    for (const auto& [text, key] : cases) {
+        EXPECT_EQ(key, ui::detail::MnemonicOf(text)) << text;
+    }
+}
+
+TEST_F(ExampleDialogTest, AltWithAMnemonicClicksItsControlAndASharedOneOnlyMovesTheFocus) {
+    CButton& check = Item<CButton>(example::kCheck);
+    CButton& two = Item<CButton>(example::kRadioTwo);
+    CWnd& ok = Item<CWnd>(IDOK);
+    CWnd& other = Item<CWnd>(example::kOther);
+    check.SetWindowText("&Check");
+    two.SetWindowText("&Two");
+    ok.SetWindowText("&OK");
+    other.SetWindowText("&Other");
+
+    EXPECT_TRUE(ui::testing::PressMnemonic(*dialog, 'c'));
+    EXPECT_EQ(BST_CHECKED, check.GetCheck());
+    EXPECT_EQ(1, std::count(dialog->events.begin(), dialog->events.end(), "check"));
+    EXPECT_TRUE(ui::testing::PressMnemonic(*dialog, 'T'));
+    EXPECT_EQ(BST_CHECKED, two.GetCheck());
+    EXPECT_FALSE(ui::testing::PressMnemonic(*dialog, 'x'));  // no control has it
+
+    // OK and Other share "O": each press moves the focus on, and neither is clicked.
+    EXPECT_TRUE(ui::testing::PressMnemonic(*dialog, 'o'));
+    CWnd* first = CWnd::GetFocus();
+    EXPECT_TRUE(first == &ok || first == &other);
+    EXPECT_TRUE(ui::testing::PressMnemonic(*dialog, 'o'));
+    EXPECT_NE(first, CWnd::GetFocus());
+    EXPECT_TRUE(dialog->IsWindowVisible());
+    EXPECT_EQ(0, std::count(dialog->events.begin(), dialog->events.end(), "ok"));
+    EXPECT_EQ(0, std::count(dialog->events.begin(), dialog->events.end(), "other"));
+
+    // A disabled control takes no key.
+    check.EnableWindow(FALSE);
+    EXPECT_FALSE(ui::testing::PressMnemonic(*dialog, 'c'));
+    EXPECT_EQ(BST_CHECKED, check.GetCheck());
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // A screenshot of the example dialog, taken from the display: its size and where its
-// controls are drawn must match the template.
+// controls are drawn must match the dialog's layout.
 #include <wx/image.h>
 #include <wx/window.h>
 
@@ -12,6 +12,11 @@ namespace {
 
 bool IsDark(const wxImage& image, int x, int y) {
     return image.GetRed(x, y) < 60 && image.GetGreen(x, y) < 60 && image.GetBlue(x, y) < 60;
+}
+
+ui::PixelRect PlaceInDialog(CDialog& dialog, int id) {
+    const CRect rect = RectInDialog(dialog, *dialog.GetDlgItem(id));
+    return ui::PixelRect{rect.left, rect.top, rect.Width(), rect.Height()};
 }
 
 // Takes screenshots of `dialog` into `path` until one shows the pixel (x, y) dark, for as
@@ -28,9 +33,13 @@ TEST_F(ExampleDialogTest, ScreenshotHasTheTemplatesSizeAndDrawsControlsWhereItPu
     wxWindow* window = dialog->GetWxWindow();
     ASSERT_TRUE(ui::testing::PumpUntil([window] { return window->IsShownOnScreen(); }));
 
-    // The black frame 1110 at (140, 104, 50, 20) dialog units: (210, 169, 75, 33) pixels.
-    const ui::PixelRect frame = ui::DluToPixels({140, 104, 50, 20}, ui::BaseUnits{6, 13});
-    ASSERT_EQ((ui::PixelRect{210, 169, 75, 33}), frame);
+    // The black frame 1110 at (140, 104, 50, 20) dialog units.
+    CRect planned{140, 104, 190, 124};
+    dialog->MapDialogRect(&planned);
+    const ui::PixelRect frame = PlaceInDialog(*dialog, example::kFrame);
+    EXPECT_EQ(planned.Width(), frame.width);
+    EXPECT_EQ(planned.Height(), frame.height);
+
     std::filesystem::create_directories(VORN_UI_TEST_OUTPUT);
     const std::string path = std::string(VORN_UI_TEST_OUTPUT) + "/example_dialog.png";
     wxImage shot;
@@ -38,8 +47,10 @@ TEST_F(ExampleDialogTest, ScreenshotHasTheTemplatesSizeAndDrawsControlsWhereItPu
     const int right = frame.x + frame.width - 1;
     const int bottom = frame.y + frame.height - 1;
     ASSERT_TRUE(PumpUntilDrawnDark(*dialog, path, right, bottom, shot));
-    EXPECT_EQ(300, shot.GetWidth());
-    EXPECT_EQ(276, shot.GetHeight());
+    CRect client;
+    dialog->GetClientRect(&client);
+    EXPECT_EQ(client.Width(), shot.GetWidth());
+    EXPECT_EQ(client.Height(), shot.GetHeight());
     EXPECT_TRUE(IsDark(shot, frame.x, frame.y));
     EXPECT_TRUE(IsDark(shot, frame.x + frame.width / 2, frame.y));
     EXPECT_TRUE(IsDark(shot, frame.x, frame.y + frame.height / 2));
@@ -48,7 +59,7 @@ TEST_F(ExampleDialogTest, ScreenshotHasTheTemplatesSizeAndDrawsControlsWhereItPu
 
     // The OK button at (140, 7, 50, 14): its label makes its area more than one colour,
     // while the empty dialog ground beside it is plain.
-    const ui::PixelRect ok = ui::DluToPixels({140, 7, 50, 14}, ui::BaseUnits{6, 13});
+    const ui::PixelRect ok = PlaceInDialog(*dialog, IDOK);
     std::set<unsigned long> buttonColours;
     for (int x = ok.x + 2; x < ok.x + ok.width - 2; ++x) {
         for (int y = ok.y + 2; y < ok.y + ok.height - 2; ++y) {
@@ -64,7 +75,7 @@ TEST_F(ExampleDialogTest, EveryScreenshotShowsTheScreenAsItIsThen) {
         ui::testing::PumpUntil([this] { return dialog->GetWxWindow()->IsShownOnScreen(); }));
     std::filesystem::create_directories(VORN_UI_TEST_OUTPUT);
     const std::string path = std::string(VORN_UI_TEST_OUTPUT) + "/example_dialog_changed.png";
-    const ui::PixelRect frame = ui::DluToPixels({140, 104, 50, 20}, ui::BaseUnits{6, 13});
+    const ui::PixelRect frame = PlaceInDialog(*dialog, example::kFrame);
     // Each change shows in a later screenshot, however long painting takes.
     const auto frameShown = [&](bool shown) {
         return ui::testing::PumpUntil([&] {

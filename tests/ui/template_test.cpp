@@ -11,11 +11,23 @@ using ui::BaseUnits;
 using ui::DluRect;
 using ui::PixelRect;
 
-TEST(BaseUnits, KnownFontsHaveFixedUnitsOthersScale) {
-    EXPECT_EQ((BaseUnits{6, 13}), ui::BaseUnitsOf({"MS Sans Serif", 8, false}));
-    EXPECT_EQ((BaseUnits{6, 13}), ui::BaseUnitsOf({"microsoft sans serif", 8, false}));
-    EXPECT_EQ((BaseUnits{8, 16}), ui::BaseUnitsOf({"System", 10, true}));
-    EXPECT_EQ((BaseUnits{12, 26}), ui::BaseUnitsOf({"Unknown Face", 16, false}));
+TEST(BaseUnits, ComeFromTheFontsAverageLetterWidthRoundedAndItsLineHeight) {
+    struct Case {
+        int alphabetWidth;
+        int lineHeight;
+        BaseUnits units;
+    };
+    const Case cases[] = {
+        {286, 13, {6, 13}},  // the original dialog font: 5.5 pixels a letter round up
+        {311, 13, {6, 13}},  // 5.98 rounds to 6 as well
+        {338, 13, {7, 13}},  // 6.5 rounds up
+        {364, 17, {7, 17}},  // a larger desktop font
+        {0, 0, {1, 1}},      // a font that measures nothing still gives usable units
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.units, ui::BaseUnitsFromMeasures(c.alphabetWidth, c.lineHeight))
+            << c.alphabetWidth << " x " << c.lineHeight;
+    }
 }
 
 TEST(DluToPixels, ConvertsOriginAndSizeEachRoundedToNearest) {

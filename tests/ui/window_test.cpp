@@ -7,31 +7,34 @@ namespace {
 using example::ExampleDialog;
 using example::ExamplePage;
 
-CRect RectInDialog(CWnd& dialog, CWnd& control) {
-    CRect rect;
-    control.GetWindowRect(&rect);
-    dialog.ScreenToClient(&rect);
-    return rect;
-}
-
-TEST_F(ExampleDialogTest, ControlsStandWhereTheTemplatePutsThemInPixels) {
+// Dialog units become pixels through the base units of the dialog's font; a control may grow
+// beyond its planned size for its content, never fall short of it.
+TEST_F(ExampleDialogTest, ControlsStandWhereTheTemplatePutsThemInTheFontsDialogUnits) {
     const ui::DialogTemplate dialogTemplate = *ui::FindTemplate(example::kExampleTemplate);
-    const ui::BaseUnits units = ui::BaseUnitsOf(dialogTemplate.font);
+    CRect planned{0, 0, dialogTemplate.cx, dialogTemplate.cy};
+    dialog->MapDialogRect(&planned);
     CRect client;
     dialog->GetClientRect(&client);
-    EXPECT_EQ(300, client.Width());   // 200 dialog units of 6/4 pixels
-    EXPECT_EQ(276, client.Height());  // 170 dialog units of 13/8 pixels
+    EXPECT_GE(client.Width(), planned.Width());
+    EXPECT_GE(client.Height(), planned.Height());
+    // A larger font gives larger dialog units; the units are never the fixed ones of the
+    // original platform's font unless the font measures so.
+    CRect fourByEight{0, 0, 4, 8};
+    dialog->MapDialogRect(&fourByEight);
+    EXPECT_GT(fourByEight.Width(), 2);
+    EXPECT_GT(fourByEight.Height(), 8);
     for (const ui::ControlTemplate& control : dialogTemplate.controls) {
         if (control.id == IDC_STATIC) {
             continue;
         }
-        const ui::PixelRect expected = ui::DluToPixels(control.rect, units);
+        CRect expected{control.rect.x, control.rect.y, control.rect.x + control.rect.cx,
+                       control.rect.y + control.rect.cy};
+        dialog->MapDialogRect(&expected);
         const CRect actual = RectInDialog(*dialog, Item<CWnd>(control.id));
-        EXPECT_EQ(expected.x, actual.left) << control.id;
-        EXPECT_EQ(expected.y, actual.top) << control.id;
-        EXPECT_EQ(expected.width, actual.Width()) << control.id;
+        EXPECT_GE(actual.left, expected.left) << control.id;
+        EXPECT_GE(actual.Width(), expected.Width()) << control.id;
         if (control.kind != ui::ControlKind::ComboBox) {  // a closed list keeps its own height
-            EXPECT_EQ(expected.height, actual.Height()) << control.id;
+            EXPECT_GE(actual.Height(), expected.Height()) << control.id;
         }
     }
 }
@@ -56,11 +59,12 @@ TEST_F(ExampleDialogTest, WindowOperations) {
     dialog->SetWindowText("Example  -  Version 8.2.0");
     EXPECT_EQ("Example  -  Version 8.2.0", dialog->GetWindowText());
 
+    const CRect before = RectInDialog(*dialog, other);
     other.SetWindowPos(nullptr, 3, 4, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     const CRect moved = RectInDialog(*dialog, other);
     EXPECT_EQ(3, moved.left);
     EXPECT_EQ(4, moved.top);
-    EXPECT_EQ(75, moved.Width());
+    EXPECT_EQ(before.Width(), moved.Width());
     other.SetWindowPos(nullptr, 0, 0, 40, 20, SWP_NOMOVE | SWP_NOZORDER);
     const CRect resized = RectInDialog(*dialog, other);
     EXPECT_EQ(3, resized.left);

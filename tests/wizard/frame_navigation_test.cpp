@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/shell.h"
 #include "tests/wizard/wizard_fixture.h"
 #include "wizard/resources/detect_template.h"
 
@@ -174,6 +175,28 @@ TEST_F(FrameNavigationTest, ShowLogfileOpensTheWantedLogsThatExistSerialLogFirst
     EXPECT_EQ(engine->updateLogPath, calls[1].file);
     EXPECT_EQ("open", calls[1].verb);
     EXPECT_EQ(engine->portLogPath, calls[2].file);
+}
+
+TEST_F(FrameNavigationTest, ShowLogfileTellsWhichFileCouldNotBeOpenedAndWhereItLies) {
+    engine->updateLogPath = logFolder.File("FwUpdLogFile_kept.txt");
+    logFolder.Write("FwUpdLogFile_kept.txt", "log\n");
+    // A desktop without an opener.
+    const platform::ShellOpenHandler previous =
+        platform::SetShellOpenHandler([](const std::string&) { return false; });
+    ui::testing::MessageBoxScript messageBoxes;
+    RunWizard([&] {
+        Control(IDC_SHOW_LOGFILE).ShowWindow(SW_SHOW);
+        Click(IDC_SHOW_LOGFILE);
+        ClickCancel();
+    });
+    platform::SetShellOpenHandler(previous);
+    const std::vector<ui::testing::MessageBoxCall> shown = messageBoxes.Calls();
+    ASSERT_EQ(1u, shown.size());
+    EXPECT_NE(std::string::npos,
+              shown[0].text.find("\"FwUpdLogFile_kept.txt\" could not be opened"))
+        << shown[0].text;
+    const std::string folder = std::filesystem::absolute(logFolder.Path()).string();
+    EXPECT_NE(std::string::npos, shown[0].text.find(folder)) << shown[0].text;
 }
 
 TEST_F(FrameNavigationTest, TheControllerLabelsHaveSixSlotsAndNoMore) {

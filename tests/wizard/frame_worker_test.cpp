@@ -92,6 +92,26 @@ TEST_F(FrameWorkerTest, TheWorkersMessagesAndPromptsAreShownForIt) {
     EXPECT_TRUE(unknownPromptRefused);
 }
 
+TEST_F(FrameWorkerTest, TheWorkersYesNoQuestionsAreAskedWithAYesNoBox) {
+    ui::testing::MessageBoxScript boxes;
+    boxes.Answer(IDYES).Answer(IDNO);
+    std::atomic<bool> done{false};
+    std::vector<bool> answers;
+    std::thread worker([&] {
+        answers.push_back(frame->AskYesNo("Do you want to restart the update process?", "Info"));
+        answers.push_back(frame->AskYesNo("Do you really want to cancel?", "Info"));
+        done = true;
+    });
+    ASSERT_TRUE(PumpUntil([&] { return done.load(); }));
+    worker.join();
+    EXPECT_EQ((std::vector<bool>{true, false}), answers);
+    const std::vector<ui::testing::MessageBoxCall> calls = boxes.Calls();
+    ASSERT_EQ(2u, calls.size());
+    EXPECT_EQ(MB_YESNO, calls[0].type);
+    EXPECT_EQ("Info", calls[0].caption);
+    EXPECT_EQ("Do you want to restart the update process?", calls[0].text);
+}
+
 TEST(ReportHandOver, AReportNobodyConfirmsHoldsTheWorkerOnlyForItsWait) {
     example::RegisterTemplates();
     example::ExampleDialog page;

@@ -1,12 +1,14 @@
 // The log view as the Update page uses it: texts appended through its private message arrive
 // whole and in order, also when longer than one stream buffer; a range is deleted; text is
-// loaded from a source; and each append scrolls one line more than it has line feeds.
+// loaded from a source; it shows no text cursor; and each append scrolls one line more than it has
+// line feeds.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
 #include "platform/ui/test_actions.h"
+#include "platform/ui/toolkit_calls.h"
 #include "tests/ui/example_dialog.h"
 #include "wizard/frame/wizard_messages.h"
 #include "wizard/log_view/log_view.h"
@@ -45,6 +47,11 @@ TEST_F(LogViewTest, AppendsAtTheEndInOrderAndKeepsLongTextsWhole) {
     }
     Append(longText.c_str());
     EXPECT_EQ("Start of update\nno line end and more\n" + longText, view.GetWindowText());
+}
+
+TEST_F(LogViewTest, IsAViewToReadWithoutATextCursor) {
+    Append("Start of update\n");
+    EXPECT_FALSE(ui::testing::TextCursorShown(view));
 }
 
 TEST_F(LogViewTest, DeletesARangeOrEverythingAndLeavesTheViewWritable) {

@@ -31,6 +31,9 @@ public:
     void ShowMessage(const std::string& text, const std::string& caption) override {
         frame_.ShowMessage(text, caption);
     }
+    bool AskYesNo(const std::string& text, const std::string& caption) override {
+        return frame_.AskYesNo(text, caption);
+    }
     std::unique_ptr<FwUpdPrompt> ShowPrompt(int templateId) override {
         return frame_.ShowPrompt(templateId);
     }

@@ -4,9 +4,10 @@
 #include <wx/image.h>
 
 #include <filesystem>
-#include <optional>
 
 #include "tests/wizard/wizard_fixture.h"
+#include "wizard/resources/page_resources.h"
+#include "wizard/resources/welcome_template.h"
 #include "wizard/resources/wizard_pictures.h"
 
 namespace {
@@ -16,58 +17,62 @@ struct Offset {
     int y = 0;
 };
 
-bool Matches(const wxImage& shot, const ui::Image& picture, Offset at, int x, int y) {
+bool Matches(const wxImage& shot, const ui::testing::RgbImage& picture, Offset at, int x, int y) {
     const std::size_t index = (static_cast<std::size_t>(y) * picture.width + x) * 3;
     return shot.GetRed(at.x + x, at.y + y) == picture.rgb[index] &&
            shot.GetGreen(at.x + x, at.y + y) == picture.rgb[index + 1] &&
            shot.GetBlue(at.x + x, at.y + y) == picture.rgb[index + 2];
 }
 
-// Where the screenshot shows the picture pixel for pixel, if anywhere.
-std::optional<Offset> FindPicture(const wxImage& shot, const ui::Image& picture) {
-    for (int y = 0; y + picture.height <= shot.GetHeight(); ++y) {
-        for (int x = 0; x + picture.width <= shot.GetWidth(); ++x) {
-            bool all = true;
-            for (int row = 0; row < picture.height && all; ++row) {
-                for (int column = 0; column < picture.width && all; ++column) {
-                    all = Matches(shot, picture, {x, y}, column, row);
-                }
-            }
-            if (all) {
-                return Offset{x, y};
+// Whether the screenshot shows the picture pixel for pixel at that place.
+bool ShowsAt(const wxImage& shot, const ui::testing::RgbImage& picture, Offset at) {
+    if (picture.width <= 0 || at.x + picture.width > shot.GetWidth() ||
+        at.y + picture.height > shot.GetHeight()) {
+        return false;
+    }
+    for (int row = 0; row < picture.height; ++row) {
+        for (int column = 0; column < picture.width; ++column) {
+            if (!Matches(shot, picture, at, column, row)) {
+                return false;
             }
         }
     }
-    return std::nullopt;
+    return true;
 }
 
 class WelcomePageTest : public WizardFrameTest {};
 
-TEST_F(WelcomePageTest, TheScreenshotShowsTheGreetingPictureWhole) {
+TEST_F(WelcomePageTest, TheScreenshotShowsTheGreetingPictureWholeAtItsSizeInDialogUnits) {
     const std::string path = std::string(VORN_WIZARD_TEST_OUTPUT) + "/welcome_page.png";
     std::filesystem::create_directories(VORN_WIZARD_TEST_OUTPUT);
     std::filesystem::remove(path);
-    const ui::Image picture = DrawWelcomePicture();
-    ASSERT_EQ(kWelcomePictureWidth, picture.width);
-    ASSERT_EQ(kWelcomePictureHeight, picture.height);
-    std::optional<Offset> found;
+    CRect place;
+    CRect planned;
+    bool shown = false;
     RunWizard([&] {
         ASSERT_TRUE(ui::testing::PumpUntil([&] { return frame->welcomePage->IsWindowVisible(); }));
-        // Screenshots until one shows the picture, for as long as painting takes.
-        ui::testing::PumpUntil([&] {
+        CWnd* pictureWindow = frame->welcomePage->GetDlgItem(IDC_WELCOME_PICTURE);
+        ASSERT_NE(nullptr, pictureWindow);
+        pictureWindow->GetWindowRect(&place);
+        frame->ScreenToClient(&place);
+        // As large as the picture says in the page's dialog units.
+        const ui::Picture greeting = WelcomePicture();
+        planned = CRect{0, 0, greeting.cx, greeting.cy};
+        frame->welcomePage->MapDialogRect(&planned);
+        const ui::testing::RgbImage picture =
+            ui::testing::RenderPicture(IDB_WELCOME, place.Width(), place.Height());
+        // Screenshots until one shows the picture whole, for as long as painting takes.
+        shown = ui::testing::PumpUntil([&] {
             wxImage shot;
-            if (ui::testing::SaveScreenshot(*frame, path) &&
-                shot.LoadFile(path, wxBITMAP_TYPE_PNG)) {
-                found = FindPicture(shot, picture);
-            }
-            return found.has_value();
+            return ui::testing::SaveScreenshot(*frame, path) &&
+                   shot.LoadFile(path, wxBITMAP_TYPE_PNG) &&
+                   ShowsAt(shot, picture, {place.left, place.top});
         });
         ClickCancel();
     });
-    ASSERT_TRUE(found) << "the greeting picture is not in " << path;
-    // Control 1020 at (53, 21) dialog units on the page, which lies on the page area.
-    EXPECT_NEAR(88, found->x, 3);
-    EXPECT_NEAR(44, found->y, 3);
+    EXPECT_EQ(planned.Width(), place.Width());
+    EXPECT_EQ(planned.Height(), place.Height());
+    EXPECT_TRUE(shown) << "the greeting picture is not whole in " << path;
 }
 
 TEST_F(WelcomePageTest, BackToTheWelcomePageEnablesNextAgain) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "xml/base64.h"
+#include "xml/byte_text.h"
 #include "xml/xml_parser_base.h"
 
 namespace {
@@ -88,6 +89,31 @@ TEST(Base64, CharactersOutsideTheAlphabetAreNotSkippedByTheDecoderItself) {
     // Unfiltered fill changes the decoded bytes; the filter gives the exact ones.
     EXPECT_NE(Decode("TQ==", 5), Decode(Base64AlphabetOnly("TQ=="), 5));
     EXPECT_EQ(Decode(Base64AlphabetOnly("T\tQ=\n="), 7), Bytes("M"));
+}
+
+// The one-pass decoder of document texts gives what narrowing, filtering and decoding in
+// turn give: for every last-group length, with line breaks, fill and characters whose low
+// byte is a letter of the alphabet.
+TEST(Base64, LowByteDecoderMatchesNarrowFilterAndDecode) {
+    const std::u16string cases[] = {
+        u"",
+        u"T",
+        u"TW",
+        u"TWE",
+        u"TWFu",
+        u"TWFueSBoYW5kcyBtYWtlIGxpZ2h0IHdvcmsu",
+        u"TQ==",
+        u"TWE=\r\n",
+        u"\r\n TWFu\r\n eSBo\tYW5k\r\n",
+        u"\x0154\x0157Fu",  // low bytes "TW"
+        u"=TW=Fu=",
+        u"\xFFTWFu\x0100",
+    };
+    for (const std::u16string& text : cases) {
+        const std::string filtered = Base64AlphabetOnly(NarrowLowBytes(text));
+        EXPECT_EQ(Base64DecodeLowBytes(text), Decode(filtered, filtered.size() + 3))
+            << "text of " << text.size() << " characters: " << NarrowLowBytes(text);
+    }
 }
 
 }  // namespace

@@ -129,5 +129,24 @@ TEST_F(HeaderOnlyRead, LineReaderCountsRawBytesAndJumpsInAndBeyondItsBuffer) {
     EXPECT_FALSE(reader.Failed());
 }
 
+// Lines as the reader hands them out: CR LF split by the end of the 64 KiB buffer, a lone CR
+// kept, a line beyond kMaxLine cut into pieces, and a last line without its line feed.
+TEST_F(HeaderOnlyRead, LineReaderEndsLinesAcrossItsBufferAndAtTheLimit) {
+    // The CR of the second line is the buffer's last byte, its LF the next buffer's first.
+    const std::string first(64 * 1024 - 3, 'a');
+    const std::string longLine(LineReader::kMaxLine + 5, 'b');
+    const std::string text = "x\n" + first + "\r\n" + "c\rd\n" + longLine + "\r\n" + "end";
+    const FileHandle file = OpenFileHandle(WriteFile("lines.txt", text), "rb");
+    LineReader reader(file.get());
+    std::vector<std::string> lines;
+    for (std::string line; reader.ReadLine(line);) {
+        lines.push_back(line);
+    }
+    const std::vector<std::string> expected = {
+        "x\n", first + "\n", "c\rd\n", longLine.substr(0, LineReader::kMaxLine), "bbbbb\n", "end"};
+    EXPECT_EQ(lines, expected);
+    EXPECT_FALSE(reader.Failed());
+}
+
 }  // namespace
 }  // namespace fwtest

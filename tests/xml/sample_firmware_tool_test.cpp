@@ -152,10 +152,16 @@ TEST_F(SampleFirmwareOptions, SeedControllerVersionAndLargeIntelHexImages) {
     EXPECT_EQ(first.content.controllers[0].firmwareVersion, "3.1.4");
     EXPECT_EQ(RecordImageSize(first.images[0], Form::kIntelHex), 200000);
 
-    ASSERT_EQ(Run("--type 100 --controllers 5 --image-size 200000 --seed 7"), 0);
+    // The image follows from the seed and the version that it carries (stamped at its start).
+    ASSERT_EQ(Run("--type 100 --controllers 5 --image-size 200000 --seed 7 "
+                  "--controller-version 3.1.4"),
+              0);
     EXPECT_EQ(CheckFirmwareFileIndependently(path).images, first.images);
-    ASSERT_EQ(Run("--type 100 --controllers 5 --image-size 200000 --seed 8"), 0);
-    EXPECT_NE(CheckFirmwareFileIndependently(path).images, first.images);
+    for (const char* other :
+         {"--seed 8 --controller-version 3.1.4", "--seed 7 --controller-version 3.1.5"}) {
+        ASSERT_EQ(Run(std::string("--type 100 --controllers 5 --image-size 200000 ") + other), 0);
+        EXPECT_NE(CheckFirmwareFileIndependently(path).images, first.images) << other;
+    }
 }
 
 TEST_F(SampleFirmwareOptions, Version2FileNamesTheTypeHighByteAsAssembly) {

@@ -15,6 +15,7 @@
 #include "platform/ui/app.h"
 #include "reader/qsdm_vrx_reader_module.h"
 #include "wizard/app/console_progress.h"
+#include "xml/reader_files.h"
 
 class QSDM_FwUpdModule;
 
@@ -50,7 +51,8 @@ protected:
 
 private:
     std::unique_ptr<QSDM_FwUpdModule> engine;  // from its creation to the end of InitInstance
-    QSDM_VRXReaderModule reader;               // the one reader object of the process
+    // The one reader object of the process, with the reader configuration and profile files.
+    QSDM_VRXReaderModule reader{XmlReaderFileKinds()};
     int exitCode = 0;
     int startMode = 0;
     std::string firmwareFile;  // the start operation's firmware path; the wizard mode has none

@@ -80,6 +80,14 @@ BOOL QSDM_FwUpdMainDialog::OnInitDialog() {
         !CreatePage(*updatePage, IDD_FWUPD_PROCESS_UPDATE, *pageArea)) {
         return FALSE;
     }
+    // The area has grown to hold the largest page; every page fills it.
+    for (QSDM_FwUpdBaseDialog* page : {static_cast<QSDM_FwUpdBaseDialog*>(welcomePage.get()),
+                                       static_cast<QSDM_FwUpdBaseDialog*>(detectPage.get()),
+                                       static_cast<QSDM_FwUpdBaseDialog*>(selectFilePage.get()),
+                                       static_cast<QSDM_FwUpdBaseDialog*>(summaryPage.get()),
+                                       static_cast<QSDM_FwUpdBaseDialog*>(updatePage.get())}) {
+        FitPageToArea(*page, *pageArea);
+    }
 
     engine->GetSettings(g_ConnectionSettings);
     welcomePage->ShowWindow(SW_SHOW);
@@ -91,20 +99,21 @@ BOOL QSDM_FwUpdMainDialog::OnInitDialog() {
     currentPage = welcomePage.get();
     step = WizardStep::Welcome;
     EnableNextButton(TRUE);
+    FocusDefaultButton();
     return TRUE;
 }
 
 bool QSDM_FwUpdMainDialog::CreatePage(QSDM_FwUpdBaseDialog& page, UINT templateId, CWnd& pageArea) {
-    if (!page.Create(templateId, &pageArea)) {
-        return false;
-    }
+    return page.Create(templateId, &pageArea) != FALSE;
+}
+
+void QSDM_FwUpdMainDialog::FitPageToArea(QSDM_FwUpdBaseDialog& page, CWnd& pageArea) {
     // Only the area's size counts; the frame is not on the screen yet.
     CRect area;
     pageArea.GetClientRect(&area);
     // A little larger than the area, so that the page's own border lies under the area's.
     page.SetWindowPos(nullptr, -1, -1, area.Width() + 3, area.Height() + 3,
                       SWP_NOZORDER | SWP_NOACTIVATE);
-    return true;
 }
 
 QSDM_FwUpdBaseDialog* QSDM_FwUpdMainDialog::PageOf(WizardStep pageStep) const {
@@ -153,6 +162,26 @@ void QSDM_FwUpdMainDialog::ChangePage(WizardStep next) {
     }
     currentPage->ShowWindow(SW_SHOW);
     currentPage->OnActivatePage();
+    FocusDefaultButton();
+}
+
+void QSDM_FwUpdMainDialog::FocusDefaultButton() {
+    // Enter and the keyboard act on the page that has just become current: the focus goes to
+    // the page's default button, else to the wizard's own (Next), else into the page. Without
+    // this it would stay on a control of the page just hidden, where no key reaches anything.
+    const auto usable = [](CWnd* button) {
+        return button != nullptr && button->IsWindowVisible() && button->IsWindowEnabled();
+    };
+    const DWORD pageDefault = currentPage->GetDefID();
+    CWnd* pageButton =
+        pageDefault != 0 ? currentPage->GetDlgItem(static_cast<int>(pageDefault)) : nullptr;
+    if (usable(pageButton)) {
+        pageButton->SetFocus();
+    } else if (CWnd* next = GetDlgItem(static_cast<int>(GetDefID())); usable(next)) {
+        next->SetFocus();
+    } else {
+        currentPage->SetFocus();
+    }
 }
 
 void QSDM_FwUpdMainDialog::ArrangeButtonsForCurrentPage() {

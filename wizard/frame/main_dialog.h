@@ -83,6 +83,7 @@ public:
     void SendProgressToPage(const char* text, int kind) override;
     void PostUpdateFinished(int result) override;
     void ShowMessage(const std::string& text, const std::string& caption) override;
+    bool AskYesNo(const std::string& text, const std::string& caption) override;
     std::unique_ptr<FwUpdPrompt> ShowPrompt(int templateId) override;
     void Beep(unsigned frequencyHz, unsigned durationMilliseconds) override;
 
@@ -110,8 +111,12 @@ public:
     QSRD_XmlParser_ReaderMasterDatabase masterDatabase;
 
 private:
-    // Makes the page's window on the page area and places it there; false when it cannot.
+    // Makes the page's window on the page area (which grows to hold it); false when it cannot.
     bool CreatePage(QSDM_FwUpdBaseDialog& page, UINT templateId, CWnd& pageArea);
+    // Places the page over the whole page area.
+    static void FitPageToArea(QSDM_FwUpdBaseDialog& page, CWnd& pageArea);
+    // Puts the focus where Enter and the keys should act on the current page.
+    void FocusDefaultButton();
     QSDM_FwUpdBaseDialog* PageOf(WizardStep step) const;
     // Shows the page of `next` in place of the current one and tells it so.
     void ChangePage(WizardStep next);

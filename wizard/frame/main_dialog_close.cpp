@@ -1,5 +1,7 @@
 // The wizard frame: closing (Cancel and Finish, Escape, the destroy handling and the
 // teardown), and "Show Logfile".
+#include <filesystem>
+
 #include "fwupdate/fwupd_module.h"
 #include "fwupdate/port_handle_kind.h"
 #include "platform/clock.h"
@@ -23,6 +25,18 @@ constexpr std::uint32_t kWorkerStopMilliseconds = 3000;
 // How often a closing wizard looks whether the update worker has ended.
 constexpr UINT_PTR kWorkerEndTimer = 1;
 constexpr UINT kWorkerEndPollMilliseconds = 50;
+// The shell answers a value above this when it opened the file.
+constexpr INT_PTR kShellSucceeded = 32;
+
+// What the user reads when the desktop could not open a log: which file, and where it lies,
+// so that it can be opened by other means.
+std::string LogfileNotOpenedText(const std::string& path) {
+    const std::filesystem::path file = std::filesystem::absolute(path);
+    return "The log file \"" + file.filename().string() +
+           "\" could not be opened: no program to show it was found.\n\nThe file lies in the "
+           "folder\n" +
+           file.parent_path().string();
+}
 
 }  // namespace
 
@@ -133,8 +147,9 @@ void QSDM_FwUpdMainDialog::OnShowLogfile() {
     // A log whose file is gone (deleted, never written, or not moved to its kept name) is
     // left out rather than handed to the shell.
     const auto open = [this](const std::string& path) {
-        if (platform::IsExistingFile(path)) {
-            ShellExecute(GetSafeHwnd(), "open", path, {}, {}, SW_SHOWNORMAL);
+        if (platform::IsExistingFile(path) &&
+            ShellExecute(GetSafeHwnd(), "open", path, {}, {}, SW_SHOWNORMAL) <= kShellSucceeded) {
+            MessageBox(LogfileNotOpenedText(path), nullptr, MB_OK | MB_ICONEXCLAMATION);
         }
     };
     if (g_ConnectionSettings.portLogWanted && !engine->portLogPath.empty()) {

@@ -1,5 +1,5 @@
 // The wizard frame as the update worker's screen: reports for the Update page, the end of a
-// run, message boxes, prompts and tones.
+// run, message boxes, Yes/No questions, prompts and tones.
 #include "fwupdate/fwupd_constants.h"
 #include "fwupdate/fwupd_module.h"
 #include "platform/sound.h"
@@ -29,6 +29,12 @@ void QSDM_FwUpdMainDialog::PostUpdateFinished(int result) {
 
 void QSDM_FwUpdMainDialog::ShowMessage(const std::string& text, const std::string& caption) {
     ::MessageBox(nullptr, text, caption.empty() ? nullptr : caption.c_str(), MB_OK);
+}
+
+bool QSDM_FwUpdMainDialog::AskYesNo(const std::string& text, const std::string& caption) {
+    // MessageBox shows the box on the UI thread and blocks the worker until it is answered.
+    return ::MessageBox(nullptr, text, caption.empty() ? nullptr : caption.c_str(), MB_YESNO) ==
+           IDYES;
 }
 
 std::unique_ptr<FwUpdPrompt> QSDM_FwUpdMainDialog::ShowPrompt(int templateId) {

@@ -1,131 +1,121 @@
 #include "wizard/resources/wizard_pictures.h"
 
-#include <algorithm>
-#include <cmath>
-#include <numbers>
-
-#include "wizard/resources/bitmap_font.h"
 #include "wizard/resources/page_resources.h"
-#include "wizard/resources/raster.h"
 
 namespace {
 
-constexpr Rgb kWhite{255, 255, 255};
-constexpr Rgb kNavy{20, 52, 112};
-constexpr Rgb kBlue{46, 110, 190};
-constexpr Rgb kSlate{80, 96, 120};
-constexpr Rgb kText{64, 64, 64};
-constexpr Rgb kRule{170, 196, 228};
-constexpr Rgb kChip{58, 64, 72};
-constexpr Rgb kPin{150, 156, 164};
+using ui::Canvas;
+using ui::Colour;
 
-double Clamp01(double value) {
-    return std::clamp(value, 0.0, 1.0);
-}
+constexpr Colour kWhite{255, 255, 255};
+constexpr Colour kNavy{20, 52, 112};
+constexpr Colour kBlue{46, 110, 190};
+constexpr Colour kSlate{80, 96, 120};
+constexpr Colour kText{64, 64, 64};
+constexpr Colour kRule{170, 196, 228};
+constexpr Colour kChip{58, 64, 72};
+constexpr Colour kPin{150, 156, 164};
 
-// A filled circle with a smooth edge.
-void DrawDisc(Raster& raster, double cx, double cy, double radius, Rgb colour) {
-    for (int y = static_cast<int>(cy - radius) - 1; y <= static_cast<int>(cy + radius) + 1; ++y) {
-        for (int x = static_cast<int>(cx - radius) - 1; x <= static_cast<int>(cx + radius) + 1;
-             ++x) {
-            const double distance = std::hypot(x + 0.5 - cx, y + 0.5 - cy);
-            raster.Blend(x, y, colour, Clamp01(radius + 0.5 - distance));
-        }
-    }
-}
-
-// An arc of a ring around (cx, cy) between two angles in degrees (0 points right, counted
-// anticlockwise), with smooth edges: the radio waves of the logo and the reader icon.
-void DrawArc(Raster& raster, double cx, double cy, double radius, double thickness,
-             double fromDegrees, double toDegrees, Rgb colour) {
-    const double outer = radius + thickness;
-    for (int y = static_cast<int>(cy - outer) - 1; y <= static_cast<int>(cy + outer) + 1; ++y) {
-        for (int x = static_cast<int>(cx - outer) - 1; x <= static_cast<int>(cx + outer) + 1; ++x) {
-            const double dx = x + 0.5 - cx;
-            const double dy = cy - (y + 0.5);
-            const double degrees = std::atan2(dy, dx) * 180.0 / std::numbers::pi;
-            if (degrees < fromDegrees || degrees > toDegrees) {
-                continue;
-            }
-            const double distance = std::hypot(dx, dy);
-            const double coverage = Clamp01(thickness / 2 + 0.5 - std::abs(distance - radius));
-            raster.Blend(x, y, colour, coverage);
-        }
-    }
-}
+// The greeting is drawn on 478 x 255 units, the icons on 32 x 32.
+constexpr double kWelcomeWidth = 478;
+constexpr double kWelcomeHeight = 255;
+constexpr double kIconSize = 32;
 
 // The radio-wave mark of the logo: a dot sending three waves to the right.
-void DrawWaveMark(Raster& raster, double cx, double cy, double scale, Rgb dot, Rgb waves) {
-    DrawDisc(raster, cx, cy, 3.5 * scale, dot);
+void DrawWaveMark(Canvas& canvas, double cx, double cy, double scale) {
+    canvas.FillCircle(cx, cy, 3.5 * scale, kNavy);
     for (int wave = 1; wave <= 3; ++wave) {
-        DrawArc(raster, cx, cy, (3.5 + 6.5 * wave) * scale, 2.6 * scale, -48, 48, waves);
+        canvas.StrokeArc(cx, cy, (3.5 + 6.5 * wave) * scale, 2.6 * scale, -48, 48, kBlue);
     }
 }
 
-// A white tile with a light border, on which each page icon is drawn.
-Raster IconTile() {
-    Raster tile(kPageIconSize, kPageIconSize, kWhite);
-    tile.FillRect(0, 0, kPageIconSize, 1, kRule);
-    tile.FillRect(0, kPageIconSize - 1, kPageIconSize, 1, kRule);
-    tile.FillRect(0, 0, 1, kPageIconSize, kRule);
-    tile.FillRect(kPageIconSize - 1, 0, 1, kPageIconSize, kRule);
-    return tile;
+// The light border of a page icon's tile.
+void DrawIconTile(Canvas& canvas) {
+    canvas.FillRect(0, 0, kIconSize, 1, kRule);
+    canvas.FillRect(0, kIconSize - 1, kIconSize, 1, kRule);
+    canvas.FillRect(0, 0, 1, kIconSize, kRule);
+    canvas.FillRect(kIconSize - 1, 0, 1, kIconSize, kRule);
+}
+
+void DrawWelcome(Canvas& canvas) {
+    constexpr double kMargin = 24;
+    constexpr double kLine = 19;  // text size of the greeting's lines
+    canvas.Text(kMargin, 16, "Welcome to the", kLine, kSlate);
+    canvas.Text(kMargin, 40, "VORN Firmware Update Assistant", kLine, kNavy, true);
+    canvas.FillRect(kMargin, 70, kWelcomeWidth - 2 * kMargin, 2, kRule);
+
+    canvas.Text(kMargin, 84, "Please follow the instructions", kLine, kText);
+    canvas.Text(kMargin, 106, "to load a new firmware", kLine, kText);
+    canvas.Text(kMargin, 128, "into your reader.", kLine, kText);
+
+    // The logo at the bottom: the wave mark, the name and what the name stands for.
+    canvas.FillRect(kMargin, 182, kWelcomeWidth - 2 * kMargin, 1, kRule);
+    DrawWaveMark(canvas, kMargin + 6, 216, 1.0);
+    constexpr double kNameX = kMargin + 44;
+    constexpr double kNameSize = 38;
+    canvas.Text(kNameX, 194, "VORN", kNameSize, kNavy, true);
+    canvas.Text(kNameX + canvas.TextWidth("VORN", kNameSize, true) + 8, 212, "RFID READERS", kLine,
+                kBlue);
+}
+
+void DrawReader(Canvas& canvas) {
+    DrawIconTile(canvas);
+    canvas.FillRect(5, 9, 13, 19, kNavy);  // the reader
+    canvas.FillRect(7, 11, 9, 6, kRule);   // its display
+    for (int row = 0; row < 2; ++row) {
+        for (int column = 0; column < 3; ++column) {
+            canvas.FillRect(7 + 3 * column, 20 + 3 * row, 2, 2, kWhite);  // its keys
+        }
+    }
+    for (int wave = 0; wave < 3; ++wave) {
+        canvas.StrokeArc(17, 12, 5.0 + 4.0 * wave, 1.8, 5, 85, kBlue);
+    }
+}
+
+void DrawChip(Canvas& canvas) {
+    DrawIconTile(canvas);
+    for (int pin = 0; pin < 4; ++pin) {
+        const double offset = 10 + 3 * pin;
+        canvas.FillRect(offset, 5, 2, 4, kPin);   // top
+        canvas.FillRect(offset, 23, 2, 4, kPin);  // bottom
+        canvas.FillRect(5, offset, 4, 2, kPin);   // left
+        canvas.FillRect(23, offset, 4, 2, kPin);  // right
+    }
+    canvas.FillRect(9, 9, 14, 14, kChip);
+    constexpr double kLabelSize = 8;
+    const double labelWidth = canvas.TextWidth("FW", kLabelSize, true);
+    canvas.Text(16 - labelWidth / 2, 16 - kLabelSize * 0.6, "FW", kLabelSize, kWhite, true);
+}
+
+// A picture of `width` x `height` drawing units, sized in dialog units as the original
+// platform's dialog font (6 x 13 pixels a base unit) showed its pixels.
+ui::Picture PictureOf(double width, double height, void (*draw)(Canvas&)) {
+    ui::Picture picture;
+    picture.cx = static_cast<int>(width * 4 / 6 + 0.5);
+    picture.cy = static_cast<int>(height * 8 / 13 + 0.5);
+    picture.width = width;
+    picture.height = height;
+    picture.ground = kWhite;
+    picture.draw = draw;
+    return picture;
 }
 
 }  // namespace
 
-ui::Image DrawWelcomePicture() {
-    Raster picture(kWelcomePictureWidth, kWelcomePictureHeight, kWhite);
-    constexpr int kMargin = 24;
-
-    picture.DrawText(kMargin, 22, "Welcome to the", 2, kSlate);
-    picture.DrawText(kMargin, 44, "VORN Firmware Update Assistant", 2, kNavy, true);
-    picture.FillRect(kMargin, 70, kWelcomePictureWidth - 2 * kMargin, 2, kRule);
-
-    picture.DrawText(kMargin, 88, "Please follow the instructions", 2, kText);
-    picture.DrawText(kMargin, 108, "to load a new firmware", 2, kText);
-    picture.DrawText(kMargin, 128, "into your reader.", 2, kText);
-
-    // The logo at the bottom: the wave mark, the name and what the name stands for.
-    picture.FillRect(kMargin, 182, kWelcomePictureWidth - 2 * kMargin, 1, kRule);
-    DrawWaveMark(picture, kMargin + 6, 216, 1.0, kNavy, kBlue);
-    const int nameX = kMargin + 44;
-    picture.DrawText(nameX, 202, "VORN", 4, kNavy, true);
-    picture.DrawText(nameX + TextWidth("VORN", 4) + 6, 216, "RFID READERS", 2, kBlue);
-    return picture.ToImage();
+ui::Picture WelcomePicture() {
+    return PictureOf(kWelcomeWidth, kWelcomeHeight, DrawWelcome);
 }
 
-ui::Image DrawPageIconTop() {
-    Raster icon = IconTile();
-    icon.FillRect(5, 9, 13, 19, kNavy);  // the reader
-    icon.FillRect(7, 11, 9, 6, kRule);   // its display
-    for (int row = 0; row < 2; ++row) {
-        for (int column = 0; column < 3; ++column) {
-            icon.FillRect(7 + 3 * column, 20 + 3 * row, 2, 2, kWhite);  // its keys
-        }
-    }
-    for (int wave = 0; wave < 3; ++wave) {
-        DrawArc(icon, 17, 12, 5.0 + 4.0 * wave, 1.8, 5, 85, kBlue);
-    }
-    return icon.ToImage();
+ui::Picture PageIconTop() {
+    return PictureOf(kIconSize, kIconSize, DrawReader);
 }
 
-ui::Image DrawPageIconBottom() {
-    Raster icon = IconTile();
-    for (int pin = 0; pin < 4; ++pin) {
-        const int offset = 10 + 3 * pin;
-        icon.FillRect(offset, 5, 2, 4, kPin);   // top
-        icon.FillRect(offset, 23, 2, 4, kPin);  // bottom
-        icon.FillRect(5, offset, 4, 2, kPin);   // left
-        icon.FillRect(23, offset, 4, 2, kPin);  // right
-    }
-    icon.FillRect(9, 9, 14, 14, kChip);
-    icon.DrawText(10, 13, "FW", 1, kWhite);
-    return icon.ToImage();
+ui::Picture PageIconBottom() {
+    return PictureOf(kIconSize, kIconSize, DrawChip);
 }
 
 void RegisterWizardPictures() {
-    ui::SetImage(IDB_WELCOME, DrawWelcomePicture());
-    ui::SetImage(IDI_PAGE_TOP, DrawPageIconTop());
-    ui::SetImage(IDI_PAGE_BOTTOM, DrawPageIconBottom());
+    ui::SetPicture(IDB_WELCOME, WelcomePicture());
+    ui::SetPicture(IDI_PAGE_TOP, PageIconTop());
+    ui::SetPicture(IDI_PAGE_BOTTOM, PageIconBottom());
 }

@@ -60,6 +60,12 @@ void ButtonPeer::SetCheck(int check) {
     }
 }
 
+wxSize ButtonPeer::ContentMinSize(const wxSize&) const {
+    const wxSize best = window_->GetBestSize();
+    // A group box's label sets its width; its height is that of what it frames.
+    return kind_ == ControlKind::GroupBox ? wxSize(best.x, 0) : best;
+}
+
 void ButtonPeer::UserClick() {
     if (!window_->IsEnabled() || !window_->IsShown()) {
         return;

@@ -10,6 +10,7 @@ public:
     ButtonPeer(wxWindow* window, ControlKind kind);
     void Connect() override;
     bool IsControl(ControlKind kind) const override { return kind == kind_; }
+    wxSize ContentMinSize(const wxSize& planned) const override;
 
     int GetCheck() const;
     void SetCheck(int check);

@@ -70,19 +70,21 @@ bool InRange(const wxChoice* choice, int index) {
 }  // namespace
 
 int CComboBox::AddString(const std::string& text) {
-    wxChoice* choice = ChoiceOf(GetSafeHwnd());
-    return choice != nullptr ? choice->Append(ui::detail::FromUtf8(text)) : CB_ERR;
+    return InsertString(-1, text);
 }
 
 int CComboBox::InsertString(int index, const std::string& text) {
-    wxChoice* choice = ChoiceOf(GetSafeHwnd());
-    if (choice == nullptr) {
+    auto* peer = ui::detail::PeerOf<ui::detail::ComboBoxPeer>(GetSafeHwnd());
+    if (peer == nullptr) {
         return CB_ERR;
     }
-    if (index < 0 || index >= static_cast<int>(choice->GetCount())) {
-        return choice->Append(ui::detail::FromUtf8(text));
-    }
-    return choice->Insert(ui::detail::FromUtf8(text), static_cast<unsigned>(index));
+    wxChoice* choice = peer->Choice();
+    const int inserted =
+        index < 0 || index >= static_cast<int>(choice->GetCount())
+            ? choice->Append(ui::detail::FromUtf8(text))
+            : choice->Insert(ui::detail::FromUtf8(text), static_cast<unsigned>(index));
+    peer->ContentChanged();  // a longer entry widens the box
+    return inserted;
 }
 
 int CComboBox::DeleteString(int index) {

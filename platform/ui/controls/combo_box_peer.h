@@ -12,6 +12,7 @@ public:
     explicit ComboBoxPeer(wxChoice* window);
     void Connect() override;
     bool IsControl(ControlKind kind) const override { return kind == ControlKind::ComboBox; }
+    wxSize ContentMinSize(const wxSize&) const override { return window_->GetBestSize(); }
     std::string GetText() const override;
     void SetText(const std::string& text) override;
 

@@ -10,12 +10,29 @@
 #include "platform/ui/controls/edit_peer.h"
 
 namespace ui::detail {
+namespace {
+
+constexpr std::size_t kNumberFieldDigits = 5;
+
+// The room a field needs around its text: its margins across, its whole height. Measured as
+// the field is made: the toolkit answers from the size a field has once it has one, so later
+// answers grow with every resize.
+wxSize MeasureFrame(wxTextCtrl& field) {
+    if (field.IsMultiLine()) {
+        return wxSize(0, 0);
+    }
+    constexpr int kWideText = 1000;  // wider than any least width the field may have
+    return wxSize(field.GetSizeFromTextSize(kWideText).x - kWideText, field.GetBestSize().y);
+}
+
+}  // namespace
 
 EditPeer::EditPeer(wxTextCtrl* window, std::uint32_t style)
     : WindowPeer(window),
       digitsOnly_((style & kNumber) != 0),
       upperCase_((style & kUpperCase) != 0),
-      accepted_(ToUtf8(window->GetValue())) {}
+      accepted_(ToUtf8(window->GetValue())),
+      frame_(MeasureFrame(*window)) {}
 
 wxTextCtrl* EditPeer::Text() const {
     return static_cast<wxTextCtrl*>(window_);
@@ -84,8 +101,23 @@ void EditPeer::SetText(const std::string& text) {
     changingFromCode_ = true;
     Text()->ChangeValue(FromUtf8(accepted_));
     changingFromCode_ = false;
+    ContentChanged();
     // Setting the text is a change like any other: the dialog hears of it.
     NotifyCommand(EN_CHANGE);
+}
+
+wxSize EditPeer::ContentMinSize(const wxSize&) const {
+    if (Text()->IsMultiLine()) {
+        return wxSize(0, 0);
+    }
+    // A number field holds at least a five-digit number (a port, a count); any field holds
+    // the text it shows.
+    wxString widest = Text()->GetValue();
+    if (digitsOnly_ && widest.length() < kNumberFieldDigits) {
+        widest = wxString(kNumberFieldDigits, '0');
+    }
+    const wxSize text = Text()->GetTextExtent(widest.empty() ? wxString("0") : widest);
+    return wxSize(text.x + frame_.x, frame_.y);
 }
 
 void EditPeer::SetSelection(int start, int end) {

@@ -17,6 +17,7 @@ public:
 
     std::string GetText() const override;
     void SetText(const std::string& text) override;
+    wxSize ContentMinSize(const wxSize& planned) const override;
 
     void SetLimit(UINT maxChars) { limit_ = maxChars; }
     UINT Limit() const { return limit_; }
@@ -40,6 +41,7 @@ private:
     UINT limit_ = 0;
     std::string accepted_;  // the text after the last accepted change
     bool changingFromCode_ = false;
+    wxSize frame_;  // what the field needs around its text (see MeasureFrame)
 };
 
 }  // namespace ui::detail

@@ -1,4 +1,5 @@
 #include "platform/ui/controls/list_ctrl.h"
+#include "platform/ui/dialog_peer.h"
 
 #include <wx/listctrl.h>
 
@@ -174,8 +175,12 @@ int CListCtrl::InsertColumn(int column, const std::string& heading, int format, 
     const wxListColumnFormat alignment = format == LVCFMT_RIGHT    ? wxLIST_FORMAT_RIGHT
                                          : format == LVCFMT_CENTER ? wxLIST_FORMAT_CENTRE
                                                                    : wxLIST_FORMAT_LEFT;
+    // The widths were chosen for the original dialog font; they grow with the dialog's.
+    const auto* dialog = PeerOf<ui::detail::DialogPeer>(peer->ParentHandle());
+    const int width =
+        dialog != nullptr ? ui::OriginalPixelsToPixelsX(widthPixels, dialog->Units()) : widthPixels;
     return static_cast<int>(
-        peer->List()->InsertColumn(column, ui::detail::FromUtf8(heading), alignment, widthPixels));
+        peer->List()->InsertColumn(column, ui::detail::FromUtf8(heading), alignment, width));
 }
 
 int CListCtrl::InsertItem(int item, const std::string& text) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/ui/control_factory.h"
+#include "platform/ui/toolkit_calls.h"
 
 namespace ui::detail {
 namespace {
@@ -62,6 +63,7 @@ CreatedControl CreateRichEditControl(const ControlRequest& request) {
     auto* text = new wxTextCtrl(request.parent, wxID_ANY, FromUtf8(request.control.text),
                                 wxPoint(request.pixels.x, request.pixels.y),
                                 wxSize(request.pixels.width, request.pixels.height), wxStyle);
+    PrepareTextView(*text, (style & kReadOnly) != 0);
     return CreatedControl{std::make_unique<RichEditPeer>(text), std::make_unique<CRichEditCtrl>()};
 }
 

@@ -1,15 +1,15 @@
 #include "platform/ui/controls/static_ctrl.h"
 
 #include <wx/dcclient.h>
-#include <wx/image.h>
 #include <wx/panel.h>
-#include <wx/statbmp.h>
 #include <wx/stattext.h>
 
-#include <cstring>
+#include <optional>
 
 #include "platform/ui/control_factory.h"
-#include "platform/ui/image_table.h"
+#include "platform/ui/dialog_peer.h"
+#include "platform/ui/picture_render.h"
+#include "platform/ui/picture_table.h"
 
 namespace ui::detail {
 namespace {
@@ -44,20 +44,76 @@ private:
     bool sunken_;
 };
 
+// A frame that holds pages must be as large as the largest of them.
+wxSize LargestDialogInside(HWND frame) {
+    wxSize largest(0, 0);
+    if (WindowRecord* record = FindWindow(frame)) {
+        for (HWND child : record->children) {
+            if (auto* page = PeerOf<DialogPeer>(child)) {
+                largest.IncTo(page->FittedSize());
+            }
+        }
+    }
+    return largest;
+}
+
 class StaticPeer : public WindowPeer {
 public:
     StaticPeer(wxWindow* window, ControlKind kind) : WindowPeer(window), kind_(kind) {}
     bool IsControl(ControlKind kind) const override { return kind == kind_; }
 
+    wxSize ContentMinSize(const wxSize& planned) const override {
+        switch (kind_) {
+            case ControlKind::Static: {
+                // A text planned for one line must show that line whole; a text planned for
+                // more lines wraps within its width, as the original platform's did.
+                const wxString text = window_->GetLabel();
+                const int line = window_->GetCharHeight();
+                if (text.empty() || text.Contains('\n') || planned.y >= 2 * line) {
+                    return wxSize(0, line);
+                }
+                return window_->GetBestSize();
+            }
+            case ControlKind::Frame:
+                return LargestDialogInside(Self());
+            default:
+                return wxSize(0, 0);
+        }
+    }
+
 private:
     ControlKind kind_;
 };
 
-wxBitmap BitmapOf(const Image& image) {
-    wxImage converted(image.width, image.height, false);
-    std::memcpy(converted.GetData(), image.rgb.data(), image.rgb.size());
-    return wxBitmap(converted);
-}
+// A picture of the picture table, drawn for the size the window has (again whenever that
+// changes).
+class PictureWindow : public wxWindow {
+public:
+    PictureWindow(wxWindow* parent, const wxPoint& position, const wxSize& size,
+                  std::optional<Picture> picture)
+        : wxWindow(parent, wxID_ANY, position, size, wxBORDER_NONE), picture_(std::move(picture)) {
+        SetBackgroundStyle(wxBG_STYLE_PAINT);
+        Bind(wxEVT_PAINT, &PictureWindow::OnPaint, this);
+    }
+
+private:
+    void OnPaint(wxPaintEvent&) {
+        wxPaintDC dc(this);
+        if (!picture_) {
+            dc.SetBackground(GetParent()->GetBackgroundColour());
+            dc.Clear();
+            return;
+        }
+        const wxSize size = GetClientSize();
+        if (!drawn_.IsOk() || drawn_.GetSize() != size) {
+            drawn_ = RenderPicture(*picture_, size);
+        }
+        dc.DrawBitmap(drawn_, 0, 0);
+    }
+
+    std::optional<Picture> picture_;
+    wxBitmap drawn_;
+};
 
 long TextAlignment(std::uint32_t style) {
     if ((style & kAlignCenter) != 0) {
@@ -74,7 +130,7 @@ long TextAlignment(std::uint32_t style) {
 CreatedControl CreateStaticControl(const ControlRequest& request) {
     const ControlTemplate& control = request.control;
     const wxPoint position(request.pixels.x, request.pixels.y);
-    wxSize size(request.pixels.width, request.pixels.height);
+    const wxSize size(request.pixels.width, request.pixels.height);
     wxWindow* window = nullptr;
     switch (control.kind) {
         case ControlKind::Frame:
@@ -82,15 +138,10 @@ CreatedControl CreateStaticControl(const ControlRequest& request) {
                 new FramePanel(request.parent, position, size, (control.style & kSunkenFrame) != 0);
             break;
         case ControlKind::Bitmap:
-        case ControlKind::Icon: {
-            const std::optional<Image> image = FindImage(control.imageId);
-            const wxBitmap bitmap = image ? BitmapOf(*image) : wxBitmap();
-            if (image && (control.style & kRealSize) != 0) {
-                size = wxSize(image->width, image->height);
-            }
-            window = new wxStaticBitmap(request.parent, wxID_ANY, bitmap, position, size);
+        case ControlKind::Icon:
+            window =
+                new PictureWindow(request.parent, position, size, FindPicture(control.imageId));
             break;
-        }
         default:
             window = new wxStaticText(request.parent, wxID_ANY, FromUtf8(control.text), position,
                                       size, TextAlignment(control.style) | wxST_NO_AUTORESIZE);

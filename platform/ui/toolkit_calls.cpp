@@ -1,0 +1,189 @@
+#include "platform/ui/toolkit_calls.h"
+
+#include <dlfcn.h>
+#include <wx/textctrl.h>
+
+#include <unistd.h>
+
+#include <condition_variable>
+#include <cstdint>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+
+#include "platform/ui/window.h"
+
+// Present when the program runs with a sanitizer.
+extern "C" void __sanitizer_set_report_fd(void* fd) __attribute__((weak));
+
+namespace {
+
+template <class Function>
+Function ToolkitFunction(const char* name) {
+    return reinterpret_cast<Function>(dlsym(RTLD_DEFAULT, name));
+}
+
+// Pixels between a text view's border and its text, at 96 pixels per inch.
+constexpr int kTextMargin = 4;
+
+// Copies what the program writes to its error output on to where it went before, and keeps
+// the toolkit's critical and warning lines. A sync line (never copied) marks how far the copy
+// has read, so that a reader of the kept lines sees everything written before it asked.
+class ErrorOutputWatch {
+public:
+    static ErrorOutputWatch* Start() {
+        int ends[2];
+        if (pipe(ends) != 0) {
+            return nullptr;
+        }
+        const int original = dup(STDERR_FILENO);
+        if (original < 0 || dup2(ends[1], STDERR_FILENO) < 0) {
+            return nullptr;
+        }
+        close(ends[1]);
+        // A sanitizer's report ends the program at once; it goes straight to the real error
+        // output so that no part of it is left in the pipe.
+        if (__sanitizer_set_report_fd != nullptr) {
+            __sanitizer_set_report_fd(
+                reinterpret_cast<void*>(static_cast<std::intptr_t>(original)));
+        }
+        auto* watch = new ErrorOutputWatch(ends[0], original);  // lives as long as the program
+        std::thread([watch] { watch->Copy(); }).detach();
+        return watch;
+    }
+
+    std::vector<std::string> Problems() {
+        // The pipe may be full: the copy must be free to take the lock while this writes.
+        std::unique_lock lock(mutex_);
+        const unsigned long wanted = ++syncsSent_;
+        lock.unlock();
+        const std::string line = std::string(kSyncPrefix) + std::to_string(wanted) + "\n";
+        std::fflush(stderr);
+        const bool sent =
+            write(STDERR_FILENO, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+        lock.lock();
+        if (sent) {
+            synced_.wait(lock, [&] { return syncsSeen_ >= wanted; });
+        }
+        return problems_;
+    }
+
+private:
+    static constexpr char kSyncPrefix[] = "\x01vorn-sync ";
+
+    ErrorOutputWatch(int input, int original) : input_(input), original_(original) {}
+
+    void Copy() {
+        std::string pending;
+        char buffer[4096];
+        for (;;) {
+            const ssize_t got = read(input_, buffer, sizeof buffer);
+            if (got <= 0) {
+                return;
+            }
+            pending.append(buffer, static_cast<std::size_t>(got));
+            for (std::size_t end; (end = pending.find('\n')) != std::string::npos;) {
+                Take(pending.substr(0, end + 1));
+                pending.erase(0, end + 1);
+            }
+        }
+    }
+
+    void Take(const std::string& line) {
+        if (line.rfind(kSyncPrefix, 0) == 0) {
+            std::lock_guard lock(mutex_);
+            ++syncsSeen_;
+            synced_.notify_all();
+            return;
+        }
+        for (std::size_t done = 0; done < line.size();) {
+            const ssize_t written = write(original_, line.data() + done, line.size() - done);
+            if (written <= 0) {
+                break;
+            }
+            done += static_cast<std::size_t>(written);
+        }
+        if (line.find("-CRITICAL **") != std::string::npos ||
+            line.find("-WARNING **") != std::string::npos) {
+            std::lock_guard lock(mutex_);
+            problems_.push_back(line.substr(0, line.size() - 1));
+        }
+    }
+
+    int input_;
+    int original_;
+    std::mutex mutex_;
+    std::condition_variable synced_;
+    unsigned long syncsSent_ = 0;
+    unsigned long syncsSeen_ = 0;
+    std::vector<std::string> problems_;
+};
+
+ErrorOutputWatch*& Watch() {
+    static ErrorOutputWatch* watch = nullptr;
+    return watch;
+}
+
+}  // namespace
+
+namespace ui::detail {
+
+void PrepareTextView(wxTextCtrl& text, bool readOnly) {
+#ifdef __WXGTK__
+    using SetValue = void (*)(void* view, int value);
+    static const SetValue setters[] = {
+        ToolkitFunction<SetValue>("gtk_text_view_set_left_margin"),
+        ToolkitFunction<SetValue>("gtk_text_view_set_right_margin"),
+        ToolkitFunction<SetValue>("gtk_text_view_set_top_margin"),
+        ToolkitFunction<SetValue>("gtk_text_view_set_bottom_margin")};
+    static const auto setCursorVisible =
+        ToolkitFunction<SetValue>("gtk_text_view_set_cursor_visible");
+    if (!text.IsMultiLine()) {
+        return;
+    }
+    void* view = text.GetConnectWidget();
+    const int margin = text.FromDIP(kTextMargin);
+    for (const SetValue set : setters) {
+        if (set != nullptr) {
+            set(view, margin);
+        }
+    }
+    if (readOnly && setCursorVisible != nullptr) {
+        setCursorVisible(view, 0);
+    }
+#else
+    (void)text;
+    (void)readOnly;
+#endif
+}
+
+}  // namespace ui::detail
+
+namespace ui::testing {
+
+bool CatchToolkitProblems() {
+    if (Watch() == nullptr) {
+        Watch() = ErrorOutputWatch::Start();
+    }
+    return Watch() != nullptr;
+}
+
+std::vector<std::string> ToolkitProblems() {
+    return Watch() != nullptr ? Watch()->Problems() : std::vector<std::string>{};
+}
+
+bool TextCursorShown(CWnd& window) {
+#ifdef __WXGTK__
+    using GetValue = int (*)(void* view);
+    static const auto getCursorVisible =
+        ToolkitFunction<GetValue>("gtk_text_view_get_cursor_visible");
+    auto* text = dynamic_cast<wxTextCtrl*>(window.GetWxWindow());
+    return text != nullptr && text->IsMultiLine() && getCursorVisible != nullptr &&
+           getCursorVisible(text->GetConnectWidget()) != 0;
+#else
+    (void)window;
+    return true;
+#endif
+}
+
+}  // namespace ui::testing

@@ -1,0 +1,33 @@
+// The few calls into the toolkit's own library (GTK) that wx does not offer: a text view
+// with a margin and without a text cursor. They are looked up where the toolkit is loaded
+// rather than linked, so that the framework needs none of the toolkit's headers; a toolkit
+// without them makes each call do nothing. For tests: a watch on the toolkit's critical and
+// warning messages, which it prints to the error output.
+// Internal; UI thread only, except the watch, which is thread-safe.
+#pragma once
+
+#include <string>
+#include <vector>
+
+class CWnd;
+class wxTextCtrl;
+
+namespace ui::detail {
+
+// Gives a multi-line text control a small margin inside its border, so that its text does not
+// touch it, and hides the text cursor of a read-only one (its view still scrolls and selects).
+void PrepareTextView(wxTextCtrl& text, bool readOnly);
+
+}  // namespace ui::detail
+
+namespace ui::testing {
+
+// From now on keeps every critical and warning line that the toolkit's libraries print to the
+// error output (which still shows them). Answers false when the output cannot be watched.
+bool CatchToolkitProblems();
+// The lines kept so far, up to everything printed before the call.
+std::vector<std::string> ToolkitProblems();
+// Whether the multi-line text control shows a text cursor.
+bool TextCursorShown(CWnd& text);
+
+}  // namespace ui::testing

@@ -1,0 +1,149 @@
+// Every page and dialog of the wizard as the toolkit lays it out: each control at least as
+// large as the toolkit needs for its text, no two controls overlapping that the template
+// keeps apart, every control inside its dialog, and the wizard grown to hold its largest
+// page. A screenshot of each is kept with the test run.
+#include <wx/textctrl.h>
+#include <wx/window.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/ui/layout_fit.h"
+#include "tests/wizard/wizard_fixture.h"
+#include "wizard/resources/detect_template.h"
+#include "wizard/resources/log_options_template.h"
+#include "wizard/resources/prompt_templates.h"
+#include "wizard/resources/reader_authent_template.h"
+#include "wizard/resources/select_file_template.h"
+#include "wizard/resources/serial_options_template.h"
+#include "wizard/resources/summary_template.h"
+#include "wizard/resources/update_template.h"
+#include "wizard/resources/welcome_template.h"
+
+namespace {
+
+const int kPages[] = {IDD_FWUPD_WELCOME, IDD_FWUPD_DETECT, IDD_FWUPD_SELECT_FILE, IDD_FWUPD_SUMMARY,
+                      IDD_FWUPD_PROCESS_UPDATE};
+const int kDialogs[] = {IDD_LOG_OPTIONS, IDD_FWUPD_SERIAL_OPTIONS, IDD_FWUPD_READER_AUTHENT,
+                        IDD_PLEASE_WAIT_FILE_READ};
+
+ui::PixelRect PlaceIn(CWnd& dialog, CWnd& control) {
+    CRect rect;
+    control.GetWindowRect(&rect);
+    dialog.ScreenToClient(&rect);
+    return ui::PixelRect{rect.left, rect.top, rect.Width(), rect.Height()};
+}
+
+ui::PixelRect Planned(CDialog& dialog, const ui::DluRect& rect) {
+    CRect mapped{rect.x, rect.y, rect.x + rect.cx, rect.y + rect.cy};
+    dialog.MapDialogRect(&mapped);
+    return ui::PixelRect{mapped.left, mapped.top, mapped.Width(), mapped.Height()};
+}
+
+// What the toolkit needs for the control's text, where the text sets a bound: 0 elsewhere.
+wxSize NeededForText(CWnd& control, const ui::ControlTemplate& planned) {
+    wxWindow* window = control.GetWxWindow();
+    switch (planned.kind) {
+        case ui::ControlKind::PushButton:
+        case ui::ControlKind::CheckBox:
+        case ui::ControlKind::RadioButton:
+            return window->GetBestSize();
+        case ui::ControlKind::Static:
+            if (control.GetWindowText().empty() || planned.rect.cy > 10) {
+                return wxSize(0, 0);  // a label of more lines wraps
+            }
+            return window->GetBestSize();
+        case ui::ControlKind::Edit: {
+            auto* text = static_cast<wxTextCtrl*>(window);
+            if (text->IsMultiLine()) {
+                return wxSize(0, 0);
+            }
+            // The toolkit's own answer for a field grows with the size it has; its text must
+            // fit all the same.
+            const wxString value = text->GetValue().empty() ? wxString("0") : text->GetValue();
+            return text->GetTextExtent(value);
+        }
+        case ui::ControlKind::ComboBox:
+            return wxSize(0, window->GetBestSize().y);
+        default:
+            return wxSize(0, 0);
+    }
+}
+
+// Checks the dialog's controls against its template and saves a screenshot of it.
+void ExpectLaidOut(CDialog& dialog, int templateId) {
+    SCOPED_TRACE("template " + std::to_string(templateId));
+    const std::optional<ui::DialogTemplate> plan = ui::FindTemplate(templateId);
+    ASSERT_TRUE(plan);
+    const std::vector<CWnd*> controls = ui::testing::ControlsOf(dialog);
+    ASSERT_EQ(plan->controls.size(), controls.size());
+    CRect client;
+    dialog.GetClientRect(&client);
+    std::vector<ui::PixelRect> placed;
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        const ui::ControlTemplate& planned = plan->controls[i];
+        SCOPED_TRACE("control " + std::to_string(planned.id) + " \"" + planned.text + "\"");
+        placed.push_back(PlaceIn(dialog, *controls[i]));
+        const wxSize needed = NeededForText(*controls[i], planned);
+        EXPECT_GE(placed[i].width, needed.x);
+        EXPECT_GE(placed[i].height, needed.y);
+        // Pages lie a little over the page area's edge on purpose; controls never do.
+        EXPECT_TRUE(
+            ui::Contains(ui::PixelRect{0, 0, client.Width() + 1, client.Height() + 1}, placed[i]));
+    }
+    for (std::size_t a = 0; a < controls.size(); ++a) {
+        for (std::size_t b = a + 1; b < controls.size(); ++b) {
+            const bool apartInPlan = !ui::Overlap(Planned(dialog, plan->controls[a].rect),
+                                                  Planned(dialog, plan->controls[b].rect));
+            EXPECT_FALSE(apartInPlan && ui::Overlap(placed[a], placed[b]))
+                << "\"" << plan->controls[a].text << "\" (" << plan->controls[a].id << ") and \""
+                << plan->controls[b].text << "\" (" << plan->controls[b].id << ") overlap";
+        }
+    }
+}
+
+void SaveScreenshot(CWnd& window, const std::string& name) {
+    std::filesystem::create_directories(VORN_WIZARD_TEST_OUTPUT);
+    ui::testing::PumpFor(std::chrono::milliseconds(200));  // let it paint
+    ui::testing::SaveScreenshot(window, std::string(VORN_WIZARD_TEST_OUTPUT) + "/" + name + ".png");
+}
+
+class DialogLayoutTest : public WizardFrameTest {};
+
+TEST_F(DialogLayoutTest, EveryPageFitsItsControlsAndTheWizardHoldsEveryPage) {
+    RunWizard([&] {
+        std::vector<CDialog*> pages = {frame->welcomePage.get(), frame->detectPage.get(),
+                                       frame->selectFilePage.get(), frame->summaryPage.get(),
+                                       frame->updatePage.get()};
+        ExpectLaidOut(*frame, IDD_FWUPD_MAIN);
+        CRect area;
+        Control(IDC_PAGE_AREA).GetClientRect(&area);
+        for (std::size_t i = 0; i < pages.size(); ++i) {
+            ExpectLaidOut(*pages[i], kPages[i]);
+            CRect page;
+            pages[i]->GetClientRect(&page);
+            // Each page covers the area, and the area holds what each page needs.
+            EXPECT_GE(page.Width(), area.Width());
+            EXPECT_GE(page.Height(), area.Height());
+            frame->currentPage->ShowWindow(SW_HIDE);
+            pages[i]->ShowWindow(SW_SHOW);
+            frame->currentPage = static_cast<QSDM_FwUpdBaseDialog*>(pages[i]);
+            SaveScreenshot(*frame, "layout-page-" + std::to_string(kPages[i]));
+        }
+        ClickCancel();
+    });
+}
+
+TEST_F(DialogLayoutTest, EveryDialogFitsItsControls) {
+    for (int templateId : kDialogs) {
+        CDialog dialog;
+        ASSERT_TRUE(dialog.Create(templateId));
+        dialog.ShowWindow(SW_SHOW);
+        ExpectLaidOut(dialog, templateId);
+        SaveScreenshot(dialog, "layout-dialog-" + std::to_string(templateId));
+        dialog.DestroyWindow();
+    }
+}
+
+}  // namespace
