@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -271,30 +272,6 @@ TEST_F(AccFpgaTest, TheCollectorDropsWholePiecesThatDoNotFit) {
     EXPECT_EQ(Count(texts, "zz"), 1u);
 }
 
-// Three lost requests end the write with -415; the combined procedure still resets its
-// target memory, the access-controller procedure does not reset.
-TEST_F(AccFpgaTest, ThreeUnansweredRequestsEndTheWrite) {
-    for (const bool combined : {false, true}) {
-        Restart();
-        Start(44, Transport::kTcp);
-        simulator_->InjectFlashFault(
-            {sim::kFunctionUpdateFlash, sim::FlashFaultKind::kNoAnswer, 0, 0, 0, /*count=*/3});
-        const std::uint32_t type = combined ? kFwControllerFpga : kFwControllerAcc;
-        FwUpdControllerPart& part = AddPart(TestImage(kImageSize), "1.2.3", type);
-        part.accReset = true;
-        EXPECT_EQ(Run(combined ? QSDM_FwUpdModule::UpdateRfcFpga_GH425A
-                               : QSDM_FwUpdModule::UpdateAcc_GH425A,
-                      type),
-                  FwUpdErrWaitFlash)
-            << Texts();
-        EXPECT_TRUE(engine_.runFailed);
-        for (const char* line : {"failed 1. time", "failed 2. time", "failed 3. time"}) {
-            EXPECT_NE(Log().find(line), std::string::npos) << line;
-        }
-        EXPECT_EQ(Requests(sim::kFunctionReset).size(), combined ? 1u : 0u);
-    }
-}
-
 // A loader that never ends its write is given up after the step's limit.
 TEST_F(AccFpgaTest, ALoaderBusyWithoutEndIsGivenUp) {
     auto options = Options(42, Transport::kTcp);
@@ -307,27 +284,54 @@ TEST_F(AccFpgaTest, ALoaderBusyWithoutEndIsGivenUp) {
     EXPECT_EQ(Requests(sim::kFunctionReset).size(), 0u);
 }
 
-// A cancellation while the loader writes ends both procedures with -417; only the combined
-// one resets its target memory first.
-TEST_F(AccFpgaTest, CancelDuringTheWrite) {
-    for (const bool combined : {false, true}) {
+// A write that fails or is cancelled: the access-controller procedure of the GH425-A family
+// ends without its reset, the combined one still resets its target memory.
+class WriteEndTest : public AccFpgaTest {
+protected:
+    // Runs one of the two on a fresh type 44 whose loader answers busy `updateFlashBusy`
+    // times, after `prepare`; the last error.
+    int RunOnType44(bool combined, int updateFlashBusy, const std::function<void()>& prepare) {
         Restart();
         auto options = Options(44, Transport::kTcp);
-        options.updateFlashBusy = 5;
+        options.updateFlashBusy = updateFlashBusy;
         Start(options);
-        onReport_ = [this](const fixture::CallbackCall& call) {
-            if (call.text == "+") {
-                engine_.cancelRequested = true;
-            }
-        };
+        prepare();
         const std::uint32_t type = combined ? kFwControllerFpga : kFwControllerAcc;
         FwUpdControllerPart& part = AddPart(TestImage(kImageSize), "1.2.3", type);
         part.accReset = true;
-        EXPECT_EQ(Run(combined ? QSDM_FwUpdModule::UpdateRfcFpga_GH425A
-                               : QSDM_FwUpdModule::UpdateAcc_GH425A,
-                      type),
-                  FwUpdErrUserCanceled)
-            << Texts();
+        return Run(
+            combined ? QSDM_FwUpdModule::UpdateRfcFpga_GH425A : QSDM_FwUpdModule::UpdateAcc_GH425A,
+            type);
+    }
+};
+
+// Three lost requests end the write with -415.
+TEST_F(WriteEndTest, AfterThreeUnansweredRequests) {
+    for (const bool combined : {false, true}) {
+        const int result = RunOnType44(combined, 0, [this] {
+            simulator_->InjectFlashFault(
+                {sim::kFunctionUpdateFlash, sim::FlashFaultKind::kNoAnswer, 0, 0, 0, /*count=*/3});
+        });
+        EXPECT_EQ(result, FwUpdErrWaitFlash) << Texts();
+        EXPECT_TRUE(engine_.runFailed);
+        for (const char* line : {"failed 1. time", "failed 2. time", "failed 3. time"}) {
+            EXPECT_NE(Log().find(line), std::string::npos) << line;
+        }
+        EXPECT_EQ(Requests(sim::kFunctionReset).size(), combined ? 1u : 0u);
+    }
+}
+
+// A cancellation while the loader writes ends both with -417.
+TEST_F(WriteEndTest, AfterACancellation) {
+    for (const bool combined : {false, true}) {
+        const int result = RunOnType44(combined, 5, [this] {
+            onReport_ = [this](const fixture::CallbackCall& call) {
+                if (call.text == "+") {
+                    engine_.cancelRequested = true;
+                }
+            };
+        });
+        EXPECT_EQ(result, FwUpdErrUserCanceled) << Texts();
         EXPECT_EQ(Requests(sim::kFunctionReset).size(), combined ? 1u : 0u);
         onReport_ = nullptr;
     }
