@@ -26,7 +26,8 @@ struct FlashFault {
     // The upload package it hits: the number the frame carries, or in a pass of unnumbered
     // packages the package's place (1 the first); 0 every package.
     int package = 0;
-    int count = 1;  // how many frames it hits; -1 without end
+    int count = 1;    // how many frames it hits; -1 without end
+    int target = -1;  // the target it hits; -1 every target
 };
 
 class FlashFaultPlan {
@@ -35,7 +36,8 @@ public:
     void Clear() { faults_.clear(); }
     // The fault that hits this frame, if any (consumes one hit). `package` is 0 for functions
     // other than the upload.
-    std::optional<FlashFault> Take(std::uint8_t function, int pass, int package);
+    std::optional<FlashFault> Take(std::uint8_t target, std::uint8_t function, int pass,
+                                   int package);
 
 private:
     std::vector<FlashFault> faults_;

@@ -83,6 +83,13 @@ struct SimOptions {
     // How long a loader that writes its flash after the upload takes to write; the reader
     // answers no reader information meanwhile.
     int flashWriteMs = 0;
+    // The loaders that write their flash when told to (function 0x05): busy answers before the
+    // write ends (-1: without end), the text they send meanwhile in pieces of at most
+    // `updateFlashPiece` bytes, and the text of the closing answer.
+    int updateFlashBusy = 0;
+    std::string updateFlashText;
+    int updateFlashPiece = 256;
+    std::string updateFlashFinalText;
     // The RF controller's version after an update; unset: the version before it with the
     // minor number raised by one.
     std::optional<FirmwareVersion> newFirmware;

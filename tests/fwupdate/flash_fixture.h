@@ -230,6 +230,8 @@ protected:
 
     // Called with every package report of the callback.
     std::function<void(int current)> onPackage_;
+    // Called with every call of the callback, once it is recorded.
+    std::function<void(const fixture::CallbackCall& call)> onReport_;
 
     TempFolder folder_;
     Transport transport_ = Transport::kTcp;
@@ -251,6 +253,9 @@ private:
         fixture::RecordCallback(&test->calls_, errorCode, kind, current, total, text);
         if (kind == FWUPD_CB_PROGRESS && test->onPackage_) {
             test->onPackage_(current);
+        }
+        if (test->onReport_) {
+            test->onReport_(test->calls_.back());
         }
     }
 };
