@@ -263,6 +263,22 @@ public:
                                            std::span<const std::uint8_t> image,
                                            const FlashFlags& flags);
 
+    // --- Flash procedures: access controller, FPGA, and the combined RF-controller/FPGA image
+
+    static void UpdateAcc(QSDM_FwUpdModule& engine, FwUpdControllerPart& part,
+                          std::span<const std::uint8_t> image, const FlashFlags& flags);
+    static void UpdateAcc_GH425A(QSDM_FwUpdModule& engine, FwUpdControllerPart& part,
+                                 std::span<const std::uint8_t> image, const FlashFlags& flags);
+    // Partition by partition; with several parts the one of the engine's current bank.
+    static void UpdateAccPartitions_GH425A(QSDM_FwUpdModule& engine, FwUpdControllerPart& part,
+                                           std::span<const std::uint8_t> image,
+                                           const FlashFlags& flags);
+    static void UpdateFpga_GH420(QSDM_FwUpdModule& engine, FwUpdControllerPart& part,
+                                 std::span<const std::uint8_t> image, const FlashFlags& flags);
+    static void UpdateFpga_GH425B(QSDM_FwUpdModule& engine, FwUpdControllerPart& part,
+                                  std::span<const std::uint8_t> image, const FlashFlags& flags);
+    static void UpdateRfcFpga_GH425A(QSDM_FwUpdModule& engine, FwUpdControllerPart& part,
+                                     std::span<const std::uint8_t> image, const FlashFlags& flags);
     // --- Flash procedure: RF controller through the reader's bootloader terminal ------------
 
     // Writes the RF-controller part as a FlashProcedure does, through the character terminal

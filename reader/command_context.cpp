@@ -21,7 +21,7 @@ int ReaderCommandContext::Value(const char* ac) {
 }
 
 void ReaderCommandContext::Bytes(const char* ac, std::uint8_t* out, int count) {
-    if (!failed()) {
+    if (!failed() && count > 0) {
         Fail(reader_.GetDataById(ac, out, count));
     }
 }
@@ -45,7 +45,7 @@ void ReaderCommandContext::StoreValue(const char* ac, unsigned int value) {
 }
 
 void ReaderCommandContext::StoreBytes(const char* ac, const std::uint8_t* data, int count) {
-    if (!failed()) {
+    if (!failed() && count > 0) {
         Fail(reader_.SetDataById(ac, data, count));
     }
 }

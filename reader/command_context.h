@@ -32,7 +32,7 @@ public:
     std::uint8_t Byte(const char* ac);
     // A field of up to four bytes as a number (the 2-byte integers of the requests).
     int Value(const char* ac);
-    // `count` bytes from the start of the field.
+    // `count` bytes from the start of the field (none for a count of 0).
     void Bytes(const char* ac, std::uint8_t* out, int count);
     // `count` bytes of memory 10 from `address`.
     void BytesAt(int address, std::uint8_t* out, int count);
@@ -75,6 +75,12 @@ public:
     void WaitAfterReset() { reader_.WaitAfterReset(); }
     int BuildOutputRecords(std::uint8_t count, std::uint8_t* records) {
         return reader_.BuildOutputRecords(count, records);
+    }
+    TransponderTables& Tables() { return reader_.transponderTables_; }
+    // The channel-analysis answer buffer, zeroed.
+    std::span<std::uint32_t, kChannelAnalysisWords> ChannelAnalysisData() {
+        reader_.channelAnalysisData_.fill(0);
+        return reader_.channelAnalysisData_;
     }
 
 private:

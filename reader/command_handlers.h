@@ -22,6 +22,18 @@ int InitBuffer(ReaderCommandContext& context);          // 0x33
 int ForceNotifyTrigger(ReaderCommandContext& context);  // 0x34
 int SoftwareTrigger(ReaderCommandContext& context);     // 0x35
 
+// Commands on the transponder tables (transponder_table_commands.cpp).
+int ReadBuffer21(ReaderCommandContext& context);        // 0x21
+int ReadBuffer22(ReaderCommandContext& context);        // 0x22
+int ChannelAnalyze(ReaderCommandContext& context);      // 0x68
+int RfReset(ReaderCommandContext& context);             // 0x69
+int IsoCommand(ReaderCommandContext& context);          // 0xB0
+int IsoCustomCommand(ReaderCommandContext& context);    // 0xB1
+int IsoCommandB2(ReaderCommandContext& context);        // 0xB2
+int IsoCustomCommandB5(ReaderCommandContext& context);  // 0xB5
+// 0xB3, 0xB4 and 0xC1 to 0xC3, whose codecs the reader object does not have yet: -118.
+int NotYetSupported(ReaderCommandContext& context);
+
 // Identification, reset and flash loader (identification_commands.cpp).
 int GetBaud(ReaderCommandContext& context);           // 0x52
 int StartFlashLoader(ReaderCommandContext& context);  // 0x55

@@ -20,6 +20,7 @@
 // answer a buffer of the calling thread that its next call overwrites.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -202,6 +203,33 @@ public:
 
     const TransponderTables& GetTransponderTables() const { return transponderTables_; }
 
+    // ---- Transponder host commands (iso_*_codec.cpp) ----
+    // Builders write the request data of a sub-command from the temporary protocol data and
+    // the ISO table into `request` (room for 65528 bytes) and answer its length or a negative
+    // error (-121 null buffer); parsers store `length` bytes of an answer and answer 0 or an
+    // error (-109 an answer shorter than its layout, nothing stored). 0xB0 for ISO host
+    // commands, 0xB1 for manufacturer commands, 0xB2 for the second set, 0xB5 for custom ones.
+    virtual int BuildRequest0xB0(std::uint8_t subCommand, std::uint8_t* request);
+    virtual int BuildRequest0xB0Cmd24(std::uint8_t* request);
+    virtual int BuildRequest0xB0Cmd27(std::uint8_t* request);
+    virtual int BuildRequest0xB0Cmd29(std::uint8_t* request);
+    virtual int BuildRequest0xB0CmdA1(std::uint8_t* request);
+    // 0, a status (an inventory answered 0x83 or 0x84 without data), or a negative error.
+    virtual int StoreResponse0xB0(const std::uint8_t* response, int length, int status);
+    virtual int StoreResponse0xB0Cmd23(const std::uint8_t* response, int length);
+    virtual int StoreResponse0xB0Cmd25(const std::uint8_t* response, int length);
+    virtual int StoreResponse0xB0Cmd26(const std::uint8_t* response, int length);
+    virtual int StoreResponse0xB0Cmd2B(const std::uint8_t* response, int length, int status);
+    virtual int StoreResponse0xB0Cmd2C(const std::uint8_t* response, int length);
+    virtual int StoreResponse0xB0CmdA0(const std::uint8_t* response, int length);
+    virtual int BuildRequest0xB1(std::uint8_t subCommand, std::uint8_t* request);
+    int StoreResponse0xB1(std::uint8_t subCommand, const std::uint8_t* response, int length);
+    virtual int BuildRequest0xB2(std::uint8_t subCommand, std::uint8_t* request);
+    virtual int StoreResponse0xB2(const std::uint8_t* response, int length, int status);
+    virtual int StoreResponse0xB2Cmd2B(const std::uint8_t* response, int length);
+    virtual int BuildRequest0xB5(std::uint8_t subCommand, std::uint8_t* request);
+    int StoreResponse0xB5(std::uint8_t subCommand, const std::uint8_t* response, int length);
+
 protected:
     // Writes the outcome record for `result` and returns it.
     int RecordLastError(int result);
@@ -225,4 +253,10 @@ private:
     TransponderTables transponderTables_;
     // Request and answer of the command being run.
     std::vector<std::uint8_t> commandData_;
+    // The last answer of the channel analysis 0x68, as the library leaves it.
+    std::array<std::uint32_t, kChannelAnalysisWords> channelAnalysisData_{};
+    // The inventory of 0xB0: records appended to the ISO table.
+    int StoreInventory0xB0(const std::uint8_t* response, int length, int status);
+    int BuildRequest0xB5Mfr04(std::uint8_t subCommand, std::uint8_t* request);
+    int StoreResponse0xB5Mfr04(std::uint8_t subCommand, const std::uint8_t* response, int length);
 };

@@ -39,20 +39,23 @@
 #include "reader/qs_api.h"
 
 /* Output sizes (in bytes) of the functions without an output length. */
-#define QSVRX_MAX_VERSION_TEXT 256     /* GetDLLVersion, including the terminating zero */
-#define QSVRX_MAX_ERROR_TEXT 128       /* GetErrorText, GetStatusText */
-#define QSVRX_MAX_PARA_TEXT 1024       /* GetReaderPara, GetLastSendProt, GetLastRecProt */
-#define QSVRX_MAX_STATE_TEXT 256       /* GetLastState */
-#define QSVRX_MAX_SOFT_VERSION 16      /* 0x65 */
-#define QSVRX_MAX_PAGE_DATA 30         /* one reader-information page (0x66) or diag mode */
-#define QSVRX_MAX_READER_INFO 7906     /* 0x66 page 0xFF, 0x6E mode 0xFF: 1 + 255 x 31 */
-#define QSVRX_MAX_CONF_BLOCK_DATA 62   /* 0x80: block size - 2 of the reader type */
-#define QSVRX_MAX_CONFIGURATION 65535  /* 0x8A: count x (2 + size) */
-#define QSVRX_MAX_OUTPUT_RECORDS 8     /* 0x72: records of 4 bytes */
-#define QSVRX_MAX_PIGGYBACK_ANSWER 128 /* 0x9F: the device's answer frame */
-#define QSVRX_MAX_FRAME 65535          /* any frame */
-#define QSVRX_MAX_DATA_STANDARD 250    /* data bytes of a standard request frame */
-#define QSVRX_MAX_DATA_ADVANCED 65528  /* data bytes of an advanced request frame */
+#define QSVRX_MAX_VERSION_TEXT 256         /* GetDLLVersion, including the terminating zero */
+#define QSVRX_MAX_ERROR_TEXT 128           /* GetErrorText, GetStatusText */
+#define QSVRX_MAX_PARA_TEXT 1024           /* GetReaderPara, GetLastSendProt, GetLastRecProt */
+#define QSVRX_MAX_STATE_TEXT 256           /* GetLastState */
+#define QSVRX_MAX_SOFT_VERSION 16          /* 0x65 */
+#define QSVRX_MAX_PAGE_DATA 30             /* one reader-information page (0x66) or diag mode */
+#define QSVRX_MAX_READER_INFO 7906         /* 0x66 page 0xFF, 0x6E mode 0xFF: 1 + 255 x 31 */
+#define QSVRX_MAX_CONF_BLOCK_DATA 62       /* 0x80: block size - 2 of the reader type */
+#define QSVRX_MAX_CONFIGURATION 65535      /* 0x8A: count x (2 + size) */
+#define QSVRX_MAX_OUTPUT_RECORDS 8         /* 0x72: records of 4 bytes */
+#define QSVRX_MAX_PIGGYBACK_ANSWER 128     /* 0x9F: the device's answer frame */
+#define QSVRX_MAX_FRAME 65535              /* any frame */
+#define QSVRX_MAX_DATA_STANDARD 250        /* data bytes of a standard request frame */
+#define QSVRX_MAX_DATA_ADVANCED 65528      /* data bytes of an advanced request frame */
+#define QSVRX_MAX_BUFFER_RECORDS 65524     /* 0x21, 0x22: the records of one answer */
+#define QSVRX_MAX_CHANNEL_WORDS 516        /* 0x68: 32-bit words, one answer byte each */
+#define QSVRX_MAX_TRANSPONDER_ANSWER 65528 /* 0xB0 to 0xB5, 0xC1 to 0xC3: answer data */
 
 /* Errors of the reader protocol library. */
 #define QSVRX_ERR_UNKNOWN_HANDLE -4001
@@ -249,6 +252,61 @@ QS_API int QSVRX_0xAD_WriteReaderAuthentKey(int readerHandle, unsigned char busA
 QS_API int QSVRX_0xAE_ReaderAuthent(int readerHandle, unsigned char busAddress, unsigned char mode,
                                     unsigned char keyType, unsigned char keyLength,
                                     const unsigned char* key, int reserved);
+
+/* Transponder commands --------------------------------------------------------------------- */
+/* 0x21: format byte, record count and the records (at most QSVRX_MAX_BUFFER_RECORDS bytes). */
+QS_API int QSVRX_0x21_ReadBuffer(int readerHandle, unsigned char busAddress, unsigned char wanted,
+                                 unsigned char* format, unsigned char* count,
+                                 unsigned char* records, int reserved);
+/* 0x22: formats gets 2 bytes (the second 0 when bit 7 of the first is clear). */
+QS_API int QSVRX_0x22_ReadBuffer(int readerHandle, unsigned char busAddress, int wanted,
+                                 unsigned char* formats, int* count, unsigned char* records,
+                                 int reserved);
+/* 0x68: words gets QSVRX_MAX_CHANNEL_WORDS words: mode 1 four 32-bit values (most significant
+ * byte first on the line), other modes one answer byte per word; the rest is 0. */
+QS_API int QSVRX_0x68_ChannelAnalyze(int readerHandle, unsigned char busAddress, unsigned char mode,
+                                     unsigned char option1, unsigned char option2,
+                                     unsigned char option3, int value, unsigned int* words);
+QS_API int QSVRX_0x69_RFReset(int readerHandle, unsigned char busAddress);
+/* The transponder host commands send `request` (its first byte the sub-command) and copy the
+ * answer data of any status into `answer` (at most QSVRX_MAX_TRANSPONDER_ANSWER bytes), their
+ * length into *answerLength. The manufacturer code goes out after the sub-command. */
+QS_API int QSVRX_0xB0_ISOCmd(int readerHandle, unsigned char busAddress,
+                             const unsigned char* request, int requestLength, unsigned char* answer,
+                             int* answerLength, int reserved);
+QS_API int QSVRX_0xB1_ISOCustAndPropCmd(int readerHandle, unsigned char busAddress,
+                                        unsigned char manufacturer, const unsigned char* request,
+                                        int requestLength, unsigned char* answer, int* answerLength,
+                                        int reserved);
+QS_API int QSVRX_0xB2_ISOCmd(int readerHandle, unsigned char busAddress,
+                             const unsigned char* request, int requestLength, unsigned char* answer,
+                             int* answerLength, int reserved);
+QS_API int QSVRX_0xB3_EPCCmd(int readerHandle, unsigned char busAddress,
+                             const unsigned char* request, int requestLength, unsigned char* answer,
+                             int* answerLength, int reserved);
+QS_API int QSVRX_0xB4_EPC_UHF_Cmd(int readerHandle, unsigned char busAddress,
+                                  unsigned char manufacturer, const unsigned char* request,
+                                  int requestLength, unsigned char* answer, int* answerLength,
+                                  int reserved);
+QS_API int QSVRX_0xB5_ISOCustAndPropCmd(int readerHandle, unsigned char busAddress,
+                                        unsigned char manufacturer, const unsigned char* request,
+                                        int requestLength, unsigned char* answer, int* answerLength,
+                                        int reserved);
+/* Smart-card commands: command, then the head bytes (0xC1: byte 0, bytes 1 to 3 as 3 bytes,
+ * byte 4; 0xC2, 0xC3: byte 0), then the request, answered like the host commands. */
+QS_API int QSVRX_0xC1_DESFireCmd(int readerHandle, unsigned char busAddress, unsigned char command,
+                                 unsigned char head0, const unsigned char* head1to3,
+                                 unsigned char head4, const unsigned char* request,
+                                 int requestLength, unsigned char* answer, int* answerLength,
+                                 int reserved);
+QS_API int QSVRX_0xC2_MifarePlusCmd(int readerHandle, unsigned char busAddress,
+                                    unsigned char command, unsigned char head0,
+                                    const unsigned char* request, int requestLength,
+                                    unsigned char* answer, int* answerLength, int reserved);
+QS_API int QSVRX_0xC3_DESFireCmd(int readerHandle, unsigned char busAddress, unsigned char command,
+                                 unsigned char head0, const unsigned char* request,
+                                 int requestLength, unsigned char* answer, int* answerLength,
+                                 int reserved);
 
 QS_END_DECLS
 

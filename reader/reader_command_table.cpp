@@ -15,6 +15,7 @@ constexpr StatusSet kVersionData{0x00, 0x84, 0xF1};
 constexpr StatusSet kPlainData{0x00, 0x84};
 constexpr StatusSet kBlockData{0x00, 0x17, 0x18, 0x84, 0xF1};
 constexpr StatusSet kBlockWritten{0x00, 0x16};
+constexpr StatusSet kBufferRecords{0x00, 0x83, 0x84, 0x85, 0x90, 0x93, 0x94};
 
 // Ascending by control byte.
 constexpr ReaderCommand kReaderCommands[] = {
@@ -22,6 +23,8 @@ constexpr ReaderCommand kReaderCommands[] = {
     {0x1A, kNoData, Halt},
     {0x1B, kNoData, ResetQuietBit},
     {0x1C, kNoData, EasRequest},
+    {0x21, kBufferRecords, ReadBuffer21},
+    {0x22, kBufferRecords, ReadBuffer22},
     {0x31, {0x00, 0x84, 0x85, 0x90, 0x93}, ReadDataBufferInfo},
     {0x32, kNoData, ClearDataBuffer},
     {0x33, kNoData, InitBuffer},
@@ -33,6 +36,8 @@ constexpr ReaderCommand kReaderCommands[] = {
     {0x64, kNoData, SystemReset},
     {0x65, kVersionData, SoftwareVersion},
     {0x66, kVersionData, ReadReaderInfo},
+    {0x68, {0x00, 0x94}, ChannelAnalyze},
+    {0x69, {0x00}, RfReset},
     {0x6A, kNoData, RfOnOff},
     {0x6B, kNoData, CentralizedRfSync},
     {0x6C, kNoData, SetNoiseLevel},
@@ -60,6 +65,15 @@ constexpr ReaderCommand kReaderCommands[] = {
     {0xA3, kNoData, WriteDesAesKeys},
     {0xAD, kNoData, WriteReaderAuthentKey},
     {0xAE, kNoData, ReaderAuthent},
+    {0xB0, {0x00, 0x03, 0x83, 0x84, 0x90, 0x93, 0x94, 0x95}, IsoCommand},
+    {0xB1, {0x00, 0x03, 0x95}, IsoCustomCommand},
+    {0xB2, {0x00, 0x95}, IsoCommandB2},
+    {0xB3, {0x00, 0x03, 0x83, 0x84, 0x90, 0x93, 0x94, 0x95}, NotYetSupported},
+    {0xB4, {0x00, 0x03, 0x95}, NotYetSupported},
+    {0xB5, {0x00, 0x95}, IsoCustomCommandB5},
+    {0xC1, {0x00, 0x97}, NotYetSupported},
+    {0xC2, {0x00, 0x97}, NotYetSupported},
+    {0xC3, {0x00, 0x97}, NotYetSupported},
 };
 
 static_assert(std::ranges::is_sorted(kReaderCommands, {}, &ReaderCommand::controlByte));

@@ -139,6 +139,34 @@ bool ParseFault(const std::string& text, Fault* fault) {
     return true;
 }
 
+// A text with the escapes \r, \n and \\; false for any other escape.
+bool UnescapeText(const std::string& text, std::string* out) {
+    out->clear();
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\') {
+            out->push_back(text[i]);
+            continue;
+        }
+        if (++i >= text.size()) {
+            return false;
+        }
+        switch (text[i]) {
+            case 'r':
+                out->push_back('\r');
+                break;
+            case 'n':
+                out->push_back('\n');
+                break;
+            case '\\':
+                out->push_back('\\');
+                break;
+            default:
+                return false;
+        }
+    }
+    return true;
+}
+
 bool ParseFlashFault(const std::string& text, FlashFault* fault) {
     struct Named {
         const char* name;
@@ -149,6 +177,7 @@ bool ParseFlashFault(const std::string& text, FlashFault* fault) {
         {"delete", kFunctionDelete},
         {"upload", kFunctionUpload},
         {"reset", kFunctionReset},
+        {"update-flash", kFunctionUpdateFlash},
         {"any", -1},
     };
     struct Kind {
@@ -193,6 +222,7 @@ bool ParseFlashFault(const std::string& text, FlashFault* fault) {
         const bool ok = key == "pass"      ? ReadNumber(text, 1, 1000000, &fault->pass)
                         : key == "package" ? ReadNumber(text, 1, 65535, &fault->package)
                         : key == "device"  ? ReadNumber(text, 0, 254, &fault->device)
+                        : key == "target"  ? ReadNumber(text, 1, 255, &fault->target)
                         : key == "count"
                             ? ReadNumber(text, -1, 1000000, &fault->count) && fault->count != 0
                             : false;
@@ -318,6 +348,14 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine* re
             ok = ReadNumber(value, 0, 3, &o.region);
         } else if (name == "--flash-write-ms") {
             ok = ReadNumber(value, 0, 600000, &o.flashWriteMs);
+        } else if (name == "--update-flash-busy") {
+            ok = ReadNumber(value, -1, 1000000, &o.updateFlashBusy);
+        } else if (name == "--update-flash-text") {
+            ok = UnescapeText(value, &o.updateFlashText);
+        } else if (name == "--update-flash-piece") {
+            ok = ReadNumber(value, 1, 4000, &o.updateFlashPiece);
+        } else if (name == "--update-flash-final-text") {
+            ok = UnescapeText(value, &o.updateFlashFinalText);
         } else if (name == "--capture-dir") {
             o.captureDir = value;
         } else if (name == "--bus-devices") {
@@ -347,6 +385,12 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine* re
             ok = ReadNumber(value, 0, 0xFFFFFFFFll, &o.flashKb);
         } else if (name == "--internal-update-ms") {
             ok = ReadNumber(value, 0, 600000, &o.internalUpdateMs);
+        } else if (name == "--tag") {
+            const std::optional<SimTag> tag = ParseTag(value);
+            ok = tag.has_value();
+            if (ok) {
+                o.tags.push_back(*tag);
+            }
         } else {
             *error = "unknown option " + name;
             return false;

@@ -7,24 +7,28 @@
 //                   [--loader-start-status S] [--loader-start-ms MS] [--packet-length N]
 //                   [--loader-timeout-ms MS] [--new-firmware X.Y.Z] [--capture-dir DIR]
 //                   [--hardware-type BYTE] [--region R] [--flash-write-ms MS]
-//                   [--flash-fault FUNCTION:KIND[=VALUE][:pass=P][:package=K][:count=N]
-//                                  [:device=ADDR]]...
+//                   [--update-flash-busy N] [--update-flash-text TEXT]
+//                   [--update-flash-piece BYTES] [--update-flash-final-text TEXT]
+//                   [--flash-fault FUNCTION:KIND[=VALUE][:target=T][:pass=P][:package=K]
+//                    [:count=N][:device=ADDR]]...
 //                   [--bus-devices TYPE:ADDR,...] [--bus-reboot-ms MS]
 //                   [--bus-fault absent:ADDR | refuse:ADDR[=STATUS]]...
 //                   [--no-page P]... [--terminal-flash-ms MS] [--terminal-ncg-ms MS]
 //                   [--terminal-fault KIND[:package=K][:count=N][:text=TEXT]]...
 //                   [--button-after-ms MS] [--bootloader X.Y] [--flash-size KB]
 //                   [--internal-update-ms MS]
+//                   [--tag KIND:UIDHEX]...
+// Tags in the field: KIND iso15693 (8 UID bytes), iso14443a (7) or epc (12).
 // Fault kinds: no-answer, corrupt-checksum, short-frame, status (with STATUS); CONTROL is a
 // control byte or "any"; K is how many of its answers are left alone before it hits (K = 4
 // aims at the fifth); COUNT is how many answers it hits (-1 all, default 1).
-// Flash faults: FUNCTION is activate, delete, upload, reset or any; KIND is no-answer,
-// status=S, loader-error=CODE (status 0x18 and CODE), short-reply=BYTES (the whole answer
-// frame cut to BYTES, at least 7), late-answer=MS (served, answered MS late) or
-// late-return=MS (reset only: gone MS after it); P is the
-// pass (the P-th activation since the loader started), K the upload package, N how many frames
-// it hits (-1 all, default 1); ADDR aims it at the loader of the device at that bus address.
-// Numbers may be decimal or 0x-hexadecimal.
+// Flash faults: FUNCTION is activate, delete, upload, reset, update-flash or any; KIND is
+// no-answer, status=S, loader-error=CODE (status 0x18 and CODE), short-reply=BYTES (the whole
+// answer frame cut to BYTES, at least 7), late-answer=MS (served, answered MS late) or
+// late-return=MS (reset only: gone MS after it); T the target (1 FPGA, 2 ACC, 3 RFC...,
+// default every target); P is the pass (the P-th activation since the loader started), K the
+// upload package, N how many frames it hits (-1 all, default 1); ADDR aims it at the loader of
+// the device at that bus address. Numbers may be decimal or 0x-hexadecimal.
 // --bus-devices lists the devices on the reader's bus (page 0x61; at most 10) in place of the
 // type's own; --bus-reboot-ms is how long a device is gone after the reset of its loader;
 // --bus-fault absent:ADDR keeps that device away after its reset, refuse:ADDR[=STATUS] makes
@@ -33,7 +37,11 @@
 // firmware banks; bit 7: types 91/101/130/131 take undecoded images; 0x40 a GHT420);
 // --region the RF regulation (1 EU, 2 FCC) of types 92/93; --flash-write-ms how long a
 // loader that writes after the upload (types 42, 92, 93) stays silent to reader-information
-// requests (longer than 120000 outlasts the program's wait).
+// requests (longer than 120000 outlasts the program's wait). The loaders that write their flash
+// when told to (function 0x05: the access controllers, the FPGA of types 44/94) answer busy
+// --update-flash-busy times (-1: without end), then --update-flash-text in pieces of
+// --update-flash-piece bytes, then done with --update-flash-final-text; the texts take the
+// escapes \r, \n and \\.
 // Terminal faults (the bootloader terminal, see bootloader_terminal.h): no-prompt, no-ncg,
 // error, nak, can, garbage, eot-unanswered or lost-echo; K the package, N how many answers
 // (-1 all, default 1), TEXT what the fault sends or the word whose echo is lost.

@@ -2,9 +2,11 @@
 
 namespace sim {
 
-std::optional<FlashFault> FlashFaultPlan::Take(std::uint8_t function, int pass, int package) {
+std::optional<FlashFault> FlashFaultPlan::Take(std::uint8_t target, std::uint8_t function, int pass,
+                                               int package) {
     for (auto it = faults_.begin(); it != faults_.end(); ++it) {
-        const bool hits = (it->function < 0 || it->function == function) &&
+        const bool hits = (it->target < 0 || it->target == target) &&
+                          (it->function < 0 || it->function == function) &&
                           (it->pass == 0 || it->pass == pass) &&
                           (it->package == 0 || it->package == package);
         if (!hits) {

@@ -28,6 +28,7 @@ struct FlashFault {
     int package = 0;
     int count = 1;    // how many frames it hits; -1 without end
     int device = -1;  // the bus address of the device whose loader it hits; -1 the reader's
+    int target = -1;  // the target it hits; -1 every target
 };
 
 class FlashFaultPlan {
@@ -36,7 +37,8 @@ public:
     void Clear() { faults_.clear(); }
     // The fault that hits this frame, if any (consumes one hit). `package` is 0 for functions
     // other than the upload.
-    std::optional<FlashFault> Take(std::uint8_t function, int pass, int package);
+    std::optional<FlashFault> Take(std::uint8_t target, std::uint8_t function, int pass,
+                                   int package);
 
 private:
     std::vector<FlashFault> faults_;

@@ -1,10 +1,12 @@
 #include "sim/flash_loader.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "sim/firmware_stamp.h"
 #include "sim/flash_capture.h"
 #include "sim/flash_codes.h"
+#include "sim/flash_targets.h"
 #include "sim/handheld.h"
 
 namespace sim {
@@ -28,11 +30,19 @@ void AppendBigEndian16(std::vector<std::uint8_t>& out, unsigned value) {
     out.push_back(static_cast<std::uint8_t>(value & 0xFF));
 }
 
-// The targets this reader's loader serves: the RF controller (after 0x55), without a start the
-// bootloader and the keyboard controller, and the type's own extra targets.
+// Answers of a loader that writes its flash when told to.
+constexpr std::uint8_t kStatusBusy = 0x0F;
+constexpr std::uint8_t kStatusText = 0x94;
+
+std::vector<std::uint8_t> Bytes(std::string_view text) {
+    return {text.begin(), text.end()};
+}
+
+// The targets this reader's loader serves: those of the type's target table (the RF
+// controller, the bootloader, the keyboard controller, access controller and FPGA) and the
+// type's own extra targets.
 bool Serves(std::uint32_t readerType, std::uint8_t target) {
-    return target == kTargetRfc || target == kTargetBootloader || target == kTargetKeyboard ||
-           ServesExtraTarget(readerType, target);
+    return TargetBehaviourOf(readerType, target).served || ServesExtraTarget(readerType, target);
 }
 
 // The classes of devices on the reader's bus: the reader takes an upload for the class and
@@ -79,7 +89,7 @@ Reply FlashLoader::Handle(const Command& command) {
         const int number = (fields[1] << 8) | fields[2];
         package = number != 0 ? number : (ActiveFor(target) ? pass_.packages + 1 : 1);
     }
-    const auto fault = faults_.Take(function, passes_, package);
+    const auto fault = faults_.Take(target, function, passes_, package);
     if (!fault) {
         return Serve(target, function, fields);
     }
@@ -152,6 +162,8 @@ Reply FlashLoader::Serve(std::uint8_t target, std::uint8_t function,
             return Upload(target, fields);
         case kFunctionReset:
             return Reset(target, fields);
+        case kFunctionUpdateFlash:
+            return UpdateFlash(target, fields);
         case kFunctionStartInternalUpdate:
             return StartInternalUpdate(target, fields);
         default:
@@ -195,7 +207,7 @@ Reply FlashLoader::Delete(std::uint8_t target, std::span<const std::uint8_t> fie
     if (!ActiveFor(target)) {
         return Refuse(kLoaderNotActivated);
     }
-    if (profile_.writesOnDelete) {
+    if (profile_.writesOnDelete && target == kTargetRfc) {
         if (!pass_.complete) {
             return Refuse(kLoaderImageIncomplete);
         }
@@ -292,7 +304,10 @@ std::optional<Reply> FlashLoader::RefuseEndOfPass(std::uint8_t target,
     if (!ActiveFor(target)) {
         return Refuse(kLoaderNotActivated);
     }
-    if (!pass_.complete || (profile_.writesOnDelete && !pass_.written)) {
+    // A loader told to write by function 0x05 takes a reset also before (or after a failed)
+    // write: the target starts again with what its flash holds.
+    const bool writeNeeded = profile_.writesOnDelete && target == kTargetRfc;
+    if (!pass_.complete || (writeNeeded && !pass_.written)) {
         return Refuse(kLoaderImageIncomplete);
     }
     return std::nullopt;
@@ -305,13 +320,44 @@ Reply FlashLoader::Reset(std::uint8_t target, std::span<const std::uint8_t> fiel
     installPending_ = installPending_ || target == kTargetRfc;
     pass_ = {};
     Reply reply = StatusReply(kStatusOk);
-    if (target == kTargetKeyboard) {
-        return reply;  // the keyboard controller restarts alone; the reader stays
+    if (!TargetBehaviourOf(options_.readerType, target).resetReboots) {
+        // The target reloads itself (the keyboard controller, a separate FPGA); the reader
+        // runs on.
+        return reply;
     }
     reply.outage = Outage::Reboot(options_.rebootMs);
     reply.outage.tcp = !profile_.tcpKeptOnReset;
     reply.outage.usb = !profile_.usbKeptOnReset;
     return reply;
+}
+
+Reply FlashLoader::UpdateFlash(std::uint8_t target, std::span<const std::uint8_t> fields) {
+    if (fields.size() != kFrameFields) {
+        return StatusReply(kStatusWrongLength);
+    }
+    if (!TargetBehaviourOf(options_.readerType, target).updateFlash) {
+        return Refuse(kLoaderUnknownFunction);
+    }
+    if (!ActiveFor(target)) {
+        return Refuse(kLoaderNotActivated);
+    }
+    if (!pass_.complete) {
+        return Refuse(kLoaderImageIncomplete);
+    }
+    if (!pass_.written &&
+        (options_.updateFlashBusy < 0 || pass_.busyAnswers < options_.updateFlashBusy)) {
+        ++pass_.busyAnswers;
+        return StatusReply(kStatusBusy);
+    }
+    const std::string_view text = options_.updateFlashText;
+    if (!pass_.written && pass_.textSent < text.size()) {
+        const auto piece =
+            text.substr(pass_.textSent, static_cast<std::size_t>(options_.updateFlashPiece));
+        pass_.textSent += piece.size();
+        return Reply{kStatusText, Bytes(piece), false};
+    }
+    pass_.written = true;
+    return Reply{kStatusOk, Bytes(options_.updateFlashFinalText), false};
 }
 
 Reply FlashLoader::StartInternalUpdate(std::uint8_t target, std::span<const std::uint8_t> fields) {

@@ -29,7 +29,10 @@
 //
 // Where the type's loader writes its flash after the upload (FlashProfile::writesOnDelete), a
 // delete is refused until the image is complete; then it makes the loader write for
-// SimOptions::flashWriteMs, and the reset needs that write. An activation of the RF-controller
+// SimOptions::flashWriteMs, and the reset needs that write. The access controller and the FPGA
+// need no start (see flash_targets.h); where their loader writes its flash when told to
+// (function 0x05), it answers busy, text pieces and done as the options say; their reset is
+// taken also without the write. An activation of the RF-controller
 // target in the bank form with version bytes (seven bytes after the function) addresses an
 // SVE.JOTA module bank: it needs no start of the loader, and its image is captured by bank.
 //
@@ -101,6 +104,8 @@ private:
         std::size_t lastSize = 0;
         std::optional<unsigned> jotaBank;  // an SVE.JOTA module bank's pass
         bool written = false;              // the loader wrote the image after the upload
+        int busyAnswers = 0;               // of the write told by function 0x05
+        std::size_t textSent = 0;
     };
 
     Reply Serve(std::uint8_t target, std::uint8_t function, std::span<const std::uint8_t> fields);
@@ -110,6 +115,7 @@ private:
     Reply Delete(std::uint8_t target, std::span<const std::uint8_t> fields);
     Reply Upload(std::uint8_t target, std::span<const std::uint8_t> fields);
     Reply Reset(std::uint8_t target, std::span<const std::uint8_t> fields);
+    Reply UpdateFlash(std::uint8_t target, std::span<const std::uint8_t> fields);
     // Why a frame that ends a pass (reset, internal update) is refused: a wrong length, no
     // activation of its target, or an image that is not complete; none when it may go ahead.
     std::optional<Reply> RefuseEndOfPass(std::uint8_t target,

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "sim/transponder_field.h"
+
 namespace sim {
 
 // Major, minor and developer revision of a firmware.
@@ -81,6 +83,13 @@ struct SimOptions {
     // How long a loader that writes its flash after the upload takes to write; the reader
     // answers no reader information meanwhile.
     int flashWriteMs = 0;
+    // The loaders that write their flash when told to (function 0x05): busy answers before the
+    // write ends (-1: without end), the text they send meanwhile in pieces of at most
+    // `updateFlashPiece` bytes, and the text of the closing answer.
+    int updateFlashBusy = 0;
+    std::string updateFlashText;
+    int updateFlashPiece = 256;
+    std::string updateFlashFinalText;
     // The RF controller's version after an update; unset: the version before it with the
     // minor number raised by one.
     std::optional<FirmwareVersion> newFirmware;
@@ -101,6 +110,7 @@ struct SimOptions {
     // bytes while it waits for the first package.
     int terminalFlashMs = 500;
     int terminalNcgMs = 1000;
+    std::vector<SimTag> tags;  // the transponders in the field (--tag)
 };
 
 }  // namespace sim

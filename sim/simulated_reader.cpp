@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "sim/flash_codes.h"
+#include "sim/flash_targets.h"
 #include "sim/peripheral_bus.h"
 #include "sim/reader_pages.h"
 
@@ -44,6 +45,10 @@ SimulatedReader::SimulatedReader(const SimOptions& options, const ReaderProfile&
     terminalReader_ = BootloaderTerminal::ServesType(
         profile_.type, std::find(profile_.pages.begin(), profile_.pages.end(), kBootloaderPage) !=
                            profile_.pages.end());
+    for (const SimTag& tag : options.tags) {
+        field_.AddTag(tag);
+    }
+    field_.Register(*this);
     RegisterReaderCommands();
 }
 
@@ -68,6 +73,10 @@ void SimulatedReader::RegisterReaderCommands() {
     SetHandler(0x63, [this](const Command&) {
         Reply reply = StatusReply(kStatusOk);
         reply.outage = CpuResetOutage(options_);
+        // The FPGA readers take requests on their open sockets again once they are back.
+        if (KeepsTcpThroughCpuReset(profile_.type)) {
+            reply.outage.tcp = false;
+        }
         return reply;
     });
     SetHandler(0x64, restart);

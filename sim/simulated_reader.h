@@ -22,6 +22,7 @@
 #include "sim/reader_command.h"
 #include "sim/reader_profile.h"
 #include "sim/sim_options.h"
+#include "sim/transponder_field.h"
 
 namespace sim {
 
@@ -55,6 +56,7 @@ public:
     // The WLAN module's version (page 0x09).
     const std::array<std::uint16_t, 3>& wlanModule() const { return options_.wlanModule; }
     int CommandCount(std::uint8_t controlByte) const { return counts_[controlByte]; }
+    TransponderField& field() { return field_; }
 
 private:
     void RegisterReaderCommands();
@@ -80,6 +82,7 @@ private:
     bool terminalReader_ = false;
     ReaderButton button_;
     BusFlash bus_;
+    TransponderField field_;
     std::map<std::uint8_t, CommandHandler> handlers_;
     std::array<int, 256> counts_{};
     bool loggedIn_ = false;

@@ -78,7 +78,7 @@ void RunBootloaderProcedure(QSDM_FwUpdModule& engine, const PartToFlash& given,
     } else {
         AnnounceBootloaderUpdate(session, given.part);
     }
-    if (!session.RequireImage() || !session.WriteImage(plan.write) ||
+    if (!session.RefuseEmptyImage() || !session.WriteImage(plan.write) ||
         !session.ResetBootloader("4. Step: Reset Bootloader...", plan.resetReplyCapacity, true,
                                  plan.resetLoaderCodes) ||
         !session.WaitForReaderRestart(plan.wait)) {
@@ -113,7 +113,7 @@ void QSDM_FwUpdModule::UpdateBl_KDR18(QSDM_FwUpdModule& engine, FwUpdControllerP
                  .tcp = true,
                  .initialPauseMs = 1000,
                  .limitSeconds = 20,
-                 .usbProbed = true};
+                 .usbProbe = true};
     RunBootloaderProcedure(engine, {part, image, flags}, plan, true);
 }
 
@@ -184,7 +184,7 @@ void QSDM_FwUpdModule::UpdateKeyboard_KDR18(QSDM_FwUpdModule& engine, FwUpdContr
     plan.tryLog = TryLog::kFirstTryAndLine;
     plan.loaderCodeName = "keyboard controller";
     plan.logUploadOk = false;
-    if (!session.RequireImage() || !session.WriteImage(plan) ||
+    if (!session.RefuseEmptyImage() || !session.WriteImage(plan) ||
         !session.ResetBootloader("4. Step: Reset keyboard controller...")) {
         return;
     }

@@ -143,7 +143,7 @@ void RunBusProcedure(QSDM_FwUpdModule& engine, const PartToFlash& given, const B
         return;
     }
     session.Begin(false);
-    if (!session.RequireImage()) {
+    if (!session.RefuseEmptyImage()) {
         return;
     }
     if (!session.RunFrameStep(bus.activationHeader, FLASH_FN_ACTIVATE_UPLOAD, kFrameReplyCapacity,

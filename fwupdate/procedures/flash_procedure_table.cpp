@@ -34,6 +34,13 @@ FlashProcedureTable BuiltInFlashProcedures() {
     table[kUpdateHbn_GH425B] = QSDM_FwUpdModule::UpdateHbn_GH425B;
     table[kUpdateLedController_GH425B] = QSDM_FwUpdModule::UpdateLedController_GH425B;
     table[kUpdateHwnController_YOCU45] = QSDM_FwUpdModule::UpdateHwnController_YOCU45;
+    // Access controller, FPGA, and the combined RF-controller/FPGA image.
+    table[kUpdateAcc] = QSDM_FwUpdModule::UpdateAcc;
+    table[kUpdateAcc_GH425A] = QSDM_FwUpdModule::UpdateAcc_GH425A;
+    table[kUpdateAccPartitions_GH425A] = QSDM_FwUpdModule::UpdateAccPartitions_GH425A;
+    table[kUpdateFpga_GH420] = QSDM_FwUpdModule::UpdateFpga_GH420;
+    table[kUpdateFpga_GH425B] = QSDM_FwUpdModule::UpdateFpga_GH425B;
+    table[kUpdateRfcFpga_GH425A] = QSDM_FwUpdModule::UpdateRfcFpga_GH425A;
     // RF controller through the bootloader terminal.
     table[kUpdateRfcViaBootloaderTerminal] = QSDM_FwUpdModule::UpdateRfcViaBootloaderTerminal;
     // Handheld readers.

@@ -81,11 +81,11 @@ void FlashSession::AnnounceUpdate() {
                     version[2], offered.c_str()));
 }
 
-bool FlashSession::RequireImage() {
+bool FlashSession::RefuseEmptyImage() {
     if (!image_.empty()) {
         return true;
     }
-    Line("The firmware image holds no data");
+    Line("Firmware image is empty");
     Fail(FwUpdErrFileCorruption);
     return false;
 }

@@ -104,6 +104,8 @@ struct WritePlan {
     const char* loaderCodeName = "bootloader";
     // The number the first try of a package has in the try log.
     int firstTryNumber = 1;
+    // Runs once a pass's activation has been accepted, before its delete.
+    std::function<void()> afterActivation;
     // After a good delete the port time-out is half the one the loader announced.
     bool halfTimeoutAfterDelete = false;
     // TCP/IP: a repeat after a package (or, with `repeatFailedActivation`, an activation) that
@@ -138,9 +140,11 @@ struct RestartWaitPlan {
     bool restoreAuthentication = false;
     // A pause once the reader is back, before the login.
     std::uint32_t pauseBeforeLoginMs = 0;
-    // USB: the device stays open and is probed with 0x52 as a serial port is (with `usb`
-    // false).
-    bool usbProbed = false;
+    // USB: the device stays open and the reader is probed on it (0x52) as on a serial port;
+    // -420 when it does not answer in time, as for a device that does not come back.
+    bool usbProbe = false;
+    // The header ends its line and "Reboot can take up to %u seconds" follows.
+    bool announceLimit = false;
     // The header of the wait, and the prompt shown from it until the wait ends (0: none).
     const char* header = "Waiting for reboot of Reader...";
     int promptTemplate = 0;
@@ -155,6 +159,8 @@ struct RestartWaitPlan {
 // in `reply` (at most `replyCapacity` bytes, laid out as the reader's own).
 using FlashTransport = std::function<int(std::span<const std::uint8_t> frame,
                                          std::vector<std::uint8_t>& reply, int replyCapacity)>;
+// How the loader's write of its flash after the upload (FLASH_FN_UPDATE_FLASH) ended.
+enum class FlashWriteOutcome { kWritten, kFailed, kCancelled };
 
 class FlashSession {
 public:
@@ -179,7 +185,7 @@ public:
     // "Firmware Update of RFC from V%d.%d.%d to V%s".
     void AnnounceUpdate();
     // A part whose image holds no byte would leave the loader erased: -403 before any frame.
-    bool RequireImage();
+    bool RefuseEmptyImage();
     // Frames go through `transport` from now on; an empty one puts the reader's channel back.
     void SetTransport(FlashTransport transport) { transport_ = std::move(transport); }
 
@@ -227,6 +233,23 @@ public:
     bool CheckRestart();
     // Command 0x64 for the access controller. -416 when the reader refuses.
     bool ResetAccessController();
+
+    // --- The loader that is told to write its flash and reports while it writes ----------
+
+    // FLASH_FN_UPDATE_FLASH, asked again while the loader is busy or sends text, with a mark per
+    // busy answer; the loader's lines are shown once it is done. -415 when it refuses, stays
+    // silent or does not finish in time; a cancellation leaves the last error to the caller.
+    FlashWriteOutcome PollUpdateFlash(const char* header);
+
+    // --- The FPGA readers' CPU resets around the update --------------------------------------
+
+    // Where configuration block 1 in RAM answers 0x10, the reader is reset (0x63) and awaited
+    // for 10 s before the upload. -416 when it refuses, -419 when it does not come back.
+    bool ResetCpuBeforeUpdate();
+    // "5. Step: Reset RFC...": 0x63, then up to 30 s for the reader's software version (0x65)
+    // or, with `readerInfoPoll`, its reader information (0x66). -416 when the reset fails;
+    // a reader that stays away sets -419 and runFailed and lets the procedure close (true).
+    bool ResetRfc(bool readerInfoPoll);
 
     // --- After the reset -----------------------------------------------------------------------
 

@@ -150,9 +150,9 @@ bool FlashSession::WaitForReenumeration(const ReenumerationPlan& plan) {
 bool FlashSession::WaitForReaderRestart(const RestartWaitPlan& plan) {
     const int port = reader_.GetPortHandle();
     const PortHandleKind kind = KindOfPortHandle(port);
-    const bool serial = (kind == PortHandleKind::kSerial && plan.serial) ||
-                        (kind == PortHandleKind::kUsb && plan.usbProbed);
-    const bool usb = kind == PortHandleKind::kUsb && plan.usb && !plan.usbProbed;
+    const bool serial = kind == PortHandleKind::kSerial && plan.serial;
+    const bool usbProbe = kind == PortHandleKind::kUsb && plan.usbProbe;
+    const bool usb = kind == PortHandleKind::kUsb && plan.usb && !usbProbe;
     const bool tcp = kind == PortHandleKind::kTcp && plan.tcp;
     if (tcp || (serial && plan.serialReconnect)) {
         reader_.Disconnect();
@@ -167,7 +167,13 @@ bool FlashSession::WaitForReaderRestart(const RestartWaitPlan& plan) {
         }
         Line("OK");
     }
-    Header(plan.header);
+    if (plan.announceLimit) {
+        Line(plan.header);
+        Line(FormatText("Reboot can take up to %u seconds",
+                        static_cast<unsigned>(plan.limitSeconds)));
+    } else {
+        Header(plan.header);
+    }
     // Shown until the wait ends, whichever way it ends.
     std::unique_ptr<FwUpdPrompt> prompt;
     if (plan.promptTemplate != 0) {
@@ -186,6 +192,11 @@ bool FlashSession::WaitForReaderRestart(const RestartWaitPlan& plan) {
     } else if (tcp) {
         back = PollOnceASecond(
             deadline, false, [this] { return ReconnectTcp(); }, cancelled);
+    } else if (usbProbe) {
+        reader_.SetPortParameter("Timeout", "1000");
+        back = PollOnceASecond(
+            deadline, false, [this] { return reader_.ExecuteCommand(kBaudRateProbe) == 0; },
+            cancelled);
     } else if (serial) {
         bool connected = !plan.serialReconnect;
         if (connected) {
@@ -207,7 +218,7 @@ bool FlashSession::WaitForReaderRestart(const RestartWaitPlan& plan) {
         return false;
     }
     if (!back) {
-        FailWait(plan.limitSeconds, usb);
+        FailWait(plan.limitSeconds, usb || usbProbe);
     } else {
         if (plan.pauseBeforeLoginMs > 0 && !Pause(plan.pauseBeforeLoginMs)) {
             return false;

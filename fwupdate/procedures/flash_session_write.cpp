@@ -107,6 +107,9 @@ bool FlashSession::WriteImage(const WritePlan& plan) {
             return false;
         }
         if (activated) {
+            if (plan.afterActivation) {
+                plan.afterActivation();
+            }
             if (plan.deleteHeader != nullptr) {
                 if (!DeleteFlash(plan.deleteHeader)) {
                     return false;

@@ -5,6 +5,7 @@
 //       [--image-size BYTES] [--seed N] [--partitions N] [--port-types BITS]
 //       [--cpu-info MANUFACTURER,CHIP,REVISIONS,FLASH_KB] [--reader-revisions 0,1]
 //       [--reader-assemblies 0] [--banks 1,2] [--region 1] [--sub-type 1,2] [--acc-reset 1]
+//       [--rfc-reset 1]
 //
 // Numbers are decimal or hexadecimal after "0x". Prints the path of every file written; exits
 // with 0, or 2 for a bad command line, or 1 when a file cannot be written.
@@ -30,6 +31,7 @@ constexpr const char* kUsage =
     "           [--port-types BITS] [--cpu-info MANUFACTURER,CHIP,REVISIONS,FLASH_KB]\n"
     "           [--reader-revisions LIST] [--reader-assemblies LIST] [--banks LIST]\n"
     "           [--region 1|2] [--sub-type LIST] [--acc-reset 0|1]\n"
+    "           [--rfc-reset 0|1]\n"
     "LIST is numbers joined by commas; numbers are decimal or hexadecimal after 0x.\n";
 
 std::optional<std::uint64_t> ParseNumber(std::string_view text) {
@@ -162,11 +164,11 @@ int main(int argc, char** argv) {
                 return Refuse(argv[i - 1], "a regulation 0 to 3 is expected");
             }
             options.region = static_cast<std::uint32_t>(*number);
-        } else if (option == "--acc-reset") {
+        } else if (option == "--acc-reset" || option == "--rfc-reset") {
             if (!number || *number > 1) {
                 return Refuse(argv[i - 1], "0 or 1 is expected");
             }
-            options.accReset = *number == 1;
+            (option == "--acc-reset" ? options.accReset : options.rfcReset) = *number == 1;
         } else {
             return Refuse(argv[i - 1], "unknown option");
         }

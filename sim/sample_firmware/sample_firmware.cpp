@@ -206,7 +206,9 @@ int FillSampleFirmware(const SampleFirmwareOptions& options, QSDM_FwUpdBase& hol
                 part->controllerSubType =
                     options.subTypes[std::min(index, options.subTypes.size() - 1)];
             }
-            part->accReset = controller == kFwControllerRfc && options.accReset;
+            part->accReset = (controller == kFwControllerRfc || controller == kFwControllerAcc) &&
+                             options.accReset;
+            part->rfcReset = controller == kFwControllerFpga && options.rfcReset;
             holder.Parts().emplace(controller, std::move(part));
             holder.UpdateList().push_back(controller);
         }

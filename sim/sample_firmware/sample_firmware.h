@@ -47,7 +47,10 @@ struct SampleFirmwareOptions {
     // `controller-sub-type` of the parts in file order (an SVE.JOTA part's bank); the last one
     // holds for the parts after it; empty: 0.
     std::vector<std::uint32_t> subTypes;
-    bool accReset = false;  // the RF-controller part asks for the access controller's reset
+    // The RF-controller part asks for the access controller's reset, and so does the access
+    // controller's own part.
+    bool accReset = false;
+    bool rfcReset = false;  // the FPGA part asks for the RF controller's restart
 };
 
 inline constexpr std::size_t kMaxSampleImageSize = 8u * 1024 * 1024;

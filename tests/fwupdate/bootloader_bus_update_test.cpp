@@ -45,16 +45,6 @@ protected:
         AddPart(image, "1.2.3", kFwControllerHbn);
     }
     int RunHbn() { return Run(QSDM_FwUpdModule::UpdateHbn_GH420, kFwControllerHbn); }
-    // A fresh reader and engine outcome for the next case of a table.
-    void NextCase() {
-        TearDown();
-        calls_.clear();
-        engine_.Parts().clear();
-        engine_.UpdateList().clear();
-        engine_.runFailed = false;
-        engine_.SetLastError(0);
-        SetUp();
-    }
 };
 
 // Each loader's package limit: the limit itself is taken, one byte more refused before
@@ -312,7 +302,10 @@ TEST_F(BootloaderBusTest, Kdr18OnSerialAndUsbWaitsForTheReaderToAnswer) {
                 EXPECT_EQ(result, 0) << Texts();
                 EXPECT_TRUE(TextsHave("Waiting for reboot of Reader...reconnected successful"));
             } else {
-                EXPECT_EQ(result, FwUpdErrReconnect) << Texts();
+                // A USB device that never answers again counts as not re-enumerated.
+                EXPECT_EQ(result,
+                          transport == Transport::kUsb ? FwUpdErrEnumeration : FwUpdErrReconnect)
+                    << Texts();
                 EXPECT_TRUE(TextsHave("Waiting for reboot of Reader...failed after 20s elapsed."));
             }
         }

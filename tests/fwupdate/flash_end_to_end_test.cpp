@@ -143,6 +143,10 @@ const auto kSimulatedCpu = [](sim::SampleFirmwareOptions& options) {
     options.cpuInfo = sim::SampleCpuInfo{1, 16, 1, 512};
 };
 
+const auto kFpgaOnly = [](sim::SampleFirmwareOptions& options) {
+    options.controllers = {kFwControllerFpga};
+};
+
 const SampleRun kSampleRuns[] = {
     {"GH425B", 43, Transport::kTcp, nullptr, {"rfc.1.bin"}, kFileFirmware},
     {"KDR14", 83, Transport::kSerial, nullptr, {"rfc.1.bin"}, kFileFirmware},
@@ -177,6 +181,58 @@ const SampleRun kSampleRuns[] = {
      },
      {"jota.1.bin", "jota.2.bin"},
      std::nullopt},
+    // Access controllers and FPGAs. The simulated reader's access controller is a DT3H
+    // (sub-type 1).
+    {"Acc42",
+     42,
+     Transport::kTcp,
+     [](sim::SampleFirmwareOptions& options) {
+         options.controllers = {kFwControllerAcc};
+         options.subTypes = {1};
+     },
+     {"acc.1.bin"},
+     std::nullopt},
+    {"Acc93",
+     93,
+     Transport::kSerial,
+     [](sim::SampleFirmwareOptions& options) {
+         options.controllers = {kFwControllerAcc};
+         options.subTypes = {1};
+         options.region = 1;
+     },
+     {"acc.1.bin"},
+     std::nullopt},
+    {"Fpga42",
+     42,
+     Transport::kTcp,
+     [](sim::SampleFirmwareOptions& options) {
+         options.controllers = {kFwControllerFpga};
+         options.rfcReset = true;
+     },
+     {"fpga.1.bin"},
+     std::nullopt},
+    {"Fpga43", 43, Transport::kTcp, kFpgaOnly, {"fpga.1.bin"}, std::nullopt},
+    {"Fpga351", 351, Transport::kUsb, kFpgaOnly, {"fpga.1.bin"}, std::nullopt},
+    // The access controller's part in two partitions.
+    {"Acc44",
+     44,
+     Transport::kTcp,
+     [](sim::SampleFirmwareOptions& options) {
+         options.controllers = {kFwControllerAcc};
+         options.accReset = true;
+     },
+     {},
+     std::nullopt},
+    {"RfcFpgaAcc44",
+     44,
+     Transport::kTcp,
+     [](sim::SampleFirmwareOptions& options) {
+         options.controllers = {kFwControllerFpga, kFwControllerAcc};
+         options.accReset = true;
+     },
+     {"fpga.1.bin"},
+     std::nullopt},
+    {"RfcFpga94", 94, Transport::kUsb, kFpgaOnly, {"fpga.1.bin"}, std::nullopt},
 };
 
 INSTANTIATE_TEST_SUITE_P(RestartBanksAndModules, SampleRunTest, ::testing::ValuesIn(kSampleRuns),
@@ -236,6 +292,22 @@ INSTANTIATE_TEST_SUITE_P(BootloaderAndBus, SampleRunTest,
                                     flash_fixture::TransportName(info.param.transport);
                          });
 
+// The access controller of the GH425-A family takes its part partition by partition: the
+// partitions arrive in order, one capture each, and together make the sample image.
+TEST_F(SampleFileTest, AccessControllerPartitionsArriveInOrder) {
+    auto options = Options(44, Transport::kTcp);
+    options.hardwareType = kSamFitted;
+    Start(options, /*identify=*/false);
+    const auto adapt = [](sim::SampleFirmwareOptions& sample) {
+        sample.controllers = {kFwControllerAcc};
+        sample.accReset = true;
+    };
+    EXPECT_EQ(Flash(SampleFile(44, adapt)), 0) << Texts();
+    ExpectDone();
+    EXPECT_EQ(Captured("acc.1.bin") + Captured("acc.2.bin"), Text(SampleImage(44, 0, adapt)));
+    EXPECT_FALSE(Captured("acc.1.bin").empty());
+}
+
 // --- Handheld readers ---------------------------------------------------------------------------
 //
 // With a user at the device, who presses the button when a prompt asks for it: every prompt
@@ -272,9 +344,8 @@ TEST_P(HandheldFileTest, SampleFileIsFlashedWithThePromptsShownAndClosed) {
         sample.controllers = {row.controller};
         sample.controllerVersion = row.controllerVersion;
     };
-    const std::string file = SampleFile(row.readerType, onePart);
 
-    EXPECT_EQ(Flash(file), 0) << Texts();
+    EXPECT_EQ(Flash(SampleFile(row.readerType, onePart)), 0) << Texts();
     ExpectDone();
     EXPECT_EQ(prompts->Events(), row.prompts);
     EXPECT_EQ(simulator_->CapturedImage(row.target), SampleImage(row.readerType, 0, onePart));

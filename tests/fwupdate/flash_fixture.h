@@ -96,6 +96,17 @@ protected:
         ::unsetenv("VORN_USB_BUS");
         platform::SetToneHandler(previousTone_);
     }
+    // Back to a fresh engine without a reader, for the next case of a table.
+    void NextCase() {
+        TearDown();
+        calls_.clear();
+        engine_.Parts().clear();
+        engine_.UpdateList().clear();
+        engine_.runFailed = false;
+        engine_.SetLastError(0);
+        engine_.cancelRequested = false;
+        SetUp();
+    }
 
     sim::SimOptions Options(std::uint32_t readerType, Transport transport) {
         transport_ = transport;
@@ -231,6 +242,8 @@ protected:
 
     // Called with every package report of the callback.
     std::function<void(int current)> onPackage_;
+    // Called with every call of the callback, once it is recorded.
+    std::function<void(const fixture::CallbackCall& call)> onReport_;
 
     TempFolder folder_;
     Transport transport_ = Transport::kTcp;
@@ -252,6 +265,9 @@ private:
         fixture::RecordCallback(&test->calls_, errorCode, kind, current, total, text);
         if (kind == FWUPD_CB_PROGRESS && test->onPackage_) {
             test->onPackage_(current);
+        }
+        if (test->onReport_) {
+            test->onReport_(test->calls_.back());
         }
     }
 };

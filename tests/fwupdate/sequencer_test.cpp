@@ -259,7 +259,10 @@ TEST(BuiltInProcedures, EveryMissingOneIsNull) {
         kUpdateKeyboard_KDR18, kUpdateHbn_GH420, kUpdateHbn_GH425B, kUpdateLedController_GH425B,
         kUpdateHwnController_YOCU45,
         // Handheld readers.
-        kUpdateRfc_TBJ71, kUpdateRfc_TBJ63, kUpdateBl_TBJ71, kUpdateWlanModule_TBJ71};
+        kUpdateRfc_TBJ71, kUpdateRfc_TBJ63, kUpdateBl_TBJ71, kUpdateWlanModule_TBJ71,
+        // Access controller, FPGA and the combined RF-controller/FPGA image.
+        kUpdateAcc, kUpdateAcc_GH425A, kUpdateAccPartitions_GH425A, kUpdateFpga_GH420,
+        kUpdateFpga_GH425B, kUpdateRfcFpga_GH425A};
     for (std::size_t index = 0; index < kFlashProcedureCount; ++index) {
         const auto id = static_cast<FlashProcedureId>(index);
         EXPECT_EQ(table[id] != nullptr, built.contains(id)) << index;

@@ -7,36 +7,14 @@
 
 #include "maker/common/frame_codec.h"
 #include "reader/qstcp.h"
-#include "tests/maker/sim_fixture.h"
+#include "tests/maker/answering_reader.h"
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 constexpr unsigned char kAnyBus = 0xFF;
 
-class Answers : public ::testing::Test {
-protected:
-    void SetUp() override {
-        simulator_ = vorn_test::StartSimulator(vorn_test::TcpOptions());
-        socket_ = QSTCP_Connect("127.0.0.1", simulator_->endpoints().tcpPort);
-        ASSERT_GT(socket_, 0);
-        reader_.AttachPort(socket_);
-    }
-    void TearDown() override { QSTCP_DisConnect(socket_); }
-
-    // The reader answers `control` with status 0 and `data`.
-    void AnswerWith(std::uint8_t control, Bytes data) {
-        simulator_->WithReader([&](sim::SimulatedReader& reader) {
-            reader.SetHandler(control, [data](const sim::Command&) {
-                return sim::Reply{0x00, data, false};
-            });
-        });
-    }
-
-    std::unique_ptr<sim::Simulator> simulator_;
-    vorn_test::ReaderHandle reader_;
-    int socket_ = 0;
-};
+class Answers : public vorn_test::AnsweringReaderTest {};
 
 TEST_F(Answers, LongerThanTheDocumentedOutputAreRefused) {
     std::vector<unsigned char> out(QSVRX_MAX_READER_INFO + 64, 0xEE);

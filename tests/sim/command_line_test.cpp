@@ -148,6 +148,7 @@ TEST(CommandLine, ReadsEachKindOfFlashFault) {
         {"any:short-reply=7", -1, sim::FlashFaultKind::kShortReply, 7},
         {"reset:loader-error=2", 4, sim::FlashFaultKind::kLoaderError, 2},
         {"upload:late-answer=250", 3, sim::FlashFaultKind::kLateAnswer, 250},
+        {"update-flash:short-reply=7", 5, sim::FlashFaultKind::kShortReply, 7},
     };
     for (const Case& c : cases) {
         sim::FlashFault fault;
@@ -160,9 +161,32 @@ TEST(CommandLine, ReadsEachKindOfFlashFault) {
          {"upload", "upload:explode", "erase:no-answer", "upload:no-answer=1", "upload:status",
           "upload:status=256", "any:short-reply=6", "upload:late-return=100",
           "upload:no-answer:pass=0", "upload:no-answer:count=0", "upload:no-answer:size=3",
-          "upload:late-answer", "upload:late-answer=0"}) {
+          "upload:late-answer", "upload:late-answer=0", "update-flash:no-answer:target=0"}) {
         sim::FlashFault fault;
         EXPECT_FALSE(sim::ParseFlashFault(bad, &fault)) << bad;
+    }
+}
+
+TEST(CommandLine, ReadsTheUpdateFlashAnswersAndAFaultsTarget) {
+    sim::CommandLine line;
+    std::string error;
+    ASSERT_TRUE(sim::ParseCommandLine(
+        {"--type", "44", "--tcp", "127.0.0.1:0", "--update-flash-busy", "-1", "--update-flash-text",
+         "\\r\\nline\\\\one", "--update-flash-piece", "16", "--update-flash-final-text", "done\\n",
+         "--flash-fault", "update-flash:no-answer:target=2:count=3"},
+        &line, &error))
+        << error;
+    EXPECT_EQ(line.options.updateFlashBusy, -1);
+    EXPECT_EQ(line.options.updateFlashText, "\r\nline\\one");
+    EXPECT_EQ(line.options.updateFlashPiece, 16);
+    EXPECT_EQ(line.options.updateFlashFinalText, "done\n");
+    ASSERT_EQ(line.flashFaults.size(), 1u);
+    EXPECT_EQ(line.flashFaults[0].target, 2);
+    EXPECT_EQ(line.flashFaults[0].count, 3);
+    for (const char* bad : {"\\t", "ends\\"}) {
+        EXPECT_FALSE(sim::ParseCommandLine(
+            {"--type", "44", "--tcp", "127.0.0.1:0", "--update-flash-text", bad}, &line, &error))
+            << bad;
     }
 }
 

@@ -1,0 +1,82 @@
+// What the codecs of the transponder host commands share: request and answer fields of the
+// temporary protocol data with the first error kept, a request being written with its room
+// checked, and the resolution of the ISO table entry that a command addresses.
+//
+// Internal to the reader object. Thread-safety: lives on the thread of one command.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "datamodel/transponder_tables.h"
+#include "reader/command_context.h"
+#include "reader/qsdm_vrx_reader.h"
+
+namespace iso_codec {
+
+// The room of a request buffer that the builders write (the reader's command data).
+inline constexpr int kRequestCapacity = 65528;
+
+// Address modes of the mode byte (bits 0 to 2).
+inline constexpr std::uint8_t kNonAddressed = 0;
+inline constexpr std::uint8_t kAddressed = 1;
+inline constexpr std::uint8_t kSelected = 2;
+
+// Fields of memory 10, the first error kept: a command context that calls no library.
+class Fields : public ReaderCommandContext {
+public:
+    explicit Fields(QSDM_VRXReader& reader) : ReaderCommandContext(reader, kNoStatuses) {}
+
+private:
+    static constexpr StatusSet kNoStatuses{};
+};
+
+// A request written from its start; a byte beyond its room is an error (-105).
+class RequestWriter {
+public:
+    explicit RequestWriter(std::uint8_t* request) : request_(request, kRequestCapacity) {}
+    void Byte(std::uint8_t value);
+    void Bytes(const std::uint8_t* data, int count);
+    std::span<std::uint8_t> whole() { return request_; }
+    int* position() { return &position_; }
+    int length() const { return position_; }
+    bool overflowed() const { return overflowed_; }
+
+private:
+    std::span<std::uint8_t> request_;
+    int position_ = 0;
+    bool overflowed_ = false;
+};
+
+// Upper-case hexadecimal text of `count` bytes.
+std::string HexText(const std::uint8_t* data, int count);
+
+// How an operation finds its entry when the address mode names none that exists.
+struct EntryRule {
+    // Mode 1: a search that finds nothing takes the entry at the fill, with these serial
+    // number bytes (null: the search's error stands).
+    const std::uint8_t* newSerialNumber = nullptr;
+    int newSerialNumberLength = 8;
+    // Mode 2: with none selected, the only entry when it is an ISO 14443-A or -B card.
+    bool singleCardFallback = false;
+};
+
+// The index of the entry that `addressMode` addresses: mode 0 entry 0, mode 1 the entry whose
+// serial number is `searchText`, mode 2 the selected one; -136 for another mode, -126 for an
+// empty table, else the search's error (or -104 when a new entry finds the table full).
+int ResolveEntry(QSDM_VRXReader& reader, TransponderTables& tables, std::uint8_t addressMode,
+                 const std::string& searchText, const EntryRule& rule);
+
+// The entry that an answer goes to in `addressMode`, addressed by the 8-byte UID in the field
+// `uidField`: as ResolveEntry, an unknown UID taking a new entry with it. A field's error first.
+int AnsweredEntry(QSDM_VRXReader& reader, TransponderTables& tables, Fields& fields,
+                  const char* uidField, std::uint8_t addressMode);
+
+// Clears the selected flag of every valid ISO entry.
+void ClearSelection(TransponderTables& tables);
+
+// The index of the selected ISO entry, or the search's error.
+int SelectedEntry(QSDM_VRXReader& reader);
+
+}  // namespace iso_codec
