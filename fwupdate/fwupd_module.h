@@ -237,6 +237,32 @@ public:
     static void UpdateSveJotaBank(QSDM_FwUpdModule& engine, FwUpdControllerPart& part,
                                   std::span<const std::uint8_t> image, const FlashFlags& flags);
 
+    // --- Flash procedures: the reader's bootloader, its keyboard controller, and the
+    // controllers on its bus ----------------------------------------------------------------
+
+    static void UpdateBl_KDR18(QSDM_FwUpdModule& engine, FwUpdControllerPart& part,
+                               std::span<const std::uint8_t> image, const FlashFlags& flags);
+    static void UpdateBl_KDR16(QSDM_FwUpdModule& engine, FwUpdControllerPart& part,
+                               std::span<const std::uint8_t> image, const FlashFlags& flags);
+    static void UpdateBl_GH425B(QSDM_FwUpdModule& engine, FwUpdControllerPart& part,
+                                std::span<const std::uint8_t> image, const FlashFlags& flags);
+    static void UpdateBl_DKW71(QSDM_FwUpdModule& engine, FwUpdControllerPart& part,
+                               std::span<const std::uint8_t> image, const FlashFlags& flags);
+    static void UpdateBl_GH412(QSDM_FwUpdModule& engine, FwUpdControllerPart& part,
+                               std::span<const std::uint8_t> image, const FlashFlags& flags);
+    static void UpdateKeyboard_KDR18(QSDM_FwUpdModule& engine, FwUpdControllerPart& part,
+                                     std::span<const std::uint8_t> image, const FlashFlags& flags);
+    static void UpdateHbn_GH420(QSDM_FwUpdModule& engine, FwUpdControllerPart& part,
+                                std::span<const std::uint8_t> image, const FlashFlags& flags);
+    static void UpdateHbn_GH425B(QSDM_FwUpdModule& engine, FwUpdControllerPart& part,
+                                 std::span<const std::uint8_t> image, const FlashFlags& flags);
+    static void UpdateLedController_GH425B(QSDM_FwUpdModule& engine, FwUpdControllerPart& part,
+                                           std::span<const std::uint8_t> image,
+                                           const FlashFlags& flags);
+    static void UpdateHwnController_YOCU45(QSDM_FwUpdModule& engine, FwUpdControllerPart& part,
+                                           std::span<const std::uint8_t> image,
+                                           const FlashFlags& flags);
+
     // --- Flash procedures: access controller, FPGA, and the combined RF-controller/FPGA image
 
     static void UpdateAcc(QSDM_FwUpdModule& engine, FwUpdControllerPart& part,

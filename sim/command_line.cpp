@@ -6,6 +6,7 @@
 #include "maker/common/sockets.h"
 #include "maker/common/text.h"
 #include "sim/flash_codes.h"
+#include "sim/reader_command.h"
 
 namespace sim {
 namespace {
@@ -220,6 +221,7 @@ bool ParseFlashFault(const std::string& text, FlashFault* fault) {
         const auto [key, text] = KeyAndValue(parts[i]);
         const bool ok = key == "pass"      ? ReadNumber(text, 1, 1000000, &fault->pass)
                         : key == "package" ? ReadNumber(text, 1, 65535, &fault->package)
+                        : key == "device"  ? ReadNumber(text, 0, 254, &fault->device)
                         : key == "target"  ? ReadNumber(text, 1, 255, &fault->target)
                         : key == "count"
                             ? ReadNumber(text, -1, 1000000, &fault->count) && fault->count != 0
@@ -228,6 +230,47 @@ bool ParseFlashFault(const std::string& text, FlashFault* fault) {
             return false;
         }
     }
+    return true;
+}
+
+// Page 0x61 lists at most this many devices.
+constexpr std::size_t kMaxBusDevices = 10;
+
+bool ParseBusDevices(const std::string& text, std::vector<std::array<std::uint8_t, 2>>* devices) {
+    devices->clear();
+    for (const std::string& item : Split(text, ',')) {
+        const std::vector<std::string> pair = Split(item, ':');
+        std::uint8_t type = 0;
+        std::uint8_t address = 0;
+        if (pair.size() != 2 || !ReadNumber(pair[0], 1, 255, &type) ||
+            !ReadNumber(pair[1], 0, 254, &address)) {
+            return false;
+        }
+        devices->push_back({type, address});
+    }
+    return !devices->empty() && devices->size() <= kMaxBusDevices;
+}
+
+bool ParseBusFault(const std::string& text, SimOptions* options) {
+    const std::vector<std::string> parts = Split(text, ':');
+    if (parts.size() != 2) {
+        return false;
+    }
+    const auto [addressText, statusText] = KeyAndValue(parts[1]);
+    std::uint8_t address = 0;
+    if (!ReadNumber(addressText, 0, 254, &address)) {
+        return false;
+    }
+    if (parts[0] == "absent" && parts[1].find('=') == std::string::npos) {
+        options->busAbsentAfterReset.push_back(address);
+        return true;
+    }
+    std::uint8_t status = kStatusNoDeviceAnswer;
+    if (parts[0] != "refuse" ||
+        (parts[1].find('=') != std::string::npos && !ReadNumber(statusText, 1, 255, &status))) {
+        return false;
+    }
+    options->busRefusals.push_back({address, status});
     return true;
 }
 
@@ -315,6 +358,12 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine* re
             ok = UnescapeText(value, &o.updateFlashFinalText);
         } else if (name == "--capture-dir") {
             o.captureDir = value;
+        } else if (name == "--bus-devices") {
+            ok = ParseBusDevices(value, &o.busDevices);
+        } else if (name == "--bus-reboot-ms") {
+            ok = ReadNumber(value, 0, 600000, &o.busRebootMs);
+        } else if (name == "--bus-fault") {
+            ok = ParseBusFault(value, &o);
         } else if (name == "--no-page") {
             std::uint8_t page = 0;
             ok = ReadNumber(value, 0, 255, &page);

@@ -10,7 +10,9 @@
 //                   [--update-flash-busy N] [--update-flash-text TEXT]
 //                   [--update-flash-piece BYTES] [--update-flash-final-text TEXT]
 //                   [--flash-fault FUNCTION:KIND[=VALUE][:target=T][:pass=P][:package=K]
-//                    [:count=N]]...
+//                    [:count=N][:device=ADDR]]...
+//                   [--bus-devices TYPE:ADDR,...] [--bus-reboot-ms MS]
+//                   [--bus-fault absent:ADDR | refuse:ADDR[=STATUS]]...
 //                   [--no-page P]... [--terminal-flash-ms MS] [--terminal-ncg-ms MS]
 //                   [--terminal-fault KIND[:package=K][:count=N][:text=TEXT]]...
 //                   [--button-after-ms MS] [--bootloader X.Y] [--flash-size KB]
@@ -24,8 +26,13 @@
 // no-answer, status=S, loader-error=CODE (status 0x18 and CODE), short-reply=BYTES (the whole
 // answer frame cut to BYTES, at least 7), late-answer=MS (served, answered MS late) or
 // late-return=MS (reset only: gone MS after it); T the target (1 FPGA, 2 ACC, 3 RFC...,
-// default every target); P is the pass (the P-th activation since the loader started), K the upload
-// package, N how many frames it hits (-1 all, default 1). Numbers may be decimal or 0x-hexadecimal.
+// default every target); P is the pass (the P-th activation since the loader started), K the
+// upload package, N how many frames it hits (-1 all, default 1); ADDR aims it at the loader of
+// the device at that bus address. Numbers may be decimal or 0x-hexadecimal.
+// --bus-devices lists the devices on the reader's bus (page 0x61; at most 10) in place of the
+// type's own; --bus-reboot-ms is how long a device is gone after the reset of its loader;
+// --bus-fault absent:ADDR keeps that device away after its reset, refuse:ADDR[=STATUS] makes
+// the reader answer 0x9F for it with STATUS (default 0x86).
 // --hardware-type is the RF controller's hardware-type byte (bit 1: a type 45/46 without
 // firmware banks; bit 7: types 91/101/130/131 take undecoded images; 0x40 a GHT420);
 // --region the RF regulation (1 EU, 2 FCC) of types 92/93; --flash-write-ms how long a
@@ -64,6 +71,8 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine* re
 
 bool ParseFault(const std::string& text, Fault* fault);
 bool ParseFlashFault(const std::string& text, FlashFault* fault);
+bool ParseBusDevices(const std::string& text, std::vector<std::array<std::uint8_t, 2>>* devices);
+bool ParseBusFault(const std::string& text, SimOptions* options);
 bool ParseTerminalFault(const std::string& text, TerminalFault* fault);
 
 }  // namespace sim

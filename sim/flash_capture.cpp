@@ -39,8 +39,11 @@ std::string TargetName(std::uint8_t target) {
 }  // namespace
 
 std::string CaptureFileName(std::uint8_t target, int number) {
-    return number > 0 ? maker::Format("%s.%d.bin", TargetName(target).c_str(), number)
-                      : TargetName(target) + ".bin";
+    return CaptureFileName(TargetName(target), number);
+}
+
+std::string CaptureFileName(const std::string& stem, int number) {
+    return number > 0 ? maker::Format("%s.%d.bin", stem.c_str(), number) : stem + ".bin";
 }
 
 std::string JotaCaptureFileName(unsigned bank) {

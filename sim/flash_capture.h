@@ -17,6 +17,8 @@ namespace sim {
 
 // "<target>.bin", or with `number` above 0 "<target>.<number>.bin".
 std::string CaptureFileName(std::uint8_t target, int number = 0);
+// The same for a file name stem of the caller's ("hbn@1").
+std::string CaptureFileName(const std::string& stem, int number);
 std::string JotaCaptureFileName(unsigned bank);
 
 // Creates the folder when it is missing. Returns an empty text, or what failed.

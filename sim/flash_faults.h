@@ -27,6 +27,7 @@ struct FlashFault {
     // packages the package's place (1 the first); 0 every package.
     int package = 0;
     int count = 1;    // how many frames it hits; -1 without end
+    int device = -1;  // the bus address of the device whose loader it hits; -1 the reader's
     int target = -1;  // the target it hits; -1 every target
 };
 

@@ -38,10 +38,17 @@ std::vector<std::uint8_t> Bytes(std::string_view text) {
     return {text.begin(), text.end()};
 }
 
-// The targets this reader's loader serves.
+// The targets this reader's loader serves: those of the type's target table (the RF
+// controller, the bootloader, the keyboard controller, access controller and FPGA) and the
+// type's own extra targets.
 bool Serves(std::uint32_t readerType, std::uint8_t target) {
-    return target == kTargetRfc || ServesExtraTarget(readerType, target) ||
-           TargetBehaviourOf(readerType, target).served;
+    return TargetBehaviourOf(readerType, target).served || ServesExtraTarget(readerType, target);
+}
+
+// The classes of devices on the reader's bus: the reader takes an upload for the class and
+// resets its side of it; the devices' images go through their own loaders.
+bool IsBusClass(std::uint8_t target) {
+    return target == kTargetHbn || target == kTargetLedc || target == kTargetHwn;
 }
 
 }  // namespace
@@ -135,6 +142,9 @@ void FlashLoader::Record(std::uint8_t target, std::uint8_t function,
 
 Reply FlashLoader::Serve(std::uint8_t target, std::uint8_t function,
                          std::span<const std::uint8_t> fields) {
+    if (IsBusClass(target)) {
+        return ServeBusClass(function, fields);
+    }
     if (!Serves(options_.readerType, target)) {
         return Refuse(kLoaderUnknownTarget);
     }
@@ -161,6 +171,23 @@ Reply FlashLoader::Serve(std::uint8_t target, std::uint8_t function,
     }
 }
 
+Reply FlashLoader::ServeBusClass(std::uint8_t function, std::span<const std::uint8_t> fields) {
+    if (fields.size() != kFrameFields) {
+        return StatusReply(kStatusWrongLength);
+    }
+    if (function == kFunctionActivate) {
+        return ActivationReply();
+    }
+    return function == kFunctionReset ? StatusReply(kStatusOk) : Refuse(kLoaderUnknownFunction);
+}
+
+Reply FlashLoader::ActivationReply() const {
+    Reply reply;
+    AppendBigEndian16(reply.data, packetLength_);
+    AppendBigEndian16(reply.data, static_cast<unsigned>(options_.loaderTimeoutMs));
+    return reply;
+}
+
 Reply FlashLoader::Activate(std::uint8_t target, std::span<const std::uint8_t> fields) {
     if (std::find(std::begin(kActivationForms), std::end(kActivationForms), fields.size()) ==
         std::end(kActivationForms)) {
@@ -170,10 +197,7 @@ Reply FlashLoader::Activate(std::uint8_t target, std::span<const std::uint8_t> f
     if (fields.size() == kJotaActivationFields) {
         pass_.jotaBank = (static_cast<unsigned>(fields[1]) << 8) | fields[2];
     }
-    Reply reply;
-    AppendBigEndian16(reply.data, packetLength_);
-    AppendBigEndian16(reply.data, static_cast<unsigned>(options_.loaderTimeoutMs));
-    return reply;
+    return ActivationReply();
 }
 
 Reply FlashLoader::Delete(std::uint8_t target, std::span<const std::uint8_t> fields) {
@@ -247,9 +271,13 @@ void FlashLoader::KeepImage(std::uint8_t target, const std::vector<std::uint8_t>
     captured_[target] = image;
     const int number = ++imageCounts_[target];
     if (!options_.captureDir.empty()) {
-        captureError_ = WriteCapture(options_.captureDir, CaptureFileName(target, number), image);
+        const auto name = [&](int n) {
+            return captureStem_.empty() ? CaptureFileName(target, n)
+                                        : CaptureFileName(captureStem_, n);
+        };
+        captureError_ = WriteCapture(options_.captureDir, name(number), image);
         if (captureError_.empty()) {
-            captureError_ = WriteCapture(options_.captureDir, CaptureFileName(target), image);
+            captureError_ = WriteCapture(options_.captureDir, name(0), image);
         }
     }
 }
@@ -293,7 +321,8 @@ Reply FlashLoader::Reset(std::uint8_t target, std::span<const std::uint8_t> fiel
     pass_ = {};
     Reply reply = StatusReply(kStatusOk);
     if (!TargetBehaviourOf(options_.readerType, target).resetReboots) {
-        // The target reloads itself; the reader runs on.
+        // The target reloads itself (the keyboard controller, a separate FPGA); the reader
+        // runs on.
         return reply;
     }
     reply.outage = Outage::Reboot(options_.rebootMs);

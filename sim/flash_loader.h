@@ -15,10 +15,17 @@
 // bytes, is a resend after a lost answer: it is answered OK and kept once.
 //
 // A pass that receives its last package has a complete image: it is kept per target and
-// written to the capture folder (see flash_capture.h). The reset answers and then reboots the
-// reader; when the image was the RF controller's, the reader comes back with the new firmware
-// version: SimOptions::newFirmware when given, else the version stamped in the image it
-// received (firmware_stamp.h), else the old one with its minor number raised by one.
+// written to the capture folder (see flash_capture.h), under the loader's capture stem when it
+// has one (the loader of a device on the reader's bus).
+//
+// The bootloader (target 0x04) and the keyboard controller (0x05) are served without 0x55, and
+// so are the type's own extra targets (handheld.h); the keyboard controller's reset leaves the
+// reader running. The classes of devices on the reader's bus (0x0D, 0x0E, 0x0F) are answered for
+// the reader's side only: an activation gets the package length and time-out, a reset status 0.
+// Any other reset answers and then reboots the reader; when the image was the RF controller's,
+// the reader comes back with the new firmware version: SimOptions::newFirmware when given, else
+// the version stamped in the image it received (firmware_stamp.h), else the old one with its
+// minor number raised by one.
 //
 // Where the type's loader writes its flash after the upload (FlashProfile::writesOnDelete), a
 // delete is refused until the image is complete; then it makes the loader write for
@@ -72,6 +79,8 @@ public:
     bool TakeWlanInstall();
 
     FlashFaultPlan& faults() { return faults_; }
+    // Complete images go to "<stem>.bin" and "<stem>.<n>.bin" instead of the target's name.
+    void SetCaptureStem(std::string stem) { captureStem_ = std::move(stem); }
     bool started() const { return started_; }
     // The last complete image of a target (empty when none came).
     std::vector<std::uint8_t> Captured(std::uint8_t target) const;
@@ -101,6 +110,8 @@ private:
 
     Reply Serve(std::uint8_t target, std::uint8_t function, std::span<const std::uint8_t> fields);
     Reply Activate(std::uint8_t target, std::span<const std::uint8_t> fields);
+    Reply ActivationReply() const;
+    Reply ServeBusClass(std::uint8_t function, std::span<const std::uint8_t> fields);
     Reply Delete(std::uint8_t target, std::span<const std::uint8_t> fields);
     Reply Upload(std::uint8_t target, std::span<const std::uint8_t> fields);
     Reply Reset(std::uint8_t target, std::span<const std::uint8_t> fields);
@@ -134,6 +145,7 @@ private:
     std::chrono::steady_clock::time_point writingUntil_{};
     std::vector<FlashRequest> requests_;
     std::string captureError_;
+    std::string captureStem_;
 };
 
 }  // namespace sim

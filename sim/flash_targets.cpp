@@ -30,7 +30,11 @@ bool HasFpga(std::uint32_t type) {
 TargetBehaviour TargetBehaviourOf(std::uint32_t readerType, std::uint8_t target) {
     switch (target) {
         case kTargetRfc:
+        case kTargetBootloader:
             return {true, false, true};
+        case kTargetKeyboard:
+            // Reached without a start of the loader; it restarts alone.
+            return {true, false, false};
         case kTargetAcc:
             return {HasAccessController(readerType), true, true};
         case kTargetFpga:

@@ -1,5 +1,6 @@
-// Which controllers besides the RF controller a reader type's flash loader serves, and how:
-// the access controller and the FPGA are reached without command 0x55; where the loader writes
+// Which controllers a reader type's flash loader serves, and how: the RF controller (after
+// command 0x55); the bootloader, the keyboard controller, the access controller and the FPGA
+// without it; where the loader writes
 // its flash only when told to (function 0x05, answered busy, with text pieces, then done) a
 // reset needs that write; some resets reboot the reader, others only reload the target. Also
 // whether the reader keeps its TCP/IP sockets through a CPU reset (0x63). Test fixtures kept
@@ -12,7 +13,7 @@
 namespace sim {
 
 struct TargetBehaviour {
-    bool served = false;       // by this table; other targets may be served by the handheld's
+    bool served = false;       // by this table; the handheld adds its own (handheld.h)
     bool updateFlash = false;  // the image is written into the flash by function 0x05
     bool resetReboots = false;
 };

@@ -54,7 +54,7 @@ bool KeepsPortsOnLoaderStart(const SimOptions& options) {
 }
 
 bool ServesExtraTarget(std::uint32_t readerType, std::uint8_t target) {
-    return readerType == kTbj71 && (target == kTargetBootloader || target == kTargetWlan);
+    return readerType == kTbj71 && target == kTargetWlan;
 }
 
 }  // namespace sim

@@ -43,7 +43,8 @@ Outage CpuResetOutage(const SimOptions& options);
 // keeps its USB device and TCP/IP connections when its loader starts.
 bool KeepsPortsOnLoaderStart(const SimOptions& options);
 
-// The loader targets of a reader type beyond its RF controller.
+// The loader targets of a reader type beyond those every type's loader serves
+// (flash_targets.h): the handheld's WLAN module.
 bool ServesExtraTarget(std::uint32_t readerType, std::uint8_t target);
 
 }  // namespace sim

@@ -95,6 +95,14 @@ struct SimOptions {
     std::optional<FirmwareVersion> newFirmware;
     std::string captureDir;  // where each received image is written; empty: nowhere
 
+    // The devices on the reader's bus as (device type, bus address); empty: the type's own.
+    std::vector<std::array<std::uint8_t, 2>> busDevices;
+    // How long a device on the bus is gone after the reset of its loader.
+    int busRebootMs = 1000;
+    // Devices that never come back after that reset, by bus address.
+    std::vector<std::uint8_t> busAbsentAfterReset;
+    // Devices whose frames the reader refuses: (bus address, the 0x9F status).
+    std::vector<std::array<std::uint8_t, 2>> busRefusals;
     // Reader-information pages the reader does not have (page 0x05: type 92 then updates
     // its RF controller through the bootloader terminal).
     std::vector<std::uint8_t> noPages;

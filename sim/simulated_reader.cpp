@@ -35,7 +35,8 @@ SimulatedReader::SimulatedReader(const SimOptions& options, const ReaderProfile&
       config_(profile.blockSize, profile.eepromBlocks, profile.ramBlocks),
       flash_(options, FlashProfileOfType(profile.type)),
       terminal_(options),
-      button_(options.buttonAfterMs) {
+      button_(options.buttonAfterMs),
+      bus_(options, profile.devices) {
     std::erase_if(profile_.pages, [&](std::uint8_t page) {
         return std::find(options.noPages.begin(), options.noPages.end(), page) !=
                options.noPages.end();
@@ -351,10 +352,14 @@ Reply SimulatedReader::Login(const Command& command) {
     return Status(kStatusLoginFailed);
 }
 
-Reply SimulatedReader::Piggyback(const Command& command) const {
+Reply SimulatedReader::Piggyback(const Command& command) {
     // mode, destination, bus kind, the device's frame
     if (command.data.size() <= 3) {
         return Status(kStatusWrongLength);
+    }
+    if (auto loaderAnswer = bus_.Handle(command.data.subspan(3))) {
+        return loaderAnswer->status != kStatusOk ? Status(loaderAnswer->status)
+                                                 : Data(std::move(loaderAnswer->frame));
     }
     const auto answer = PeripheralAnswer(profile_.devices, command.data.subspan(3));
     if (!answer) {

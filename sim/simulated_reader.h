@@ -14,6 +14,7 @@
 
 #include "maker/common/frame_codec.h"
 #include "sim/bootloader_terminal.h"
+#include "sim/bus_flash.h"
 #include "sim/config_memory.h"
 #include "sim/faults.h"
 #include "sim/flash_loader.h"
@@ -45,6 +46,7 @@ public:
     FlashLoader& flash() { return flash_; }
     BootloaderTerminal& terminal() { return terminal_; }
     const FlashLoader& flash() const { return flash_; }
+    BusFlash& bus() { return bus_; }
     const FirmwareVersion& firmware() const { return options_.firmware; }
     ConfigMemory& config() { return config_; }
     const ConfigMemory& config() const { return config_; }
@@ -69,7 +71,7 @@ private:
     Reply ReadConfiguration(const Command& command) const;
     Reply WriteConfiguration(const Command& command);
     Reply Login(const Command& command);
-    Reply Piggyback(const Command& command) const;
+    Reply Piggyback(const Command& command);
 
     SimOptions options_;
     ReaderProfile profile_;
@@ -79,6 +81,7 @@ private:
     BootloaderTerminal terminal_;
     bool terminalReader_ = false;
     ReaderButton button_;
+    BusFlash bus_;
     TransponderField field_;
     std::map<std::uint8_t, CommandHandler> handlers_;
     std::array<int, 256> counts_{};

@@ -19,7 +19,14 @@ Simulator::Simulator(SimOptions options) : options_(std::move(options)) {
     const auto profile = ProfileOfType(options_.readerType);
     ReaderProfile fallback;
     fallback.type = options_.readerType;
-    reader_ = std::make_unique<SimulatedReader>(options_, profile ? *profile : fallback);
+    ReaderProfile chosen = profile ? *profile : fallback;
+    if (!options_.busDevices.empty()) {
+        chosen.devices.clear();
+        for (const auto& [deviceType, busAddress] : options_.busDevices) {
+            chosen.devices.push_back({deviceType, busAddress});
+        }
+    }
+    reader_ = std::make_unique<SimulatedReader>(options_, chosen);
 }
 
 Simulator::~Simulator() {
@@ -268,6 +275,13 @@ void Simulator::InjectFault(const Fault& fault) {
 
 void Simulator::InjectFlashFault(const FlashFault& fault) {
     std::lock_guard lock(mutex_);
+    if (fault.device >= 0) {
+        // A device without a loader has nothing to hit.
+        if (FlashLoader* loader = reader_->bus().Loader(static_cast<std::uint8_t>(fault.device))) {
+            loader->faults().Add(fault);
+        }
+        return;
+    }
     reader_->flash().faults().Add(fault);
 }
 

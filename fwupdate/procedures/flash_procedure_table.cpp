@@ -23,6 +23,17 @@ FlashProcedureTable BuiltInFlashProcedures() {
     table[kUpdateRfcBanks_GH412] = QSDM_FwUpdModule::UpdateRfcBanks_GH412;
     // SVE.JOTA module banks.
     table[kUpdateSveJotaBank] = QSDM_FwUpdModule::UpdateSveJotaBank;
+    // The reader's bootloader and keyboard controller, and the controllers on its bus.
+    table[kUpdateBl_KDR18] = QSDM_FwUpdModule::UpdateBl_KDR18;
+    table[kUpdateBl_KDR16] = QSDM_FwUpdModule::UpdateBl_KDR16;
+    table[kUpdateBl_GH425B] = QSDM_FwUpdModule::UpdateBl_GH425B;
+    table[kUpdateBl_DKW71] = QSDM_FwUpdModule::UpdateBl_DKW71;
+    table[kUpdateBl_GH412] = QSDM_FwUpdModule::UpdateBl_GH412;
+    table[kUpdateKeyboard_KDR18] = QSDM_FwUpdModule::UpdateKeyboard_KDR18;
+    table[kUpdateHbn_GH420] = QSDM_FwUpdModule::UpdateHbn_GH420;
+    table[kUpdateHbn_GH425B] = QSDM_FwUpdModule::UpdateHbn_GH425B;
+    table[kUpdateLedController_GH425B] = QSDM_FwUpdModule::UpdateLedController_GH425B;
+    table[kUpdateHwnController_YOCU45] = QSDM_FwUpdModule::UpdateHwnController_YOCU45;
     // Access controller, FPGA, and the combined RF-controller/FPGA image.
     table[kUpdateAcc] = QSDM_FwUpdModule::UpdateAcc;
     table[kUpdateAcc_GH425A] = QSDM_FwUpdModule::UpdateAcc_GH425A;

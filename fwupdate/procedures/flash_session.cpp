@@ -81,6 +81,15 @@ void FlashSession::AnnounceUpdate() {
                     version[2], offered.c_str()));
 }
 
+bool FlashSession::RefuseEmptyImage() {
+    if (!image_.empty()) {
+        return true;
+    }
+    Line("Firmware image is empty");
+    Fail(FwUpdErrFileCorruption);
+    return false;
+}
+
 void FlashSession::ReportReady() {
     engine_.ReportProgress("Ready", true, FWUPD_REPORT_PROGRESS);
 }

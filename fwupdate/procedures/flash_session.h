@@ -98,6 +98,12 @@ struct WritePlan {
     // The step's closing "OK" also goes to the log.
     bool logUploadOk = true;
     std::uint32_t pauseBeforeRepeatMs = 0;
+    // Who "may not work after power-up" in the cancellation text.
+    const char* deviceWord = "Reader";
+    // Whose error code a 0x18 refusal of a package names.
+    const char* loaderCodeName = "bootloader";
+    // The number the first try of a package has in the try log.
+    int firstTryNumber = 1;
     // Runs once a pass's activation has been accepted, before its delete.
     std::function<void()> afterActivation;
     // After a good delete the port time-out is half the one the loader announced.
@@ -134,7 +140,8 @@ struct RestartWaitPlan {
     bool restoreAuthentication = false;
     // A pause once the reader is back, before the login.
     std::uint32_t pauseBeforeLoginMs = 0;
-    // USB: the device stays open and the reader is probed on it (0x52) as on a serial port.
+    // USB: the device stays open and the reader is probed on it (0x52) as on a serial port;
+    // -420 when it does not answer in time, as for a device that does not come back.
     bool usbProbe = false;
     // The header ends its line and "Reboot can take up to %u seconds" follows.
     bool announceLimit = false;
@@ -147,6 +154,11 @@ struct RestartWaitPlan {
     std::uint32_t closedPortPauseMs = 0;
 };
 
+// Carries a finished flash-loader request to its loader instead of the reader's transparent
+// channel (a device behind the reader, for one): the library's result, and the answer frame
+// in `reply` (at most `replyCapacity` bytes, laid out as the reader's own).
+using FlashTransport = std::function<int(std::span<const std::uint8_t> frame,
+                                         std::vector<std::uint8_t>& reply, int replyCapacity)>;
 // How the loader's write of its flash after the upload (FLASH_FN_UPDATE_FLASH) ended.
 enum class FlashWriteOutcome { kWritten, kFailed, kCancelled };
 
@@ -172,6 +184,10 @@ public:
     void Begin(bool readUsbDeviceId = true);
     // "Firmware Update of RFC from V%d.%d.%d to V%s".
     void AnnounceUpdate();
+    // A part whose image holds no byte would leave the loader erased: -403 before any frame.
+    bool RefuseEmptyImage();
+    // Frames go through `transport` from now on; an empty one puts the reader's channel back.
+    void SetTransport(FlashTransport transport) { transport_ = std::move(transport); }
 
     // --- Flash loader start and re-connection --------------------------------------------------
 
@@ -183,7 +199,8 @@ public:
     // --- Writing the image ---------------------------------------------------------------------
 
     // Activation, delete and upload of every package, restarted as the plan says; true once
-    // the last package is in. -410, -412, -411 or -417.
+    // the last package is in. -410, -412, -411 or -417. The passes of a session count on from
+    // one call to the next: the restart rule holds over every image the session writes.
     bool WriteImage(const WritePlan& plan);
     // FLASH_FN_RESET; -416 when the loader does not take it. Without `sayOk` a success
     // leaves the header's line open for the step that follows.
@@ -219,8 +236,6 @@ public:
 
     // --- The loader that is told to write its flash and reports while it writes ----------
 
-    // Refuses an image without a byte before the first frame goes out: -403.
-    bool RefuseEmptyImage();
     // FLASH_FN_UPDATE_FLASH, asked again while the loader is busy or sends text, with a mark per
     // busy answer; the loader's lines are shown once it is done. -415 when it refuses, stays
     // silent or does not finish in time; a cancellation leaves the last error to the caller.
@@ -254,6 +269,13 @@ public:
     // configuration comes in pages).
     bool CheckUpdateMessage(bool fullForm, bool compactRead = false);
     void ReportReady();
+    // Sends `function` without data (flags and package number 0) and ends the header's line
+    // with its outcome; true when the loader answered status 0 in at least `replyMinimum`
+    // bytes. A failure restores the port time-out; its code is the caller's to set.
+    // `loaderCodes`: a 0x18 refusal names the loader's own error code.
+    bool RunFrameStep(const char* header, FlashFunction function, int replyCapacity,
+                      bool loaderCodes, bool sayOk = true,
+                      std::size_t replyMinimum = kReplyMinimum);
 
     // --- Pieces --------------------------------------------------------------------------------
 
@@ -280,7 +302,8 @@ private:
     // "failed: too less chars received (%d)", reported, and logged with the bytes.
     void ReportShortReply(const FlashLoaderReply& reply);
     // The failure text of a non-zero status, with the loader's own code after 0x18.
-    std::string StatusFailure(const FlashLoaderReply& reply, bool loaderCodes) const;
+    std::string StatusFailure(const FlashLoaderReply& reply, bool loaderCodes,
+                              const char* loaderCodeName = "bootloader") const;
     std::string ErrorText(int code);
     // "failed" closes the step's line; the library's text of `result` follows in the log.
     void ReportLibraryFailure(int result);
@@ -289,12 +312,6 @@ private:
     // the outcome to the caller.
     bool ActivateUpload(const ActivationRules& rules, bool libraryErrorRepeats);
     bool DeleteFlash(const char* header);
-    // Sends `function` without data (flags and package number 0) and ends the header's line
-    // with its outcome; true when the loader answered status 0. A failure restores the port
-    // time-out; its code is the caller's to set. `loaderCodes`: a 0x18 refusal names the
-    // loader's own error code.
-    bool RunFrameStep(const char* header, FlashFunction function, int replyCapacity,
-                      bool loaderCodes, bool sayOk = true);
     PassResult UploadPass(const WritePlan& plan);
     // The library's result of sending a package, tried as the plan says.
     int SendPackageFrame(const WritePlan& plan);
@@ -309,7 +326,7 @@ private:
                      bool morePackages);
     // The end of a run whose upload cannot go on: -411, port time-out restored, with the
     // cancellation text and message box when the plan says so.
-    void AbandonUpload(bool withMessage);
+    void AbandonUpload(bool withMessage, const char* deviceWord);
     // The end of a cancelled run: -417, its text, port time-out restored.
     void EndCancelled();
 
@@ -335,6 +352,7 @@ private:
     bool lastFrameUnanswered_ = false;
     std::vector<std::uint8_t> frame_;
     std::vector<std::uint8_t> reply_;
+    FlashTransport transport_;
 };
 
 // The USB device ID of an open device from its "Device-ID" text (UsbDeviceIdFromText); 0 when

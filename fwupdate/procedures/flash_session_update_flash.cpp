@@ -74,15 +74,6 @@ std::string LoaderLines(std::string_view collected) {
 
 }  // namespace
 
-bool FlashSession::RefuseEmptyImage() {
-    if (!image_.empty()) {
-        return true;
-    }
-    Line("Firmware image is empty");
-    Fail(FwUpdErrFileCorruption);
-    return false;
-}
-
 FlashWriteOutcome FlashSession::PollUpdateFlash(const char* header) {
     Header(header);
     if (engine_.cancelRequested) {

@@ -22,9 +22,10 @@ constexpr std::uint32_t kRepeatReconnectPauseMs = 2000;
 constexpr int kRepeatReconnectSeconds = 30;
 constexpr int kSearchTimeoutMs = 1000;
 
-constexpr char kAbandonText[] =
-    "Update process must be cancelled.\n"
-    "The Reader may not work after power-up.\n"
+// The cancellation text; the plan's device word goes between the two.
+constexpr char kAbandonOpening[] = "Update process must be cancelled.\nThe ";
+constexpr char kAbandonClosing[] =
+    " may not work after power-up.\n"
     "Please get in contact with ";
 // Where users of a reader that an update left unusable get help.
 constexpr char kSupportAddress[] = "support@orvi-radiotech.example";
@@ -68,8 +69,10 @@ WritePlan SinglePassWritePlan(const char* uploadHeader) {
 
 int FlashSession::Send(int replyCapacity) {
     reply_.resize(static_cast<std::size_t>(replyCapacity));
-    const int result = engine_.SendTransparent(frame_.data(), static_cast<int>(frame_.size()),
-                                               reply_.data(), replyCapacity);
+    const int result = transport_
+                           ? transport_(frame_, reply_, replyCapacity)
+                           : engine_.SendTransparent(frame_.data(), static_cast<int>(frame_.size()),
+                                                     reply_.data(), replyCapacity);
     // Only what came back counts; never more than the room the library was given.
     reply_.resize(static_cast<std::size_t>(std::clamp(result, 0, replyCapacity)));
     return result;
@@ -82,17 +85,20 @@ void FlashSession::ReportShortReply(const FlashLoaderReply& reply) {
     LogLine(text + " - << " + reply.Dump());
 }
 
-std::string FlashSession::StatusFailure(const FlashLoaderReply& reply, bool loaderCodes) const {
+std::string FlashSession::StatusFailure(const FlashLoaderReply& reply, bool loaderCodes,
+                                        const char* loaderCodeName) const {
     const auto code = reply.LoaderErrorCode();
     if (loaderCodes && reply.Status() == kLoaderErrorStatus && code) {
-        return FormatText("failed (status byte = 0x%02X, bootloader error code = %d)",
-                          reply.Status(), *code);
+        return FormatText("failed (status byte = 0x%02X, %s error code = %d)", reply.Status(),
+                          loaderCodeName, *code);
     }
     return FormatText("failed (status byte = 0x%02X)", reply.Status());
 }
 
 bool FlashSession::WriteImage(const WritePlan& plan) {
-    attempt_ = 1;
+    if (attempt_ == 0) {
+        attempt_ = 1;
+    }
     Header(plan.activationHeader);
     for (;;) {
         lastFrameUnanswered_ = false;
@@ -160,7 +166,7 @@ void FlashSession::EndRepeats(const WritePlan& plan, bool activated, bool afterL
         return;
     }
     const bool quiet = plan.quietAbandonAfterLostAnswer && afterLostAnswer;
-    AbandonUpload(!quiet && (plan.restartUpload || plan.abandonWithMessage));
+    AbandonUpload(!quiet && (plan.restartUpload || plan.abandonWithMessage), plan.deviceWord);
 }
 
 bool FlashSession::RepeatReconnect(bool& cancelled) {
@@ -265,12 +271,12 @@ bool FlashSession::DeleteFlash(const char* header) {
 }
 
 bool FlashSession::RunFrameStep(const char* header, FlashFunction function, int replyCapacity,
-                                bool loaderCodes, bool sayOk) {
+                                bool loaderCodes, bool sayOk, std::size_t replyMinimum) {
     Header(header);
     BuildFlashLoaderFrame(frame_, reader_.GetBusAddress(), target_, function, kNoPackageFields);
     const int result = Send(replyCapacity);
     const FlashLoaderReply reply = Reply();
-    if (result >= 0 && reply.size() >= kReplyMinimum && reply.Status() == 0) {
+    if (result >= 0 && reply.size() >= replyMinimum && reply.Status() == 0) {
         if (sayOk) {
             Line("OK");
         }
@@ -279,7 +285,7 @@ bool FlashSession::RunFrameStep(const char* header, FlashFunction function, int 
     RestoreSavedTimeout();
     if (result < 0) {
         ReportLibraryFailure(result);
-    } else if (reply.size() < kReplyMinimum) {
+    } else if (reply.size() < replyMinimum) {
         ReportShortReply(reply);
     } else {
         Line(StatusFailure(reply, loaderCodes));
@@ -328,7 +334,8 @@ int FlashSession::SendPackageFrame(const WritePlan& plan) {
             LogLine(FormatText("failed %d. time (error code = %d - %s)", tryNumber, result,
                                reader_.ErrorTextOf(result)));
         } else if (plan.tryLog == TryLog::kFirstTryAndLine) {
-            LogLine(FormatText("failed %d. time (error code = %d)", tryNumber, result));
+            LogLine(FormatText("failed %d. time (error code = %d)",
+                               tryNumber - 1 + plan.firstTryNumber, result));
         }
     }
     return result;
@@ -357,16 +364,17 @@ bool FlashSession::SendPackage(const WritePlan& plan, std::span<const std::uint8
         return false;
     }
     if (reply.Status() != 0) {
-        Line(StatusFailure(reply, plan.loaderCodes));
+        Line(StatusFailure(reply, plan.loaderCodes, plan.loaderCodeName));
         return false;
     }
     return true;
 }
 
-void FlashSession::AbandonUpload(bool withMessage) {
+void FlashSession::AbandonUpload(bool withMessage, const char* deviceWord) {
     Fail(FwUpdErrUpload);
     if (withMessage) {
-        const std::string text = std::string(kAbandonText) + kSupportAddress;
+        const std::string text =
+            std::string(kAbandonOpening) + deviceWord + kAbandonClosing + kSupportAddress;
         Line(text);
         engine_.UserInterface().ShowMessage(text, "");
     }

@@ -25,17 +25,6 @@ constexpr std::size_t kImageSize = 3000;
 
 class AccFpgaTest : public FlashProcedureTest {
 protected:
-    // Back to a fresh engine without a reader, for the next case of a table.
-    void Restart() {
-        TearDown();
-        calls_.clear();
-        engine_.Parts().clear();
-        engine_.UpdateList().clear();
-        engine_.runFailed = false;
-        engine_.SetLastError(0);
-        engine_.cancelRequested = false;
-        SetUp();
-    }
     std::size_t Count(const std::string& text, const std::string& what) const {
         std::size_t count = 0;
         for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
@@ -180,7 +169,7 @@ TEST_F(AccFpgaTest, CombinedImageWaitsLongerForTheFirstStartOfAccessController30
         {{"3.0.0", "3.0.0"}, "Reboot can take up to 60 seconds"},
     };
     for (const Case& c : cases) {
-        Restart();
+        NextCase();
         Start(44, Transport::kTcp);
         AddPart(TestImage(kImageSize), "1.2.3", kFwControllerFpga);
         for (const char* version : c.accVersions) {
@@ -291,7 +280,7 @@ protected:
     // Runs one of the two on a fresh type 44 whose loader answers busy `updateFlashBusy`
     // times, after `prepare`; the last error.
     int RunOnType44(bool combined, int updateFlashBusy, const std::function<void()>& prepare) {
-        Restart();
+        NextCase();
         auto options = Options(44, Transport::kTcp);
         options.updateFlashBusy = updateFlashBusy;
         Start(options);
@@ -403,7 +392,7 @@ TEST_F(AccFpgaTest, AFailedReadWritesNoTimeLimit) {
 // that answers 0 is not.
 TEST_F(AccFpgaTest, AResetConfigurationRestartsTheReaderBeforeTheFpgaUpload) {
     for (const bool configurationReset : {false, true}) {
-        Restart();
+        NextCase();
         Start(42, Transport::kTcp);
         if (configurationReset) {
             sim::Fault reset;
@@ -436,7 +425,7 @@ TEST_F(AccFpgaTest, AccessControllerOnUsbReportsAReaderThatStaysAway) {
 TEST_F(AccFpgaTest, AnEmptyImageIsRefusedBeforeTheFirstFrame) {
     for (const auto procedure : {QSDM_FwUpdModule::UpdateAcc, QSDM_FwUpdModule::UpdateFpga_GH425B,
                                  QSDM_FwUpdModule::UpdateRfcFpga_GH425A}) {
-        Restart();
+        NextCase();
         Start(44, Transport::kTcp);
         const std::uint32_t type =
             procedure == QSDM_FwUpdModule::UpdateAcc ? kFwControllerAcc : kFwControllerFpga;

@@ -241,6 +241,57 @@ INSTANTIATE_TEST_SUITE_P(RestartBanksAndModules, SampleRunTest, ::testing::Value
                                     flash_fixture::TransportName(info.param.transport);
                          });
 
+// A file of one part of `controller`.
+std::function<void(sim::SampleFirmwareOptions&)> OnlyPart(std::uint32_t controller) {
+    return
+        [controller](sim::SampleFirmwareOptions& options) { options.controllers = {controller}; };
+}
+
+// The reader's bootloader and keyboard controller, and the controllers on its bus: the RF
+// controller keeps its version.
+const SampleRun kBootloaderAndBusRuns[] = {
+    {"BlKDR18", 84, Transport::kTcp, OnlyPart(kFwControllerBootloader), {"bl.1.bin"}, std::nullopt},
+    {"BlKDR16",
+     89,
+     Transport::kSerial,
+     OnlyPart(kFwControllerBootloader),
+     {"bl.1.bin"},
+     std::nullopt},
+    {"BlGH425B",
+     43,
+     Transport::kTcp,
+     OnlyPart(kFwControllerBootloader),
+     {"bl.1.bin"},
+     std::nullopt},
+    {"BlDKW71", 55, Transport::kUsb, OnlyPart(kFwControllerBootloader), {"bl.1.bin"}, std::nullopt},
+    {"BlGH412", 45, Transport::kTcp, OnlyPart(kFwControllerBootloader), {"bl.1.bin"}, std::nullopt},
+    // Revision 1 on page 0x00: the activation names revision and assembly.
+    {"BlDK63",
+     77,
+     Transport::kSerial,
+     OnlyPart(kFwControllerBootloader),
+     {"bl.1.bin"},
+     std::nullopt},
+    {"Keyboard",
+     84,
+     Transport::kSerial,
+     OnlyPart(kFwControllerKeyboard),
+     {"kb.1.bin"},
+     std::nullopt},
+    {"Keyboard", 84, Transport::kUsb, OnlyPart(kFwControllerKeyboard), {"kb.1.bin"}, std::nullopt},
+    {"HbnGH420", 42, Transport::kTcp, OnlyPart(kFwControllerHbn), {"hbn@1.bin"}, std::nullopt},
+    {"HbnGH425B", 43, Transport::kSerial, OnlyPart(kFwControllerHbn), {"hbn@1.bin"}, std::nullopt},
+    {"LedGH425B", 43, Transport::kTcp, OnlyPart(kFwControllerLed), {"ledc@2.bin"}, std::nullopt},
+    {"HwnYOCU45", 130, Transport::kUsb, OnlyPart(kFwControllerHwn), {"hwn@1.bin"}, std::nullopt},
+};
+
+INSTANTIATE_TEST_SUITE_P(BootloaderAndBus, SampleRunTest,
+                         ::testing::ValuesIn(kBootloaderAndBusRuns),
+                         [](const ::testing::TestParamInfo<SampleRun>& info) {
+                             return std::string(info.param.name) + "_" +
+                                    flash_fixture::TransportName(info.param.transport);
+                         });
+
 // The access controller of the GH425-A family takes its part partition by partition: the
 // partitions arrive in order, one capture each, and together make the sample image.
 TEST_F(SampleFileTest, AccessControllerPartitionsArriveInOrder) {

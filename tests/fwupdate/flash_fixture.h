@@ -96,6 +96,17 @@ protected:
         ::unsetenv("VORN_USB_BUS");
         platform::SetToneHandler(previousTone_);
     }
+    // Back to a fresh engine without a reader, for the next case of a table.
+    void NextCase() {
+        TearDown();
+        calls_.clear();
+        engine_.Parts().clear();
+        engine_.UpdateList().clear();
+        engine_.runFailed = false;
+        engine_.SetLastError(0);
+        engine_.cancelRequested = false;
+        SetUp();
+    }
 
     sim::SimOptions Options(std::uint32_t readerType, Transport transport) {
         transport_ = transport;
@@ -105,6 +116,7 @@ protected:
         options.deviceId = kDeviceId;
         options.loaderStartMs = timing_.loaderStartMs;
         options.rebootMs = timing_.rebootMs;
+        options.busRebootMs = timing_.rebootMs;
         options.loaderTimeoutMs = 500;
         options.captureDir = folder_.File("capture");
         switch (transport) {

@@ -254,6 +254,10 @@ TEST(BuiltInProcedures, EveryMissingOneIsNull) {
         kUpdateRfc_KDR14, kUpdateRfc_KDR13, kUpdateRfc_KDR16, kUpdateRfc_DoorWiseHighEnd,
         kUpdateRfc_YOC, kUpdateRfc_GH425B, kUpdateRfc_GH420, kUpdateRfcBanks_GH412,
         kUpdateSveJotaBank, kUpdateRfcViaBootloaderTerminal,
+        // Bootloaders, keyboard controller, controllers on the reader's bus.
+        kUpdateBl_KDR18, kUpdateBl_KDR16, kUpdateBl_GH425B, kUpdateBl_DKW71, kUpdateBl_GH412,
+        kUpdateKeyboard_KDR18, kUpdateHbn_GH420, kUpdateHbn_GH425B, kUpdateLedController_GH425B,
+        kUpdateHwnController_YOCU45,
         // Handheld readers.
         kUpdateRfc_TBJ71, kUpdateRfc_TBJ63, kUpdateBl_TBJ71, kUpdateWlanModule_TBJ71,
         // Access controller, FPGA and the combined RF-controller/FPGA image.

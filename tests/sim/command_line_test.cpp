@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "sim/command_line.h"
+#include "sim/reader_command.h"
 
 namespace {
 
@@ -103,6 +104,35 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_EQ(o.hardwareType, 0x40);
     EXPECT_EQ(o.region, 2);
     EXPECT_EQ(o.flashWriteMs, 130000);
+}
+
+TEST(CommandLine, ReadsTheBusDevicesAndTheirFaults) {
+    sim::CommandLine line;
+    std::string error;
+    ASSERT_TRUE(sim::ParseCommandLine(
+        {"--type", "42", "--tcp", "127.0.0.1:0", "--bus-devices", "1:1,1:5,3:0x10",
+         "--bus-reboot-ms", "300", "--bus-fault", "absent:5", "--bus-fault", "refuse:1=0x84",
+         "--bus-fault", "refuse:16", "--flash-fault", "upload:status=0x84:device=5"},
+        &line, &error))
+        << error;
+    const sim::SimOptions& o = line.options;
+    using Pair = std::array<std::uint8_t, 2>;
+    EXPECT_EQ(o.busDevices, (std::vector<Pair>{{1, 1}, {1, 5}, {3, 0x10}}));
+    EXPECT_EQ(o.busRebootMs, 300);
+    EXPECT_EQ(o.busAbsentAfterReset, (std::vector<std::uint8_t>{5}));
+    EXPECT_EQ(o.busRefusals, (std::vector<Pair>{{1, 0x84}, {16, sim::kStatusNoDeviceAnswer}}));
+    ASSERT_EQ(line.flashFaults.size(), 1u);
+    EXPECT_EQ(line.flashFaults[0].device, 5);
+
+    for (const char* bad :
+         {"", "1", "1:1,", "0:1", "1:255", "1:1,1:2,1:3,1:4,1:5,1:6,1:7,1:8,1:9,1:10,1:11"}) {
+        std::vector<Pair> devices;
+        EXPECT_FALSE(sim::ParseBusDevices(bad, &devices)) << bad;
+    }
+    for (const char* bad : {"absent", "absent:1=2", "refuse:1=0", "gone:1", "refuse:300"}) {
+        sim::SimOptions options;
+        EXPECT_FALSE(sim::ParseBusFault(bad, &options)) << bad;
+    }
 }
 
 TEST(CommandLine, ReadsEachKindOfFlashFault) {

@@ -121,7 +121,7 @@ TEST_F(FlashOverTcp, ActivationAnswersPackageLengthAndTimeOutInEveryForm) {
         EXPECT_EQ(reply.Word(8), 3000u) << form.name;
     }
     EXPECT_EQ(flash_test::Activate(reader_, {0x00, 0x00}).status(), sim::kStatusWrongLength);
-    const Reply otherTarget = flash_test::Activate(reader_, flash_test::kNoFields, 0x04);
+    const Reply otherTarget = flash_test::Activate(reader_, flash_test::kNoFields, 0x09);
     EXPECT_EQ(otherTarget.status(), sim::kStatusLoaderError);
     EXPECT_EQ(otherTarget.code(), sim::kLoaderUnknownTarget);
 
