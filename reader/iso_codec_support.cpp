@@ -159,6 +159,27 @@ void AppendField(Fields& fields, RequestWriter& request, const char* ac) {
     request.Bytes(bytes.data(), length);
 }
 
+int StoreFieldsInOrder(QSDM_VRXReader& reader, std::span<const char* const> fields,
+                       std::span<const std::uint8_t> answer, int shortError) {
+    std::size_t needed = 0;
+    for (const char* field : fields) {
+        needed += static_cast<std::size_t>(FieldLength(field));
+    }
+    if (answer.size() < needed) {
+        return shortError;
+    }
+    std::size_t position = 0;
+    for (const char* field : fields) {
+        const int fieldLength = FieldLength(field);
+        if (const int result = reader.SetDataById(field, answer.data() + position, fieldLength);
+            result < 0) {
+            return result;
+        }
+        position += static_cast<std::size_t>(fieldLength);
+    }
+    return kQsdmOk;
+}
+
 int Finish(const Fields& fields, const RequestWriter& request) {
     if (fields.failed()) {
         return fields.error();

@@ -87,6 +87,11 @@ int FieldLength(const char* ac);
 // Appends the bytes of field `ac` (at most 32) to the request.
 void AppendField(Fields& fields, RequestWriter& request, const char* ac);
 
+// Fills `fields` in order from the answer's start, each as long as its field. An answer too
+// short for them all is `shortError` and stores nothing; else 0 or a field's error.
+int StoreFieldsInOrder(QSDM_VRXReader& reader, std::span<const char* const> fields,
+                       std::span<const std::uint8_t> answer, int shortError);
+
 // The request's length, or the first field error, or -105 when the request overflowed.
 int Finish(const Fields& fields, const RequestWriter& request);
 

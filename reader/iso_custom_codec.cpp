@@ -318,20 +318,7 @@ int QSDM_VRXReader::StoreResponse0xB1(std::uint8_t subCommand, const std::uint8_
     if (row == nullptr) {
         return kQsdmErrNotSupported;
     }
-    std::size_t needed = 0;
-    for (const char* field : row->fields) {
-        needed += static_cast<std::size_t>(FieldLength(field));
-    }
-    if (answer.size() < needed) {
-        return manufacturer == 0x36 ? kQsdmErrBufferTooShort : kQsdmErrNoProtocolData;
-    }
-    std::size_t position = 0;
-    for (const char* field : row->fields) {
-        const int fieldLength = FieldLength(field);
-        if (const int result = SetDataById(field, response + position, fieldLength); result < 0) {
-            return result;
-        }
-        position += static_cast<std::size_t>(fieldLength);
-    }
-    return kQsdmOk;
+    return StoreFieldsInOrder(
+        *this, row->fields, answer,
+        manufacturer == 0x36 ? kQsdmErrBufferTooShort : kQsdmErrNoProtocolData);
 }

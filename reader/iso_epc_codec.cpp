@@ -624,37 +624,14 @@ int QSDM_VRXReader::StoreResponse0xB4(std::uint8_t command, const std::uint8_t* 
         } else {
             return kQsdmErrNoProtocolData;
         }
-        const char* fieldsInOrder[] = {"03 10 84 16 04 00 00", "03 10 84 20 04 00 00",
-                                       "03 10 84 24 04 00 00", "03 10 84 28 04 00 00",
-                                       "03 10 85 00 03 00 00", "03 10 85 03 01 00 00"};
-        int position = 0;
-        for (const char* field : fieldsInOrder) {
-            const int fieldLength = FieldLength(field);
-            if (const int r = SetDataById(field, values.data() + position, fieldLength); r < 0) {
-                return r;
-            }
-            position += fieldLength;
-        }
-        return kQsdmOk;
+        static constexpr const char* kValueFields[] = {
+            "03 10 84 16 04 00 00", "03 10 84 20 04 00 00", "03 10 84 24 04 00 00",
+            "03 10 84 28 04 00 00", "03 10 85 00 03 00 00", "03 10 85 03 01 00 00"};
+        return StoreFieldsInOrder(*this, kValueFields, values, kQsdmErrNoProtocolData);
     }
     const CustomRow* row = FindRow(CustomAnswerRows(), manufacturer, command);
     if (row == nullptr) {
         return kQsdmErrNotSupported;
     }
-    std::size_t needed = 0;
-    for (const char* field : row->fields) {
-        needed += static_cast<std::size_t>(FieldLength(field));
-    }
-    if (answer.size() < needed) {
-        return kQsdmErrNoProtocolData;
-    }
-    std::size_t position = 0;
-    for (const char* field : row->fields) {
-        const int fieldLength = FieldLength(field);
-        if (const int result = SetDataById(field, response + position, fieldLength); result < 0) {
-            return result;
-        }
-        position += static_cast<std::size_t>(fieldLength);
-    }
-    return kQsdmOk;
+    return StoreFieldsInOrder(*this, row->fields, answer, kQsdmErrNoProtocolData);
 }

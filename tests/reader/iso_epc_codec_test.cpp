@@ -9,57 +9,22 @@
 #include <vector>
 
 #include "datamodel/error_codes.h"
-#include "tests/reader/test_reader.h"
+#include "tests/reader/iso_codec_fixture.h"
 
 namespace {
-
-using Bytes = std::vector<std::uint8_t>;
-using Fields = std::vector<std::pair<const char*, Bytes>>;
 
 const Bytes kUid = {0xE2, 0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66};
 constexpr const char* kEpcUid = "03 10 113 00 96 00 00";
 constexpr const char* kCustomUid = "03 10 116 00 96 00 00";
 
-class EpcCodec : public ::testing::Test {
+class EpcCodec : public IsoCodecFixture {
 protected:
-    void SetUp() override { ASSERT_EQ(reader_.ResizeTable(kTableIso, 4), 0); }
-
-    void Set(const Fields& fields) {
-        for (const auto& [ac, bytes] : fields) {
-            ASSERT_GE(reader_.SetDataById(ac, bytes.data(), static_cast<int>(bytes.size())), 0)
-                << ac;
-        }
-    }
-    Bytes Field(const char* ac, int count) {
-        Bytes bytes(count);
-        EXPECT_EQ(reader_.GetDataById(ac, bytes.data(), count), 0) << ac;
-        return bytes;
-    }
-    QSDM_IsoTableItem& AddEntry(const Bytes& serial, std::uint8_t type = 0x84) {
-        auto& tables = reader_.MutableTables();
-        QSDM_IsoTableItem& entry = *tables.isoEntries()[tables.isoFill()];
-        entry.InitDefault();
-        entry.transponderType = type;
-        std::copy(serial.begin(), serial.end(), entry.serialNumber.begin());
-        entry.serialNumberLength = static_cast<std::uint8_t>(serial.size());
-        tables.SetIsoFill(tables.isoFill() + 1);
-        return entry;
-    }
-    // The request, or the error with an empty request.
     std::pair<int, Bytes> BuildB3(std::uint8_t command) {
-        Bytes request(65536, 0xEE);
-        const int length = reader_.BuildRequest0xB3(command, request.data());
-        request.resize(length > 0 ? static_cast<std::size_t>(length) : 0);
-        return {length, request};
+        return Build([&](std::uint8_t* out) { return reader_.BuildRequest0xB3(command, out); });
     }
     std::pair<int, Bytes> BuildB4(std::uint8_t command) {
-        Bytes request(65536, 0xEE);
-        const int length = reader_.BuildRequest0xB4(command, request.data());
-        request.resize(length > 0 ? static_cast<std::size_t>(length) : 0);
-        return {length, request};
+        return Build([&](std::uint8_t* out) { return reader_.BuildRequest0xB4(command, out); });
     }
-
-    TestReader reader_;
 };
 
 Bytes Cat(std::initializer_list<Bytes> parts) {
