@@ -566,11 +566,10 @@ static int StoreMfr16Uid(QSDM_VRXReader& reader, std::uint8_t command,
         }
     }
     if (command == 0x01) {
-        const std::uint8_t* values = answer.data() + uidLength;
-        if (const int r = reader.SetDataById("03 10 40 04 04 00 00", values, 4); r < 0) {
-            return r;
-        }
-        return std::min(0, reader.SetDataById("03 10 40 08 04 00 00", values + 4, 4));
+        static constexpr const char* kValueFields[] = {"03 10 40 04 04 00 00",
+                                                       "03 10 40 08 04 00 00"};
+        return StoreFieldsInOrder(reader, kValueFields, answer.subspan(uidLength),
+                                  kQsdmErrNoProtocolData);
     }
     return kQsdmOk;
 }
