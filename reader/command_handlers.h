@@ -30,6 +30,8 @@ int RfReset(ReaderCommandContext& context);             // 0x69
 int IsoCommand(ReaderCommandContext& context);          // 0xB0
 int IsoCustomCommand(ReaderCommandContext& context);    // 0xB1
 int IsoCommandB2(ReaderCommandContext& context);        // 0xB2
+int EpcCommand(ReaderCommandContext& context);          // 0xB3
+int EpcCustomCommand(ReaderCommandContext& context);    // 0xB4
 int IsoCustomCommandB5(ReaderCommandContext& context);  // 0xB5
 // 0xB3, 0xB4 and 0xC1 to 0xC3, whose codecs the reader object does not have yet: -118.
 int NotYetSupported(ReaderCommandContext& context);

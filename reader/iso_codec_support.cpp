@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
+#include <cstring>
 
 #include "datamodel/error_codes.h"
 #include "datamodel/hex_text.h"
@@ -97,6 +99,92 @@ void ClearSelection(TransponderTables& tables) {
     for (std::size_t i = 0; i < fill; ++i) {
         entries[i]->flags.isSelected = 0;
     }
+}
+
+int AppendAddressedUid(QSDM_VRXReader& reader, Fields& fields, RequestWriter& request,
+                       std::uint8_t mode, int uidLength, const char* uidField) {
+    constexpr int kMaxUid = 96;
+    constexpr int kShortUid = 8;
+    constexpr std::uint8_t kEpcType = 0x84;
+    constexpr std::uint8_t kEpcClass1Gen2 = 0x09;
+    constexpr std::uint8_t kEpcWithTid = 2;
+    const bool lengthGiven = (mode & 0x10) != 0;
+    if (uidLength > kMaxUid) {
+        return kQsdmErrParameterOutOfRange;
+    }
+    std::array<std::uint8_t, kMaxUid> uid{};
+    fields.Bytes(uidField, uid.data(), uidLength);
+    if (fields.failed()) {
+        return fields.error();
+    }
+    const int index = reader.LocateTableEntry(0, kTableIso, TableDataId::SerialNumber,
+                                              HexText(uid.data(), uidLength));
+    if (index < 0) {
+        return index;
+    }
+    const QSDM_IsoTableItem& entry = *reader.GetTransponderTables().isoEntries()[index];
+    const bool epc = entry.transponderType == kEpcType || entry.transponderType == kEpcClass1Gen2;
+    int skipped = 0;
+    if (epc && entry.informationByte == kEpcWithTid) {
+        const std::uint8_t pc = entry.protocolControlWord[0];
+        skipped = 2 * (pc >> 3) - ((pc & 0x02) != 0 ? 2 : 0);
+        if (skipped < 0 || skipped >= uidLength) {
+            return kQsdmErrTidMissing;
+        }
+    }
+    const int sent = uidLength - skipped;
+    if (lengthGiven || sent != kShortUid) {
+        request.Byte(static_cast<std::uint8_t>(sent));
+    }
+    request.Bytes(uid.data() + skipped, sent);
+    return index;
+}
+
+int FieldLength(const char* ac) {
+    const char* text = ac;
+    for (int group = 0; group < 4; ++group) {
+        text = std::strchr(text, ' ');
+        if (text == nullptr) {
+            return 0;
+        }
+        ++text;
+    }
+    return static_cast<int>(std::strtol(text, nullptr, 10));
+}
+
+void AppendField(Fields& fields, RequestWriter& request, const char* ac) {
+    std::array<std::uint8_t, 32> bytes{};
+    const int length = std::min<int>(FieldLength(ac), bytes.size());
+    fields.Bytes(ac, bytes.data(), length);
+    request.Bytes(bytes.data(), length);
+}
+
+int StoreFieldsInOrder(QSDM_VRXReader& reader, std::span<const char* const> fields,
+                       std::span<const std::uint8_t> answer, int shortError) {
+    std::size_t needed = 0;
+    for (const char* field : fields) {
+        needed += static_cast<std::size_t>(FieldLength(field));
+    }
+    if (answer.size() < needed) {
+        return shortError;
+    }
+    std::size_t position = 0;
+    for (const char* field : fields) {
+        const int fieldLength = FieldLength(field);
+        if (const int result = reader.SetDataById(field, answer.data() + position, fieldLength);
+            result < 0) {
+            return result;
+        }
+        position += static_cast<std::size_t>(fieldLength);
+    }
+    return kQsdmOk;
+}
+
+int Finish(const Fields& fields, const RequestWriter& request) {
+    if (fields.failed()) {
+        return fields.error();
+    }
+    return request.overflowed() ? kQsdmErrBufferTooShort : request.length();
 }
 
 }  // namespace iso_codec

@@ -73,6 +73,28 @@ int ResolveEntry(QSDM_VRXReader& reader, TransponderTables& tables, std::uint8_t
 int AnsweredEntry(QSDM_VRXReader& reader, TransponderTables& tables, Fields& fields,
                   const char* uidField, std::uint8_t addressMode);
 
+// Appends the UID part of an addressed command: `uidLength` bytes of `uidField` name the ISO
+// entry. An EPC transponder that answered its inventory with EPC and TID is addressed by its
+// TID (-158 when the EPC fills the whole UID); the length byte precedes the UID when `mode`
+// bit 4 is set or the bytes sent are not 8. Returns the entry's index or an error (-106 for a
+// length above 96).
+int AppendAddressedUid(QSDM_VRXReader& reader, Fields& fields, RequestWriter& request,
+                       std::uint8_t mode, int uidLength, const char* uidField);
+
+// The byte count of a field, the fifth group of its access constant.
+int FieldLength(const char* ac);
+
+// Appends the bytes of field `ac` (at most 32) to the request.
+void AppendField(Fields& fields, RequestWriter& request, const char* ac);
+
+// Fills `fields` in order from the answer's start, each as long as its field. An answer too
+// short for them all is `shortError` and stores nothing; else 0 or a field's error.
+int StoreFieldsInOrder(QSDM_VRXReader& reader, std::span<const char* const> fields,
+                       std::span<const std::uint8_t> answer, int shortError);
+
+// The request's length, or the first field error, or -105 when the request overflowed.
+int Finish(const Fields& fields, const RequestWriter& request);
+
 // Clears the selected flag of every valid ISO entry.
 void ClearSelection(TransponderTables& tables);
 

@@ -129,19 +129,6 @@ const std::vector<ParserRow>& ParserRows() {
 constexpr std::array<std::uint8_t, 8> kServedManufacturers = {0x02, 0x04, 0x05, 0x07,
                                                               0x08, 0x16, 0x17, 0x36};
 
-// The byte count of a field, the fifth group of its access constant.
-int FieldLength(const char* ac) {
-    const char* text = ac;
-    for (int group = 0; group < 4; ++group) {
-        text = std::strchr(text, ' ');
-        if (text == nullptr) {
-            return 0;
-        }
-        ++text;
-    }
-    return static_cast<int>(std::strtol(text, nullptr, 10));
-}
-
 template <typename Row>
 const Row* FindRow(const std::vector<Row>& rows, std::uint8_t manufacturer,
                    std::uint8_t subCommand) {
@@ -152,20 +139,6 @@ const Row* FindRow(const std::vector<Row>& rows, std::uint8_t manufacturer,
         }
     }
     return nullptr;
-}
-
-void AppendField(Fields& fields, RequestWriter& request, const char* ac) {
-    std::array<std::uint8_t, 32> bytes{};
-    const int length = std::min<int>(FieldLength(ac), bytes.size());
-    fields.Bytes(ac, bytes.data(), length);
-    request.Bytes(bytes.data(), length);
-}
-
-int Finish(const Fields& fields, const RequestWriter& request) {
-    if (fields.failed()) {
-        return fields.error();
-    }
-    return request.overflowed() ? kQsdmErrBufferTooShort : request.length();
 }
 
 }  // namespace
@@ -345,20 +318,7 @@ int QSDM_VRXReader::StoreResponse0xB1(std::uint8_t subCommand, const std::uint8_
     if (row == nullptr) {
         return kQsdmErrNotSupported;
     }
-    std::size_t needed = 0;
-    for (const char* field : row->fields) {
-        needed += static_cast<std::size_t>(FieldLength(field));
-    }
-    if (answer.size() < needed) {
-        return manufacturer == 0x36 ? kQsdmErrBufferTooShort : kQsdmErrNoProtocolData;
-    }
-    std::size_t position = 0;
-    for (const char* field : row->fields) {
-        const int fieldLength = FieldLength(field);
-        if (const int result = SetDataById(field, response + position, fieldLength); result < 0) {
-            return result;
-        }
-        position += static_cast<std::size_t>(fieldLength);
-    }
-    return kQsdmOk;
+    return StoreFieldsInOrder(
+        *this, row->fields, answer,
+        manufacturer == 0x36 ? kQsdmErrBufferTooShort : kQsdmErrNoProtocolData);
 }

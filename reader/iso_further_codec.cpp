@@ -36,13 +36,6 @@ void AppendFields(Fields& fields, RequestWriter& request, std::initializer_list<
     }
 }
 
-int Finish(const Fields& fields, const RequestWriter& request) {
-    if (fields.failed()) {
-        return fields.error();
-    }
-    return request.overflowed() ? kQsdmErrBufferTooShort : request.length();
-}
-
 }  // namespace
 
 int QSDM_VRXReader::BuildRequest0xB2(std::uint8_t subCommand, std::uint8_t* requestData) {

@@ -122,46 +122,10 @@ int Finish(const Command& command, const RequestWriter& request) {
 
 }  // namespace
 
-// The UID part of the addressed block commands: an EPC transponder that answered its
-// inventory with EPC and TID is addressed by its TID. Returns the entry's index or an error.
+// The UID part of the addressed block commands. Returns the entry's index or an error.
 static int AppendBlockUid(QSDM_VRXReader& reader, Command& command, RequestWriter& request) {
-    const int length = command.UidLength();
-    if (length > kMaxUid) {
-        return kQsdmErrParameterOutOfRange;
-    }
-    std::array<std::uint8_t, kMaxUid> uid{};
-    command.fields.Bytes(kUid, uid.data(), length);
-    if (command.fields.failed()) {
-        return command.fields.error();
-    }
-    const int index = reader.LocateTableEntry(0, kTableIso, TableDataId::SerialNumber,
-                                              HexText(uid.data(), length));
-    if (index < 0) {
-        return index;
-    }
-    const QSDM_IsoTableItem& entry = *reader.GetTransponderTables().isoEntries()[index];
-    const bool epc = entry.transponderType == kEpcType || entry.transponderType == kEpcClass1Gen2;
-    if (epc && entry.informationByte == kEpcWithTid) {
-        const std::uint8_t pc = entry.protocolControlWord[0];
-        auto epcLength = static_cast<std::uint8_t>(2 * (pc >> 3));
-        if (Bit(pc, 1)) {
-            epcLength = static_cast<std::uint8_t>(epcLength - 2);
-        }
-        if (epcLength >= length) {
-            return kQsdmErrTidMissing;
-        }
-        const int tidLength = length - epcLength;
-        if (Bit(command.mode, 4) || tidLength != kShortUid) {
-            request.Byte(static_cast<std::uint8_t>(tidLength));
-        }
-        request.Bytes(uid.data() + epcLength, tidLength);
-        return index;
-    }
-    if (Bit(command.mode, 4)) {
-        request.Byte(static_cast<std::uint8_t>(length));
-    }
-    request.Bytes(uid.data(), length);
-    return index;
+    return AppendAddressedUid(reader, command.fields, request, command.mode, command.UidLength(),
+                              kUid);
 }
 
 int QSDM_VRXReader::BuildRequest0xB0(std::uint8_t subCommand, std::uint8_t* requestData) {

@@ -229,6 +229,12 @@ public:
     virtual int StoreResponse0xB2Cmd2B(const std::uint8_t* response, int length);
     virtual int BuildRequest0xB5(std::uint8_t subCommand, std::uint8_t* request);
     int StoreResponse0xB5(std::uint8_t subCommand, const std::uint8_t* response, int length);
+    // EPC commands (0xB3) and custom UHF commands of a chip maker (0xB4): request length or
+    // error; 0 or error for a stored answer.
+    virtual int BuildRequest0xB3(std::uint8_t command, std::uint8_t* request);
+    virtual int StoreResponse0xB3(const std::uint8_t* response, int length);
+    virtual int BuildRequest0xB4(std::uint8_t command, std::uint8_t* request);
+    int StoreResponse0xB4(std::uint8_t command, const std::uint8_t* response, int length);
 
 protected:
     // Writes the outcome record for `result` and returns it.

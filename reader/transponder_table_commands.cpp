@@ -317,6 +317,64 @@ int IsoCustomCommandB5(ReaderCommandContext& context) {
     return context.Result(status);
 }
 
+int EpcCommand(ReaderCommandContext& context) {
+    static constexpr std::uint8_t kStoredStatuses[] = {0x00, 0x83, 0x84, 0x90, 0x93, 0x94};
+    const std::uint8_t command = context.Byte("03 10 27 00 01 00 00");
+    if (context.failed()) {
+        return context.error();
+    }
+    std::span<const std::uint8_t> answer;
+    const int status = SendHostCommand(context, command, &QSDM_VRXReader::BuildRequest0xB3,
+                                       QSVRX_0xB3_EPCCmd, &answer);
+    if (status < 0) {
+        return status;
+    }
+    constexpr std::uint8_t kWriteBlocks = 0x24;
+    if (std::ranges::find(kStoredStatuses, status) != std::end(kStoredStatuses)) {
+        const int result =
+            context.reader().StoreResponse0xB3(answer.data(), static_cast<int>(answer.size()));
+        return result < 0 ? result : status;
+    }
+    if (status == kStatusBlockError && command == kWriteBlocks) {
+        StoreBlockError(context, answer, 0, "03 10 27 01 01 05 01", "03 10 33 00 02 00 00",
+                        "03 10 33 01 01 00 00");
+    } else if (status == kStatusTransponderError) {
+        StoreTransponderError(context, answer, "03 10 11 28 01 00 00");
+        if (command == kWriteBlocks) {
+            StoreBlockError(context, answer, 1, "03 10 27 01 01 05 01", "03 10 33 00 02 00 00",
+                            "03 10 33 01 01 00 00");
+        }
+    }
+    return context.Result(status);
+}
+
+int EpcCustomCommand(ReaderCommandContext& context) {
+    const std::uint8_t manufacturer = context.Byte("03 10 37 01 01 00 00");
+    const std::uint8_t command = context.Byte("03 10 37 00 01 00 00");
+    if (context.failed()) {
+        return context.error();
+    }
+    if (manufacturer != 0x04 && manufacturer != 0x16 && manufacturer != 0x36) {
+        return kQsdmErrNotSupported;
+    }
+    std::span<const std::uint8_t> answer;
+    const int status = SendManufacturerCommand(
+        context, manufacturer, command, &QSDM_VRXReader::BuildRequest0xB4, QSVRX_0xB4_EPC_UHF_Cmd,
+        &QSDM_VRXReader::StoreResponse0xB4, &answer);
+    const bool blockRead = manufacturer == 0x04 && command == 0x00;
+    if (status == kStatusBlockError && blockRead) {
+        StoreBlockError(context, answer, 0, "03 10 37 02 01 05 01", "03 10 40 00 02 00 00",
+                        "03 10 40 01 01 00 00");
+    } else if (status == kStatusTransponderError) {
+        StoreTransponderError(context, answer, "03 10 11 29 01 00 00");
+        if (blockRead) {
+            StoreBlockError(context, answer, 1, "03 10 37 02 01 05 01", "03 10 40 00 02 00 00",
+                            "03 10 40 01 01 00 00");
+        }
+    }
+    return context.Result(status);
+}
+
 int NotYetSupported(ReaderCommandContext& /*context*/) {
     return kQsdmErrNotSupported;
 }

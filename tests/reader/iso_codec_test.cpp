@@ -10,53 +10,15 @@
 #include <vector>
 
 #include "datamodel/error_codes.h"
-#include "tests/reader/test_reader.h"
+#include "tests/reader/iso_codec_fixture.h"
 
 namespace {
-
-using Bytes = std::vector<std::uint8_t>;
-using Fields = std::vector<std::pair<const char*, Bytes>>;
 
 const Bytes kUid = {0xE0, 0x04, 0x01, 0x00, 0x12, 0x34, 0x56, 0x78};
 constexpr const char* kUidText = "E004010012345678";
 constexpr const char* kUidField = "03 10 110 00 96 00 00";
 
-class IsoCodec : public ::testing::Test {
-protected:
-    void SetUp() override { ASSERT_EQ(reader_.ResizeTable(kTableIso, 4), 0); }
-
-    void Set(const Fields& fields) {
-        for (const auto& [ac, bytes] : fields) {
-            ASSERT_GE(reader_.SetDataById(ac, bytes.data(), static_cast<int>(bytes.size())), 0)
-                << ac;
-        }
-    }
-    Bytes Field(const char* ac, int count) {
-        Bytes bytes(count);
-        EXPECT_EQ(reader_.GetDataById(ac, bytes.data(), count), 0) << ac;
-        return bytes;
-    }
-    // Makes entry `index` a valid ISO 15693 transponder with `serial`.
-    QSDM_IsoTableItem& AddEntry(const Bytes& serial, std::uint8_t type = 0x03) {
-        auto& tables = reader_.MutableTables();
-        QSDM_IsoTableItem& entry = *tables.isoEntries()[tables.isoFill()];
-        entry.InitDefault();
-        entry.transponderType = type;
-        std::copy(serial.begin(), serial.end(), entry.serialNumber.begin());
-        entry.serialNumberLength = static_cast<std::uint8_t>(serial.size());
-        tables.SetIsoFill(tables.isoFill() + 1);
-        return entry;
-    }
-    // The request of `build`, or its error as a one-element vector holding nothing.
-    std::pair<int, Bytes> Build(const std::function<int(std::uint8_t*)>& build) {
-        Bytes request(65536, 0xEE);
-        const int length = build(request.data());
-        request.resize(length > 0 ? static_cast<std::size_t>(length) : 0);
-        return {length, request};
-    }
-
-    TestReader reader_;
-};
+using IsoCodec = IsoCodecFixture;
 
 struct BuildCase {
     const char* name;

@@ -310,12 +310,17 @@ TEST_F(TransponderCommands, ChannelAnalysisInItsThreeModes) {
 }
 
 TEST_F(TransponderCommands, RefusedBeforeAnythingIsSent) {
-    // Manufacturer codes outside their rows, and the smart-card and EPC rows not served yet.
+    // Manufacturer codes outside their rows, an EPC command not served, and the smart-card
+    // rows not served yet.
     SetByte("03 10 11 02 01 00 00", 0x03);
     EXPECT_EQ(reader_.ExecuteCommand(0xB1), kQsdmErrNotSupported);
     SetByte("03 10 86 01 01 00 00", 0x16);
     EXPECT_EQ(reader_.ExecuteCommand(0xB5), kQsdmErrNotSupported);
-    for (const std::uint8_t control : {0xB3, 0xB4, 0xC1, 0xC2, 0xC3}) {
+    SetByte("03 10 27 00 01 00 00", 0x40);
+    EXPECT_EQ(reader_.ExecuteCommand(0xB3), kQsdmErrParameterOutOfRange);
+    EXPECT_EQ(reader_.GetLastErrorCode(), kQsdmErrParameterOutOfRange);
+    SetByte("03 10 37 01 01 00 00", 0x05);
+    for (const std::uint8_t control : {0xB4, 0xC1, 0xC2, 0xC3}) {
         EXPECT_EQ(reader_.ExecuteCommand(control), kQsdmErrNotSupported) << int(control);
     }
     EXPECT_EQ(reader_.GetLastErrorCode(), kQsdmErrNotSupported);
