@@ -228,7 +228,7 @@ struct StoreCase {
     Bytes answer;
     int result;
     const char* field = nullptr;  // checked when the store succeeds
-    Bytes stored;
+    Bytes stored = {};
 };
 
 TEST_F(EpcCodec, CustomAnswersStoredOrRefusedWhole) {
