@@ -7,6 +7,7 @@
 // store only the bytes that were received.
 
 #include <algorithm>
+#include <array>
 
 #include "datamodel/error_codes.h"
 #include "reader/command_handlers.h"
@@ -375,8 +376,96 @@ int EpcCustomCommand(ReaderCommandContext& context) {
     return context.Result(status);
 }
 
-int NotYetSupported(ReaderCommandContext& /*context*/) {
-    return kQsdmErrNotSupported;
+namespace {
+
+constexpr std::uint8_t kStatusCardError = 0x97;
+
+// Ends a smart-card command: an answer of status 0 goes to `store`; a card's refusal (status
+// 0x97) stores its error byte and its two detail bytes, as far as they were received.
+int FinishCardCommand(ReaderCommandContext& context, int status, std::uint8_t cardCommand,
+                      std::span<const std::uint8_t> answer,
+                      int (QSDM_VRXReader::*store)(std::uint8_t, const std::uint8_t*, int),
+                      const char* errorField, const char* detailField) {
+    if (status == kStatusOk) {
+        const int result =
+            (context.reader().*store)(cardCommand, answer.data(), static_cast<int>(answer.size()));
+        return result < 0 ? result : status;
+    }
+    if (status == kStatusCardError && !answer.empty()) {
+        context.StoreByte(errorField, answer[0]);
+        const int detail = std::min<int>(static_cast<int>(answer.size()) - 1, 2);
+        context.StoreBytes(detailField, answer.data() + 1, detail);
+    }
+    return context.Result(status);
+}
+
+}  // namespace
+
+int SmartCardC1(ReaderCommandContext& context) {
+    const std::uint8_t cardCommand = context.Byte("03 10 41 00 01 00 00");
+    const std::uint8_t head0 = context.Byte("03 10 41 01 01 00 00");
+    std::array<std::uint8_t, 3> head1to3{};
+    context.Bytes("03 10 41 02 03 00 00", head1to3.data(), 3);
+    const std::uint8_t head4 = context.Byte("03 10 41 05 01 00 00");
+    if (context.failed()) {
+        return context.error();
+    }
+    QSDM_VRXReader& reader = context.reader();
+    std::span<const std::uint8_t> answer;
+    const int status = SendBuilt(
+        context,
+        [&](std::uint8_t* request) { return reader.BuildRequest0xC1(cardCommand, request); },
+        [&](std::uint8_t* data, int length, int* answerLength) {
+            return QSVRX_0xC1_DESFireCmd(context.handle(), context.bus(), cardCommand, head0,
+                                         head1to3.data(), head4, data, length, data, answerLength,
+                                         0);
+        },
+        &answer);
+    return FinishCardCommand(context, status, cardCommand, answer,
+                             &QSDM_VRXReader::StoreResponse0xC1, "03 10 44 00 01 00 00",
+                             "03 10 44 01 02 00 00");
+}
+
+int SmartCardC2(ReaderCommandContext& context) {
+    const std::uint8_t cardCommand = context.Byte("03 10 45 00 01 00 00");
+    const std::uint8_t head0 = context.Byte("03 10 45 01 01 00 00");
+    if (context.failed()) {
+        return context.error();
+    }
+    QSDM_VRXReader& reader = context.reader();
+    std::span<const std::uint8_t> answer;
+    const int status = SendBuilt(
+        context,
+        [&](std::uint8_t* request) { return reader.BuildRequest0xC2(cardCommand, request); },
+        [&](std::uint8_t* data, int length, int* answerLength) {
+            return QSVRX_0xC2_MifarePlusCmd(context.handle(), context.bus(), cardCommand, head0,
+                                            data, length, data, answerLength, 0);
+        },
+        &answer);
+    return FinishCardCommand(context, status, cardCommand, answer,
+                             &QSDM_VRXReader::StoreResponse0xC2, "03 10 47 00 01 00 00",
+                             "03 10 47 01 02 00 00");
+}
+
+int SmartCardC3(ReaderCommandContext& context) {
+    const std::uint8_t cardCommand = context.Byte("03 10 75 00 01 00 00");
+    const std::uint8_t mode = context.Byte("03 10 75 01 01 00 00");
+    if (context.failed()) {
+        return context.error();
+    }
+    QSDM_VRXReader& reader = context.reader();
+    std::span<const std::uint8_t> answer;
+    const int status = SendBuilt(
+        context,
+        [&](std::uint8_t* request) { return reader.BuildRequest0xC3(cardCommand, mode, request); },
+        [&](std::uint8_t* data, int length, int* answerLength) {
+            return QSVRX_0xC3_DESFireCmd(context.handle(), context.bus(), cardCommand, mode, data,
+                                         length, data, answerLength, 0);
+        },
+        &answer);
+    return FinishCardCommand(context, status, cardCommand, answer,
+                             &QSDM_VRXReader::StoreResponse0xC3, "03 10 44 03 01 00 00",
+                             "03 10 44 04 02 00 00");
 }
 
 }  // namespace reader_commands
