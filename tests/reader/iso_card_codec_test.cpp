@@ -79,14 +79,6 @@ Bytes Counting(std::uint8_t first, int count) {
     return bytes;
 }
 
-Bytes Cat(std::initializer_list<Bytes> parts) {
-    Bytes all;
-    for (const Bytes& part : parts) {
-        all.insert(all.end(), part.begin(), part.end());
-    }
-    return all;
-}
-
 TEST_F(CardCodec, CommandDataByCardCommand) {
     SelectedCard();
     Set(kHead);
