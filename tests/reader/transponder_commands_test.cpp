@@ -469,3 +469,43 @@ TEST_F(TransponderCommands, ErrorStatusesStoreOnlyTheBytesReceived) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TransponderCommands, SmartCardRowsSendTheSelectedCardsDataAndStoreItsAnswers) {
+    ASSERT_EQ(InventoryAll(0x00), 0);
+    // The codec works on whichever entry is selected.
+    ASSERT_GE(reader_.GetTableFill(kTableIso), 2);
+    QSDM_IsoTableItem& entry = *reader_.MutableTables().isoEntries()[1];
+    entry.flags.isSelected = 1;
+    entry.writeData[4] = 0x5A;
+    entry.writeData[5] = 0x5B;
+    SetByte("03 10 41 00 01 00 00", 0x3D);
+    SetField("03 10 41 09 03 00 00", {0, 0, 4});
+    SetField("03 10 41 12 03 00 00", {0, 0, 2});
+    Answer(0xC1, 0x00);
+    ASSERT_EQ(reader_.ExecuteCommand(0xC1), 0);
+    const Bytes sent = LastRequest();
+    ASSERT_GE(sent.size(), 8u);
+    EXPECT_EQ(Bytes(sent.end() - 8, sent.end()), (Bytes{4, 0, 0, 2, 0, 0, 0x5A, 0x5B}));
+
+    // A file read: a short answer stores nothing, a whole one lands at its offset.
+    SetByte("03 10 41 00 01 00 00", 0xBD);
+    std::fill(entry.readData.begin(), entry.readData.end(), 0);
+    Answer(0xC1, 0x00, {0x71});
+    EXPECT_EQ(reader_.ExecuteCommand(0xC1), kQsdmErrNoProtocolData);
+    EXPECT_EQ(reader_.GetLastErrorCode(), kQsdmErrNoProtocolData);
+    EXPECT_EQ(entry.readData[4], 0);
+    Answer(0xC1, 0x00, {0x71, 0x72});
+    ASSERT_EQ(reader_.ExecuteCommand(0xC1), 0);
+    EXPECT_EQ(Bytes(entry.readData.begin() + 4, entry.readData.begin() + 6), (Bytes{0x71, 0x72}));
+
+    // A 0xC3 answer kept whole in the temporary protocol data.
+    SetByte("03 10 75 00 01 00 00", 0x60);
+    SetByte("03 10 75 01 01 00 00", 0x00);
+    Answer(0xC3, 0x00, {1, 2, 3});
+    ASSERT_EQ(reader_.ExecuteCommand(0xC3), 0);
+    EXPECT_EQ(Field("03 10 129 00 02 00 00", 2), (Bytes{0, 3}));
+}
+
+}  // namespace
