@@ -33,8 +33,9 @@ int IsoCommandB2(ReaderCommandContext& context);        // 0xB2
 int EpcCommand(ReaderCommandContext& context);          // 0xB3
 int EpcCustomCommand(ReaderCommandContext& context);    // 0xB4
 int IsoCustomCommandB5(ReaderCommandContext& context);  // 0xB5
-// 0xB3, 0xB4 and 0xC1 to 0xC3, whose codecs the reader object does not have yet: -118.
-int NotYetSupported(ReaderCommandContext& context);
+int SmartCardC1(ReaderCommandContext& context);         // 0xC1
+int SmartCardC2(ReaderCommandContext& context);         // 0xC2
+int SmartCardC3(ReaderCommandContext& context);         // 0xC3
 
 // Identification, reset and flash loader (identification_commands.cpp).
 int GetBaud(ReaderCommandContext& context);           // 0x52

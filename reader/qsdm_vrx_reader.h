@@ -235,6 +235,13 @@ public:
     virtual int StoreResponse0xB3(const std::uint8_t* response, int length);
     virtual int BuildRequest0xB4(std::uint8_t command, std::uint8_t* request);
     int StoreResponse0xB4(std::uint8_t command, const std::uint8_t* response, int length);
+    // Smart-card commands: the data after the header fields, and the answers of status 0.
+    int BuildRequest0xC1(std::uint8_t cardCommand, std::uint8_t* data);
+    int BuildRequest0xC2(std::uint8_t cardCommand, std::uint8_t* data);
+    int BuildRequest0xC3(std::uint8_t cardCommand, std::uint8_t mode, std::uint8_t* data);
+    int StoreResponse0xC1(std::uint8_t cardCommand, const std::uint8_t* response, int length);
+    int StoreResponse0xC2(std::uint8_t cardCommand, const std::uint8_t* response, int length);
+    int StoreResponse0xC3(std::uint8_t cardCommand, const std::uint8_t* response, int length);
 
 protected:
     // Writes the outcome record for `result` and returns it.

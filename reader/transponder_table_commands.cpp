@@ -7,6 +7,7 @@
 // store only the bytes that were received.
 
 #include <algorithm>
+#include <array>
 
 #include "datamodel/error_codes.h"
 #include "reader/command_handlers.h"
@@ -375,8 +376,100 @@ int EpcCustomCommand(ReaderCommandContext& context) {
     return context.Result(status);
 }
 
-int NotYetSupported(ReaderCommandContext& /*context*/) {
-    return kQsdmErrNotSupported;
+namespace {
+
+constexpr std::uint8_t kStatusCardError = 0x97;
+
+// Ends a smart-card command: an answer of status 0 goes to `store`; a card's refusal (status
+// 0x97) stores its error byte and its two detail bytes, as far as they were received.
+int FinishCardCommand(ReaderCommandContext& context, int status, std::uint8_t cardCommand,
+                      std::span<const std::uint8_t> answer,
+                      int (QSDM_VRXReader::*store)(std::uint8_t, const std::uint8_t*, int),
+                      const char* errorField, const char* detailField) {
+    if (status == kStatusOk) {
+        const int result =
+            (context.reader().*store)(cardCommand, answer.data(), static_cast<int>(answer.size()));
+        return result < 0 ? result : status;
+    }
+    if (status == kStatusCardError && !answer.empty()) {
+        context.StoreByte(errorField, answer[0]);
+        const int detail = std::min<int>(static_cast<int>(answer.size()) - 1, 2);
+        context.StoreBytes(detailField, answer.data() + 1, detail);
+    }
+    return context.Result(status);
+}
+
+}  // namespace
+
+int SmartCardC1(ReaderCommandContext& context) {
+    const std::uint8_t cardCommand = context.Byte("03 10 41 00 01 00 00");
+    const std::uint8_t head0 = context.Byte("03 10 41 01 01 00 00");
+    std::array<std::uint8_t, 3> head1to3{};
+    context.Bytes("03 10 41 02 03 00 00", head1to3.data(), 3);
+    const std::uint8_t head4 = context.Byte("03 10 41 05 01 00 00");
+    if (context.failed()) {
+        return context.error();
+    }
+    QSDM_VRXReader& reader = context.reader();
+    std::span<const std::uint8_t> answer;
+    const int status = SendBuilt(
+        context,
+        [&](std::uint8_t* request) { return reader.BuildRequest0xC1(cardCommand, request); },
+        [&](std::uint8_t* data, int length, int* answerLength) {
+            return QSVRX_0xC1_DESFireCmd(context.handle(), context.bus(), cardCommand, head0,
+                                         head1to3.data(), head4, data, length, data, answerLength,
+                                         0);
+        },
+        &answer);
+    return FinishCardCommand(context, status, cardCommand, answer,
+                             &QSDM_VRXReader::StoreResponse0xC1, "03 10 44 00 01 00 00",
+                             "03 10 44 01 02 00 00");
+}
+
+// 0xC2 and 0xC3: the card command and one head byte from their fields, then the data that
+// `build` writes for them, sent through `call`.
+static int SendCardCommand(ReaderCommandContext& context, const char* commandField,
+                           const char* headField,
+                           int (*build)(QSDM_VRXReader&, std::uint8_t, std::uint8_t, std::uint8_t*),
+                           int (*call)(int, unsigned char, unsigned char, unsigned char,
+                                       const unsigned char*, int, unsigned char*, int*, int),
+                           int (QSDM_VRXReader::*store)(std::uint8_t, const std::uint8_t*, int),
+                           const char* errorField, const char* detailField) {
+    const std::uint8_t cardCommand = context.Byte(commandField);
+    const std::uint8_t head = context.Byte(headField);
+    if (context.failed()) {
+        return context.error();
+    }
+    std::span<const std::uint8_t> answer;
+    const int status = SendBuilt(
+        context,
+        [&](std::uint8_t* request) { return build(context.reader(), cardCommand, head, request); },
+        [&](std::uint8_t* data, int length, int* answerLength) {
+            return call(context.handle(), context.bus(), cardCommand, head, data, length, data,
+                        answerLength, 0);
+        },
+        &answer);
+    return FinishCardCommand(context, status, cardCommand, answer, store, errorField, detailField);
+}
+
+int SmartCardC2(ReaderCommandContext& context) {
+    return SendCardCommand(
+        context, "03 10 45 00 01 00 00", "03 10 45 01 01 00 00",
+        [](QSDM_VRXReader& reader, std::uint8_t command, std::uint8_t, std::uint8_t* request) {
+            return reader.BuildRequest0xC2(command, request);
+        },
+        QSVRX_0xC2_MifarePlusCmd, &QSDM_VRXReader::StoreResponse0xC2, "03 10 47 00 01 00 00",
+        "03 10 47 01 02 00 00");
+}
+
+int SmartCardC3(ReaderCommandContext& context) {
+    return SendCardCommand(
+        context, "03 10 75 00 01 00 00", "03 10 75 01 01 00 00",
+        [](QSDM_VRXReader& reader, std::uint8_t command, std::uint8_t mode, std::uint8_t* request) {
+            return reader.BuildRequest0xC3(command, mode, request);
+        },
+        QSVRX_0xC3_DESFireCmd, &QSDM_VRXReader::StoreResponse0xC3, "03 10 44 03 01 00 00",
+        "03 10 44 04 02 00 00");
 }
 
 }  // namespace reader_commands

@@ -15,6 +15,15 @@
 using Bytes = std::vector<std::uint8_t>;
 using Fields = std::vector<std::pair<const char*, Bytes>>;
 
+// The parts joined in order.
+inline Bytes Cat(std::initializer_list<Bytes> parts) {
+    Bytes all;
+    for (const Bytes& part : parts) {
+        all.insert(all.end(), part.begin(), part.end());
+    }
+    return all;
+}
+
 class IsoCodecFixture : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_EQ(reader_.ResizeTable(kTableIso, 4), 0); }

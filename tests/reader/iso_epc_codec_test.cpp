@@ -27,14 +27,6 @@ protected:
     }
 };
 
-Bytes Cat(std::initializer_list<Bytes> parts) {
-    Bytes all;
-    for (const Bytes& part : parts) {
-        all.insert(all.end(), part.begin(), part.end());
-    }
-    return all;
-}
-
 struct BuildCase {
     const char* name;
     std::uint8_t command;

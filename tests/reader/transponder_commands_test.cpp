@@ -310,8 +310,8 @@ TEST_F(TransponderCommands, ChannelAnalysisInItsThreeModes) {
 }
 
 TEST_F(TransponderCommands, RefusedBeforeAnythingIsSent) {
-    // Manufacturer codes outside their rows, an EPC command not served, and the smart-card
-    // rows not served yet.
+    // Manufacturer codes outside their rows, an EPC command not served, a card command of the
+    // 0xC2 family that does not exist, and a 0xC3 command with no card selected.
     SetByte("03 10 11 02 01 00 00", 0x03);
     EXPECT_EQ(reader_.ExecuteCommand(0xB1), kQsdmErrNotSupported);
     SetByte("03 10 86 01 01 00 00", 0x16);
@@ -320,11 +320,12 @@ TEST_F(TransponderCommands, RefusedBeforeAnythingIsSent) {
     EXPECT_EQ(reader_.ExecuteCommand(0xB3), kQsdmErrParameterOutOfRange);
     EXPECT_EQ(reader_.GetLastErrorCode(), kQsdmErrParameterOutOfRange);
     SetByte("03 10 37 01 01 00 00", 0x05);
-    for (const std::uint8_t control : {0xB4, 0xC1, 0xC2, 0xC3}) {
+    for (const std::uint8_t control : {0xB4, 0xC2}) {
         EXPECT_EQ(reader_.ExecuteCommand(control), kQsdmErrNotSupported) << int(control);
     }
     EXPECT_EQ(reader_.GetLastErrorCode(), kQsdmErrNotSupported);
-    for (const std::uint8_t control : {0xB1, 0xB3, 0xB4, 0xB5, 0xC1, 0xC2, 0xC3}) {
+    EXPECT_LT(reader_.ExecuteCommand(0xC3), 0);
+    for (const std::uint8_t control : {0xB1, 0xB3, 0xB4, 0xB5, 0xC2, 0xC3}) {
         EXPECT_EQ(simulator_->CommandCount(control), 0) << int(control);
     }
 }
@@ -431,6 +432,27 @@ TEST_F(TransponderCommands, ErrorStatusesStoreOnlyTheBytesReceived) {
          {0x77},
          "03 10 87 01 01 00 00",
          {0x77}},
+        {"CardRefusal",
+         0xC1,
+         {{"03 10 41 00 01 00 00", {0xFA}}},
+         0x97,
+         {0x91, 0xAE, 0x01},
+         "03 10 44 01 02 00 00",
+         {0xAE, 0x01}},
+        {"CardRefusalCutShort",
+         0xC1,
+         {{"03 10 41 00 01 00 00", {0xFA}}},
+         0x97,
+         {0x91, 0xAE},
+         "03 10 44 01 02 00 00",
+         {0xAE, 0xEE}},
+        {"SecondCardFamilyRefusal",
+         0xC2,
+         {{"03 10 45 00 01 00 00", {0x78}}},
+         0x97,
+         {0x90},
+         "03 10 47 00 01 00 00",
+         {0x90}},
     };
     ASSERT_EQ(InventoryAll(0x00), 0);
     for (const ErrorCase& c : cases) {
@@ -444,6 +466,46 @@ TEST_F(TransponderCommands, ErrorStatusesStoreOnlyTheBytesReceived) {
         EXPECT_EQ(reader_.ExecuteCommand(c.control), c.status);
         EXPECT_EQ(Field(c.field, length), c.stored.empty() ? Bytes(1, 0xEE) : c.stored);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TransponderCommands, SmartCardRowsSendTheSelectedCardsDataAndStoreItsAnswers) {
+    ASSERT_EQ(InventoryAll(0x00), 0);
+    // The codec works on whichever entry is selected.
+    ASSERT_GE(reader_.GetTableFill(kTableIso), 2);
+    QSDM_IsoTableItem& entry = *reader_.MutableTables().isoEntries()[1];
+    entry.flags.isSelected = 1;
+    entry.writeData[4] = 0x5A;
+    entry.writeData[5] = 0x5B;
+    SetByte("03 10 41 00 01 00 00", 0x3D);
+    SetField("03 10 41 09 03 00 00", {0, 0, 4});
+    SetField("03 10 41 12 03 00 00", {0, 0, 2});
+    Answer(0xC1, 0x00);
+    ASSERT_EQ(reader_.ExecuteCommand(0xC1), 0);
+    const Bytes sent = LastRequest();
+    ASSERT_GE(sent.size(), 8u);
+    EXPECT_EQ(Bytes(sent.end() - 8, sent.end()), (Bytes{4, 0, 0, 2, 0, 0, 0x5A, 0x5B}));
+
+    // A file read: a short answer stores nothing, a whole one lands at its offset.
+    SetByte("03 10 41 00 01 00 00", 0xBD);
+    std::fill(entry.readData.begin(), entry.readData.end(), 0);
+    Answer(0xC1, 0x00, {0x71});
+    EXPECT_EQ(reader_.ExecuteCommand(0xC1), kQsdmErrNoProtocolData);
+    EXPECT_EQ(reader_.GetLastErrorCode(), kQsdmErrNoProtocolData);
+    EXPECT_EQ(entry.readData[4], 0);
+    Answer(0xC1, 0x00, {0x71, 0x72});
+    ASSERT_EQ(reader_.ExecuteCommand(0xC1), 0);
+    EXPECT_EQ(Bytes(entry.readData.begin() + 4, entry.readData.begin() + 6), (Bytes{0x71, 0x72}));
+
+    // A 0xC3 answer kept whole in the temporary protocol data.
+    SetByte("03 10 75 00 01 00 00", 0x60);
+    SetByte("03 10 75 01 01 00 00", 0x00);
+    Answer(0xC3, 0x00, {1, 2, 3});
+    ASSERT_EQ(reader_.ExecuteCommand(0xC3), 0);
+    EXPECT_EQ(Field("03 10 129 00 02 00 00", 2), (Bytes{0, 3}));
 }
 
 }  // namespace
