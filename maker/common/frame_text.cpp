@@ -9,6 +9,20 @@ namespace {
 
 constexpr std::uint8_t kPiggybackCommand = 0x9F;
 constexpr std::size_t kPiggybackHeader = 3;  // mode, destination, bus kind
+constexpr std::uint8_t kCardCommandC1 = 0xC1;
+constexpr std::uint8_t kCardCommandC3 = 0xC3;
+constexpr std::uint8_t kCardChangeKey = 0xC4;
+constexpr std::uint8_t kCardChangeFileSettings = 0x5C;  // option 1 carries a key
+
+// Smart-card requests that can carry a key: everything after the card command byte is
+// masked, so that the log still shows which card command was sent.
+bool CarriesCardKey(std::uint8_t control, std::span<const std::uint8_t> data) {
+    if (data.empty() || (control != kCardCommandC1 && control != kCardCommandC3)) {
+        return false;
+    }
+    return data[0] == kCardChangeKey ||
+           (control == kCardCommandC3 && data[0] == kCardChangeFileSettings);
+}
 
 // Marks the key material of the frame at the start of `bytes` (announced length only) in
 // `masked`, offsets relative to `base`, together with the check bytes of every frame that
@@ -34,6 +48,11 @@ std::size_t MarkKeyMaterial(std::span<const std::uint8_t> bytes, std::size_t bas
             masked[base + i] = true;
         }
         carriesKey = dataEnd > dataStart;
+    } else if (CarriesCardKey(control, bytes.subspan(dataStart, dataEnd - dataStart))) {
+        for (std::size_t i = dataStart + 1; i < dataEnd; ++i) {
+            masked[base + i] = true;
+        }
+        carriesKey = dataEnd > dataStart + 1;
     } else if (control == kPiggybackCommand && depth == 0 &&
                dataEnd > dataStart + kPiggybackHeader) {
         const std::size_t inner = dataStart + kPiggybackHeader;

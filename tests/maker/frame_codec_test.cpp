@@ -135,4 +135,21 @@ TEST(FrameText, MasksKeyMaterialWithTheCheckBytesOverIt) {
         "0C FF AE " + maskedLogin + " " + maker::FrameText(plain, true, maker::Direction::kAnswer));
 }
 
+// A smart card's change-key request (and 0xC3's change of file settings, which can carry a key)
+// shows its card command byte and nothing after it; other card commands show every byte.
+TEST(FrameText, MasksCardKeysBehindTheCardCommand) {
+    const auto text = [](std::uint8_t control, const Bytes& data) {
+        Bytes frame;
+        maker::AppendFrame(frame, maker::FrameFormat::kStandard, 0xFF, control, data);
+        return maker::FrameText(frame, true, maker::Direction::kRequest);
+    };
+    EXPECT_EQ(text(0xC1, {0xC4, 0x00, 0x01, 0xAB, 0xCD}), "0A FF C1 C4 ** ** ** ** ** **");
+    EXPECT_EQ(text(0xC3, {0xC4, 0x01, 0xAB}), "08 FF C3 C4 ** ** ** **");
+    EXPECT_EQ(text(0xC3, {0x5C, 0x01, 0x01, 0xAB}), "09 FF C3 5C ** ** ** ** **");
+    const std::string plainRead = text(0xC1, {0xBD, 0x00, 0x01});
+    EXPECT_EQ(plainRead.substr(0, 17), "08 FF C1 BD 00 01");
+    EXPECT_EQ(plainRead.find("**"), std::string::npos);
+    EXPECT_EQ(text(0xC1, {0x5C, 0x01}).find("**"), std::string::npos);
+}
+
 }  // namespace
