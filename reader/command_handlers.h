@@ -36,6 +36,9 @@ int IsoCustomCommandB5(ReaderCommandContext& context);  // 0xB5
 int SmartCardC1(ReaderCommandContext& context);         // 0xC1
 int SmartCardC2(ReaderCommandContext& context);         // 0xC2
 int SmartCardC3(ReaderCommandContext& context);         // 0xC3
+// The first ISO entry marked selected loses its mark (a selected-mode command lost its
+// transponder).
+void UnmarkSelected(ReaderCommandContext& context);
 
 // Identification, reset and flash loader (identification_commands.cpp).
 int GetBaud(ReaderCommandContext& context);           // 0x52

@@ -14,7 +14,15 @@
 // error; every operation records its outcome (QSDM_VRXReader::GetLastErrorCode,
 // GetLastStatusByte) unless it says otherwise.
 //
-// Thread-safety: none; one thread at a time (the UI thread or the update worker) uses it.
+// Answers that the reader sends on its own - those of an inventory running as a background
+// task of the reader protocol library and the notifications 0x22, 0x74, 0x6E and 0x77 - come
+// in through the On... operations, which store them like the matching command and then tell
+// the owner through the callback of the task record. The program itself starts no such task.
+//
+// Thread-safety: none; one thread at a time (the UI thread or the update worker) uses it. The
+// library calls its task's callback on a thread of its own, under the reader's command lock:
+// an owner that runs a task and forwards to the On... operations uses the object on no other
+// thread while the task runs.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +38,42 @@ enum PortType : int {
     kPortTcp = 2,
     kPortInterface = 4,  // the external port interface of the reader protocol library
     kPortNone = 255,
+};
+
+// Who is told, and how, when an asynchronous answer or a notification has been stored. Make
+// it with one of the three makers, which keep the kind and the callback's form together.
+class AsyncTaskRecord {
+public:
+    // Kind 1: (user argument, status, control byte).
+    using StatusCallback = void (*)(void* user, int status, int controlByte);
+    // Kind 2, notifications only: also the sender's dotted address and port.
+    using SenderCallback = void (*)(void* user, int status, int controlByte,
+                                    const char* senderAddress, int senderPort);
+    // Kind 101: (status, control byte).
+    using PlainCallback = void (*)(int status, int controlByte);
+
+    static constexpr int kStatusKind = 1;
+    static constexpr int kSenderKind = 2;
+    static constexpr int kPlainKind = 101;
+
+    AsyncTaskRecord() = default;
+    static AsyncTaskRecord WithStatus(StatusCallback callback, void* user);
+    static AsyncTaskRecord WithSender(SenderCallback callback, void* user);
+    static AsyncTaskRecord Plain(PlainCallback callback);
+
+    int callbackKind() const { return callbackKind_; }
+    void* userArgument() const { return userArgument_; }
+    // Calls the callback of kind 1 or 101; the second form also that of kind 2. Nothing
+    // without a callback or for another kind.
+    void Call(int status, int controlByte) const;
+    void Call(int status, int controlByte, const char* senderAddress, int senderPort) const;
+
+private:
+    using AnyCallback = void (*)();
+
+    int callbackKind_ = 0;
+    void* userArgument_ = nullptr;
+    AnyCallback callback_ = nullptr;  // of the form that the kind names
 };
 
 class QSDM_VRXReaderModule : public QSDM_VRXReader {
@@ -89,6 +133,31 @@ public:
     // neither by page 0x00 nor by its software version.
     const ReaderInfo* ReadCompleteReaderInfo(int frameSupport);
 
+    // ---- Asynchronous answers and notifications ----
+    // Each does nothing for another reader handle; otherwise it records `status`, stores the
+    // data as the matching command would and, unless a store failed, calls the task record's
+    // callback. `secondArgument` of an inventory answer is 2 for the first answer of a round
+    // (the ISO table is emptied first) and 1 for a continuation. The notifications first keep
+    // their sender (callback kinds 2 and 101): an address that is not four numbers 0 to 255
+    // separated by dots is not stored. Results: 0, or the error of a store.
+    virtual int OnAsyncInventoryResponse(int readerHandle, int secondArgument, int status,
+                                         const std::uint8_t* data, int length);
+    virtual int OnNotification0x22(int readerHandle, int secondArgument, int status,
+                                   const std::uint8_t* data, int length, const char* senderAddress,
+                                   int senderPort);
+    virtual int OnNotification0x6E(int readerHandle, int secondArgument, int status,
+                                   const std::uint8_t* data, int length, const char* senderAddress,
+                                   int senderPort);
+    virtual int OnNotification0x74(int readerHandle, int secondArgument, int status,
+                                   const std::uint8_t* data, int length, const char* senderAddress,
+                                   int senderPort);
+    virtual int OnNotification0x77(int readerHandle, int secondArgument, int status,
+                                   const std::uint8_t* data, int length, const char* senderAddress,
+                                   int senderPort);
+
+    const AsyncTaskRecord& GetAsyncTask() const { return asyncTask_; }
+    void SetAsyncTask(const AsyncTaskRecord& task) { asyncTask_ = task; }
+
 private:
     // Makes the library's reader object when there is none yet (`usbDevice` for a USB
     // device, else 0). 0 or the library's error.
@@ -123,6 +192,12 @@ private:
     // Configuration block 0x43, which carries the frequency of some reader types.
     int ReadFrequencyBlock();
 
+    // Keeps the sender of a notification for the callback kinds that want it.
+    void StoreSender(const char* senderAddress, int senderPort);
+    // Tells the owner that `controlByte`'s data are stored.
+    void CallBack(int status, int controlByte, const char* senderAddress, int senderPort) const;
+
     std::unique_ptr<ReaderFileModule> profileFile_;
     PortType portType_ = kPortNone;
+    AsyncTaskRecord asyncTask_;
 };

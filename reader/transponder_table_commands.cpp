@@ -26,15 +26,6 @@ constexpr std::uint8_t kStatusTransponderError = 0x95;
 constexpr std::uint8_t kSelectedAddressMode = 2;
 constexpr std::uint8_t kInventory = 0x01;
 
-// The first ISO entry marked selected loses its mark.
-void UnmarkSelected(ReaderCommandContext& context) {
-    const int index =
-        context.reader().LocateTableEntry(0, kTableIso, TableDataId::IsSelected, true);
-    if (index >= 0) {
-        context.Tables().isoEntries()[static_cast<std::size_t>(index)]->flags.isSelected = 0;
-    }
-}
-
 // Status 0x01: a command in selected mode (the mode byte `modeField`) lost its transponder.
 void OnAddressModeError(ReaderCommandContext& context, const char* modeField) {
     if ((context.Byte(modeField) & 0x07) == kSelectedAddressMode) {
@@ -142,6 +133,14 @@ int StoreBufferRecords(ReaderCommandContext& context, std::uint8_t controlByte, 
 }
 
 }  // namespace
+
+void UnmarkSelected(ReaderCommandContext& context) {
+    const int index =
+        context.reader().LocateTableEntry(0, kTableIso, TableDataId::IsSelected, true);
+    if (index >= 0) {
+        context.Tables().isoEntries()[static_cast<std::size_t>(index)]->flags.isSelected = 0;
+    }
+}
 
 int ReadBuffer21(ReaderCommandContext& context) {
     const std::uint8_t wanted = context.Byte("03 10 02 00 01 00 00");
