@@ -213,7 +213,6 @@ struct CustomCase {
 
 TEST_F(EpcCommands, CustomAnswersGoToMemoryTen) {
     ASSERT_EQ(Inventory(0x00), 0);
-    const Bytes untouched = Hex("EE EE EE EE EE EE EE EE");
     const std::vector<CustomCase> cases = {
         {"Mfr16UidByTheTid", 0x16, 0x00, {}, 0, {{"03 10 40 19 12 00 00", kTidB}}},
         {"Mfr16UidAndValues",
@@ -258,13 +257,13 @@ TEST_F(EpcCommands, CustomAnswersGoToMemoryTen) {
          0xAF,
          {{"03 10 83 13 01 00 00", {0x0C}}},
          kQsdmErrBufferTooShort,
-         {{"03 10 85 17 08 00 00", untouched}}},
+         {{"03 10 85 17 08 00 00", Bytes(8, 0xEE)}}},
         {"Mfr16AnswerOverItsField",
          0x16,
          0x02,
          {{"03 10 46 01 01 00 00", {1}}, {"03 10 46 02 01 00 00", {9}}},
          kQsdmErrBufferTooShort,
-         {{"03 10 40 12 07 00 00", Bytes(untouched.begin(), untouched.begin() + 7)}}},
+         {{"03 10 40 12 07 00 00", Bytes(7, 0xEE)}}},
         {"Mfr16AnswerOfThree",
          0x16,
          0x02,
@@ -280,8 +279,9 @@ TEST_F(EpcCommands, CustomAnswersGoToMemoryTen) {
         SetByte(kCustomMode, 0x11);
         SetByte(kCustomUidLength, static_cast<std::uint8_t>(kEpcB.size() + kTidB.size()));
         SetField(kCustomUid, Cat({kEpcB, kTidB}));
+        // Answer fields hold 0xEE bytes before the command.
         for (const auto& [ac, bytes] : c.stored) {
-            SetField(ac, Bytes(untouched.begin(), untouched.begin() + bytes.size()));
+            SetField(ac, Bytes(bytes.size(), 0xEE));
         }
         for (const auto& [ac, bytes] : c.fields) {
             SetField(ac, bytes);
