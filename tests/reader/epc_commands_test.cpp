@@ -11,6 +11,7 @@
 #include "datamodel/error_codes.h"
 #include "sim/epc_commands.h"
 #include "tests/datamodel/transponder_record_fixtures.h"
+#include "tests/reader/iso_codec_fixture.h"  // Cat
 #include "tests/reader/simulated_reader_fixture.h"
 
 namespace {
@@ -40,24 +41,6 @@ constexpr const char* kCustomUid = "03 10 116 00 96 00 00";
 
 constexpr std::uint8_t kStatusNoTransponder = 0x01;
 constexpr std::uint8_t kStatusTransponderError = 0x95;
-
-Bytes Cat(std::initializer_list<Bytes> parts) {
-    Bytes joined;
-    for (const Bytes& part : parts) {
-        joined.insert(joined.end(), part.begin(), part.end());
-    }
-    return joined;
-}
-
-std::string HexText(const Bytes& bytes) {
-    static const char* digits = "0123456789ABCDEF";
-    std::string text;
-    for (const std::uint8_t byte : bytes) {
-        text += digits[byte >> 4];
-        text += digits[byte & 0x0F];
-    }
-    return text;
-}
 
 class EpcCommands : public SimulatedReaderTest {
 protected:
