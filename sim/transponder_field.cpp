@@ -530,8 +530,10 @@ Reply TransponderField::SystemInformation(std::span<const std::uint8_t> request)
         return FieldReply(kStatusNoTransponder);
     }
     Bytes data{tag->dsfid};
-    const Bytes serial = tag->SerialNumber();
-    data.insert(data.end(), serial.begin(), serial.begin() + kUidBytes);
+    // Eight serial-number bytes, whatever the tag's own length (an EPC may be shorter).
+    Bytes serial = tag->SerialNumber();
+    serial.resize(kUidBytes, 0);
+    data.insert(data.end(), serial.begin(), serial.end());
     data.push_back(tag->afi);
     data.push_back(static_cast<std::uint8_t>((tag->blockSize - 1) & 0x1F));
     data.push_back(static_cast<std::uint8_t>(tag->blockCount() - 1));

@@ -161,6 +161,22 @@ TEST_F(EpcCommands, BlockWriteByTheTidAloneIsReadBack) {
     SetByte(kWordCount, 4);
     ASSERT_EQ(reader_.ExecuteCommand(0xB3), 0);
     EXPECT_EQ(Field(kWordsRead, 8), written);
+
+    // And into the entry's read area: four user words from word 0 land 8 bytes in, as received.
+    SetByte(kCommand, 0x31);
+    AddressTagB(0x11);
+    SetByte("03 10 29 05 01 00 00", 1);
+    SetByte("03 10 29 06 01 00 00", 0x00);
+    SetByte("03 10 29 07 01 00 00", 2);
+    SetField("03 10 29 08 02 00 00", {0x00, 0x00});
+    SetByte("03 10 29 10 01 00 00", 4);
+    ASSERT_EQ(reader_.ExecuteCommand(0xB3), 0);
+    EXPECT_EQ(Field("03 10 28 27 01 00 00", 1), Bytes{8});
+    Bytes area(8);
+    ASSERT_EQ(reader_.GetTableValue(b, kTableIso, TableDataId::DataBlock, 2, area.data(), 4), 0);
+    ASSERT_EQ(reader_.GetTableValue(b, kTableIso, TableDataId::DataBlock, 3, area.data() + 4, 4),
+              0);
+    EXPECT_EQ(area, Cat({Bytes(4), Hex("04 03 02 01")}));
 }
 
 TEST_F(EpcCommands, TagRefusalsAreRecorded) {

@@ -93,6 +93,16 @@ TEST_F(EpcField, InventoryReportsEpcOrEpcAndTid) {
                                 InventoryRecordNamed("EpcClass1Gen2WithTid").bytes}));
 }
 
+TEST_F(EpcField, HostCommandsOnAShortEpcStayInsideIt) {
+    field_.tags() = {sim::MakeEpcGen2Tag(Hex("30 00 11 22"), kTidB, false)};
+    const sim::Reply info = field_.IsoCommand({.controlByte = 0xB0, .data = Bytes{0x2B, 0x00}});
+    ASSERT_EQ(info.status, 0x00);
+    EXPECT_EQ(Bytes(info.data.begin() + 1, info.data.begin() + 9), Hex("30 00 11 22 00 00 00 00"));
+    // The tag has no ISO blocks.
+    EXPECT_EQ(field_.IsoCommand({.controlByte = 0xB0, .data = Bytes{0x23, 0x00, 0, 1}}).status,
+              0x95);
+}
+
 struct RequestCase {
     const char* name;
     std::uint8_t control;
