@@ -178,18 +178,20 @@ Reply Words(SimTag* tag, std::uint8_t command, std::uint8_t mode, RequestReader&
     return read ? FieldReply(kStatusOk, std::move(*read)) : TagError(bank);
 }
 
-// 0x31: the EPC memory record (flag bit 7), or words of bank 1 to 3 with a length byte ahead.
+// 0x31 (after the bank part: a byte, a zero byte, kind, flags, area, 16-bit word address, word
+// count, a byte): kinds 0 and 1 with flag bit 7 the EPC memory record, short or long; kind 1
+// without it the words of bank 1 to 3 (area 0 to 2). The data go out behind their length.
 Reply ReadRecord(SimTag* tag, std::uint8_t mode, RequestReader& in) {
     ReadBank(mode, in, 0);
     in.Byte();
-    const bool reserved = in.Byte() == 0;
+    const bool zeroByteOk = in.Byte() == 0;
     const std::uint8_t kind = in.Byte();
     const bool epcRecord = Bit(in.Byte(), 7);
     const std::uint8_t area = in.Byte();
     const std::size_t offset = 2 * static_cast<std::size_t>(in.Word());
     const std::size_t words = in.Byte();
     in.Byte();
-    if (!in.Complete() || !reserved) {
+    if (!in.Complete() || !zeroByteOk) {
         return FieldReply(kStatusWrongLength);
     }
     if (tag == nullptr) {
