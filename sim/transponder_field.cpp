@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "sim/epc_commands.h"
 #include "sim/simulated_reader.h"
 
 namespace sim {
@@ -35,6 +36,9 @@ std::optional<Bytes> HexBytes(const std::string& text) {
 }  // namespace
 
 std::vector<std::uint8_t> SimTag::SerialNumber() const {
+    if (kind == Kind::kEpcGen2) {
+        return gen2.Identifier();
+    }
     if (kind == Kind::kIso14443A) {
         Bytes serial{0x00};
         serial.insert(serial.end(), uid.begin(), uid.end());
@@ -65,6 +69,12 @@ std::vector<std::uint8_t> SimTag::InventoryRecord(bool flagged) const {
                 record.insert(record.end(), {0x00, 0x99});
             }
             break;
+        case Kind::kEpcGen2: {
+            record.push_back(0x84);
+            const Bytes identifier = gen2.IdentifierRecord();
+            record.insert(record.end(), identifier.begin(), identifier.end());
+            break;
+        }
     }
     record.insert(record.end(), uid.begin(), uid.end());
     if (flagged) {
@@ -91,12 +101,41 @@ SimTag MakeTag(SimTag::Kind kind, std::vector<std::uint8_t> uid) {
     return tag;
 }
 
+SimTag MakeEpcGen2Tag(std::span<const std::uint8_t> epc, std::span<const std::uint8_t> tid,
+                      bool reportTid) {
+    SimTag tag;
+    tag.kind = SimTag::Kind::kEpcGen2;
+    tag.gen2 = EpcGen2Memory::Make(epc, tid);
+    tag.gen2.reportTid = reportTid;
+    return tag;
+}
+
+// "<EPC hex>[:<TID hex>]", each of whole 16-bit words.
+static std::optional<SimTag> ParseEpcGen2Tag(const std::string& text) {
+    const std::size_t colon = text.find(':');
+    const std::optional<Bytes> epc = HexBytes(text.substr(0, colon));
+    if (!epc || !EpcGen2Memory::ValidWords(*epc, EpcGen2Memory::kMaxEpcBytes)) {
+        return std::nullopt;
+    }
+    if (colon == std::string::npos) {
+        return MakeEpcGen2Tag(*epc, EpcGen2Memory::DefaultTid(*epc), false);
+    }
+    const std::optional<Bytes> tid = HexBytes(text.substr(colon + 1));
+    if (!tid || !EpcGen2Memory::ValidWords(*tid, EpcGen2Memory::kMaxTidBytes)) {
+        return std::nullopt;
+    }
+    return MakeEpcGen2Tag(*epc, *tid, true);
+}
+
 std::optional<SimTag> ParseTag(const std::string& text) {
     const std::size_t colon = text.find(':');
     if (colon == std::string::npos) {
         return std::nullopt;
     }
     const std::string kind = text.substr(0, colon);
+    if (kind == "epcgen2") {
+        return ParseEpcGen2Tag(text.substr(colon + 1));
+    }
     const std::optional<Bytes> uid = HexBytes(text.substr(colon + 1));
     if (!uid) {
         return std::nullopt;
@@ -171,6 +210,8 @@ void TransponderField::Register(SimulatedReader& reader) {
     reader.SetHandler(0xB0, [this](const Command& c) { return IsoCommand(c); });
     reader.SetHandler(0xB1, [this](const Command& c) { return CustomCommand(c); });
     reader.SetHandler(0xB2, [this](const Command& c) { return IsoCommandB2(c); });
+    reader.SetHandler(0xB3, [this](const Command& c) { return EpcCommand(tags_, c); });
+    reader.SetHandler(0xB4, [this](const Command& c) { return CustomUhfCommand(tags_, c); });
     reader.SetHandler(0xB5, [this](const Command& c) { return CustomCommandB5(c); });
 }
 
@@ -489,8 +530,10 @@ Reply TransponderField::SystemInformation(std::span<const std::uint8_t> request)
         return FieldReply(kStatusNoTransponder);
     }
     Bytes data{tag->dsfid};
-    const Bytes serial = tag->SerialNumber();
-    data.insert(data.end(), serial.begin(), serial.begin() + kUidBytes);
+    // Eight serial-number bytes, whatever the tag's own length (an EPC may be shorter).
+    Bytes serial = tag->SerialNumber();
+    serial.resize(kUidBytes, 0);
+    data.insert(data.end(), serial.begin(), serial.end());
     data.push_back(tag->afi);
     data.push_back(static_cast<std::uint8_t>((tag->blockSize - 1) & 0x1F));
     data.push_back(static_cast<std::uint8_t>(tag->blockCount() - 1));

@@ -2,11 +2,14 @@
 // the ISO host commands (0xB0), the manufacturer commands (0xB1, 0xB5), the second host set
 // (0xB2), the RF reset (0x69), halt, quiet and EAS (0x18, 0x1A to 0x1C), the buffered-read
 // records (0x21, 0x22, filled by 0x35 and managed by 0x31 to 0x33), the channel analysis
-// (0x68) and the output records (0x72).
+// (0x68), the output records (0x72), and the EPC and custom UHF commands (0xB3, 0xB4) of
+// EPC Class 1 Gen 2 tags (epc_commands.h).
 //
 // Tags come from the --tag option ("iso15693:<16 hex digits>", "iso14443a:<14 hex digits>",
-// "epc:<24 hex digits>") or from AddTag. Each request is checked for its layout (the UID
-// present or not, the lengths); a wrong one is answered 0x81.
+// "epc:<24 hex digits>", "epcgen2:<EPC hex>[:<TID hex>]") or from AddTag. An EPC Class 1 Gen 2
+// tag given with its TID reports EPC and TID in an inventory, one without it reports its EPC. Each
+// request is checked for its layout (the UID present or not, the lengths); a wrong one is answered
+// 0x81.
 //
 // Thread-safety: none; the Simulator's lock guards the engine that owns it.
 #pragma once
@@ -18,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/epc_gen2_tag.h"
 #include "sim/reader_command.h"
 
 namespace sim {
@@ -38,11 +42,13 @@ inline Reply FieldReply(std::uint8_t status, std::vector<std::uint8_t> data = {}
 }
 
 struct SimTag {
-    enum class Kind { kIso15693, kIso14443A, kEpc };
+    enum class Kind { kIso15693, kIso14443A, kEpc, kEpcGen2 };
 
     Kind kind = Kind::kIso15693;
-    // ISO 15693: 8 bytes; ISO 14443-A: 7 bytes; EPC: 12 bytes (type 0x06).
+    // ISO 15693: 8 bytes; ISO 14443-A: 7 bytes; EPC: 12 bytes (type 0x06); EPC Class 1 Gen 2
+    // (type 0x84): none, its banks hold EPC and TID.
     std::vector<std::uint8_t> uid;
+    EpcGen2Memory gen2;
     std::uint8_t dsfid = 0;
     std::uint8_t afi = 0;
     std::uint8_t icReference = 0x01;
@@ -68,6 +74,9 @@ struct SimTag {
 // A tag of `kind` with `uid` and its memory: ISO 15693 28 blocks of 4 bytes, ISO 14443-A 64
 // blocks of 16 bytes, EPC none.
 SimTag MakeTag(SimTag::Kind kind, std::vector<std::uint8_t> uid);
+// An EPC Class 1 Gen 2 tag; with `reportTid` its inventory reports EPC and TID.
+SimTag MakeEpcGen2Tag(std::span<const std::uint8_t> epc, std::span<const std::uint8_t> tid,
+                      bool reportTid);
 // A tag from the text of --tag; nullopt for a bad one.
 std::optional<SimTag> ParseTag(const std::string& text);
 

@@ -24,6 +24,8 @@ std::uint8_t TypeOf(const SimTag& tag) {
             return 0x04;
         case SimTag::Kind::kEpc:
             return 0x06;
+        case SimTag::Kind::kEpcGen2:
+            return 0x84;
         default:
             return 0x03;
     }
@@ -69,7 +71,9 @@ std::vector<std::uint8_t> TransponderField::BufferRecord(const SimTag& tag, bool
     if ((flags & DataSelector::kIdentifier) != 0) {
         record.push_back(TypeOf(tag));
         const Bytes serial = tag.SerialNumber();
-        if (withLength) {
+        if (withLength && tag.kind == SimTag::Kind::kEpcGen2) {
+            append(tag.gen2.IdentifierRecord());
+        } else if (withLength) {
             const bool afi =
                 (flags2 & DataSelector::kAfi) != 0 && tag.kind == SimTag::Kind::kIso15693;
             record.push_back(0x00);  // identifier type

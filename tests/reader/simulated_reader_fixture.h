@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "reader/qstcp.h"
@@ -16,6 +17,17 @@
 #include "tests/reader/test_reader.h"
 
 using Bytes = std::vector<std::uint8_t>;
+
+// Upper-case hex text of `bytes`, as the ISO table's serial-number search takes it.
+inline std::string HexText(const Bytes& bytes) {
+    static const char* digits = "0123456789ABCDEF";
+    std::string text;
+    for (const std::uint8_t byte : bytes) {
+        text += digits[byte >> 4];
+        text += digits[byte & 0x0F];
+    }
+    return text;
+}
 
 class SimulatedReaderTest : public ::testing::Test {
 protected:

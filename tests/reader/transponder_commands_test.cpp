@@ -26,16 +26,6 @@ const Bytes kCardUid = {0xA1, 0xA2, 0xA3, 0xA4, 0xA5, 0xA6, 0xA7};
 const Bytes kCardSerial = {0x00, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5, 0xA6, 0xA7};
 const Bytes kEpc = {0x30, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0x99, 0xAA, 0xBB};
 
-std::string Hex(const Bytes& bytes) {
-    static const char* digits = "0123456789ABCDEF";
-    std::string text;
-    for (const std::uint8_t byte : bytes) {
-        text += digits[byte >> 4];
-        text += digits[byte & 0x0F];
-    }
-    return text;
-}
-
 class TransponderCommands : public SimulatedReaderTest {
 protected:
     void SetUp() override {
@@ -103,7 +93,7 @@ protected:
         return value;
     }
     int IndexOf(const Bytes& serial) {
-        return reader_.LocateTableEntry(0, kTableIso, TableDataId::SerialNumber, Hex(serial));
+        return reader_.LocateTableEntry(0, kTableIso, TableDataId::SerialNumber, HexText(serial));
     }
 };
 
@@ -122,7 +112,7 @@ TEST_F(TransponderCommands, InventoryFindsEveryTagInBothFormatsAndOverMoreData) 
             for (int i = 0; i < 5; ++i) {
                 EXPECT_EQ(TableHex(i, kTableIso, TableDataId::SerialNumber)
                               .substr(0, 2 * serials[i].size()),
-                          Hex(serials[i]));
+                          HexText(serials[i]));
                 EXPECT_EQ(Flag(i, TableDataId::HasRssi), flagged) << i;
             }
             EXPECT_EQ(Field("03 10 10 01 01 00 00", 1),
@@ -136,7 +126,7 @@ TEST_F(TransponderCommands, FullTableKeepsTheEntriesStoredBeforeIt) {
     EXPECT_EQ(Iso(0x01, 0x00), kQsdmErrArrayBoundary);
     EXPECT_EQ(reader_.GetLastErrorCode(), kQsdmErrArrayBoundary);
     ASSERT_EQ(reader_.GetTableFill(kTableIso), 3);
-    EXPECT_EQ(TableHex(2, kTableIso, TableDataId::SerialNumber).substr(0, 16), Hex(kUid3));
+    EXPECT_EQ(TableHex(2, kTableIso, TableDataId::SerialNumber).substr(0, 16), HexText(kUid3));
 }
 
 TEST_F(TransponderCommands, BlocksWrittenFromTheTableAreReadBackAndVerified) {
@@ -271,7 +261,8 @@ TEST_F(TransponderCommands, BufferedRecordsAreReadBackFromTheTable) {
     ASSERT_EQ(reader_.ExecuteCommand(0x21), 0);
     EXPECT_EQ(Field("03 10 02 02 01 00 00", 1), Bytes{5});
     ASSERT_EQ(reader_.GetTableFill(kTableBufferedRead), 5);
-    EXPECT_EQ(TableHex(0, kTableBufferedRead, TableDataId::SerialNumber).substr(0, 16), Hex(kUid1));
+    EXPECT_EQ(TableHex(0, kTableBufferedRead, TableDataId::SerialNumber).substr(0, 16),
+              HexText(kUid1));
     EXPECT_EQ(WholeBytes(0, kTableBufferedRead, TableDataId::Date, 5),
               (Bytes{0x15, 0x06, 0x1E, 0x0C, 0x1F}));
     EXPECT_EQ(ElementHex(0, kTableBufferedRead, TableDataId::DataBlock, 0), "5A000000");
@@ -282,7 +273,8 @@ TEST_F(TransponderCommands, BufferedRecordsAreReadBackFromTheTable) {
     EXPECT_EQ(Field("03 10 18 03 01 00 00", 1), Bytes{0});
     EXPECT_EQ(Field("03 10 18 05 02 00 00", 2), (Bytes{0, 3}));
     ASSERT_EQ(reader_.GetTableFill(kTableBufferedRead), 3);
-    EXPECT_EQ(TableHex(2, kTableBufferedRead, TableDataId::SerialNumber).substr(0, 16), Hex(kUid3));
+    EXPECT_EQ(TableHex(2, kTableBufferedRead, TableDataId::SerialNumber).substr(0, 16),
+              HexText(kUid3));
     EXPECT_EQ(WholeBytes(1, kTableBufferedRead, TableDataId::Time, 4), (Bytes{1, 2, 3, 4}));
     // An empty buffer answers a status without records: the fill drops to 0.
     ASSERT_EQ(reader_.ExecuteCommand(0x33), 0);
