@@ -44,6 +44,14 @@ std::string ErrorText(int code) {
             return "QSVRX: the parameter can only be read";
         case QSVRX_ERR_BUFFER_TOO_SMALL:
             return "QSVRX: the buffer is too small";
+        case QSVRX_ERR_TASK_RUNNING:
+            return "QSVRX: the reader object already runs a task";
+        case QSVRX_ERR_NO_TASK:
+            return "QSVRX: the reader object runs no task";
+        case QSVRX_ERR_LISTEN:
+            return "QSVRX: the notification port cannot be opened";
+        case QSVRX_ERR_IN_TASK_CALLBACK:
+            return "QSVRX: not allowed inside a task callback of the same reader";
         default:
             return {};
     }
