@@ -5,7 +5,8 @@
  * functions return the status byte the reader answered (0 = OK) otherwise.
  *
  * Thread-safety: every function may be called from any thread; calls on one reader handle
- * are serialised inside the library, so one reader object runs one command at a time.
+ * are serialised inside the library, so one reader object runs one command at a time. The
+ * asynchronous tasks (at the end) call back on threads of their own.
  *
  * Frames: the advanced frame is 0x02, a 16-bit length (most significant byte first, counting
  * the whole frame), bus address, control byte, data, two check bytes; the standard frame is
@@ -343,7 +344,8 @@ typedef void (*QSVRX_TaskCallback)(void* userArgument, int readerHandle, unsigne
  * 0xB0 through the reader's port, repeats it as long as the reader answers status 0x94 (more
  * data), then pauses pauseMs (0 to 3600000) and starts the next round; after a failed exchange
  * the pause is at least 100 ms. The reader object must have a port ("PortHnd").
- * Returns 0; QSVRX_ERR_TASK_RUNNING when the reader object already runs a task. */
+ * Returns 0; QSVRX_ERR_TASK_RUNNING when the reader object already runs a task,
+ * QSVRX_ERR_NO_MEMORY when no thread can be started. */
 QS_API int QSVRX_StartInventoryTask(int readerHandle, unsigned char busAddress,
                                     const unsigned char* request, int requestLength, int pauseMs,
                                     QSVRX_TaskCallback callback, void* userArgument);
@@ -352,12 +354,15 @@ QS_API int QSVRX_StartInventoryTask(int readerHandle, unsigned char busAddress,
  * (standard or advanced frames with their status byte) and hands each frame of control byte
  * 0x22, 0x6E, 0x74 or 0x77 to the callback. allowedSender (a numeric address; null or "":
  * any) restricts the senders: a connection from another address is logged and closed. A frame
- * whose check bytes or layout are wrong, or of another control byte, is logged and dropped; a
- * frame not complete within frameTimeoutMs of its first byte (0: 3000 ms), and more than
- * 128 KiB of such bytes without a good frame, close the connection; connections beyond
- * QSVRX_MAX_NOTIFY_CONNECTIONS are closed at once.
+ * whose check bytes or layout are wrong, or of another control byte, is logged and dropped.
+ * The connection is closed when a frame is not complete within frameTimeoutMs (0: 3000 ms) of
+ * its first byte, or after 128 KiB of bytes that made no good frame since the last one; a
+ * connection beyond QSVRX_MAX_NOTIFY_CONNECTIONS is closed at once. Good frames, dropped ones
+ * and closed connections go to the protocol log (the inventory's frames go there as those of
+ * any command).
  * Returns 0; QSVRX_ERR_LISTEN when the address cannot be listened on, QSVRX_ERR_TASK_RUNNING
- * when the reader object already runs a task. */
+ * when the reader object already runs a task, QSVRX_ERR_NO_MEMORY when no thread can be
+ * started. */
 QS_API int QSVRX_StartNotifyTask(int readerHandle, const char* bindAddress, int port,
                                  const char* allowedSender, int frameTimeoutMs,
                                  QSVRX_TaskCallback callback, void* userArgument);

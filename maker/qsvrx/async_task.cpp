@@ -1,6 +1,7 @@
 #include "maker/qsvrx/async_task.h"
 
 #include <map>
+#include <system_error>
 
 #include "maker/qsvrx/callback_scope.h"
 #include "maker/qsvrx/command_call.h"
@@ -83,7 +84,11 @@ int StartTask(int readerHandle, const TaskFactory& make) {
     if (!task) {
         return error;
     }
-    task->Launch();
+    try {
+        task->Launch();
+    } catch (const std::system_error&) {
+        return QSVRX_ERR_NO_MEMORY;  // no thread to be had
+    }
     table.tasks.emplace(readerHandle, std::move(task));
     return 0;
 }

@@ -35,6 +35,7 @@ constexpr int kNotificationArgument = 0;
 // Bytes a connection may send that make no good frame, counted since its last good one.
 constexpr std::size_t kMaxGarbageBytes = DiscardBudget::kMaxBytes;
 constexpr std::uint8_t kNotificationControlBytes[] = {0x22, 0x6E, 0x74, 0x77};
+static_assert(INET6_ADDRSTRLEN <= QSVRX_MAX_SENDER_TEXT);
 
 bool IsNotification(std::uint8_t controlByte) {
     return std::find(std::begin(kNotificationControlBytes), std::end(kNotificationControlBytes),

@@ -27,7 +27,7 @@ std::string ErrorText(int code) {
         case QSVRX_ERR_NOT_SUPPORTED:
             return "QSVRX: function not supported";
         case QSVRX_ERR_NO_MEMORY:
-            return "QSVRX: no free reader handle";
+            return "QSVRX: no free reader handle or thread";
         case QSVRX_ERR_CHECKSUM:
             return "QSVRX: check sum error in the answer";
         case QSVRX_ERR_FRAME_LENGTH:

@@ -192,6 +192,33 @@ TEST_F(NotificationTask, ForceNotifyTriggerSendsARoundAndAnEmptyFieldHasNoRecord
     QSTCP_DisConnect(socket);
 }
 
+TEST_F(NotificationTask, WithAnIntervalTheReaderSendsRoundsOfItsOwn) {
+    Listen();
+    auto options = Options();
+    options.notifyHost = "127.0.0.1";
+    options.notifyPort = port_;
+    options.notifyIntervalMs = 10;
+    const auto simulator = vorn_test::StartSimulator(options);
+    const auto calls = recorder_.WaitFor(10);
+    EXPECT_EQ(Word(calls[4].data, 0), 1u);
+    EXPECT_EQ(Word(calls[9].data, 0), 2u);
+}
+
+TEST(SimulatedNotifications, TheSimulatorTellsWhyARoundDidNotGoOut) {
+    const auto simulator = vorn_test::StartSimulator(vorn_test::TcpOptions());
+    EXPECT_EQ(simulator->Notify(), "no host to notify");
+    // A port that nobody listens on: one that a listener had a moment ago.
+    vorn_test::ReaderHandle reader;
+    TaskRecorder recorder;
+    ASSERT_EQ(QSVRX_StartNotifyTask(reader, "127.0.0.1", 0, nullptr, 0, &TaskRecorder::Callback,
+                                    &recorder),
+              0);
+    const int port = QSVRX_GetNotifyPort(reader);
+    ASSERT_EQ(QSVRX_CancelTask(reader), 0);
+    simulator->NotifyTo("127.0.0.1", port);
+    EXPECT_NE(simulator->Notify().find("cannot connect to 127.0.0.1:"), std::string::npos);
+}
+
 TEST_F(NotificationTask, BadFramesAreDroppedAndLoggedAndTheGoodOneAfterThemArrives) {
     vorn_test::TempFolder folder;
     const std::string log = folder / "qsvrx_log.txt";
