@@ -1,8 +1,8 @@
 // The simulated reader as tests and the vorn-reader-sim program start it: the protocol engine
 // behind its transports (TCP/IP, a pseudo-terminal, an RFC 2217 network serial port, the
 // simulated USB bus), its outages (restarts and the start of its flash loader: gone from some
-// or all of its ports for a set time, then back at the same places), fault injection and
-// inspection.
+// or all of its ports for a set time, then back at the same places), its notifications to a
+// host in notification mode, fault injection and inspection.
 // Thread-safety: all public members are safe to call from any thread while it runs.
 #pragma once
 
