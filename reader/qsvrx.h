@@ -5,7 +5,8 @@
  * functions return the status byte the reader answered (0 = OK) otherwise.
  *
  * Thread-safety: every function may be called from any thread; calls on one reader handle
- * are serialised inside the library, so one reader object runs one command at a time.
+ * are serialised inside the library, so one reader object runs one command at a time. The
+ * asynchronous tasks (at the end) call back on threads of their own.
  *
  * Frames: the advanced frame is 0x02, a 16-bit length (most significant byte first, counting
  * the whole frame), bus address, control byte, data, two check bytes; the standard frame is
@@ -56,6 +57,8 @@
 #define QSVRX_MAX_BUFFER_RECORDS 65524     /* 0x21, 0x22: the records of one answer */
 #define QSVRX_MAX_CHANNEL_WORDS 516        /* 0x68: 32-bit words, one answer byte each */
 #define QSVRX_MAX_TRANSPONDER_ANSWER 65528 /* 0xB0 to 0xB5, 0xC1 to 0xC3: answer data */
+#define QSVRX_MAX_NOTIFY_CONNECTIONS 8     /* readers connected to one notification task */
+#define QSVRX_MAX_SENDER_TEXT 46           /* a sender address text, including the zero */
 
 /* Errors of the reader protocol library. */
 #define QSVRX_ERR_UNKNOWN_HANDLE -4001
@@ -75,6 +78,10 @@
 #define QSVRX_ERR_LOG_FILE -4015
 #define QSVRX_ERR_READ_ONLY_PARAMETER -4016
 #define QSVRX_ERR_BUFFER_TOO_SMALL -4017
+#define QSVRX_ERR_TASK_RUNNING -4018
+#define QSVRX_ERR_NO_TASK -4019
+#define QSVRX_ERR_LISTEN -4020
+#define QSVRX_ERR_IN_TASK_CALLBACK -4021
 
 /* Reader statuses the system acts on. */
 #define QSVRX_STATUS_OK 0x00
@@ -307,6 +314,66 @@ QS_API int QSVRX_0xC3_DESFireCmd(int readerHandle, unsigned char busAddress, uns
                                  unsigned char head0, const unsigned char* request,
                                  int requestLength, unsigned char* answer, int* answerLength,
                                  int reserved);
+
+/* Asynchronous tasks ----------------------------------------------------------------------- */
+/* A reader object runs at most one task at a time on a thread of the library: a background
+ * inventory or a notification listener. Every answer or notification goes to the owner's
+ * callback:
+ *   userArgument   as given at the start
+ *   readerHandle   the reader object of the task
+ *   controlByte    0xB0 for an inventory answer; 0x22, 0x6E, 0x74 or 0x77 for a notification
+ *   secondArgument inventory: 2 for the first answer of a round, 1 for each continuation (the
+ *                  answers after status 0x94); notifications: 0
+ *   status         the reader's status byte, or a negative error of the exchange (then no data)
+ *   data, length   the data after the status (never null; length 0 when there are none); valid
+ *                  only during the call
+ *   senderAddress  notifications: the sender's address as text (dotted for IPv4, at most
+ *                  QSVRX_MAX_SENDER_TEXT bytes with the zero); inventory: ""
+ *   senderPort     notifications: the sender's TCP port; inventory: 0
+ * The callback runs on the task's thread while it holds the reader object's command lock, so
+ * no command of another thread runs on that reader meanwhile. Inside it, the only calls for
+ * the same reader handle that the library serves are QSVRX_CancelTask, QSVRX_GetReaderPara
+ * and QSVRX_SetReaderPara; its commands and QSVRX_DeleteReader answer
+ * QSVRX_ERR_IN_TASK_CALLBACK. Calls for other reader handles work as ever. */
+typedef void (*QSVRX_TaskCallback)(void* userArgument, int readerHandle, unsigned char controlByte,
+                                   int secondArgument, int status, const unsigned char* data,
+                                   int length, const char* senderAddress, int senderPort);
+
+/* Background inventory: sends `request` (the 0xB0 request data; its first byte must be the
+ * inventory sub-command 0x01, then the mode and what the mode asks for) under control byte
+ * 0xB0 through the reader's port, repeats it as long as the reader answers status 0x94 (more
+ * data), then pauses pauseMs (0 to 3600000) and starts the next round; after a failed exchange
+ * the pause is at least 100 ms. The reader object must have a port ("PortHnd").
+ * Returns 0; QSVRX_ERR_TASK_RUNNING when the reader object already runs a task,
+ * QSVRX_ERR_NO_MEMORY when no thread can be started. */
+QS_API int QSVRX_StartInventoryTask(int readerHandle, unsigned char busAddress,
+                                    const unsigned char* request, int requestLength, int pauseMs,
+                                    QSVRX_TaskCallback callback, void* userArgument);
+/* Notification listener: listens on TCP/IP at bindAddress (null or "": every IPv4 interface)
+ * and port (0 picks a free one: see QSVRX_GetNotifyPort) for readers that send notifications
+ * (standard or advanced frames with their status byte) and hands each frame of control byte
+ * 0x22, 0x6E, 0x74 or 0x77 to the callback. allowedSender (a numeric address; null or "":
+ * any) restricts the senders: a connection from another address is logged and closed. A frame
+ * whose check bytes or layout are wrong, or of another control byte, is logged and dropped.
+ * The connection is closed when a frame is not complete within frameTimeoutMs (0: 3000 ms) of
+ * its first byte, or after 128 KiB of bytes that made no good frame since the last one; a
+ * connection beyond QSVRX_MAX_NOTIFY_CONNECTIONS is closed at once. Good frames, dropped ones
+ * and closed connections go to the protocol log (the inventory's frames go there as those of
+ * any command).
+ * Returns 0; QSVRX_ERR_LISTEN when the address cannot be listened on, QSVRX_ERR_TASK_RUNNING
+ * when the reader object already runs a task, QSVRX_ERR_NO_MEMORY when no thread can be
+ * started. */
+QS_API int QSVRX_StartNotifyTask(int readerHandle, const char* bindAddress, int port,
+                                 const char* allowedSender, int frameTimeoutMs,
+                                 QSVRX_TaskCallback callback, void* userArgument);
+/* The TCP/IP port the notification listener of the reader object listens on (> 0);
+ * QSVRX_ERR_NO_TASK when it runs none. */
+QS_API int QSVRX_GetNotifyPort(int readerHandle);
+/* Stops the reader object's task and waits for its thread (an exchange under way ends first,
+ * at most after the port's time-out). Called from the task's own callback it returns at once,
+ * and no callback follows the one that called it. QSVRX_DeleteReader cancels the task too.
+ * Returns 0; QSVRX_ERR_NO_TASK when none runs. */
+QS_API int QSVRX_CancelTask(int readerHandle);
 
 QS_END_DECLS
 

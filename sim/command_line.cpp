@@ -385,6 +385,10 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine* re
             ok = ReadNumber(value, 0, 0xFFFFFFFFll, &o.flashKb);
         } else if (name == "--internal-update-ms") {
             ok = ReadNumber(value, 0, 600000, &o.internalUpdateMs);
+        } else if (name == "--notify") {
+            ok = maker::SplitHostPort(value, &o.notifyHost, &o.notifyPort) && o.notifyPort != 0;
+        } else if (name == "--notify-interval-ms") {
+            ok = ReadNumber(value, 0, 3600000, &o.notifyIntervalMs);
         } else if (name == "--tag") {
             const std::optional<SimTag> tag = ParseTag(value);
             ok = tag.has_value();

@@ -17,8 +17,11 @@
 //                   [--terminal-fault KIND[:package=K][:count=N][:text=TEXT]]...
 //                   [--button-after-ms MS] [--bootloader X.Y] [--flash-size KB]
 //                   [--internal-update-ms MS]
-//                   [--tag KIND:UIDHEX]...
+//                   [--tag KIND:UIDHEX]... [--notify HOST:PORT [--notify-interval-ms MS]]
 // Tags in the field: KIND iso15693 (8 UID bytes), iso14443a (7) or epc (12).
+// --notify puts the reader in notification mode: it connects to HOST:PORT and sends a round of
+// notifications (see sim/notification_frames.h) whenever 0x34 asks for one, and every MS
+// milliseconds without one when --notify-interval-ms is given.
 // Fault kinds: no-answer, corrupt-checksum, short-frame, status (with STATUS); CONTROL is a
 // control byte or "any"; K is how many of its answers are left alone before it hits (K = 4
 // aims at the fifth); COUNT is how many answers it hits (-1 all, default 1).

@@ -141,4 +141,14 @@ PageData DiagnosticData(std::uint8_t mode) {
     return data;
 }
 
+std::vector<std::uint8_t> AllDiagnosticData() {
+    std::vector<std::uint8_t> data{static_cast<std::uint8_t>(std::size(kDiagnosticModes))};
+    for (const std::uint8_t mode : kDiagnosticModes) {
+        const PageData content = DiagnosticData(mode);
+        data.push_back(mode);
+        data.insert(data.end(), content.begin(), content.end());
+    }
+    return data;
+}
+
 }  // namespace sim

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "sim/reader_profile.h"
 #include "sim/sim_options.h"
@@ -19,5 +20,7 @@ PageData ReaderInfoPage(const SimOptions& options, const ReaderProfile& profile,
 // The diagnostic modes the simulated reader answers.
 bool HasDiagnosticMode(std::uint8_t mode);
 PageData DiagnosticData(std::uint8_t mode);
+// Every mode at once (as for mode 0xFF): a count byte, then per mode its byte and its data.
+std::vector<std::uint8_t> AllDiagnosticData();
 
 }  // namespace sim

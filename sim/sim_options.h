@@ -111,6 +111,11 @@ struct SimOptions {
     int terminalFlashMs = 500;
     int terminalNcgMs = 1000;
     std::vector<SimTag> tags;  // the transponders in the field (--tag)
+    // Notification mode: the host the reader reports to (no port: none), and how long it waits
+    // before it sends a round of its own (0: only when 0x34 or the simulator's owner asks).
+    std::string notifyHost;
+    int notifyPort = 0;
+    int notifyIntervalMs = 0;
 };
 
 }  // namespace sim

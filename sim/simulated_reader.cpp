@@ -243,16 +243,7 @@ Reply SimulatedReader::Diagnostic(const Command& command) const {
     }
     const std::uint8_t mode = command.data[0];
     if (mode == 0xFF) {
-        std::vector<std::uint8_t> data{0};
-        for (unsigned each = 1; each < 0xFF; ++each) {
-            if (HasDiagnosticMode(static_cast<std::uint8_t>(each))) {
-                const PageData content = DiagnosticData(static_cast<std::uint8_t>(each));
-                data.push_back(static_cast<std::uint8_t>(each));
-                data.insert(data.end(), content.begin(), content.end());
-                ++data[0];
-            }
-        }
-        return Data(std::move(data));
+        return Data(AllDiagnosticData());
     }
     if (!HasDiagnosticMode(mode)) {
         return Status(kStatusParameterRange);

@@ -8,6 +8,7 @@
 
 #include "maker/common/usb_bus.h"
 #include "sim/flash_capture.h"
+#include "sim/notification_frames.h"
 #include "sim/pty_endpoint.h"
 #include "sim/reader_profile.h"
 #include "sim/rfc2217_server.h"
@@ -27,6 +28,13 @@ Simulator::Simulator(SimOptions options) : options_(std::move(options)) {
         }
     }
     reader_ = std::make_unique<SimulatedReader>(options_, chosen);
+    // Force notify trigger: a reader in notification mode sends a round at once.
+    reader_->SetHandler(0x34, [this](const Command&) {
+        if (notifier_) {
+            notifier_->Queue(NotificationRoundLocked());
+        }
+        return StatusReply(kStatusOk);
+    });
 }
 
 Simulator::~Simulator() {
@@ -144,6 +152,9 @@ std::string Simulator::Start() {
         error = pty_->Start(options_.ptyLink);
         SetEndpoint(&endpoints_.ptyPath, pty_->path());
     }
+    if (options_.notifyPort != 0) {
+        NotifyTo(options_.notifyHost, options_.notifyPort);
+    }
     supervisor_ = std::thread([this] { Supervise(); });
     terminalClock_ = std::thread([this] { RunTerminalClock(); });
     if (!error.empty()) {
@@ -167,6 +178,12 @@ void Simulator::Stop() {
     if (terminalClock_.joinable()) {
         terminalClock_.join();
     }
+    std::shared_ptr<Notifier> notifier;
+    {
+        std::lock_guard lock(mutex_);
+        notifier.swap(notifier_);
+    }
+    notifier.reset();
     StopNetworkTransports(true, true);
     if (rfc2217_) {
         rfc2217_->Stop();
@@ -354,6 +371,36 @@ std::vector<FlashRequest> Simulator::FlashRequests() const {
 std::string Simulator::CaptureError() const {
     std::lock_guard lock(mutex_);
     return reader_->flash().captureError();
+}
+
+void Simulator::NotifyTo(const std::string& host, int port) {
+    auto notifier = std::make_shared<Notifier>(host, port, options_.notifyIntervalMs, [this] {
+        std::lock_guard lock(mutex_);
+        return NotificationRoundLocked();
+    });
+    {
+        std::lock_guard lock(mutex_);
+        notifier.swap(notifier_);
+    }
+    // The notifier replaced ends here, unlocked.
+}
+
+std::string Simulator::Notify() {
+    std::shared_ptr<Notifier> notifier;
+    Notifier::Frames frames;
+    {
+        std::lock_guard lock(mutex_);
+        if (!notifier_) {
+            return "no host to notify";
+        }
+        notifier = notifier_;
+        frames = NotificationRoundLocked();
+    }
+    return notifier->Send(std::move(frames));
+}
+
+std::vector<std::vector<std::uint8_t>> Simulator::NotificationRoundLocked() {
+    return NotificationFrames(options_, reader_->field(), ++notificationRounds_);
 }
 
 }  // namespace sim

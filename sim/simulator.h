@@ -1,8 +1,8 @@
 // The simulated reader as tests and the vorn-reader-sim program start it: the protocol engine
 // behind its transports (TCP/IP, a pseudo-terminal, an RFC 2217 network serial port, the
 // simulated USB bus), its outages (restarts and the start of its flash loader: gone from some
-// or all of its ports for a set time, then back at the same places), fault injection and
-// inspection.
+// or all of its ports for a set time, then back at the same places), its notifications to a
+// host in notification mode, fault injection and inspection.
 // Thread-safety: all public members are safe to call from any thread while it runs.
 #pragma once
 
@@ -22,6 +22,7 @@
 #include "sim/faults.h"
 #include "sim/flash_faults.h"
 #include "sim/flash_loader.h"
+#include "sim/notifier.h"
 #include "sim/sim_options.h"
 #include "sim/simulated_reader.h"
 #include "sim/terminal_line.h"
@@ -77,6 +78,13 @@ public:
     // What the bootloader terminal was told (see BootloaderTerminal::events).
     std::vector<std::string> TerminalEvents() const;
 
+    // Notification mode: the reader reports to host:port from now on (in place of the host of
+    // the options or of an earlier call).
+    void NotifyTo(const std::string& host, int port);
+    // Sends one round of notifications now and waits until it went out: an empty text, or
+    // what failed.
+    std::string Notify();
+
     // For the transports: the answer to one frame (empty while the reader is away or when the
     // line's settings do not match), and the hook after an answer went out.
     std::vector<std::uint8_t> Process(std::span<const std::uint8_t> frame, bool lineMatches);
@@ -108,6 +116,8 @@ private:
     void RunTerminalClock();
     template <typename T>
     void SetEndpoint(T* field, const T& value);
+    // The next round of notifications; the caller holds mutex_.
+    std::vector<std::vector<std::uint8_t>> NotificationRoundLocked();
 
     const SimOptions options_;
     mutable std::mutex mutex_;
@@ -134,6 +144,9 @@ private:
     // The restart count when the terminal's "RESET" took the reader off; -1 before.
     int terminalRebootOf_ = -1;
     bool started_ = false;
+    // Guarded by mutex_, and never destroyed under it: its thread takes mutex_ for a round.
+    std::shared_ptr<Notifier> notifier_;
+    std::uint32_t notificationRounds_ = 0;
 };
 
 }  // namespace sim

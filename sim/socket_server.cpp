@@ -1,7 +1,5 @@
 #include "sim/socket_server.h"
 
-#include <netdb.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -14,32 +12,10 @@
 namespace sim {
 
 int SocketServer::ListenTcp(const std::string& host, int port) {
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    hints.ai_flags = AI_PASSIVE;
-    addrinfo* addresses = nullptr;
-    if (::getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &addresses) != 0 ||
-        addresses == nullptr) {
-        return EADDRNOTAVAIL;
+    const int fd = maker::ListenTcp(host, port, &port_);
+    if (fd < 0) {
+        return -fd;
     }
-    const int fd = ::socket(addresses->ai_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    int one = 1;
-    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    const int status = fd < 0 ? -1 : ::bind(fd, addresses->ai_addr, addresses->ai_addrlen);
-    ::freeaddrinfo(addresses);
-    if (status != 0 || ::listen(fd, 16) != 0) {
-        const int error = errno;
-        if (fd >= 0) {
-            ::close(fd);
-        }
-        return error;
-    }
-    sockaddr_storage bound{};
-    socklen_t length = sizeof bound;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&bound), &length);
-    port_ = ntohs(bound.ss_family == AF_INET6 ? reinterpret_cast<sockaddr_in6*>(&bound)->sin6_port
-                                              : reinterpret_cast<sockaddr_in*>(&bound)->sin_port);
     listenFd_ = fd;
     return 0;
 }

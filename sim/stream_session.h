@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "maker/common/frame_splitter.h"
 #include "sim/line_pacer.h"
-#include "sim/request_parser.h"
 
 namespace sim {
 
@@ -36,7 +36,7 @@ public:
 private:
     static constexpr std::chrono::milliseconds kInterFrameGap{500};
     FrameProcessor process_;
-    RequestParser parser_;
+    maker::FrameSplitter parser_;
     std::vector<std::vector<std::uint8_t>> frames_;
     std::chrono::steady_clock::time_point lastBytes_{};
     std::optional<LinePacer> pacer_;

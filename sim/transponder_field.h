@@ -141,6 +141,9 @@ public:
     // 0x32 and 0x33: the buffer is emptied.
     Reply ClearBuffer(const Command& command);
     Reply ReadBuffer(const Command& command);
+    // What a reader in notification mode sends as 0x22: the records of the tags in the field,
+    // laid out as the 0x22 answer; status 0x92 without data for an empty field.
+    Reply NotificationRecords() const;
     Reply ChannelAnalysis(const Command& command);
     Reply SetOutputRecords(const Command& command);
 
@@ -153,6 +156,8 @@ private:
     Reply SystemInformation(std::span<const std::uint8_t> request);
     Reply Select(std::span<const std::uint8_t> request);
     std::vector<std::uint8_t> BufferRecord(const SimTag& tag, bool withLength) const;
+    // Data flags, the record count and the records of `tags` (0x22 with `withLength`).
+    std::vector<std::uint8_t> BufferData(std::span<const SimTag> tags, bool withLength) const;
 
     std::vector<SimTag> tags_;
     int recordsPerAnswer_ = 255;

@@ -176,6 +176,11 @@ Reply TransponderField::ReadBuffer(const Command& command) {
     if (count == 0) {
         return FieldReply(kStatusNoValidData);
     }
+    return FieldReply(kStatusOk, BufferData(std::span(buffer_).first(count), withLength));
+}
+
+std::vector<std::uint8_t> TransponderField::BufferData(std::span<const SimTag> tags,
+                                                       bool withLength) const {
     const bool secondFlags = withLength && selector_.flags2 != 0;
     Bytes data{static_cast<std::uint8_t>(secondFlags ? selector_.flags | kSecondFlagsFollow
                                                      : selector_.flags & ~kSecondFlagsFollow)};
@@ -183,14 +188,30 @@ Reply TransponderField::ReadBuffer(const Command& command) {
         data.push_back(selector_.flags2);
     }
     if (withLength) {
-        data.push_back(static_cast<std::uint8_t>(count >> 8));
+        data.push_back(static_cast<std::uint8_t>(tags.size() >> 8));
     }
-    data.push_back(static_cast<std::uint8_t>(count));
-    for (std::size_t i = 0; i < count; ++i) {
-        const Bytes record = BufferRecord(buffer_[i], withLength);
+    data.push_back(static_cast<std::uint8_t>(tags.size()));
+    for (const SimTag& tag : tags) {
+        const Bytes record = BufferRecord(tag, withLength);
         data.insert(data.end(), record.begin(), record.end());
     }
-    return FieldReply(kStatusOk, std::move(data));
+    return data;
+}
+
+Reply TransponderField::NotificationRecords() const {
+    if (tags_.empty()) {
+        return FieldReply(kStatusNoValidData);
+    }
+    // As many records as one advanced frame carries behind the status, flags and count.
+    constexpr std::size_t kRoom = maker::kMaxFrame - maker::kAdvancedOverhead - 5;
+    std::size_t count = 0;
+    for (std::size_t used = 0; count < tags_.size() && count < 0xFFFF; ++count) {
+        used += BufferRecord(tags_[count], true).size();
+        if (used > kRoom) {
+            break;
+        }
+    }
+    return FieldReply(kStatusOk, BufferData(std::span(tags_).first(count), true));
 }
 
 Reply TransponderField::ChannelAnalysis(const Command& command) {

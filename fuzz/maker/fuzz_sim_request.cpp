@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "maker/common/frame_splitter.h"
 #include "sim/reader_profile.h"
-#include "sim/request_parser.h"
 #include "sim/simulated_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         (data[1] & 1) ? std::vector<std::uint8_t>{1, 2, 3, 4} : std::vector<std::uint8_t>{};
     options.advancedOnly = (data[1] & 2) != 0;
     sim::SimulatedReader reader(options, *sim::ProfileOfType(options.readerType));
-    sim::RequestParser parser;
+    maker::FrameSplitter parser;
     std::vector<std::vector<std::uint8_t>> frames;
     const std::size_t piece = 1 + data[1] % 32;
     for (std::size_t at = 2; at < size; at += piece) {

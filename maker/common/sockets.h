@@ -1,6 +1,6 @@
-// Connecting stream sockets: TCP/IP with a connect time-out, and Unix-domain sockets of the
-// simulated USB bus. Results are a descriptor (>= 0) or the negative QS_PORT_ERR_... offset.
-// Thread-safety: pure functions.
+// Stream sockets: connecting over TCP/IP with a connect time-out and to Unix-domain sockets of
+// the simulated USB bus, and listening on TCP/IP. Results are a descriptor (>= 0) or the negative
+// QS_PORT_ERR_... offset. Thread-safety: pure functions.
 #pragma once
 
 #include <string>
@@ -10,6 +10,10 @@ namespace maker {
 int ConnectTcp(const std::string& host, int port, int timeoutMs);
 int ConnectUnix(const std::string& path);
 void SetNoDelay(int fd);
+
+// A listening TCP/IP socket on `host` (a name or numeric address) and `port` (0 picks a free
+// one, told in *boundPort). Returns the descriptor, or the negative errno value of what failed.
+int ListenTcp(const std::string& host, int port, int* boundPort);
 
 // Splits "host:port" (also "[v6]:port"); false when it is not of that form.
 bool SplitHostPort(const std::string& text, std::string* host, int* port);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "maker/common/frame_codec.h"
+#include "maker/qsvrx/callback_scope.h"
 #include "maker/qsvrx/port_link.h"
 #include "maker/qsvrx/reader_registry.h"
 #include "reader/qsvrx.h"
@@ -14,8 +15,15 @@ std::shared_ptr<ReaderObject> FindReader(int readerHandle) {
     return Readers().Find(readerHandle);
 }
 
-CommandCall::CommandCall(int readerHandle) : reader_(FindReader(readerHandle)) {
-    if (reader_) {
+CommandCall::CommandCall(int readerHandle) : CommandCall(FindReader(readerHandle)) {}
+
+CommandCall::CommandCall(std::shared_ptr<ReaderObject> reader) : reader_(std::move(reader)) {
+    if (!reader_) {
+        error_ = QSVRX_ERR_UNKNOWN_HANDLE;
+    } else if (CallbackScope::Inside(*reader_)) {
+        reader_.reset();
+        error_ = QSVRX_ERR_IN_TASK_CALLBACK;
+    } else {
         lock_ = std::unique_lock(reader_->commandMutex);
     }
 }
@@ -25,7 +33,7 @@ int CommandCall::Send(std::uint8_t busAddress, std::uint8_t controlByte,
     controlByte_ = controlByte;
     data_ = {};
     if (!reader_) {
-        return QSVRX_ERR_UNKNOWN_HANDLE;
+        return error_;
     }
     if (requestData.size() > QSVRX_MAX_DATA_ADVANCED) {
         return Refuse(QSVRX_ERR_REQUEST_LENGTH);

@@ -20,9 +20,11 @@ std::shared_ptr<ReaderObject> FindReader(int readerHandle);
 class CommandCall {
 public:
     explicit CommandCall(int readerHandle);
+    explicit CommandCall(std::shared_ptr<ReaderObject> reader);
 
-    // QSVRX_ERR_UNKNOWN_HANDLE when the handle names no reader, else 0.
-    int error() const { return reader_ ? 0 : QSVRX_ERR_UNKNOWN_HANDLE; }
+    // QSVRX_ERR_UNKNOWN_HANDLE when the handle names no reader, QSVRX_ERR_IN_TASK_CALLBACK
+    // inside a task callback of the same reader (whose thread holds its command lock), else 0.
+    int error() const { return error_; }
     ReaderObject& reader() { return *reader_; }
 
     // Sends one command; returns the reader's status or a negative error. The answer's data
@@ -40,6 +42,7 @@ public:
 
 private:
     std::shared_ptr<ReaderObject> reader_;
+    int error_ = 0;
     std::unique_lock<std::mutex> lock_;
     std::uint8_t controlByte_ = 0;
     std::span<const std::uint8_t> data_;

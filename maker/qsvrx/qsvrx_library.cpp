@@ -5,6 +5,8 @@
 #include "maker/common/crc16.h"
 #include "maker/common/frame_codec.h"
 #include "maker/common/text.h"
+#include "maker/qsvrx/async_task.h"
+#include "maker/qsvrx/callback_scope.h"
 #include "maker/qsvrx/command_call.h"
 #include "maker/qsvrx/port_link.h"
 #include "maker/qsvrx/reader_registry.h"
@@ -68,10 +70,16 @@ int QSVRX_NewReader(int portHandle) {
 }
 
 int QSVRX_DeleteReader(int readerHandle) {
+    auto found = FindReader(readerHandle);
+    if (found && maker::qsvrx::CallbackScope::Inside(*found)) {
+        // This thread holds the reader's command lock for the callback under way.
+        return QSVRX_ERR_IN_TASK_CALLBACK;
+    }
     auto reader = Readers().Remove(readerHandle);
     if (!reader) {
         return QSVRX_ERR_UNKNOWN_HANDLE;
     }
+    maker::qsvrx::CancelTask(readerHandle);
     // A command of another thread on this reader ends before the reader goes.
     std::lock_guard lock(reader->commandMutex);
     return 0;

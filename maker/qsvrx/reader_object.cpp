@@ -169,6 +169,17 @@ void ReaderObject::RecordResult(std::uint8_t controlByte, int result) {
     }
 }
 
+void ReaderObject::LogUnsolicited(std::span<const std::uint8_t> frame, const std::string& note) {
+    std::lock_guard lock(mutex_);
+    if (!logFile_ || !logProtocol_) {
+        return;
+    }
+    if (logLevel_ >= 1 && !frame.empty()) {
+        log_.Line("RX " + FrameText(frame, true, Direction::kAnswer, kMaxLoggedChars));
+    }
+    log_.Line(note);
+}
+
 std::string ReaderObject::LastFrameText(bool sent, bool blanks) const {
     std::lock_guard lock(mutex_);
     return sent ? FrameText(lastSent_, blanks, Direction::kRequest, QSVRX_MAX_PARA_TEXT - 1)

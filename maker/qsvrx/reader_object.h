@@ -38,6 +38,10 @@ public:
                         std::span<const std::uint8_t> received, int result);
     // Keeps an outcome reached without an exchange (a refused answer, a bad request).
     void RecordResult(std::uint8_t controlByte, int result);
+    // Logs a frame that came without a request (a notification), or the bytes of one that was
+    // dropped, and `note` on what became of it; the last frames and state stay those of the
+    // last command.
+    void LogUnsolicited(std::span<const std::uint8_t> frame, const std::string& note);
 
     std::string LastFrameText(bool sent, bool blanks) const;
     int lastResult() const;

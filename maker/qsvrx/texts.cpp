@@ -27,7 +27,7 @@ std::string ErrorText(int code) {
         case QSVRX_ERR_NOT_SUPPORTED:
             return "QSVRX: function not supported";
         case QSVRX_ERR_NO_MEMORY:
-            return "QSVRX: no free reader handle";
+            return "QSVRX: no free reader handle or thread";
         case QSVRX_ERR_CHECKSUM:
             return "QSVRX: check sum error in the answer";
         case QSVRX_ERR_FRAME_LENGTH:
@@ -44,6 +44,14 @@ std::string ErrorText(int code) {
             return "QSVRX: the parameter can only be read";
         case QSVRX_ERR_BUFFER_TOO_SMALL:
             return "QSVRX: the buffer is too small";
+        case QSVRX_ERR_TASK_RUNNING:
+            return "QSVRX: the reader object already runs a task";
+        case QSVRX_ERR_NO_TASK:
+            return "QSVRX: the reader object runs no task";
+        case QSVRX_ERR_LISTEN:
+            return "QSVRX: the notification port cannot be opened";
+        case QSVRX_ERR_IN_TASK_CALLBACK:
+            return "QSVRX: not allowed inside a task callback of the same reader";
         default:
             return {};
     }

@@ -23,7 +23,7 @@ struct Range {
 
 TEST(ErrorTexts, EveryLibraryNamesEachCodeOfItsRangeAndNoOther) {
     const Range ranges[] = {
-        {"QSVRX", QSVRX_GetErrorText, -4001, QSVRX_ERR_BUFFER_TOO_SMALL},
+        {"QSVRX", QSVRX_GetErrorText, -4001, QSVRX_ERR_IN_TASK_CALLBACK},
         {"QSCOM", QSCOM_GetErrorText, QSCOM_ERROR_BASE - 1, QSCOM_ERROR_BASE - QS_PORT_ERR_LAST},
         {"QSUSB", QSUSB_GetErrorText, QSUSB_ERROR_BASE - 1, QSUSB_ERROR_BASE - QS_PORT_ERR_LAST},
         {"QSTCP", QSTCP_GetErrorText, QSTCP_ERROR_BASE - 1, QSTCP_ERROR_BASE - QS_PORT_ERR_LAST},

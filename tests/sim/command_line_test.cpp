@@ -60,7 +60,11 @@ TEST(CommandLine, ReadsEveryOption) {
                                        "--region",
                                        "2",
                                        "--flash-write-ms",
-                                       "130000"},
+                                       "130000",
+                                       "--notify",
+                                       "192.0.2.7:10005",
+                                       "--notify-interval-ms",
+                                       "500"},
                                       &line, &error))
         << error;
     const sim::SimOptions& o = line.options;
@@ -104,6 +108,9 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_EQ(o.hardwareType, 0x40);
     EXPECT_EQ(o.region, 2);
     EXPECT_EQ(o.flashWriteMs, 130000);
+    EXPECT_EQ(o.notifyHost, "192.0.2.7");
+    EXPECT_EQ(o.notifyPort, 10005);
+    EXPECT_EQ(o.notifyIntervalMs, 500);
 }
 
 TEST(CommandLine, ReadsTheBusDevicesAndTheirFaults) {
@@ -234,6 +241,9 @@ TEST(CommandLine, RefusesWhatItDoesNotUnderstand) {
         {"--type", "83", "--tcp", "127.0.0.1:0", "--new-firmware", "3.0"},
         {"--type", "83", "--tcp", "127.0.0.1:0", "--packet-length", "0"},
         {"--type", "83", "--tcp", "127.0.0.1:0", "--flash-fault", "upload"},
+        {"--type", "83", "--tcp", "127.0.0.1:0", "--notify", "127.0.0.1:0"},
+        {"--type", "83", "--tcp", "127.0.0.1:0", "--notify", "127.0.0.1"},
+        {"--type", "83", "--tcp", "127.0.0.1:0", "--notify-interval-ms", "-1"},
     };
     for (const auto& arguments : bad) {
         sim::CommandLine line;

@@ -1,18 +1,20 @@
-#include "sim/request_parser.h"
+#include "maker/common/frame_splitter.h"
 
 #include "maker/common/frame_codec.h"
 
-namespace sim {
+namespace maker {
 
-void RequestParser::Feed(std::span<const std::uint8_t> bytes,
-                         std::vector<std::vector<std::uint8_t>>& frames) {
+std::size_t FrameSplitter::Feed(std::span<const std::uint8_t> bytes,
+                                std::vector<std::vector<std::uint8_t>>& frames) {
     buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
     std::size_t start = 0;
+    std::size_t dropped = 0;
     while (start < buffer_.size()) {
         const int length =
-            maker::AnnouncedFrameLength(std::span<const std::uint8_t>(buffer_).subspan(start));
+            AnnouncedFrameLength(std::span<const std::uint8_t>(buffer_).subspan(start));
         if (length < 0) {
             ++start;  // no frame starts here
+            ++dropped;
             continue;
         }
         if (length == 0 || buffer_.size() - start < static_cast<std::size_t>(length)) {
@@ -23,6 +25,7 @@ void RequestParser::Feed(std::span<const std::uint8_t> bytes,
         start += static_cast<std::size_t>(length);
     }
     buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(start));
+    return dropped;
 }
 
-}  // namespace sim
+}  // namespace maker

@@ -1,0 +1,321 @@
+#include "maker/qsvrx/notification_listener.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <list>
+#include <optional>
+#include <vector>
+
+#include "maker/common/byte_channel.h"
+#include "maker/common/frame_codec.h"
+#include "maker/common/frame_splitter.h"
+#include "maker/common/sockets.h"
+#include "maker/common/text.h"
+#include "maker/qsvrx/texts.h"
+
+namespace maker::qsvrx {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kDefaultFrameTimeoutMs = 3000;
+constexpr int kMaxFrameTimeoutMs = 600'000;
+constexpr int kNotificationArgument = 0;
+// Bytes a connection may send that make no good frame, counted since its last good one.
+constexpr std::size_t kMaxGarbageBytes = DiscardBudget::kMaxBytes;
+constexpr std::uint8_t kNotificationControlBytes[] = {0x22, 0x6E, 0x74, 0x77};
+static_assert(INET6_ADDRSTRLEN <= QSVRX_MAX_SENDER_TEXT);
+
+bool IsNotification(std::uint8_t controlByte) {
+    return std::find(std::begin(kNotificationControlBytes), std::end(kNotificationControlBytes),
+                     controlByte) != std::end(kNotificationControlBytes);
+}
+
+// The address as text (dotted for IPv4, also when it reaches an IPv6 socket) and its port.
+std::string AddressText(const sockaddr_storage& address, int* port) {
+    char text[INET6_ADDRSTRLEN] = {};
+    if (address.ss_family == AF_INET) {
+        const auto& v4 = reinterpret_cast<const sockaddr_in&>(address);
+        ::inet_ntop(AF_INET, &v4.sin_addr, text, sizeof text);
+        *port = ntohs(v4.sin_port);
+    } else if (address.ss_family == AF_INET6) {
+        const auto& v6 = reinterpret_cast<const sockaddr_in6&>(address);
+        if (IN6_IS_ADDR_V4MAPPED(&v6.sin6_addr)) {
+            ::inet_ntop(AF_INET, &v6.sin6_addr.s6_addr[12], text, sizeof text);
+        } else {
+            ::inet_ntop(AF_INET6, &v6.sin6_addr, text, sizeof text);
+        }
+        *port = ntohs(v6.sin6_port);
+    }
+    return text;
+}
+
+// The numeric address `text` in the form AddressText gives it; nullopt when it is none.
+std::optional<std::string> CanonicalAddress(const std::string& text) {
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_flags = AI_NUMERICHOST;
+    addrinfo* found = nullptr;
+    if (::getaddrinfo(text.c_str(), nullptr, &hints, &found) != 0 || found == nullptr) {
+        return std::nullopt;
+    }
+    sockaddr_storage address{};
+    std::memcpy(&address, found->ai_addr, std::min<std::size_t>(found->ai_addrlen, sizeof address));
+    ::freeaddrinfo(found);
+    int ignored = 0;
+    return AddressText(address, &ignored);
+}
+
+struct Connection {
+    int fd = -1;
+    std::string address;
+    int port = 0;
+    FrameSplitter splitter;
+    std::optional<Clock::time_point> partialSince;  // when the pending partial frame began
+    std::size_t garbage = 0;
+
+    std::string Name() const { return address + ":" + std::to_string(port); }
+};
+
+class NotificationListener : public AsyncTask {
+public:
+    NotificationListener(int readerHandle, std::shared_ptr<ReaderObject> reader, TaskOwner owner,
+                         int listenFd, int port, int wakeFd, std::string allowedSender,
+                         int frameTimeoutMs)
+        : AsyncTask(readerHandle, std::move(reader), owner),
+          listenFd_(listenFd),
+          port_(port),
+          wakeFd_(wakeFd),
+          allowedSender_(std::move(allowedSender)),
+          frameTimeout_(frameTimeoutMs) {}
+
+    ~NotificationListener() override {
+        for (const Connection& connection : connections_) {
+            ::close(connection.fd);
+        }
+        ::close(listenFd_);
+        ::close(wakeFd_);
+    }
+
+    int port() const override { return port_; }
+
+private:
+    void Wake() override {
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const ssize_t ignored = ::write(wakeFd_, &one, sizeof one);
+    }
+
+    void Run() override {
+        std::vector<pollfd> polled;
+        while (!stopping()) {
+            polled.clear();
+            polled.push_back({wakeFd_, POLLIN, 0});
+            polled.push_back({listenFd_, POLLIN, 0});
+            for (const Connection& connection : connections_) {
+                polled.push_back({connection.fd, POLLIN, 0});
+            }
+            const int ready = ::poll(polled.data(), polled.size(), PollTimeoutMs());
+            if (stopping()) {
+                return;
+            }
+            if (ready < 0 && errno != EINTR) {
+                return;
+            }
+            if (ready > 0) {
+                if ((polled[1].revents & POLLIN) != 0) {
+                    Accept();
+                }
+                auto connection = connections_.begin();
+                for (std::size_t i = 2; i < polled.size() && !stopping(); ++i) {
+                    const auto next = std::next(connection);
+                    if (polled[i].revents != 0 && !Receive(*connection)) {
+                        Close(connection);
+                    }
+                    connection = next;
+                }
+            }
+            CloseOverdue();
+        }
+    }
+
+    // Until the first deadline of a partial frame; -1 (no time-out) when there is none.
+    int PollTimeoutMs() const {
+        std::optional<Clock::time_point> first;
+        for (const Connection& connection : connections_) {
+            if (connection.partialSince && (!first || *connection.partialSince < *first)) {
+                first = connection.partialSince;
+            }
+        }
+        if (!first) {
+            return -1;
+        }
+        const auto left =
+            std::chrono::ceil<std::chrono::milliseconds>(*first + frameTimeout_ - Clock::now());
+        return static_cast<int>(std::max<long long>(left.count(), 0));
+    }
+
+    void Accept() {
+        sockaddr_storage peer{};
+        socklen_t length = sizeof peer;
+        const int fd = ::accept4(listenFd_, reinterpret_cast<sockaddr*>(&peer), &length,
+                                 SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd < 0) {
+            return;  // the peer gave up meanwhile, or nothing was there
+        }
+        Connection connection;
+        connection.fd = fd;
+        connection.address = AddressText(peer, &connection.port);
+        if (!allowedSender_.empty() && connection.address != allowedSender_) {
+            reader_->LogUnsolicited({}, "notification connection from " + connection.Name() +
+                                            " refused: not the allowed sender");
+            ::close(fd);
+            return;
+        }
+        if (connections_.size() >= QSVRX_MAX_NOTIFY_CONNECTIONS) {
+            reader_->LogUnsolicited({}, "notification connection from " + connection.Name() +
+                                            " refused: too many connections");
+            ::close(fd);
+            return;
+        }
+        connections_.push_back(std::move(connection));
+    }
+
+    // Reads what arrived and delivers the frames it completes; false when the connection is
+    // to be closed.
+    bool Receive(Connection& connection) {
+        std::array<std::uint8_t, 4096> buffer;
+        const ssize_t received = ::recv(connection.fd, buffer.data(), buffer.size(), 0);
+        if (received < 0) {
+            return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
+        }
+        if (received == 0) {
+            return false;
+        }
+        frames_.clear();
+        connection.garbage +=
+            connection.splitter.Feed({buffer.data(), static_cast<std::size_t>(received)}, frames_);
+        for (const auto& frame : frames_) {
+            if (stopping()) {
+                return true;
+            }
+            Handle(connection, frame);
+        }
+        if (!connection.splitter.HasPartialFrame()) {
+            connection.partialSince.reset();
+        } else if (!connection.partialSince || !frames_.empty()) {
+            connection.partialSince = Clock::now();
+        }
+        if (connection.garbage > kMaxGarbageBytes) {
+            reader_->LogUnsolicited({}, "notification connection from " + connection.Name() +
+                                            " closed: it sends no frames");
+            return false;
+        }
+        return true;
+    }
+
+    void Handle(Connection& connection, const std::vector<std::uint8_t>& frame) {
+        FrameView view;
+        const FrameError error = ParseFrame(frame, &view);
+        const char* fault = nullptr;
+        if (error == FrameError::kChecksum) {
+            fault = "check bytes wrong";
+        } else if (error != FrameError::kNone || view.payload.empty()) {
+            fault = "no status byte";
+        } else if (!IsNotification(view.controlByte)) {
+            fault = "not a notification";
+        }
+        if (fault != nullptr) {
+            connection.garbage += frame.size();
+            reader_->LogUnsolicited(frame,
+                                    "frame from " + connection.Name() + " dropped: " + fault);
+            return;
+        }
+        connection.garbage = 0;
+        const int status = view.payload[0];
+        std::lock_guard lock(reader_->commandMutex);
+        reader_->LogUnsolicited(frame,
+                                Format("0x%02X notification from %s: %s", view.controlByte,
+                                       connection.Name().c_str(), ResultText(status).c_str()));
+        Deliver(view.controlByte, kNotificationArgument, status, view.payload.subspan(1),
+                connection.address, connection.port);
+    }
+
+    void CloseOverdue() {
+        const auto now = Clock::now();
+        for (auto connection = connections_.begin(); connection != connections_.end();) {
+            const auto next = std::next(connection);
+            if (connection->partialSince && now - *connection->partialSince >= frameTimeout_) {
+                reader_->LogUnsolicited({}, "notification connection from " + connection->Name() +
+                                                " closed: a frame was not completed in time");
+                Close(connection);
+            }
+            connection = next;
+        }
+    }
+
+    void Close(std::list<Connection>::iterator connection) {
+        ::close(connection->fd);
+        connections_.erase(connection);
+    }
+
+    const int listenFd_;
+    const int port_;
+    const int wakeFd_;
+    const std::string allowedSender_;
+    const std::chrono::milliseconds frameTimeout_;
+    std::list<Connection> connections_;
+    std::vector<std::vector<std::uint8_t>> frames_;
+};
+
+}  // namespace
+
+std::shared_ptr<AsyncTask> MakeNotificationListener(int readerHandle,
+                                                    std::shared_ptr<ReaderObject> reader,
+                                                    const ListenerSettings& settings,
+                                                    TaskOwner owner, int* error) {
+    std::string allowed;
+    if (!settings.allowedSender.empty()) {
+        const auto canonical = CanonicalAddress(settings.allowedSender);
+        if (!canonical) {
+            *error = QSVRX_ERR_PARAMETER_VALUE;
+            return nullptr;
+        }
+        allowed = *canonical;
+    }
+    if (settings.port < 0 || settings.port > 65535 || settings.frameTimeoutMs < 0 ||
+        settings.frameTimeoutMs > kMaxFrameTimeoutMs) {
+        *error = QSVRX_ERR_PARAMETER_VALUE;
+        return nullptr;
+    }
+    int port = 0;
+    const int listenFd = ListenTcp(settings.bindAddress.empty() ? "0.0.0.0" : settings.bindAddress,
+                                   settings.port, &port);
+    if (listenFd < 0) {
+        *error = QSVRX_ERR_LISTEN;
+        return nullptr;
+    }
+    ::fcntl(listenFd, F_SETFL, ::fcntl(listenFd, F_GETFL) | O_NONBLOCK);
+    const int wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (wakeFd < 0) {
+        ::close(listenFd);
+        *error = QSVRX_ERR_LISTEN;
+        return nullptr;
+    }
+    const int frameTimeoutMs =
+        settings.frameTimeoutMs == 0 ? kDefaultFrameTimeoutMs : settings.frameTimeoutMs;
+    return std::make_shared<NotificationListener>(readerHandle, std::move(reader), owner, listenFd,
+                                                  port, wakeFd, allowed, frameTimeoutMs);
+}
+
+}  // namespace maker::qsvrx
