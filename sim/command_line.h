@@ -18,7 +18,8 @@
 //                   [--button-after-ms MS] [--bootloader X.Y] [--flash-size KB]
 //                   [--internal-update-ms MS]
 //                   [--tag KIND:UIDHEX]...
-// Tags in the field: KIND iso15693 (8 UID bytes), iso14443a (7) or epc (12).
+// Tags in the field: KIND iso15693 (8 UID bytes), iso14443a (7), epc (12) or card (7: an
+// ISO 14443-A tag carrying a smart card, see card_commands.h).
 // Fault kinds: no-answer, corrupt-checksum, short-frame, status (with STATUS); CONTROL is a
 // control byte or "any"; K is how many of its answers are left alone before it hits (K = 4
 // aims at the fifth); COUNT is how many answers it hits (-1 all, default 1).

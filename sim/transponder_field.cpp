@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "sim/card_commands.h"
 #include "sim/simulated_reader.h"
 
 namespace sim {
@@ -107,6 +108,11 @@ std::optional<SimTag> ParseTag(const std::string& text) {
     if (kind == "iso14443a" && uid->size() == 7) {
         return MakeTag(SimTag::Kind::kIso14443A, *uid);
     }
+    if (kind == "card" && uid->size() == 7) {
+        SimTag tag = MakeTag(SimTag::Kind::kIso14443A, *uid);
+        tag.card = SmartCard::Sample();
+        return tag;
+    }
     if (kind == "epc" && uid->size() == 12) {
         return MakeTag(SimTag::Kind::kEpc, *uid);
     }
@@ -172,6 +178,7 @@ void TransponderField::Register(SimulatedReader& reader) {
     reader.SetHandler(0xB1, [this](const Command& c) { return CustomCommand(c); });
     reader.SetHandler(0xB2, [this](const Command& c) { return IsoCommandB2(c); });
     reader.SetHandler(0xB5, [this](const Command& c) { return CustomCommandB5(c); });
+    RegisterCardCommands(reader, *this);
 }
 
 Reply TransponderField::RfReset() {

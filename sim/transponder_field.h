@@ -5,7 +5,8 @@
 // (0x68) and the output records (0x72).
 //
 // Tags come from the --tag option ("iso15693:<16 hex digits>", "iso14443a:<14 hex digits>",
-// "epc:<24 hex digits>") or from AddTag. Each request is checked for its layout (the UID
+// "epc:<24 hex digits>", "card:<14 hex digits>": an ISO 14443-A tag that carries the sample
+// smart card of SmartCard::Sample) or from AddTag. Each request is checked for its layout (the UID
 // present or not, the lengths); a wrong one is answered 0x81.
 //
 // Thread-safety: none; the Simulator's lock guards the engine that owns it.
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "sim/reader_command.h"
+#include "sim/smart_card.h"
 
 namespace sim {
 
@@ -53,6 +55,7 @@ struct SimTag {
     std::array<std::array<std::uint8_t, 4>, 4> configWords{};
     std::array<std::uint8_t, 6> cardInfo{0x00, 0x04, 0x08, 0x88, 0x00, 0x00};
     std::uint8_t rssi = 0xC8;
+    std::optional<SmartCard> card;  // ISO 14443-A: the smart card it carries (card_commands.h)
     bool quiet = false;
     bool selected = false;
 
