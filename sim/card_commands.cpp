@@ -182,12 +182,13 @@ CardFile FileHead(RequestCursor& request, std::uint8_t options, std::uint8_t* nu
 }
 
 CardStep CreateFileStep(std::uint8_t command, RequestCursor& request) {
-    const std::uint8_t options = command == 0xCC ? 0 : request.Byte();
+    // A value file has no options after its number.
+    const std::uint8_t options = request.Byte() & (command == 0xCC ? 0x00 : 0xFF);
     std::uint8_t number = 0;
     CardFile file = FileHead(request, options, &number);
     if (command == 0xC0 || command == 0xC1) {
-        file.kind = command == 0xC0 ? CardFile::Kind::kLinearRecords
-                                    : CardFile::Kind::kCyclicRecords;
+        file.kind =
+            command == 0xC0 ? CardFile::Kind::kLinearRecords : CardFile::Kind::kCyclicRecords;
         file.recordSize = request.LsbFirst(3);
         file.maxRecords = request.LsbFirst(3);
     } else if (command == 0xCC) {
@@ -218,9 +219,8 @@ CardStep CreateApplicationStep(RequestCursor& request) {
         }
         name = request.Take(length);
     }
-    return Done([=](SmartCard& card) {
-        return card.CreateApplication(id, keySettings, keyCount, name);
-    });
+    return Done(
+        [=](SmartCard& card) { return card.CreateApplication(id, keySettings, keyCount, name); });
 }
 
 // 0x5C: the card's configuration, which the simulated card takes without keeping it.
@@ -235,10 +235,10 @@ CardStep ConfigurationStep(RequestCursor& request) {
     } else if (option == 2) {
         // A length byte that counts itself.
         const std::size_t length = request.Byte();
+        request.Take(length == 0 ? 0 : length - 1);
         if (length == 0 || length > kMaxConfigurationData) {
             return Refuse(kLength);
         }
-        request.Take(length - 1);
     } else {
         return Refuse(kParameter);
     }
@@ -251,7 +251,6 @@ bool DiversificationInput(RequestCursor& request) {
     request.Take(length);
     return length <= kMaxShortData;
 }
-
 
 // The card's version: hardware and software (7 bytes each), its UID, batch, week and year.
 CardBytes VersionOf(const SimTag& tag) {
@@ -399,7 +398,7 @@ Reply CardCommands::SessionCommand(const Command& command) {
             case 0x51:
             case 0x60: {
                 request.Byte();
-                const CardBytes answer = tag == nullptr ? CardBytes{}
+                const CardBytes answer = tag == nullptr        ? CardBytes{}
                                          : cardCommand == 0x51 ? tag->uid
                                                                : VersionOf(*tag);
                 step = [answer](SmartCard&) { return CardAnswer{kOk, answer}; };
@@ -494,7 +493,8 @@ Reply CardCommands::SessionCommand(const Command& command) {
             case 0xFA: {
                 const std::uint8_t readerKey = request.Byte();
                 const std::uint8_t cardKey = request.Byte();
-                const bool inputFits = !modeBit0 || (request.Take(3), DiversificationInput(request));
+                const bool inputFits =
+                    !modeBit0 || (request.Take(3), DiversificationInput(request));
                 stepNumber = kStepAuthenticate;
                 const auto key = readerKeys_.find(readerKey);
                 const std::optional<CardBytes> value =
@@ -557,9 +557,9 @@ Reply CardCommands::BlockCommand(const Command& command) {
         const std::size_t count = request.Byte();
         request.Take(count);
         request.Byte();
-        if (count <= kMaxCapabilities) {
-            step = ok;
-        }
+        step = count <= kMaxCapabilities ? std::function<Reply(SimTag&)>(ok) : [c](SimTag&) {
+            return Refusal(kLength, c, kStepCommand);
+        };
     } else if (c >= 0x75 && c <= 0x78) {
         request.Take(c == 0x75 ? 4 : c == 0x76 ? 3 : c == 0x77 ? 1 : 0);
         step = ok;

@@ -137,8 +137,7 @@ const CardFile* SmartCard::Allowed(std::uint8_t number, Right right, std::uint8_
         *error = kOk;
         return &file;
     }
-    const bool anyKey =
-        std::ranges::any_of(keys, [](std::uint8_t key) { return key != kNobody; });
+    const bool anyKey = std::ranges::any_of(keys, [](std::uint8_t key) { return key != kNobody; });
     *error = anyKey && !authenticated_ ? kAuthentication : kPermissionDenied;
     return nullptr;
 }
@@ -256,9 +255,8 @@ CardAnswer SmartCard::GetValue(std::uint8_t number) const {
     return answer;
 }
 
-std::uint8_t SmartCard::ChangeValue(std::uint8_t number, ValueChange change,
-                                    std::int32_t amount) {
-    const Right right = change == ValueChange::kCredit        ? Right::kReadWrite
+std::uint8_t SmartCard::ChangeValue(std::uint8_t number, ValueChange change, std::int32_t amount) {
+    const Right right = change == ValueChange::kCredit          ? Right::kReadWrite
                         : change == ValueChange::kLimitedCredit ? Right::kWrite
                                                                 : Right::kReadOrWrite;
     std::uint8_t error = kOk;
@@ -347,8 +345,8 @@ CardAnswer SmartCard::FileSettings(std::uint8_t number) const {
         return {kFileNotFound, {}};
     }
     const CardFile& file = found->second;
-    CardAnswer answer{kOk, {KindCode(file.kind), file.communication, file.access[0],
-                            file.access[1]}};
+    CardAnswer answer{kOk,
+                      {KindCode(file.kind), file.communication, file.access[0], file.access[1]}};
     switch (file.kind) {
         case CardFile::Kind::kData:
             AppendLsbFirst(answer.data, static_cast<std::uint32_t>(file.data.size()), 3);
@@ -463,8 +461,7 @@ CardAnswer SmartCard::ApplicationNames() const {
         if (id != kMasterApplication) {
             answer.data.insert(answer.data.end(), id.begin(), id.end());
             answer.data.push_back(static_cast<std::uint8_t>(application.name.size()));
-            answer.data.insert(answer.data.end(), application.name.begin(),
-                               application.name.end());
+            answer.data.insert(answer.data.end(), application.name.begin(), application.name.end());
         }
     }
     return answer;
@@ -474,7 +471,8 @@ std::uint8_t SmartCard::Format() {
     if (!MasterAuthenticated()) {
         return authenticated_ ? kPermissionDenied : kAuthentication;
     }
-    std::erase_if(applications_, [](const auto& entry) { return entry.first != kMasterApplication; });
+    std::erase_if(applications_,
+                  [](const auto& entry) { return entry.first != kMasterApplication; });
     return kOk;
 }
 
