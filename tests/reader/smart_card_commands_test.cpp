@@ -122,8 +122,10 @@ TEST_F(SmartCardRows, FileWrittenFromTheWriteAreaIsReadBackIntoTheReadArea) {
     SetField(kOffset, ThreeBytes(20));
     SetField(kLength, ThreeBytes(9));
     ASSERT_EQ(C1(0x3D, 0), 0);
-    const auto& file = CardTag().card->applications().at(sim::SmartCard::kSampleApplication).files;
-    EXPECT_EQ(Bytes(file.at(0).data.begin() + 20, file.at(0).data.begin() + 29), text);
+    const sim::SimTag tag = CardTag();
+    const sim::CardBytes& file =
+        tag.card->applications().at(sim::SmartCard::kSampleApplication).files.at(0).data;
+    EXPECT_EQ(Bytes(file.begin() + 20, file.begin() + 29), text);
 
     // Read back from byte 18: two bytes the write left alone, then the text.
     SetField(kOffset, ThreeBytes(18));
