@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <span>
 
 #include "sim/simulated_reader.h"
@@ -108,7 +109,7 @@ CardStep ChangeKeyStep(RequestCursor& request) {
 }
 
 // The commands that 0xC1 and 0xC3 share after their first byte, which goes to `first` (0xC1:
-// the key to authenticate with). Null when `command` is not one of them.
+// the key to authenticate with; 0xC3 leaves it unused). Null when `command` is not one of them.
 CardStep SharedStep(std::uint8_t command, RequestCursor& request, std::uint8_t* first) {
     using Change = SmartCard::ValueChange;
     switch (command) {
@@ -139,6 +140,15 @@ CardStep SharedStep(std::uint8_t command, RequestCursor& request, std::uint8_t* 
         case 0x54: {
             const std::uint8_t settings = request.Byte();
             return Done([=](SmartCard& card) { return card.ChangeKeySettings(settings); });
+        }
+        case 0x5F: {
+            *first = request.Byte();
+            const std::uint8_t file = request.Byte();
+            const std::uint8_t communication = request.Byte();
+            const auto access = request.Access();
+            return Done([=](SmartCard& card) {
+                return card.ChangeFileSettings(file, communication, access);
+            });
         }
         case 0x6C:
         case 0xEB: {
@@ -330,16 +340,6 @@ Reply CardCommands::ManagedCommand(const Command& command) {
     CardStep step = SharedStep(cardCommand, request, &cardKey);
     if (!step) {
         switch (cardCommand) {
-            case 0x5F: {
-                cardKey = request.Byte();
-                const std::uint8_t file = request.Byte();
-                const std::uint8_t communication = request.Byte();
-                const auto access = request.Access();
-                step = Done([=](SmartCard& card) {
-                    return card.ChangeFileSettings(file, communication, access);
-                });
-                break;
-            }
             case 0xC4:
                 cardKey = request.Byte();
                 step = ChangeKeyStep(request);
@@ -406,11 +406,11 @@ Reply CardCommands::SessionCommand(const Command& command) {
             }
             case 0x6A:
                 request.Byte();
-                step = [](SmartCard& card) { return card.ApplicationIds(); };
+                step = [](SmartCard& card) { return card.ApplicationIds(false); };
                 break;
             case 0x6D:
                 request.Byte();
-                step = [](SmartCard& card) { return card.ApplicationNames(); };
+                step = [](SmartCard& card) { return card.ApplicationIds(true); };
                 break;
             case 0x6E:
                 request.Byte();
@@ -435,16 +435,6 @@ Reply CardCommands::SessionCommand(const Command& command) {
             case 0x5C:
                 step = ConfigurationStep(request);
                 break;
-            case 0x5F: {
-                request.Byte();
-                const std::uint8_t file = request.Byte();
-                const std::uint8_t communication = request.Byte();
-                const auto access = request.Access();
-                step = Done([=](SmartCard& card) {
-                    return card.ChangeFileSettings(file, communication, access);
-                });
-                break;
-            }
             case 0x61:
             case 0x6F:
                 request.Byte();

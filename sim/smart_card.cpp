@@ -445,21 +445,14 @@ std::uint8_t SmartCard::DeleteApplication(const ApplicationId& id) {
     return kOk;
 }
 
-CardAnswer SmartCard::ApplicationIds() const {
+CardAnswer SmartCard::ApplicationIds(bool withNames) const {
     CardAnswer answer;
     for (const auto& [id, application] : applications_) {
-        if (id != kMasterApplication) {
-            answer.data.insert(answer.data.end(), id.begin(), id.end());
+        if (id == kMasterApplication) {
+            continue;
         }
-    }
-    return answer;
-}
-
-CardAnswer SmartCard::ApplicationNames() const {
-    CardAnswer answer;
-    for (const auto& [id, application] : applications_) {
-        if (id != kMasterApplication) {
-            answer.data.insert(answer.data.end(), id.begin(), id.end());
+        answer.data.insert(answer.data.end(), id.begin(), id.end());
+        if (withNames) {
             answer.data.push_back(static_cast<std::uint8_t>(application.name.size()));
             answer.data.insert(answer.data.end(), application.name.begin(), application.name.end());
         }

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -131,8 +132,8 @@ public:
     std::uint8_t CreateApplication(const ApplicationId& id, std::uint8_t keySettings,
                                    std::uint8_t keyCount, CardBytes name);
     std::uint8_t DeleteApplication(const ApplicationId& id);
-    CardAnswer ApplicationIds() const;
-    CardAnswer ApplicationNames() const;
+    // Each application's three bytes, with `withNames` followed by its name's length and name.
+    CardAnswer ApplicationIds(bool withNames) const;
     std::uint8_t Format();
     CardAnswer FreeMemory() const;
 
