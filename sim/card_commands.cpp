@@ -33,11 +33,12 @@ public:
         }
         return bytes_[at_++];
     }
+    // Nothing when fewer than `count` bytes are left (the request is refused then).
     CardBytes Take(std::size_t count) {
         if (bytes_.size() - at_ < count) {
             short_ = true;
             at_ = bytes_.size();
-            return CardBytes(count, 0);
+            return {};
         }
         CardBytes taken(bytes_.begin() + static_cast<std::ptrdiff_t>(at_),
                         bytes_.begin() + static_cast<std::ptrdiff_t>(at_ + count));
@@ -51,14 +52,9 @@ public:
         }
         return value;
     }
-    ApplicationId Application() {
-        const CardBytes bytes = Take(3);
-        return {bytes[0], bytes[1], bytes[2]};
-    }
-    std::array<std::uint8_t, 2> Access() {
-        const CardBytes bytes = Take(2);
-        return {bytes[0], bytes[1]};
-    }
+    // Braced lists are evaluated left to right: the bytes in their order.
+    ApplicationId Application() { return {Byte(), Byte(), Byte()}; }
+    std::array<std::uint8_t, 2> Access() { return {Byte(), Byte()}; }
     // Whether the request held exactly what was read.
     bool Complete() const { return !short_ && at_ == bytes_.size(); }
 
@@ -208,7 +204,12 @@ CardStep CreateFileStep(std::uint8_t command, RequestCursor& request) {
         file.value = static_cast<std::int32_t>(request.LsbFirst(4));
         file.limitedCredit = (request.Byte() & 0x01) != 0;
     } else {
-        file.data.assign(request.LsbFirst(3), 0);
+        // Allocated only once it is known to fit on the card.
+        const std::size_t size = request.LsbFirst(3);
+        if (size > SmartCard::kMemoryBytes) {
+            return Refuse(kOutOfMemory);
+        }
+        file.data.assign(size, 0);
     }
     return Done([number, file](SmartCard& card) { return card.CreateFile(number, file); });
 }
@@ -483,8 +484,11 @@ Reply CardCommands::SessionCommand(const Command& command) {
             case 0xFA: {
                 const std::uint8_t readerKey = request.Byte();
                 const std::uint8_t cardKey = request.Byte();
-                const bool inputFits =
-                    !modeBit0 || (request.Take(3), DiversificationInput(request));
+                bool inputFits = true;
+                if (modeBit0) {
+                    request.Take(3);
+                    inputFits = DiversificationInput(request);
+                }
                 stepNumber = kStepAuthenticate;
                 const auto key = readerKeys_.find(readerKey);
                 const std::optional<CardBytes> value =

@@ -9,8 +9,8 @@ namespace {
 
 using namespace card_error;
 
-constexpr std::size_t kCardMemory = 4096;
 constexpr std::size_t kMaxKeys = 14;
+constexpr std::size_t kApplicationBytes = 32;
 constexpr std::size_t kDefaultKeyLength = 16;
 constexpr std::uint8_t kNobody = 0x0F;
 
@@ -294,7 +294,7 @@ std::uint8_t SmartCard::ChangeFileSettings(std::uint8_t number, std::uint8_t com
 std::size_t SmartCard::UsedBytes() const {
     std::size_t used = 0;
     for (const auto& [id, application] : applications_) {
-        used += 32;
+        used += kApplicationBytes;
         for (const auto& [number, file] : application.files) {
             used += FileBytes(file);
         }
@@ -316,7 +316,7 @@ std::uint8_t SmartCard::CreateFile(std::uint8_t number, CardFile file) {
     if (IsRecordFile(file) && (file.recordSize == 0 || file.maxRecords == 0)) {
         return kParameter;
     }
-    if (UsedBytes() + FileBytes(file) > kCardMemory) {
+    if (UsedBytes() + FileBytes(file) > kMemoryBytes) {
         return kOutOfMemory;
     }
     application.files[number] = std::move(file);
@@ -424,7 +424,7 @@ std::uint8_t SmartCard::CreateApplication(const ApplicationId& id, std::uint8_t 
     if (applications_.contains(id)) {
         return kDuplicate;
     }
-    if (UsedBytes() + 32 > kCardMemory) {
+    if (UsedBytes() + kApplicationBytes > kMemoryBytes) {
         return kOutOfMemory;
     }
     CardApplication application;
@@ -471,7 +471,7 @@ std::uint8_t SmartCard::Format() {
 
 CardAnswer SmartCard::FreeMemory() const {
     CardAnswer answer;
-    AppendLsbFirst(answer.data, static_cast<std::uint32_t>(kCardMemory - UsedBytes()), 3);
+    AppendLsbFirst(answer.data, static_cast<std::uint32_t>(kMemoryBytes - UsedBytes()), 3);
     return answer;
 }
 

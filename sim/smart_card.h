@@ -95,6 +95,8 @@ public:
     static SmartCard Sample();
     static constexpr ApplicationId kMasterApplication{0, 0, 0};
     static constexpr ApplicationId kSampleApplication{0x01, 0x00, 0x00};
+    // What the card can hold: file contents, values, records, and 32 bytes per application.
+    static constexpr std::size_t kMemoryBytes = 4096;
 
     // The session.
     std::uint8_t Select(const ApplicationId& id);

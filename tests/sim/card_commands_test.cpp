@@ -174,6 +174,9 @@ TEST_F(CardCommandsTest, SessionCommandsWorkInTheSelectedApplication) {
         {0xC3, "CC 00 00 07 00 00 00 00 00 00 00 10 27 00 00 0A 00 00 00 01", 0x00, ""},
         {0xC3, "C1 00 00 08 00 00 00 04 00 00 03 00 00", 0x00, ""},
         {0xC3, "CD 00 00 05 00 EE EE 10 00 00", kRefused, "DE CD 03"},
+        // Beyond the card's memory.
+        {0xC3, "CD 00 00 09 00 EE EE FF FF FF", kRefused, "0E CD 03"},
+        {0xC3, "C0 00 00 09 00 EE EE 00 01 00 10 00 00", kRefused, "0E C0 03"},
         {0xC3, "6F 00 00", 0x00, "05 06 07 08"},
         {0xC3, "F5 00 00 05", 0x00, "00 00 EE EE 10 00 00"},
         {0xC3, "F5 00 00 07", 0x00, "02 00 00 00 00 00 00 00 10 27 00 00 00 00 00 00 01"},
