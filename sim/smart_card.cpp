@@ -13,6 +13,8 @@ constexpr std::size_t kMaxKeys = 14;
 constexpr std::size_t kApplicationBytes = 32;
 constexpr std::size_t kDefaultKeyLength = 16;
 constexpr std::uint8_t kNobody = 0x0F;
+constexpr std::initializer_list<CardFile::Kind> kRecordKinds = {CardFile::Kind::kLinearRecords,
+                                                                CardFile::Kind::kCyclicRecords};
 
 void AppendLsbFirst(CardBytes& bytes, std::uint32_t value, int count) {
     for (int i = 0; i < count; ++i) {
@@ -116,7 +118,8 @@ bool SmartCard::MasterAuthenticated() const {
     return selected_ == kMasterApplication && authenticated_ == 0;
 }
 
-const CardFile* SmartCard::Allowed(std::uint8_t number, Right right, std::uint8_t* error) const {
+const CardFile* SmartCard::Allowed(std::uint8_t number, Right right, Kinds kinds,
+                                   std::uint8_t* error) const {
     const auto found = current().files.find(number);
     if (found == current().files.end()) {
         *error = kFileNotFound;
@@ -134,26 +137,24 @@ const CardFile* SmartCard::Allowed(std::uint8_t number, Right right, std::uint8_
         keys = {file.changeKey()};
     }
     if (std::ranges::any_of(keys, [&](std::uint8_t key) { return AuthenticatedWith(key); })) {
-        *error = kOk;
-        return &file;
+        const bool fits = kinds.size() == 0 || std::ranges::find(kinds, file.kind) != kinds.end();
+        *error = fits ? kOk : kParameter;
+        return fits ? &file : nullptr;
     }
     const bool anyKey = std::ranges::any_of(keys, [](std::uint8_t key) { return key != kNobody; });
     *error = anyKey && !authenticated_ ? kAuthentication : kPermissionDenied;
     return nullptr;
 }
 
-CardFile* SmartCard::Allowed(std::uint8_t number, Right right, std::uint8_t* error) {
-    return const_cast<CardFile*>(std::as_const(*this).Allowed(number, right, error));
+CardFile* SmartCard::Allowed(std::uint8_t number, Right right, Kinds kinds, std::uint8_t* error) {
+    return const_cast<CardFile*>(std::as_const(*this).Allowed(number, right, kinds, error));
 }
 
 CardAnswer SmartCard::ReadData(std::uint8_t number, std::size_t offset, std::size_t length) const {
     CardAnswer answer;
-    const CardFile* file = Allowed(number, Right::kRead, &answer.error);
+    const CardFile* file = Allowed(number, Right::kRead, {CardFile::Kind::kData}, &answer.error);
     if (file == nullptr) {
         return answer;
-    }
-    if (file->kind != CardFile::Kind::kData) {
-        return {kParameter, {}};
     }
     if (length == 0 && offset <= file->data.size()) {
         length = file->data.size() - offset;
@@ -168,12 +169,9 @@ CardAnswer SmartCard::ReadData(std::uint8_t number, std::size_t offset, std::siz
 
 std::uint8_t SmartCard::WriteData(std::uint8_t number, std::size_t offset, const CardBytes& data) {
     std::uint8_t error = kOk;
-    CardFile* file = Allowed(number, Right::kWrite, &error);
+    CardFile* file = Allowed(number, Right::kWrite, {CardFile::Kind::kData}, &error);
     if (file == nullptr) {
         return error;
-    }
-    if (file->kind != CardFile::Kind::kData) {
-        return kParameter;
     }
     if (offset > file->data.size() || data.size() > file->data.size() - offset) {
         return kBoundary;
@@ -185,11 +183,11 @@ std::uint8_t SmartCard::WriteData(std::uint8_t number, std::size_t offset, const
 CardAnswer SmartCard::ReadRecords(std::uint8_t number, std::size_t offset, std::size_t count,
                                   std::size_t size) const {
     CardAnswer answer;
-    const CardFile* file = Allowed(number, Right::kRead, &answer.error);
+    const CardFile* file = Allowed(number, Right::kRead, kRecordKinds, &answer.error);
     if (file == nullptr) {
         return answer;
     }
-    if (!IsRecordFile(*file) || size != file->recordSize) {
+    if (size != file->recordSize) {
         return {kParameter, {}};
     }
     if (count == 0 && offset < file->records.size()) {
@@ -207,12 +205,9 @@ CardAnswer SmartCard::ReadRecords(std::uint8_t number, std::size_t offset, std::
 std::uint8_t SmartCard::WriteRecord(std::uint8_t number, std::size_t offset,
                                     const CardBytes& data) {
     std::uint8_t error = kOk;
-    CardFile* file = Allowed(number, Right::kWrite, &error);
+    CardFile* file = Allowed(number, Right::kWrite, kRecordKinds, &error);
     if (file == nullptr) {
         return error;
-    }
-    if (!IsRecordFile(*file)) {
-        return kParameter;
     }
     if (offset > file->recordSize || data.size() > file->recordSize - offset) {
         return kBoundary;
@@ -231,12 +226,9 @@ std::uint8_t SmartCard::WriteRecord(std::uint8_t number, std::size_t offset,
 
 std::uint8_t SmartCard::ClearRecords(std::uint8_t number) {
     std::uint8_t error = kOk;
-    CardFile* file = Allowed(number, Right::kWrite, &error);
+    CardFile* file = Allowed(number, Right::kWrite, kRecordKinds, &error);
     if (file == nullptr) {
         return error;
-    }
-    if (!IsRecordFile(*file)) {
-        return kParameter;
     }
     file->records.clear();
     return kOk;
@@ -244,12 +236,10 @@ std::uint8_t SmartCard::ClearRecords(std::uint8_t number) {
 
 CardAnswer SmartCard::GetValue(std::uint8_t number) const {
     CardAnswer answer;
-    const CardFile* file = Allowed(number, Right::kReadOrWrite, &answer.error);
+    const CardFile* file =
+        Allowed(number, Right::kReadOrWrite, {CardFile::Kind::kValue}, &answer.error);
     if (file == nullptr) {
         return answer;
-    }
-    if (file->kind != CardFile::Kind::kValue) {
-        return {kParameter, {}};
     }
     AppendLsbFirst(answer.data, static_cast<std::uint32_t>(file->value), 4);
     return answer;
@@ -260,11 +250,11 @@ std::uint8_t SmartCard::ChangeValue(std::uint8_t number, ValueChange change, std
                         : change == ValueChange::kLimitedCredit ? Right::kWrite
                                                                 : Right::kReadOrWrite;
     std::uint8_t error = kOk;
-    CardFile* file = Allowed(number, right, &error);
+    CardFile* file = Allowed(number, right, {CardFile::Kind::kValue}, &error);
     if (file == nullptr) {
         return error;
     }
-    if (file->kind != CardFile::Kind::kValue || amount < 0) {
+    if (amount < 0) {
         return kParameter;
     }
     if (change == ValueChange::kLimitedCredit && !file->limitedCredit) {
@@ -282,7 +272,7 @@ std::uint8_t SmartCard::ChangeValue(std::uint8_t number, ValueChange change, std
 std::uint8_t SmartCard::ChangeFileSettings(std::uint8_t number, std::uint8_t communication,
                                            const std::array<std::uint8_t, 2>& access) {
     std::uint8_t error = kOk;
-    CardFile* file = Allowed(number, Right::kChange, &error);
+    CardFile* file = Allowed(number, Right::kChange, {}, &error);
     if (file == nullptr) {
         return error;
     }

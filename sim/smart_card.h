@@ -13,6 +13,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <vector>
@@ -146,9 +147,12 @@ private:
     enum class Right { kRead, kWrite, kReadOrWrite, kReadWrite, kChange };
     CardApplication& current() { return applications_.at(selected_); }
     const CardApplication& current() const { return applications_.at(selected_); }
-    // The selected application's file `number` if the session holds `right` on it.
-    CardFile* Allowed(std::uint8_t number, Right right, std::uint8_t* error);
-    const CardFile* Allowed(std::uint8_t number, Right right, std::uint8_t* error) const;
+    // The selected application's file `number` if the session holds `right` on it and it is
+    // of one of `kinds` (empty: any); else null, with the card's error.
+    using Kinds = std::initializer_list<CardFile::Kind>;
+    CardFile* Allowed(std::uint8_t number, Right right, Kinds kinds, std::uint8_t* error);
+    const CardFile* Allowed(std::uint8_t number, Right right, Kinds kinds,
+                            std::uint8_t* error) const;
     bool AuthenticatedWith(std::uint8_t keyNumber) const;
     bool MasterAuthenticated() const;
     std::size_t UsedBytes() const;

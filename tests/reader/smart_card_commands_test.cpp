@@ -284,7 +284,7 @@ TEST_F(SmartCardRows, ChangedKeyReachesTheCardButNeitherTheLogNorTheFrameText) {
     log << file.rdbuf();
     const std::string text = log.str();
     EXPECT_NE(text.find("C1 C4"), std::string::npos) << text;
-    for (const std::string& piece : {"3C 91 07", "3C9107", "E2 5A 6B", "E25A6B"}) {
+    for (const char* piece : {"3C 91 07", "3C9107", "E2 5A 6B", "E25A6B"}) {
         EXPECT_EQ(text.find(piece), std::string::npos) << piece << "\n" << text;
     }
     std::filesystem::remove_all(folder);
