@@ -13,7 +13,8 @@
 //         mode, key index, key type, key length (at most 24), the key.
 // The card is the selected ISO 14443-A tag, or else the first one in the field that is not
 // quiet; 0xC1 and 0xC3 need one that carries a smart card (--tag card:UID). Without one the
-// answer is 0x01. A request whose length does not match its command's layout is 0x81. When the
+// answer is 0x01. A request whose length does not match its command's layout is 0x81; an
+// unknown card command is refused with the card's illegal-command error. When the
 // card refuses, the status is 0x97 with three bytes: the card's error code (SmartCard's
 // card_error), the card command, and the step that failed (1 the application's selection,
 // 2 the authentication, 3 the command).
