@@ -18,7 +18,9 @@
 //                   [--button-after-ms MS] [--bootloader X.Y] [--flash-size KB]
 //                   [--internal-update-ms MS]
 //                   [--tag KIND:UIDHEX]... [--notify HOST:PORT [--notify-interval-ms MS]]
-// Tags in the field: KIND iso15693 (8 UID bytes), iso14443a (7) or epc (12).
+// Tags in the field: KIND iso15693 (8 UID bytes), iso14443a (7), epc (12), epcgen2
+// (EPC[:TID], see epc_commands.h) or card (7: an ISO 14443-A tag carrying a smart card, see
+// card_commands.h).
 // --notify puts the reader in notification mode: it connects to HOST:PORT and sends a round of
 // notifications (see sim/notification_frames.h) whenever 0x34 asks for one, and every MS
 // milliseconds without one when --notify-interval-ms is given.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "sim/card_commands.h"
 #include "sim/epc_commands.h"
 #include "sim/simulated_reader.h"
 
@@ -146,6 +147,11 @@ std::optional<SimTag> ParseTag(const std::string& text) {
     if (kind == "iso14443a" && uid->size() == 7) {
         return MakeTag(SimTag::Kind::kIso14443A, *uid);
     }
+    if (kind == "card" && uid->size() == 7) {
+        SimTag tag = MakeTag(SimTag::Kind::kIso14443A, *uid);
+        tag.card = SmartCard::Sample();
+        return tag;
+    }
     if (kind == "epc" && uid->size() == 12) {
         return MakeTag(SimTag::Kind::kEpc, *uid);
     }
@@ -213,6 +219,7 @@ void TransponderField::Register(SimulatedReader& reader) {
     reader.SetHandler(0xB3, [this](const Command& c) { return EpcCommand(tags_, c); });
     reader.SetHandler(0xB4, [this](const Command& c) { return CustomUhfCommand(tags_, c); });
     reader.SetHandler(0xB5, [this](const Command& c) { return CustomCommandB5(c); });
+    RegisterCardCommands(reader, *this);
 }
 
 Reply TransponderField::RfReset() {

@@ -6,10 +6,11 @@
 // EPC Class 1 Gen 2 tags (epc_commands.h).
 //
 // Tags come from the --tag option ("iso15693:<16 hex digits>", "iso14443a:<14 hex digits>",
-// "epc:<24 hex digits>", "epcgen2:<EPC hex>[:<TID hex>]") or from AddTag. An EPC Class 1 Gen 2
-// tag given with its TID reports EPC and TID in an inventory, one without it reports its EPC. Each
-// request is checked for its layout (the UID present or not, the lengths); a wrong one is answered
-// 0x81.
+// "epc:<24 hex digits>", "epcgen2:<EPC hex>[:<TID hex>]", "card:<14 hex digits>": an ISO
+// 14443-A tag that carries the sample smart card of SmartCard::Sample) or from AddTag. An EPC
+// Class 1 Gen 2 tag given with its TID reports EPC and TID in an inventory, one without it
+// reports its EPC. Each request is checked for its layout (the UID present or not, the
+// lengths); a wrong one is answered 0x81.
 //
 // Thread-safety: none; the Simulator's lock guards the engine that owns it.
 #pragma once
@@ -23,6 +24,7 @@
 
 #include "sim/epc_gen2_tag.h"
 #include "sim/reader_command.h"
+#include "sim/smart_card.h"
 
 namespace sim {
 
@@ -59,6 +61,7 @@ struct SimTag {
     std::array<std::array<std::uint8_t, 4>, 4> configWords{};
     std::array<std::uint8_t, 6> cardInfo{0x00, 0x04, 0x08, 0x88, 0x00, 0x00};
     std::uint8_t rssi = 0xC8;
+    std::optional<SmartCard> card;  // ISO 14443-A: the smart card it carries (card_commands.h)
     bool quiet = false;
     bool selected = false;
 
