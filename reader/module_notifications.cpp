@@ -162,6 +162,16 @@ void QSDM_VRXReaderModule::StoreSender(const char* senderAddress, int senderPort
     SetDataById(kSenderPort, static_cast<unsigned int>(senderPort & 0xFFFF));
 }
 
+bool QSDM_VRXReaderModule::AcceptNotification(int readerHandle, int status,
+                                              const char* senderAddress, int senderPort) {
+    if (readerHandle != GetReaderHandle()) {
+        return false;
+    }
+    RecordLastError(status);
+    StoreSender(senderAddress, senderPort);
+    return true;
+}
+
 void QSDM_VRXReaderModule::CallBack(int status, int controlByte, const char* senderAddress,
                                     int senderPort) const {
     asyncTask_.Call(status, controlByte, senderAddress, senderPort);
@@ -204,11 +214,9 @@ int QSDM_VRXReaderModule::OnAsyncInventoryResponse(int readerHandle, int secondA
 int QSDM_VRXReaderModule::OnNotification0x22(int readerHandle, int /*secondArgument*/, int status,
                                              const std::uint8_t* data, int length,
                                              const char* senderAddress, int senderPort) {
-    if (readerHandle != GetReaderHandle()) {
+    if (!AcceptNotification(readerHandle, status, senderAddress, senderPort)) {
         return kQsdmOk;
     }
-    RecordLastError(status);
-    StoreSender(senderAddress, senderPort);
     TransponderTables& tables = MutableTransponderTables();
     if (OneOf(status, {0x00, 0x83, 0x84, 0x85, 0x90, 0x93, 0x94}) && data != nullptr &&
         length > 0) {
@@ -247,11 +255,9 @@ int QSDM_VRXReaderModule::OnNotification0x22(int readerHandle, int /*secondArgum
 int QSDM_VRXReaderModule::OnNotification0x74(int readerHandle, int /*secondArgument*/, int status,
                                              const std::uint8_t* data, int length,
                                              const char* senderAddress, int senderPort) {
-    if (readerHandle != GetReaderHandle()) {
+    if (!AcceptNotification(readerHandle, status, senderAddress, senderPort)) {
         return kQsdmOk;
     }
-    RecordLastError(status);
-    StoreSender(senderAddress, senderPort);
     if (status == 0x00 && data != nullptr && length > 0) {
         // One record that carries only the input events.
         ReaderCommandContext context(*this, kNoStoredStatuses);
@@ -276,11 +282,9 @@ int QSDM_VRXReaderModule::OnNotification0x74(int readerHandle, int /*secondArgum
 int QSDM_VRXReaderModule::OnNotification0x6E(int readerHandle, int /*secondArgument*/, int status,
                                              const std::uint8_t* data, int length,
                                              const char* senderAddress, int senderPort) {
-    if (readerHandle != GetReaderHandle()) {
+    if (!AcceptNotification(readerHandle, status, senderAddress, senderPort)) {
         return kQsdmOk;
     }
-    RecordLastError(status);
-    StoreSender(senderAddress, senderPort);
     if (status == 0x00 || status == 0x84) {
         ReaderCommandContext context(*this, kNoStoredStatuses);
         DiagnosticInfo& record = context.Diagnostic();
@@ -339,11 +343,9 @@ int QSDM_VRXReaderModule::OnNotification0x6E(int readerHandle, int /*secondArgum
 int QSDM_VRXReaderModule::OnNotification0x77(int readerHandle, int /*secondArgument*/, int status,
                                              const std::uint8_t* data, int length,
                                              const char* senderAddress, int senderPort) {
-    if (readerHandle != GetReaderHandle()) {
+    if (!AcceptNotification(readerHandle, status, senderAddress, senderPort)) {
         return kQsdmOk;
     }
-    RecordLastError(status);
-    StoreSender(senderAddress, senderPort);
     if (data == nullptr || length < static_cast<int>(kStatusReportSize)) {
         return kQsdmOk;
     }

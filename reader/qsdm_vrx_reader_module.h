@@ -194,6 +194,9 @@ private:
 
     // Keeps the sender of a notification for the callback kinds that want it.
     void StoreSender(const char* senderAddress, int senderPort);
+    // False for another reader's handle; else records the status and keeps the sender.
+    bool AcceptNotification(int readerHandle, int status, const char* senderAddress,
+                            int senderPort);
     // Tells the owner that `controlByte`'s data are stored.
     void CallBack(int status, int controlByte, const char* senderAddress, int senderPort) const;
 

@@ -61,31 +61,33 @@ protected:
     // Passes a call of the library's task on to the module's entry point for its frame.
     void Forward(const TaskCall& call) {
         const int length = static_cast<int>(call.data.size());
-        const char* sender = call.sender.c_str();
+        if (call.controlByte == 0xB0) {
+            module_.OnAsyncInventoryResponse(call.reader, call.secondArgument, call.status,
+                                             call.data.data(), length);
+            return;
+        }
+        using Entry = int (QSDM_VRXReaderModule::*)(int, int, int, const std::uint8_t*, int,
+                                                    const char*, int);
+        Entry entry = nullptr;
         switch (call.controlByte) {
-            case 0xB0:
-                module_.OnAsyncInventoryResponse(call.reader, call.secondArgument, call.status,
-                                                 call.data.data(), length);
-                break;
             case 0x22:
-                module_.OnNotification0x22(call.reader, call.secondArgument, call.status,
-                                           call.data.data(), length, sender, call.senderPort);
+                entry = &QSDM_VRXReaderModule::OnNotification0x22;
                 break;
             case 0x6E:
-                module_.OnNotification0x6E(call.reader, call.secondArgument, call.status,
-                                           call.data.data(), length, sender, call.senderPort);
+                entry = &QSDM_VRXReaderModule::OnNotification0x6E;
                 break;
             case 0x74:
-                module_.OnNotification0x74(call.reader, call.secondArgument, call.status,
-                                           call.data.data(), length, sender, call.senderPort);
+                entry = &QSDM_VRXReaderModule::OnNotification0x74;
                 break;
             case 0x77:
-                module_.OnNotification0x77(call.reader, call.secondArgument, call.status,
-                                           call.data.data(), length, sender, call.senderPort);
+                entry = &QSDM_VRXReaderModule::OnNotification0x77;
                 break;
             default:
                 ADD_FAILURE() << "unexpected control byte " << int{call.controlByte};
+                return;
         }
+        (module_.*entry)(call.reader, call.secondArgument, call.status, call.data.data(), length,
+                         call.sender.c_str(), call.senderPort);
     }
     Bytes Field(const char* ac, int count) {
         Bytes bytes(static_cast<std::size_t>(count));
