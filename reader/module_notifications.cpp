@@ -10,7 +10,6 @@
 #include <array>
 #include <charconv>
 #include <cstring>
-#include <initializer_list>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -61,15 +60,10 @@ constexpr std::size_t kStatusReportSize = 17;
 
 // The context serves only to write fields: no answer of a command passes through it.
 constexpr StatusSet kNoStoredStatuses = {};
-
-bool OneOf(int status, std::initializer_list<int> statuses) {
-    for (int candidate : statuses) {
-        if (status == candidate) {
-            return true;
-        }
-    }
-    return false;
-}
+// The statuses whose data an inventory answer or a 0x22 notification carries.
+constexpr StatusSet kInventoryStatuses = {0x00, 0x01, 0x02, 0x03, 0x83,
+                                          0x84, 0x90, 0x93, 0x94, 0x95};
+constexpr StatusSet kBufferedReadStatuses = {0x00, 0x83, 0x84, 0x85, 0x90, 0x93, 0x94};
 
 // The four numbers of a dotted address, each 0 to 255 and nothing else around them.
 std::optional<std::array<std::uint8_t, 4>> ParseDottedAddress(const char* text) {
@@ -183,8 +177,7 @@ int QSDM_VRXReaderModule::OnAsyncInventoryResponse(int readerHandle, int secondA
         return kQsdmOk;
     }
     RecordLastError(status);
-    if (OneOf(status, {0x00, 0x01, 0x02, 0x03, 0x83, 0x84, 0x90, 0x93, 0x94, 0x95}) &&
-        data != nullptr && length > 0) {
+    if (kInventoryStatuses.Contains(status) && data != nullptr && length > 0) {
         ReaderCommandContext context(*this, kNoStoredStatuses);
         context.StoreByte(kIsoSubCommand, kInventory);
         if (status == kStatusNoTransponder) {
@@ -218,8 +211,7 @@ int QSDM_VRXReaderModule::OnNotification0x22(int readerHandle, int /*secondArgum
         return kQsdmOk;
     }
     TransponderTables& tables = MutableTransponderTables();
-    if (OneOf(status, {0x00, 0x83, 0x84, 0x85, 0x90, 0x93, 0x94}) && data != nullptr &&
-        length > 0) {
+    if (kBufferedReadStatuses.Contains(status) && data != nullptr && length > 0) {
         // Data flags, a second flags byte when bit 7 of the first says so, a 16-bit count.
         const bool secondFlags = (data[0] & 0x80) != 0;
         const int header = secondFlags ? 4 : 3;
