@@ -39,8 +39,8 @@ constexpr const char* kF = "03 10 76 01 01 00 00";
 
 constexpr const char* kFileOffset = "03 10 41 09 03 00 00";
 constexpr const char* kFileLength = "03 10 41 12 03 00 00";
-constexpr const char* kRecordSize = "03 10 41 18 03 00 00";
-constexpr const char* kRecordCount = "03 10 41 21 03 00 00";
+constexpr const char* kRecordCount = "03 10 41 18 03 00 00";
+constexpr const char* kRecordSize = "03 10 41 21 03 00 00";
 constexpr const char* kBlockNumber = "03 10 45 12 02 00 00";
 constexpr const char* kBlockCount = "03 10 45 14 01 00 00";
 constexpr const char* kLowBlockNumber = "03 10 45 15 02 00 00";
@@ -149,8 +149,8 @@ int AppendSharedRow(Fields& fields, RequestWriter& request, const QSDM_IsoTableI
     } else if (command == 0xBB) {
         AppendFields(fields, request, {first, kB, kC});
         AppendLsbFirst(fields, request, "03 10 41 15 03 00 00", 3);
-        AppendLsbFirst(fields, request, kRecordSize, 3);
         AppendLsbFirst(fields, request, kRecordCount, 3);
+        AppendLsbFirst(fields, request, kRecordSize, 3);
     } else if (command == 0xBD) {
         AppendFields(fields, request, {first, kB, kC});
         AppendLsbFirst(fields, request, kFileOffset, 3);
@@ -237,9 +237,10 @@ int StoreSharedAnswer(QSDM_VRXReader& reader, const Recorder& record, std::uint8
     std::uint64_t offset = 0;
     std::uint64_t length = 0;
     if (command == 0xBB) {
-        // Record size times record count: two 24-bit numbers, a product beyond 32 bits.
-        length = static_cast<std::uint64_t>(static_cast<std::uint32_t>(fields.Value(kRecordSize))) *
-                 static_cast<std::uint32_t>(fields.Value(kRecordCount));
+        // Record count times record size: two 24-bit numbers, a product beyond 32 bits.
+        length =
+            static_cast<std::uint64_t>(static_cast<std::uint32_t>(fields.Value(kRecordCount))) *
+            static_cast<std::uint32_t>(fields.Value(kRecordSize));
     } else {
         offset = static_cast<std::uint32_t>(fields.Value(kFileOffset));
         length = static_cast<std::uint32_t>(fields.Value(kFileLength));
@@ -470,7 +471,7 @@ static int AppendC3Row(Fields& fields, RequestWriter& request, std::uint8_t c, s
         }
         AppendFields(fields, request, {kC, kSettings});
         if (OneOf(c, {0xC0, 0xC1})) {
-            AppendFields(fields, request, {kRecordCount, kRecordSize});
+            AppendFields(fields, request, {kRecordSize, kRecordCount});
         } else {
             AppendField(fields, request, "03 10 77 00 03 00 00");
         }
