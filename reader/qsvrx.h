@@ -356,8 +356,10 @@ QS_API int QSVRX_StartInventoryTask(int readerHandle, unsigned char busAddress,
  * any) restricts the senders: a connection from another address is logged and closed. A frame
  * whose check bytes or layout are wrong, or of another control byte, is logged and dropped.
  * The connection is closed when a frame is not complete within frameTimeoutMs (0: 3000 ms) of
- * its first byte, or after 128 KiB of bytes that made no good frame since the last one; a
- * connection beyond QSVRX_MAX_NOTIFY_CONNECTIONS is closed at once. Good frames, dropped ones
+ * its first byte, or after 128 KiB of bytes that made no good frame since the last one; beyond
+ * QSVRX_MAX_NOTIFY_CONNECTIONS the connection that has sent nothing for the longest time is
+ * closed to make room for the new one (a reader that restarted may have left its old
+ * connection open). Good frames, dropped ones
  * and closed connections go to the protocol log (the inventory's frames go there as those of
  * any command).
  * Returns 0; QSVRX_ERR_LISTEN when the address cannot be listened on, QSVRX_ERR_TASK_RUNNING

@@ -83,6 +83,7 @@ struct Connection {
     int port = 0;
     FrameSplitter splitter;
     std::optional<Clock::time_point> partialSince;  // when the pending partial frame began
+    Clock::time_point lastHeard;                    // accepted, or last bytes received
     std::size_t garbage = 0;
 
     std::string Name() const { return address + ":" + std::to_string(port); }
@@ -183,11 +184,18 @@ private:
             return;
         }
         if (connections_.size() >= QSVRX_MAX_NOTIFY_CONNECTIONS) {
-            reader_->LogUnsolicited({}, "notification connection from " + connection.Name() +
-                                            " refused: too many connections");
-            ::close(fd);
-            return;
+            // A reader that restarted without closing its connection leaves a dead one
+            // behind: the one quiet longest makes room, so that such leftovers cannot shut
+            // out the readers for good.
+            const auto quietest = std::min_element(
+                connections_.begin(), connections_.end(),
+                [](const Connection& a, const Connection& b) { return a.lastHeard < b.lastHeard; });
+            reader_->LogUnsolicited({}, "notification connection from " + quietest->Name() +
+                                            " closed: quiet longest, room for " +
+                                            connection.Name());
+            Close(quietest);
         }
+        connection.lastHeard = Clock::now();
         connections_.push_back(std::move(connection));
     }
 
@@ -202,6 +210,7 @@ private:
         if (received == 0) {
             return false;
         }
+        connection.lastHeard = Clock::now();
         frames_.clear();
         connection.garbage +=
             connection.splitter.Feed({buffer.data(), static_cast<std::size_t>(received)}, frames_);

@@ -289,20 +289,27 @@ TEST_F(NotificationTask, OnlyTheAllowedSenderIsHeard) {
     EXPECT_EQ(calls[0].sender, "127.0.0.2");
 }
 
-TEST_F(NotificationTask, ConnectionsBeyondTheLimitAreClosed) {
+TEST_F(NotificationTask, BeyondTheLimitTheConnectionQuietLongestMakesRoom) {
     Listen();
     const Bytes frame = Frame(0x74, {0x00, 0x01});
     std::vector<std::unique_ptr<Peer>> peers;
     for (int i = 0; i < QSVRX_MAX_NOTIFY_CONNECTIONS; ++i) {
         peers.push_back(std::make_unique<Peer>(port_));
         peers.back()->Send(frame);
+        recorder_.WaitFor(peers.size());  // heard in this order
     }
-    recorder_.WaitFor(QSVRX_MAX_NOTIFY_CONNECTIONS);  // every one of them was taken
-    Peer oneTooMany(port_);
-    EXPECT_TRUE(oneTooMany.Closed());
+    // The first one is heard again: the second is now the one quiet longest.
     peers.front()->Send(frame);
-    EXPECT_EQ(recorder_.WaitFor(QSVRX_MAX_NOTIFY_CONNECTIONS + 1).size(),
-              QSVRX_MAX_NOTIFY_CONNECTIONS + 1u);
+    recorder_.WaitFor(QSVRX_MAX_NOTIFY_CONNECTIONS + 1);
+    Peer newcomer(port_);
+    newcomer.Send(frame);
+    EXPECT_EQ(recorder_.WaitFor(QSVRX_MAX_NOTIFY_CONNECTIONS + 2).size(),
+              QSVRX_MAX_NOTIFY_CONNECTIONS + 2u);
+    EXPECT_TRUE(peers[1]->Closed());
+    peers.front()->Send(frame);
+    peers.back()->Send(frame);
+    EXPECT_EQ(recorder_.WaitFor(QSVRX_MAX_NOTIFY_CONNECTIONS + 4).size(),
+              QSVRX_MAX_NOTIFY_CONNECTIONS + 4u);
 }
 
 }  // namespace
