@@ -359,9 +359,8 @@ QS_API int QSVRX_StartInventoryTask(int readerHandle, unsigned char busAddress,
  * its first byte, or after 128 KiB of bytes that made no good frame since the last one; beyond
  * QSVRX_MAX_NOTIFY_CONNECTIONS the connection that has sent nothing for the longest time is
  * closed to make room for the new one (a reader that restarted may have left its old
- * connection open). Good frames, dropped ones
- * and closed connections go to the protocol log (the inventory's frames go there as those of
- * any command).
+ * connection open). Good frames, dropped ones and closed connections go to the protocol log
+ * (the inventory's frames go there as those of any command).
  * Returns 0; QSVRX_ERR_LISTEN when the address cannot be listened on, QSVRX_ERR_TASK_RUNNING
  * when the reader object already runs a task, QSVRX_ERR_NO_MEMORY when no thread can be
  * started. */
