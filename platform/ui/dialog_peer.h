@@ -38,6 +38,7 @@ private:
         PixelRect planned;
         bool frames;
         bool onLine;
+        wxSize needed;  // the most the control's content has needed so far
     };
 
     bool hasSystemMenu_;
