@@ -1,9 +1,11 @@
 #include "platform/ui/controls/list_ctrl.h"
 #include "platform/ui/dialog_peer.h"
 
+#include <wx/display.h>
 #include <wx/listctrl.h>
 
 #include <algorithm>
+#include <limits>
 
 #include "platform/ui/control_factory.h"
 #include "platform/ui/controls/list_peer.h"
@@ -112,7 +114,21 @@ void ListPeer::ApplyColumnWidths() {
 
 wxSize ListPeer::ContentMinSize(const wxSize&) const {
     const int frame = window_->GetSize().x - window_->GetClientSize().x;
-    return wxSize(NeededTotal() + frame, 0);
+    return wxSize(std::min(NeededTotal() + frame, WidestOnScreen()), 0);
+}
+
+int ListPeer::WidestOnScreen() const {
+    // The list grows its window up to the right edge of the screen that shows it; beyond that
+    // it scrolls rather than push the window off the screen.
+    wxWindow* top = wxGetTopLevelParent(window_);
+    if (top == nullptr) {
+        return std::numeric_limits<int>::max();
+    }
+    const int found = wxDisplay::GetFromWindow(top);
+    const wxRect screen =
+        wxDisplay(static_cast<unsigned>(found != wxNOT_FOUND ? found : 0)).GetClientArea();
+    const int room = std::max(0, screen.GetRight() - top->GetScreenRect().GetRight());
+    return window_->GetSize().x + room;
 }
 
 std::set<int> ListPeer::CurrentSelection() const {

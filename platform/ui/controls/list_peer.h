@@ -2,7 +2,8 @@
 // it, from the user or from code, becomes LVN_ITEMCHANGED. It also keeps each column as wide
 // as its header and its widest text (never narrower than the program asked), lets the last
 // column take the room that is left, and asks its dialog for more room when the columns need
-// it, so that no text is cut. Internal; UI thread.
+// it, so that no text is cut (up to the screen's edge; beyond it the list scrolls). Internal;
+// UI thread.
 #pragma once
 
 #include <set>
@@ -28,7 +29,8 @@ public:
     void ColumnInserted(int column, int minimumWidth);
     // The text of a cell in `column` changed: the column grows when its text needs more room.
     void CellTextChanged(int column);
-    // As wide as the columns need, with the list's frame; no bound on the height.
+    // As wide as the columns need, with the list's frame, but no wider than its window can grow
+    // on the screen; no bound on the height.
     wxSize ContentMinSize(const wxSize& planned) const override;
 
     // Runs a change from code without the toolkit's own selection events, then reports
@@ -56,6 +58,7 @@ private:
     // Each column at its needed width; the last one also takes what the list has to spare.
     void ApplyColumnWidths();
     int NeededTotal() const;
+    int WidestOnScreen() const;
 
     std::set<int> selection_;
     // Per column: the widest of the program's width, the header and every text it has held.
