@@ -143,7 +143,7 @@ TEST_F(ExampleDialogTest, ListColumnsShowEveryTextAndTheListGrowsItsDialogForThe
             ASSERT_GE(row, 0);
             list.SetItemText(row, 1, family);
         }
-        ui::testing::PumpFor(std::chrono::milliseconds(20));  // the list places its scrollbars
+        ui::testing::WaitForColumnsToFillList(list);
         ui::testing::ExpectColumnsShowEveryText(list);
         ui::testing::ExpectColumnsWithinList(list);
         const std::vector<int> now = ColumnWidths(list);

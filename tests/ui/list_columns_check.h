@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/ui/framework.h"
+#include "platform/ui/test_actions.h"
 
 namespace ui::testing {
 
@@ -16,18 +17,28 @@ namespace ui::testing {
 // column's edges and cuts it with an ellipsis when that room is missing.
 inline constexpr int kListCellMargin = 8;
 
+inline wxListCtrl* ViewOf(const CListCtrl& list) {
+    return static_cast<wxListCtrl*>(list.GetWxWindow());
+}
+
+inline int ColumnsTotal(const CListCtrl& list) {
+    int total = 0;
+    for (int column = 0; column < ViewOf(list)->GetColumnCount(); ++column) {
+        total += ViewOf(list)->GetColumnWidth(column);
+    }
+    return total;
+}
+
 // Each column at least as wide as its header and every text in it, and no empty filler
 // beside the last one.
 inline void ExpectColumnsShowEveryText(const CListCtrl& list) {
-    auto* view = static_cast<wxListCtrl*>(list.GetWxWindow());
+    wxListCtrl* view = ViewOf(list);
     ASSERT_NE(nullptr, view);
-    int total = 0;
     for (int column = 0; column < view->GetColumnCount(); ++column) {
         wxListItem header;
         header.SetMask(wxLIST_MASK_TEXT);
         view->GetColumn(column, header);
         const int width = view->GetColumnWidth(column);
-        total += width;
         SCOPED_TRACE("column \"" + header.GetText().ToStdString() + "\"");
         EXPECT_GE(width, view->GetTextExtent(header.GetText()).x + kListCellMargin);
         for (long row = 0; row < view->GetItemCount(); ++row) {
@@ -36,18 +47,26 @@ inline void ExpectColumnsShowEveryText(const CListCtrl& list) {
                 << "row " << row << " \"" << text.ToStdString() << "\"";
         }
     }
-    EXPECT_GE(total, view->GetClientSize().x) << "an empty filler beside the last column";
+    EXPECT_GE(ColumnsTotal(list), view->GetClientSize().x)
+        << "an empty filler beside the last column";
 }
 
 // The columns together no wider than the list's inside: nothing lies beyond the visible part.
 inline void ExpectColumnsWithinList(const CListCtrl& list) {
-    auto* view = static_cast<wxListCtrl*>(list.GetWxWindow());
-    ASSERT_NE(nullptr, view);
-    int total = 0;
-    for (int column = 0; column < view->GetColumnCount(); ++column) {
-        total += view->GetColumnWidth(column);
-    }
-    EXPECT_LE(total, view->GetClientSize().x) << "columns lie beyond the list's right edge";
+    ASSERT_NE(nullptr, ViewOf(list));
+    EXPECT_LE(ColumnsTotal(list), ViewOf(list)->GetClientSize().x)
+        << "columns lie beyond the list's right edge";
+}
+
+// Runs the UI until the list has laid out its rows (its scrollbars come when the UI is idle)
+// and its columns fill it exactly; the checks above tell what is wrong when they never do.
+inline void WaitForColumnsToFillList(const CListCtrl& list) {
+    wxListCtrl* view = ViewOf(list);
+    PumpUntil([&] {
+        const bool rowsLaidOut =
+            view->GetItemCount() <= view->GetCountPerPage() || view->GetScrollRange(wxVERTICAL) > 0;
+        return rowsLaidOut && ColumnsTotal(list) == view->GetClientSize().x;
+    });
 }
 
 inline int WidthOf(CWnd& control) {

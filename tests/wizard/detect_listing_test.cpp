@@ -197,7 +197,7 @@ TEST_F(DetectListingTest, AType94ReaderIsRefusedOnTheSerialPortButListedWithoutL
 }
 
 TEST_F(DetectListingTest, TheListShowsEveryCellWholeWithinThePageArea) {
-    // The longest family name and a version cell with both controllers.
+    // A long family name and a version cell with both controllers.
     const sim::Simulator& simulator = StartReader(ReaderOfType(94), Transport::kTcp);
     RunWizard([&] {
         OpenDetectPage();
@@ -214,7 +214,7 @@ TEST_F(DetectListingTest, TheListShowsEveryCellWholeWithinThePageArea) {
         const std::vector<int> before = widths();
         DetectOverTcp(simulator);
         ASSERT_EQ(1u, Rows().size());
-        ui::testing::PumpFor(std::chrono::milliseconds(20));
+        ui::testing::WaitForColumnsToFillList(Page().readerList);
         ui::testing::ExpectColumnsShowEveryText(Page().readerList);
         ui::testing::ExpectColumnsWithinList(Page().readerList);
         ui::testing::ExpectWhollyWithin(Page().readerList, Control(IDC_PAGE_AREA));

@@ -94,11 +94,11 @@ TEST_P(FileListColumnsTest, ShowEveryTextWholeAndKeepTheWizardOnTheScreen) {
     RunWizard([&] {
         GoToSelectFile();
         ASSERT_EQ(std::vector<std::string>{GetParam().name}, ListedFiles());
-        ui::testing::PumpFor(std::chrono::milliseconds(20));
-        ui::testing::ExpectColumnsShowEveryText(List());
         if (GetParam().fitsOnTheScreen) {
+            ui::testing::WaitForColumnsToFillList(List());
             ui::testing::ExpectColumnsWithinList(List());
         }
+        ui::testing::ExpectColumnsShowEveryText(List());
         ui::testing::ExpectWhollyWithin(List(), Control(IDC_PAGE_AREA));
         const wxWindow* window = frame->GetWxWindow();
         const wxRect screen = wxDisplay(0u).GetClientArea();

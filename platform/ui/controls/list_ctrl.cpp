@@ -20,10 +20,13 @@ wxListCtrl* ListPeer::List() const {
 
 void ListPeer::Connect() {
     const HWND self = Self();
+    // A new size, or a scrollbar that came or went, changes the room inside: the last column
+    // follows it, and the list asks for more room when the columns no longer fit.
     window_->Bind(wxEVT_SIZE, [self](wxSizeEvent& event) {
         event.Skip();
         if (auto* peer = PeerOf<ListPeer>(self)) {
             peer->ApplyColumnWidths();
+            peer->ContentChanged();
         }
     });
     const auto selectionChanged = [self](wxListEvent& event) {
