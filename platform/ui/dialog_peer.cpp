@@ -77,7 +77,7 @@ void DialogPeer::SetPlan(BaseUnits units, wxSize plannedClient) {
 }
 
 void DialogPeer::PlanControl(HWND control, const PixelRect& planned, bool frames, bool onLine) {
-    plan_.push_back(PlannedControl{control, planned, frames, onLine});
+    plan_.push_back(PlannedControl{control, planned, frames, onLine, wxSize(0, 0)});
 }
 
 void DialogPeer::FitLayout() {
@@ -87,17 +87,19 @@ void DialogPeer::FitLayout() {
     fitting_ = true;
     std::vector<LayoutItem> items;
     std::vector<wxWindow*> windows;
-    for (const PlannedControl& control : plan_) {
+    for (PlannedControl& control : plan_) {
         WindowRecord* record = FindWindow(control.handle);
         if (record == nullptr || record->window == nullptr) {
             continue;
         }
-        // A control's needs change with its content; they are asked afresh each time.
+        // A control's needs change with its content; they are asked afresh each time. What it
+        // needed once it keeps, so that a later fit never shrinks a control (and the dialog
+        // around it) under the user's eyes.
         record->window->InvalidateBestSize();
-        const wxSize needed =
-            record->peer->ContentMinSize(wxSize(control.planned.width, control.planned.height));
-        items.push_back(
-            LayoutItem{control.planned, needed.x, needed.y, control.frames, control.onLine});
+        control.needed.IncTo(
+            record->peer->ContentMinSize(wxSize(control.planned.width, control.planned.height)));
+        items.push_back(LayoutItem{control.planned, control.needed.x, control.needed.y,
+                                   control.frames, control.onLine});
         windows.push_back(record->window);
     }
     const FittedLayout fitted = ui::FitLayout(items, plannedClient_.x, plannedClient_.y);

@@ -26,8 +26,9 @@ public:
     void SetPlan(BaseUnits units, wxSize plannedClient);
     void PlanControl(HWND control, const PixelRect& planned, bool frames, bool onLine);
     const BaseUnits& Units() const { return units_; }
-    // Places and sizes every control as FitLayout answers for what they need now, and grows
-    // the dialog to hold them: a top-level dialog its window, a page the frame it lies in.
+    // Places and sizes every control as FitLayout answers for the most its content has needed
+    // so far, and grows the dialog to hold them: a top-level dialog its window, a page the
+    // frame it lies in.
     void FitLayout();
     // The client size that the fitted layout needs.
     wxSize FittedSize() const { return fitted_; }
@@ -38,6 +39,7 @@ private:
         PixelRect planned;
         bool frames;
         bool onLine;
+        wxSize needed;  // the most the control's content has needed so far
     };
 
     bool hasSystemMenu_;

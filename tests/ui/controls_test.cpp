@@ -2,7 +2,9 @@
 #include <climits>
 #include <cstring>
 
+#include "platform/ui/layout_fit.h"
 #include "tests/ui/gui_fixture.h"
+#include "tests/ui/list_columns_check.h"
 
 namespace {
 
@@ -97,6 +99,69 @@ TEST_F(ExampleDialogTest, ListViewReportsSelectionChangesAndClicks) {
     EXPECT_EQ(-1, list.GetNextItem(-1, LVNI_SELECTED));
     EXPECT_EQ(0, list.GetItemCount());
     EXPECT_TRUE(dialog->events.empty());
+}
+
+ui::PixelRect PixelRectOf(const CRect& rect) {
+    return ui::PixelRect{rect.left, rect.top, rect.Width(), rect.Height()};
+}
+
+// Column widths as the list shows them.
+std::vector<int> ColumnWidths(const CListCtrl& list) {
+    auto* view = static_cast<wxListCtrl*>(list.GetWxWindow());
+    std::vector<int> widths;
+    for (int column = 0; column < view->GetColumnCount(); ++column) {
+        widths.push_back(view->GetColumnWidth(column));
+    }
+    return widths;
+}
+
+TEST_F(ExampleDialogTest, ListColumnsShowEveryTextAndTheListGrowsItsDialogForThem) {
+    CListCtrl& list = dialog->list;
+    const std::vector<int> asCreated = ColumnWidths(list);
+    struct Fill {
+        const char* what;
+        bool emptyFirst;
+        std::vector<std::pair<std::string, std::string>> rows;
+    };
+    const std::string longFamily = "VORN UHF Long-Range Reader with Function Unit and Antenna";
+    const Fill fills[] = {
+        {"headers only", false, {}},
+        {"short texts", false, {{"RV VRX.ZUF", "HF"}}},
+        {"a family wider than the list", false, {{"RV VRX.GH420", longFamily}}},
+        {"refilled with short texts", true, {{"Unknown Reader", "HF"}}},
+        {"more rows than the list shows", false,
+         std::vector<std::pair<std::string, std::string>>(30, {"RV VRX.DKW71", "HF"})},
+    };
+    std::vector<int> before = asCreated;
+    for (const Fill& fill : fills) {
+        SCOPED_TRACE(fill.what);
+        if (fill.emptyFirst) {
+            list.DeleteAllItems();
+        }
+        for (const auto& [reader, family] : fill.rows) {
+            const int row = list.InsertItem(list.GetItemCount(), reader);
+            ASSERT_GE(row, 0);
+            list.SetItemText(row, 1, family);
+        }
+        ui::testing::WaitForColumnsToFillList(list);
+        ui::testing::ExpectColumnsShowEveryText(list);
+        ui::testing::ExpectColumnsWithinList(list);
+        const std::vector<int> now = ColumnWidths(list);
+        for (std::size_t column = 0; column < now.size(); ++column) {
+            EXPECT_GE(now[column], before[column]) << "column " << column << " shrank";
+        }
+        before = now;
+        // The list grew where it needed to, inside its dialog and clear of the neighbour that
+        // the template puts to its right.
+        CRect client;
+        dialog->GetClientRect(&client);
+        const CRect placed = RectInDialog(*dialog, list);
+        EXPECT_LE(placed.right, client.right);
+        EXPECT_FALSE(
+            ui::Overlap(PixelRectOf(placed),
+                        PixelRectOf(RectInDialog(*dialog, *dialog->GetDlgItem(example::kLog)))));
+    }
+    EXPECT_GT(before[1], asCreated[1]) << "the family column did not grow for its long text";
 }
 
 TEST_F(ExampleDialogTest, ButtonsClickOnlyWhenEnabled) {

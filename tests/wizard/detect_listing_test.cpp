@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "reader/qsvrx.h"
+#include "tests/ui/list_columns_check.h"
 #include "tests/wizard/detect_page_fixture.h"
 #include "wizard/maker_calls/maker_text_calls.h"
 #include "wizard/pages/reader_listing.h"
@@ -191,6 +192,36 @@ TEST_F(DetectListingTest, AType94ReaderIsRefusedOnTheSerialPortButListedWithoutL
         std::string logging;
         GetReaderParameterText(reader.GetReaderHandle(), "LogFile", logging);
         EXPECT_EQ("0", logging);
+        ClickCancel();
+    });
+}
+
+TEST_F(DetectListingTest, TheListShowsEveryCellWholeWithinThePageArea) {
+    // A long family name and a version cell with both controllers.
+    const sim::Simulator& simulator = StartReader(ReaderOfType(94), Transport::kTcp);
+    RunWizard([&] {
+        OpenDetectPage();
+        ui::testing::ExpectColumnsShowEveryText(Page().readerList);
+        // Room made for the list is room added: nothing else on the page or the frame shrinks.
+        const auto widths = [&] {
+            std::vector<int> all;
+            for (CWnd* each : ui::testing::ControlsOf(Page())) {
+                all.push_back(ui::testing::WidthOf(*each));
+            }
+            all.push_back(ui::testing::WidthOf(Control(IDC_PAGE_AREA)));
+            return all;
+        };
+        const std::vector<int> before = widths();
+        DetectOverTcp(simulator);
+        ASSERT_EQ(1u, Rows().size());
+        ui::testing::WaitForColumnsToFillList(Page().readerList);
+        ui::testing::ExpectColumnsShowEveryText(Page().readerList);
+        ui::testing::ExpectColumnsWithinList(Page().readerList);
+        ui::testing::ExpectWhollyWithin(Page().readerList, Control(IDC_PAGE_AREA));
+        const std::vector<int> after = widths();
+        for (std::size_t i = 0; i < before.size(); ++i) {
+            EXPECT_GE(after[i], before[i]) << "control " << i << " shrank";
+        }
         ClickCancel();
     });
 }

@@ -3,6 +3,9 @@
 // browser with the settings file, restarts in the middle of a scan, the user's choice and
 // when it is selected again, the right-click verification, and leaving the page while a scan
 // runs.
+#include <wx/display.h>
+#include <wx/window.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <functional>
@@ -10,6 +13,7 @@
 #include <thread>
 
 #include "platform/ini_file.h"
+#include "tests/ui/list_columns_check.h"
 #include "tests/wizard/file_choice_fixture.h"
 #include "wizard/frame/wizard_messages.h"
 
@@ -73,6 +77,43 @@ TEST_F(SelectFilePageTest, ListsOnlyTheFilesThatVerifyAndFitTheReaderInNameOrder
         ClickCancel();
     });
 }
+
+// A short name leaves the list room to spare, which the last column takes; a name longer than
+// the screen is wide makes the list scroll while the wizard stays on the screen.
+struct FileNameCase {
+    const char* name;
+    bool fitsOnTheScreen;
+};
+
+class FileListColumnsTest : public SelectFilePageTest,
+                            public ::testing::WithParamInterface<FileNameCase> {};
+
+TEST_P(FileListColumnsTest, ShowEveryTextWholeAndKeepTheWizardOnTheScreen) {
+    WriteFirmware(firmware, GetParam().name, FirmwareFor(kReaderType, 2));
+    RememberFolder(firmware.Path());
+    RunWizard([&] {
+        GoToSelectFile();
+        ASSERT_EQ(std::vector<std::string>{GetParam().name}, ListedFiles());
+        if (GetParam().fitsOnTheScreen) {
+            ui::testing::WaitForColumnsToFillList(List());
+            ui::testing::ExpectColumnsWithinList(List());
+        }
+        ui::testing::ExpectColumnsShowEveryText(List());
+        ui::testing::ExpectWhollyWithin(List(), Control(IDC_PAGE_AREA));
+        const wxWindow* window = frame->GetWxWindow();
+        const wxRect screen = wxDisplay(0u).GetClientArea();
+        EXPECT_LE(window->GetScreenRect().GetRight(), screen.GetRight());
+        ClickCancel();
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, FileListColumnsTest,
+    ::testing::Values(FileNameCase{"a.vorn.fw.xml", true},
+                      FileNameCase{"firmware_for_the_reader_in_the_second_warehouse_gate_with_the_"
+                                   "new_antenna_board_release_candidate_three_and_the_notes_of_"
+                                   "the_field_test_in_the_spring.vorn.fw.xml",
+                                   false}));
 
 TEST_F(SelectFilePageTest, TheShowAllBoxListsUnverifiedFilesButNeverOthersThanFirmwareFiles) {
     MakeMixedFolder();

@@ -1,7 +1,11 @@
 #include "platform/ui/controls/list_ctrl.h"
 #include "platform/ui/dialog_peer.h"
 
+#include <wx/display.h>
 #include <wx/listctrl.h>
+
+#include <algorithm>
+#include <limits>
 
 #include "platform/ui/control_factory.h"
 #include "platform/ui/controls/list_peer.h"
@@ -16,6 +20,15 @@ wxListCtrl* ListPeer::List() const {
 
 void ListPeer::Connect() {
     const HWND self = Self();
+    // A new size, or a scrollbar that came or went, changes the room inside: the last column
+    // follows it, and the list asks for more room when the columns no longer fit.
+    window_->Bind(wxEVT_SIZE, [self](wxSizeEvent& event) {
+        event.Skip();
+        if (auto* peer = PeerOf<ListPeer>(self)) {
+            peer->ApplyColumnWidths();
+            peer->ContentChanged();
+        }
+    });
     const auto selectionChanged = [self](wxListEvent& event) {
         event.Skip();
         auto* peer = PeerOf<ListPeer>(self);
@@ -60,6 +73,65 @@ void ListPeer::SetExtendedStyle(DWORD style) {
     List()->SetSingleStyle(wxLC_HRULES, grid);
     List()->SetSingleStyle(wxLC_VRULES, grid);
     // Whole rows are always selected in this list view.
+}
+
+void ListPeer::ColumnInserted(int column, int minimumWidth) {
+    const auto at = neededWidths_.begin() + std::clamp<int>(column, 0, neededWidths_.size());
+    neededWidths_.insert(at, std::max(0, minimumWidth));
+    CellTextChanged(column);
+}
+
+void ListPeer::CellTextChanged(int column) {
+    if (column < 0 || static_cast<std::size_t>(column) >= neededWidths_.size()) {
+        return;
+    }
+    // The toolkit's own answer for the widest of the header and the texts the column has
+    // held, with the margins it draws them with.
+    List()->SetColumnWidth(column, wxLIST_AUTOSIZE_USEHEADER);
+    int& needed = neededWidths_[static_cast<std::size_t>(column)];
+    needed = std::max(needed, List()->GetColumnWidth(column));
+    ApplyColumnWidths();
+    ContentChanged();
+}
+
+int ListPeer::NeededTotal() const {
+    int total = 0;
+    for (int width : neededWidths_) {
+        total += width;
+    }
+    return total;
+}
+
+void ListPeer::ApplyColumnWidths() {
+    const int columns = static_cast<int>(neededWidths_.size());
+    // The room to spare goes to the last column rather than to an empty filler beside it.
+    const int spare = std::max(0, List()->GetClientSize().x - NeededTotal());
+    for (int column = 0; column < columns; ++column) {
+        const int width =
+            neededWidths_[static_cast<std::size_t>(column)] + (column == columns - 1 ? spare : 0);
+        if (List()->GetColumnWidth(column) != width) {
+            List()->SetColumnWidth(column, width);
+        }
+    }
+}
+
+wxSize ListPeer::ContentMinSize(const wxSize&) const {
+    const int frame = window_->GetSize().x - window_->GetClientSize().x;
+    return wxSize(std::min(NeededTotal() + frame, WidestOnScreen()), 0);
+}
+
+int ListPeer::WidestOnScreen() const {
+    // The list grows its window up to the right edge of the screen that shows it; beyond that
+    // it scrolls rather than push the window off the screen.
+    wxWindow* top = wxGetTopLevelParent(window_);
+    if (top == nullptr) {
+        return std::numeric_limits<int>::max();
+    }
+    const int found = wxDisplay::GetFromWindow(top);
+    const wxRect screen =
+        wxDisplay(static_cast<unsigned>(found != wxNOT_FOUND ? found : 0)).GetClientArea();
+    const int room = std::max(0, screen.GetRight() - top->GetScreenRect().GetRight());
+    return window_->GetSize().x + room;
 }
 
 std::set<int> ListPeer::CurrentSelection() const {
@@ -179,8 +251,12 @@ int CListCtrl::InsertColumn(int column, const std::string& heading, int format, 
     const auto* dialog = PeerOf<ui::detail::DialogPeer>(peer->ParentHandle());
     const int width =
         dialog != nullptr ? ui::OriginalPixelsToPixelsX(widthPixels, dialog->Units()) : widthPixels;
-    return static_cast<int>(
-        peer->List()->InsertColumn(column, ui::detail::FromUtf8(heading), alignment, width));
+    const long inserted =
+        peer->List()->InsertColumn(column, ui::detail::FromUtf8(heading), alignment, width);
+    if (inserted >= 0) {
+        peer->ColumnInserted(static_cast<int>(inserted), width);
+    }
+    return static_cast<int>(inserted);
 }
 
 int CListCtrl::InsertItem(int item, const std::string& text) {
@@ -195,6 +271,9 @@ int CListCtrl::InsertItem(int item, const std::string& text) {
             inserted = peer->List()->InsertItem(at, ui::detail::FromUtf8(text));
         },
         false);
+    if (inserted >= 0) {
+        peer->CellTextChanged(0);
+    }
     return static_cast<int>(inserted);
 }
 
@@ -205,6 +284,7 @@ BOOL CListCtrl::SetItemText(int item, int subItem, const std::string& text) {
         return FALSE;
     }
     peer->List()->SetItem(item, subItem, ui::detail::FromUtf8(text));
+    peer->CellTextChanged(subItem);
     return TRUE;
 }
 

@@ -1,8 +1,13 @@
 // Peer of report-mode list views: keeps the last known selection so that every change of
-// it, from the user or from code, becomes LVN_ITEMCHANGED. Internal; UI thread.
+// it, from the user or from code, becomes LVN_ITEMCHANGED. It also keeps each column as wide
+// as its header and its widest text (never narrower than the program asked), lets the last
+// column take the room that is left, and asks its dialog for more room when the columns need
+// it, so that no text is cut (up to the screen's edge; beyond it the list scrolls). Internal;
+// UI thread.
 #pragma once
 
 #include <set>
+#include <vector>
 
 #include "platform/ui/window_peer.h"
 
@@ -19,6 +24,14 @@ public:
     wxListCtrl* List() const;
     DWORD ExtendedStyle() const { return extendedStyle_; }
     void SetExtendedStyle(DWORD style);
+
+    // A column was inserted at `column`, at least `minimumWidth` pixels wide.
+    void ColumnInserted(int column, int minimumWidth);
+    // The text of a cell in `column` changed: the column grows when its text needs more room.
+    void CellTextChanged(int column);
+    // As wide as the columns need, with the list's frame, but no wider than its window can grow
+    // on the screen; no bound on the height.
+    wxSize ContentMinSize(const wxSize& planned) const override;
 
     // Runs a change from code without the toolkit's own selection events, then reports
     // what changed. Insertions and deletions renumber without reporting.
@@ -42,8 +55,15 @@ private:
     void ReportSelectionChanges();
     void SendItemChanged(int item, UINT oldState, UINT newState);
     void SendClick(int item, UINT code);
+    // Each column at its needed width; the last one also takes what the list has to spare.
+    void ApplyColumnWidths();
+    int NeededTotal() const;
+    int WidestOnScreen() const;
 
     std::set<int> selection_;
+    // Per column: the widest of the program's width, the header and every text it has held.
+    // It never shrinks, so that columns do not jump while the list is refilled.
+    std::vector<int> neededWidths_;
     DWORD extendedStyle_ = 0;
     bool changingFromCode_ = false;
 };
