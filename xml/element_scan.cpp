@@ -57,21 +57,37 @@ namespace {
 
 // The value runs from `from` to the element's end, unless a line feed (a container) or "<"
 // (no text before the first child) stands there.
-void ReadValue(std::u16string_view text, std::size_t from, std::size_t end, XmlTreeItem& item) {
+void ReadValue(std::u16string_view text, std::size_t from, std::size_t end, XmlTreeItem& item,
+               std::u16string_view* valueInPlace) {
     if (from >= text.size()) {
         return;
     }
     if (text[from] == u'\n') {
         item.newLineAfterStartTag = true;
     } else if (text[from] != u'<' && end > from) {
-        item.value = DecodeEntities(text.substr(from, end - from));
+        const std::u16string_view value = text.substr(from, end - from);
+        if (valueInPlace != nullptr) {
+            *valueInPlace = value;
+        } else {
+            item.value = DecodeEntities(value);
+        }
     }
 }
 
 }  // namespace
 
+void LendValue(std::u16string_view located, const XmlValueUse& use) {
+    if (FindChar(located, u'&', 0) == kNoPosition) {
+        use(located);
+        return;
+    }
+    const std::u16string decoded = DecodeEntities(located);
+    use(decoded);
+}
+
 int ReadElementBody(std::u16string_view text, const TagIndex& index, std::size_t start,
-                    std::size_t nameEnd, std::size_t end, XmlTreeItem& item) {
+                    std::size_t nameEnd, std::size_t end, XmlTreeItem& item,
+                    std::u16string_view* valueInPlace) {
     if (NameContinues(text, nameEnd)) {
         return kXmlErrNotWellFormed;
     }
@@ -81,13 +97,13 @@ int ReadElementBody(std::u16string_view text, const TagIndex& index, std::size_t
             if (!item.emptyTag) {
                 const std::size_t close = index.NextClose(start);
                 if (close != kNoPosition) {
-                    ReadValue(text, close + 1, end, item);
+                    ReadValue(text, close + 1, end, item, valueInPlace);
                 }
             }
             break;
         }
         case u'>':
-            ReadValue(text, nameEnd + 1, end, item);
+            ReadValue(text, nameEnd + 1, end, item, valueInPlace);
             break;
         default:  // '/'
             item.emptyTag = true;

@@ -31,14 +31,23 @@ struct ElementSearch {
     const TagIndex& index;
     std::int64_t textSize;
     ElementPatterns patterns;
+    // Set when the value is lent in place: ReadElementBody then locates it here, as it stands
+    // in the text, and leaves XmlTreeItem::value empty.
+    std::u16string_view* valueInPlace = nullptr;
 };
+
+// The value located in the text, entity-decoded, handed to `use`: in place unless it holds an
+// entity.
+void LendValue(std::u16string_view located, const XmlValueUse& use);
 
 // The frame of every tag read: an empty text is -109; otherwise `read(search, item)` fills a
 // new item named `name` and answers 0 or an error. The answer becomes `lastError`; the item
-// is handed out only on success. Running out of memory is -119.
+// is handed out only on success. With `use`, the value is lent to it on success instead of
+// being copied into the item. Running out of memory is -119.
 template <typename Read>
 std::unique_ptr<XmlTreeItem> RunTagRead(IndexedText& document, std::u16string_view name,
-                                        int& lastError, Read read) {
+                                        int& lastError, Read read,
+                                        const XmlValueUse* use = nullptr) {
     try {
         if (document.Text().empty()) {
             lastError = kQsdmErrNoProtocolData;
@@ -46,11 +55,18 @@ std::unique_ptr<XmlTreeItem> RunTagRead(IndexedText& document, std::u16string_vi
         }
         auto item = std::make_unique<XmlTreeItem>();
         item->tagName = name;
+        std::u16string_view located;
         const ElementSearch search{document.Text(), document.Index(),
                                    static_cast<std::int64_t>(document.Text().size()),
-                                   ElementPatterns(name)};
+                                   ElementPatterns(name), use != nullptr ? &located : nullptr};
         lastError = read(search, *item);
-        return lastError == kQsdmOk ? std::move(item) : nullptr;
+        if (lastError != kQsdmOk) {
+            return nullptr;
+        }
+        if (use != nullptr) {
+            LendValue(located, *use);
+        }
+        return item;
     } catch (const std::bad_alloc&) {
         lastError = kQsdmErrOutOfMemory;
         return nullptr;
@@ -60,9 +76,11 @@ std::unique_ptr<XmlTreeItem> RunTagRead(IndexedText& document, std::u16string_vi
 // Reads the element whose "<N" starts at `start` (`nameEnd` = start + length of "<N") and whose
 // end tag or "/>" is at `end`: the character after "<N" decides. A blank: attributes up to the
 // first ">", then a value; ">": a value; "/": an empty element. Returns 0, or -204 when the
-// name continues (the element is another one, such as "<reader-type" for "reader").
+// name continues (the element is another one, such as "<reader-type" for "reader"). With
+// `valueInPlace` the value is only located there, as it stands in the text.
 int ReadElementBody(std::u16string_view text, const TagIndex& index, std::size_t start,
-                    std::size_t nameEnd, std::size_t end, XmlTreeItem& item);
+                    std::size_t nameEnd, std::size_t end, XmlTreeItem& item,
+                    std::u16string_view* valueInPlace = nullptr);
 
 // Attributes of the text between the blank after "<N" and the first ">": name="value" pairs.
 // Reading stops quietly at anything else (blanks around "=", the "/" of "/>"), keeping the

@@ -250,19 +250,23 @@ int FirmwareDocumentWalk::ReadOptionalInfo(FwUpdControllerPart& part) {
 }
 
 int FirmwareDocumentWalk::ReadData(int level, bool textRequired, std::vector<std::uint8_t>& data) {
-    const std::unique_ptr<XmlTreeItem> item = Next(u"data", level);
+    // The base64 text, megabytes long, is decoded where the document holds it.
+    bool textEmpty = true;
+    const std::unique_ptr<XmlTreeItem> item =
+        parser_.ReadTagLendingValue(u"data", level, true, [&](std::u16string_view text) {
+            textEmpty = text.empty();
+            if (textRequired && !textEmpty) {
+                // Characters outside the base64 alphabet are dropped.
+                data = Base64DecodeLowBytes(text);
+            }
+        });
     if (!item) {
         return SearchError();
     }
     if (!textRequired) {
         return kQsdmOk;
     }
-    if (item->value.empty()) {
-        return kXmlErrNoElementContent;
-    }
-    // Characters outside the base64 alphabet are dropped.
-    data = Base64DecodeLowBytes(item->value);
-    return kQsdmOk;
+    return textEmpty ? int{kXmlErrNoElementContent} : int{kQsdmOk};
 }
 
 int FirmwareDocumentWalk::ReadPartitions(FwUpdControllerPart& part) {

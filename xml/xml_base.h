@@ -81,6 +81,11 @@ public:
     // `next` returns the following sibling of the element found last at level L. Null on
     // failure: -109, -104 level out of range, -203, -204, -119.
     std::unique_ptr<XmlTreeItem> ReadTagAtLevel(std::u16string_view name, int level, bool next);
+    // ReadTagAtLevel that leaves the value in the document: on success `use` sees it in place
+    // (entity-decoded, so copied only when it holds an entity) and the item's value stays
+    // empty. For values of megabytes that the caller reads once.
+    std::unique_ptr<XmlTreeItem> ReadTagAtLevel(std::u16string_view name, int level, bool next,
+                                                const XmlValueUse& use);
     // The first element (through ReadTagAtLevel) that carries an attribute of that name; -206
     // when none does.
     std::unique_ptr<XmlTreeItem> FindTagByAttributeName(std::u16string_view name,

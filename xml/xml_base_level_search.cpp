@@ -179,8 +179,8 @@ int ReadInLevels(const ElementSearch& search, XmlTreeItem& item, int level, bool
         ends[partial] = starts[partial] + 1;
         return kXmlErrElementMissing;
     }
-    const int code =
-        ReadElementBody(text, index, start, nameEnd, static_cast<std::size_t>(end), item);
+    const int code = ReadElementBody(text, index, start, nameEnd, static_cast<std::size_t>(end),
+                                     item, search.valueInPlace);
     if (code != kQsdmOk) {
         return code;
     }
@@ -199,4 +199,14 @@ std::unique_ptr<XmlTreeItem> QSDM_XMLBase::ReadTagAtLevel(std::u16string_view na
                       [&](const ElementSearch& search, XmlTreeItem& item) {
                           return ReadInLevels(search, item, level, next);
                       });
+}
+
+std::unique_ptr<XmlTreeItem> QSDM_XMLBase::ReadTagAtLevel(std::u16string_view name, int level,
+                                                          bool next, const XmlValueUse& use) {
+    return RunTagRead(
+        document_, name, lastError_,
+        [&](const ElementSearch& search, XmlTreeItem& item) {
+            return ReadInLevels(search, item, level, next);
+        },
+        &use);
 }

@@ -7,8 +7,10 @@
 // Thread-safety: plain values; one thread at a time per item.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct XmlTreeAttribute {
@@ -27,3 +29,8 @@ struct XmlTreeItem {
     // Written as "<name/>"; after reading: the element had no end tag.
     bool emptyTag = false;
 };
+
+// Sees an element's entity-decoded value where the document holds it, for a caller that reads
+// a large value (megabytes of base64) once instead of keeping a copy in XmlTreeItem::value.
+// The view is valid only during the call.
+using XmlValueUse = std::function<void(std::u16string_view value)>;

@@ -2,6 +2,9 @@
 // names, continued names (-204) and the attribute searches.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "tests/xml/xml_test_support.h"
 #include "xml/xml_base.h"
 
@@ -176,6 +179,75 @@ TEST_F(EngineSearch, AttributesAndValues) {
     ASSERT_TRUE(unquoted);
     ASSERT_EQ(unquoted->attributes.size(), 1u) << "reading stops at the unquoted value";
     EXPECT_EQ(unquoted->value, u"u");
+}
+
+// A value lent in place is the value a copying read hands out (entities decoded, characters
+// above 0xFF kept), and the read leaves the same item and the same search state behind,
+// whatever the element looks like.
+TEST_F(EngineSearch, LentValueIsTheCopiedValue) {
+    struct Case {
+        std::u16string_view element;
+        std::u16string_view value;
+    };
+    const Case cases[] = {
+        {u"<v>plain</v>", u"plain"},
+        {u"<v a=\"1\">x &lt; y &amp;lt; &bogus; &amp;</v>", u"x < y &lt; &bogus; &"},
+        {u"<v>\u00E9\u20AC\u00FF&gt;</v>", u"\u00E9\u20AC\u00FF>"},
+        {u"<v>&amp;</v>", u"&"},
+        {u"<v/>", u""},
+        {u"<v></v>", u""},
+        {u"<v>\n<w>inner</w>\n</v>", u""},
+        {u"<v><w>first child</w></v>", u""},
+    };
+    struct Read {
+        std::unique_ptr<XmlTreeItem> item;
+        std::u16string value;
+        int calls = 0;
+        int error = 0;
+        std::u16string following;
+    };
+    const auto read = [&](bool lend) {
+        Read read;
+        EXPECT_TRUE(AtLevel(u"VORN", 0));
+        if (lend) {
+            read.item = engine_.ReadTagAtLevel(u"v", 1, false, [&](std::u16string_view value) {
+                read.value = value;
+                ++read.calls;
+            });
+        } else {
+            read.item = AtLevel(u"v", 1);
+            read.value = read.item ? read.item->value : u"";
+            read.calls = read.item ? 1 : 0;
+        }
+        read.error = engine_.GetLastError();
+        const auto following = AtLevel(u"v", 1, true);
+        read.following = following ? following->value : u"<none>";
+        return read;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.element.begin(), c.element.end()));
+        Load(u"<?xml?>\n<VORN>\n" + std::u16string(c.element) + u"\n<v>after</v>\n</VORN>\n");
+        const Read copied = read(false);
+        const Read lent = read(true);
+        EXPECT_EQ(copied.value, c.value);
+        EXPECT_EQ(lent.value, c.value);
+        EXPECT_EQ(lent.calls, 1);
+        EXPECT_EQ(lent.error, copied.error);
+        EXPECT_EQ(lent.following, copied.following);
+        ASSERT_TRUE(lent.item);
+        ASSERT_TRUE(copied.item);
+        EXPECT_TRUE(lent.item->value.empty());
+        EXPECT_EQ(lent.item->emptyTag, copied.item->emptyTag);
+        EXPECT_EQ(lent.item->newLineAfterStartTag, copied.item->newLineAfterStartTag);
+        EXPECT_EQ(lent.item->attributes.size(), copied.item->attributes.size());
+    }
+
+    Load(u"<?xml?>\n<VORN>\n<w>x</w>\n</VORN>\n");
+    ASSERT_TRUE(AtLevel(u"VORN", 0));
+    int calls = 0;
+    EXPECT_FALSE(engine_.ReadTagAtLevel(u"v", 1, false, [&](std::u16string_view) { ++calls; }));
+    EXPECT_EQ(engine_.GetLastError(), -203);
+    EXPECT_EQ(calls, 0) << "nothing is lent when the element is missing";
 }
 
 TEST_F(EngineSearch, EmptySiblingsAreSteppedThroughWithTheNextFlag) {
