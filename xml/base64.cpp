@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/memory_advice.h"
 #include "xml/xml_parser_base.h"
 
 namespace {
@@ -54,7 +55,11 @@ std::string Base64AlphabetOnly(std::string_view text) {
 
 std::vector<std::uint8_t> Base64DecodeLowBytes(std::u16string_view text) {
     // Sized once for the most the text can give, cut to what it gave at the end.
-    std::vector<std::uint8_t> bytes(text.size() / 4 * 3 + 3);
+    const std::size_t most = text.size() / 4 * 3 + 3;
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(most);
+    platform::AdviseLargeBuffer(bytes.data(), most);
+    bytes.resize(most);
     std::uint8_t* out = bytes.data();
     const auto valueOf = [](char16_t c) -> std::uint32_t {
         return kValues[static_cast<std::uint8_t>(c & 0xFF)];

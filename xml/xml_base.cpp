@@ -5,6 +5,7 @@
 #include <new>
 
 #include "datamodel/error_codes.h"
+#include "platform/memory_advice.h"
 
 QSDM_XMLBase::QSDM_XMLBase() = default;
 QSDM_XMLBase::~QSDM_XMLBase() = default;
@@ -33,7 +34,9 @@ int QSDM_XMLBase::OpenDocument(std::string_view fileName, std::string_view mode,
         } else if (prepareReading) {
             struct stat status {};
             if (::fstat(::fileno(file_.get()), &status) == 0 && status.st_size >= 0) {
-                document_.Edit().reserve(static_cast<std::size_t>(status.st_size) + 1);
+                std::u16string& text = document_.Edit();
+                text.reserve(static_cast<std::size_t>(status.st_size) + 1);
+                platform::AdviseLargeBuffer(text.data(), text.capacity() * sizeof(char16_t));
             }
         }
     } catch (const std::bad_alloc&) {
