@@ -76,8 +76,10 @@ void ReadValue(std::u16string_view text, std::size_t from, std::size_t end, XmlT
 
 }  // namespace
 
-void LendValue(std::u16string_view located, const XmlValueUse& use) {
-    if (FindChar(located, u'&', 0) == kNoPosition) {
+void LendValue(const ElementSearch& search, std::u16string_view located, const XmlValueUse& use) {
+    const std::size_t offset =
+        located.empty() ? 0 : static_cast<std::size_t>(located.data() - search.text.data());
+    if (located.empty() || search.index.NextAmpersand(offset) >= offset + located.size()) {
         use(located);
         return;
     }

@@ -36,9 +36,9 @@ struct ElementSearch {
     std::u16string_view* valueInPlace = nullptr;
 };
 
-// The value located in the text, entity-decoded, handed to `use`: in place unless it holds an
-// entity.
-void LendValue(std::u16string_view located, const XmlValueUse& use);
+// The value located in the searched text, entity-decoded, handed to `use`: in place unless it
+// holds an entity.
+void LendValue(const ElementSearch& search, std::u16string_view located, const XmlValueUse& use);
 
 // The frame of every tag read: an empty text is -109; otherwise `read(search, item)` fills a
 // new item named `name` and answers 0 or an error. The answer becomes `lastError`; the item
@@ -64,7 +64,7 @@ std::unique_ptr<XmlTreeItem> RunTagRead(IndexedText& document, std::u16string_vi
             return nullptr;
         }
         if (use != nullptr) {
-            LendValue(located, *use);
+            LendValue(search, located, *use);
         }
         return item;
     } catch (const std::bad_alloc&) {

@@ -18,6 +18,7 @@ std::size_t FirstAtOrAfter(const std::vector<std::size_t>& positions, std::size_
 void TagIndex::Build(std::u16string_view text) {
     opens_.clear();
     closes_.clear();
+    ampersands_.clear();
     const char16_t* data = text.data();
     std::size_t i = 0;
 #if defined(__SSE2__)
@@ -25,11 +26,13 @@ void TagIndex::Build(std::u16string_view text) {
     // cost one comparison each.
     const __m128i open = _mm_set1_epi16(u'<');
     const __m128i close = _mm_set1_epi16(u'>');
+    const __m128i ampersand = _mm_set1_epi16(u'&');
     for (; i + 8 <= text.size(); i += 8) {
         const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
         int opens = _mm_movemask_epi8(_mm_cmpeq_epi16(block, open));
         int closes = _mm_movemask_epi8(_mm_cmpeq_epi16(block, close));
-        if ((opens | closes) == 0) {
+        int ampersands = _mm_movemask_epi8(_mm_cmpeq_epi16(block, ampersand));
+        if ((opens | closes | ampersands) == 0) {
             continue;
         }
         while (opens != 0) {
@@ -42,6 +45,11 @@ void TagIndex::Build(std::u16string_view text) {
             closes_.push_back(i + static_cast<std::size_t>(bit) / 2);
             closes &= ~(3 << bit);
         }
+        while (ampersands != 0) {
+            const int bit = __builtin_ctz(ampersands);
+            ampersands_.push_back(i + static_cast<std::size_t>(bit) / 2);
+            ampersands &= ~(3 << bit);
+        }
     }
 #endif
     for (; i < text.size(); ++i) {
@@ -49,6 +57,8 @@ void TagIndex::Build(std::u16string_view text) {
             opens_.push_back(i);
         } else if (data[i] == u'>') {
             closes_.push_back(i);
+        } else if (data[i] == u'&') {
+            ampersands_.push_back(i);
         }
     }
 }
@@ -94,4 +104,8 @@ std::size_t TagIndex::NextOpen(std::size_t from) const {
 
 std::size_t TagIndex::NextClose(std::size_t from) const {
     return FirstAtOrAfter(closes_, from);
+}
+
+std::size_t TagIndex::NextAmpersand(std::size_t from) const {
+    return FirstAtOrAfter(ampersands_, from);
 }

@@ -1,9 +1,11 @@
-// The places in a document text where a tag can start ("<") or end (">").
+// The places in a document text where a tag can start ("<") or end (">"), and where an
+// entity can start ("&").
 //
 // Every tag read of the engine searches for texts that begin with "<" or end with ">": the
 // element's start, its end tag, its empty-element form, the "/>" of an empty element. Visiting
 // only these places instead of every character keeps a read fast when an element holds
 // megabytes of base64 text; the answers are exactly those of a search through every character.
+// The ampersands tell, without a pass over the value, whether a value holds an entity.
 //
 // Thread-safety: one thread at a time per object.
 #pragma once
@@ -29,10 +31,13 @@ public:
     // First "<" or ">" at or after `from`.
     std::size_t NextOpen(std::size_t from) const;
     std::size_t NextClose(std::size_t from) const;
+    // First "&" at or after `from`.
+    std::size_t NextAmpersand(std::size_t from) const;
 
 private:
     std::vector<std::size_t> opens_;
     std::vector<std::size_t> closes_;
+    std::vector<std::size_t> ampersands_;
 };
 
 // A document text with its tag index, rebuilt on the first search after any change.

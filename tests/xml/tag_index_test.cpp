@@ -20,7 +20,7 @@ std::size_t NaiveFind(std::u16string_view text, std::u16string_view pattern, std
 
 TEST(TagIndex, AgreesWithACharacterByCharacterSearch) {
     std::mt19937 random(42);
-    const std::u16string alphabet = u"<>/ab";
+    const std::u16string alphabet = u"<>/ab&";
     const std::u16string patterns[] = {u"<a", u"</a>", u"<a/>", u"<", u"<b>"};
     for (int round = 0; round < 2000; ++round) {
         std::u16string text(random() % 60, u' ');
@@ -41,6 +41,7 @@ TEST(TagIndex, AgreesWithACharacterByCharacterSearch) {
         const auto start = static_cast<std::size_t>(std::max<std::int64_t>(from, 0));
         ASSERT_EQ(index.NextOpen(start), text.find(u'<', start));
         ASSERT_EQ(index.NextClose(start), text.find(u'>', start));
+        ASSERT_EQ(index.NextAmpersand(start), text.find(u'&', start));
     }
 }
 
