@@ -19,8 +19,12 @@ void TagIndex::Build(std::u16string_view text) {
     opens_.clear();
     closes_.clear();
     ampersands_.clear();
+    Extend(text, 0);
+}
+
+void TagIndex::Extend(std::u16string_view text, std::size_t from) {
     const char16_t* data = text.data();
-    std::size_t i = 0;
+    std::size_t i = from;
 #if defined(__SSE2__)
     // Eight characters per step; blocks without either character, nearly all of a base64 text,
     // cost one comparison each.

@@ -20,6 +20,8 @@ public:
     static constexpr std::size_t kNone = std::u16string_view::npos;
 
     void Build(std::u16string_view text);
+    // Adds the places in text[from, end) to an index of text[0, from).
+    void Extend(std::u16string_view text, std::size_t from);
 
     // First position in [from, limit) at which `pattern`, a text beginning with "<", starts.
     // Bounds outside the text are clipped.
@@ -49,9 +51,23 @@ public:
         indexCurrent_ = false;
         return text_;
     }
-    const TagIndex& Index() {
+    // For a loader that appends the text in blocks through the reference of one Edit(): indexes
+    // what was appended since that Edit() or the last call, while it is still in the
+    // processor's cache. Valid only while the text has grown at its end and changed nowhere
+    // else.
+    void IndexAppended() {
         if (!indexCurrent_) {
+            index_.Build({});
+            indexed_ = 0;
+            indexCurrent_ = true;
+        }
+        index_.Extend(text_, indexed_);
+        indexed_ = text_.size();
+    }
+    const TagIndex& Index() {
+        if (!indexCurrent_ || indexed_ != text_.size()) {
             index_.Build(text_);
+            indexed_ = text_.size();
             indexCurrent_ = true;
         }
         return index_;
@@ -60,5 +76,7 @@ public:
 private:
     std::u16string text_;
     TagIndex index_;
+    // The index describes text_[0, indexed_) while indexCurrent_ is set.
+    std::size_t indexed_ = 0;
     bool indexCurrent_ = false;
 };

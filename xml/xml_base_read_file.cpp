@@ -66,15 +66,17 @@ int QSDM_XMLBase::ReadDoc() {
             }
             zeroRead = zeroRead || std::memchr(block.data(), 0, count) != nullptr;
             decoder.Feed(std::string_view(block.data(), count));
+            document_.IndexAppended();
         }
         decoder.Finish();
+        document_.IndexAppended();
 
         std::u16string_view firstChunk = std::u16string_view(text).substr(0, kReadChunk);
         firstChunk = firstChunk.substr(0, std::min(firstChunk.size(), FindChar(firstChunk, 0, 0)));
         ParseXmlDeclaration(NarrowLowBytes(firstChunk));
 
         if (zeroRead && FindChar(text, u'\0', 0) != std::u16string_view::npos) {
-            text = DropChunkTailsAfterZero(text);
+            document_.Edit() = DropChunkTailsAfterZero(text);
         }
     } catch (const std::bad_alloc&) {
         document_.Edit().clear();

@@ -45,6 +45,39 @@ TEST(TagIndex, AgreesWithACharacterByCharacterSearch) {
     }
 }
 
+// A loader indexes each block it appends; the result must be the index of the whole text,
+// and a later change through Edit() must still rebuild it.
+TEST(TagIndex, IndexOfAppendedBlocksIsTheIndexOfTheWholeText) {
+    std::mt19937 random(11);
+    const std::u16string alphabet = u"<>&a/";
+    for (int round = 0; round < 300; ++round) {
+        IndexedText document;
+        document.Edit() = u"<old>&";
+        document.Index();
+        std::u16string& text = document.Edit();
+        text.clear();
+        while (text.size() < 100 && random() % 8 != 0) {
+            const std::size_t block = random() % 20;
+            for (std::size_t i = 0; i < block; ++i) {
+                text.push_back(alphabet[random() % alphabet.size()]);
+            }
+            document.IndexAppended();
+        }
+        TagIndex whole;
+        whole.Build(text);
+        for (std::size_t from = 0; from <= text.size(); ++from) {
+            ASSERT_EQ(document.Index().NextOpen(from), whole.NextOpen(from));
+            ASSERT_EQ(document.Index().NextClose(from), whole.NextClose(from));
+            ASSERT_EQ(document.Index().NextAmpersand(from), whole.NextAmpersand(from));
+        }
+    }
+    IndexedText document;
+    document.Edit() = u"ab<";
+    document.IndexAppended();
+    document.Edit() = u"<";
+    EXPECT_EQ(document.Index().NextOpen(0), 0u);
+}
+
 TEST(TagIndex, FollowsEveryChangeOfTheText) {
     IndexedText document;
     document.Edit() = u"<a>";
