@@ -4,11 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "platform/memory_advice.h"
 #include "xml/xml_parser_base.h"
@@ -45,50 +40,6 @@ void DecodeGroup(std::string_view text, std::size_t index, std::uint8_t* out) {
     out[2] = static_cast<std::uint8_t>((y << 6) + z);
 }
 
-#if defined(__SSE2__)
-// Eight characters (their low bytes) of the alphabet in a row decoded to six bytes at `out`,
-// which must have room for eight. False, with nothing decoded, when one of them lies outside
-// the alphabet.
-bool DecodeEightCharacters(const char16_t* text, std::uint8_t* out) {
-    const __m128i c = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text)),
-                                    _mm_set1_epi16(0xFF));
-    const auto within = [&c](short low, short high) {
-        return _mm_and_si128(_mm_cmpgt_epi16(c, _mm_set1_epi16(static_cast<short>(low - 1))),
-                             _mm_cmplt_epi16(c, _mm_set1_epi16(static_cast<short>(high + 1))));
-    };
-    const __m128i upper = within('A', 'Z');
-    const __m128i lower = within('a', 'z');
-    const __m128i digit = within('0', '9');
-    const __m128i plus = _mm_cmpeq_epi16(c, _mm_set1_epi16('+'));
-    const __m128i slash = _mm_cmpeq_epi16(c, _mm_set1_epi16('/'));
-    const __m128i valid =
-        _mm_or_si128(_mm_or_si128(upper, lower), _mm_or_si128(digit, _mm_or_si128(plus, slash)));
-    if (_mm_movemask_epi8(valid) != 0xFFFF) {
-        return false;
-    }
-    // Each character's value: its code plus the offset of its range in the alphabet.
-    const __m128i offset =
-        _mm_or_si128(_mm_or_si128(_mm_and_si128(upper, _mm_set1_epi16(-'A')),
-                                  _mm_and_si128(lower, _mm_set1_epi16(26 - 'a'))),
-                     _mm_or_si128(_mm_and_si128(digit, _mm_set1_epi16(52 - '0')),
-                                  _mm_or_si128(_mm_and_si128(plus, _mm_set1_epi16(62 - '+')),
-                                               _mm_and_si128(slash, _mm_set1_epi16(63 - '/')))));
-    const __m128i values = _mm_add_epi16(c, offset);
-    // Pairs of 6-bit values to 12 bits, then pairs of those to the 24 bits of a group.
-    const __m128i pairs = _mm_madd_epi16(values, _mm_set1_epi32(0x00010040));
-    const __m128i groups =
-        _mm_madd_epi16(_mm_packs_epi32(pairs, pairs), _mm_set1_epi32(0x00011000));
-    const auto first = static_cast<std::uint32_t>(_mm_cvtsi128_si32(groups));
-    const auto second = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(groups, 4)));
-    const std::uint32_t firstBytes = __builtin_bswap32(first << 8);
-    const std::uint32_t secondBytes = __builtin_bswap32(second << 8);
-    // Four bytes stored for three each; the second store overwrites the first one's spare.
-    std::memcpy(out, &firstBytes, 4);
-    std::memcpy(out + 3, &secondBytes, 4);
-    return true;
-}
-#endif
-
 }  // namespace
 
 std::string Base64AlphabetOnly(std::string_view text) {
@@ -117,15 +68,6 @@ std::vector<std::uint8_t> Base64DecodeLowBytes(std::u16string_view text) {
     int characters = 0;
     std::size_t i = 0;
     while (i < text.size()) {
-#if defined(__SSE2__)
-        // Eight at a time while two more characters follow, so that the spare byte of the last
-        // four-byte store still lies within the room of the text's most.
-        while (characters == 0 && text.size() - i >= 10 &&
-               DecodeEightCharacters(text.data() + i, out)) {
-            out += 6;
-            i += 8;
-        }
-#endif
         // Four characters of the alphabet in a row, nearly all of a long text, in one step.
         if (characters == 0 && text.size() - i >= 4) {
             const std::uint32_t w = valueOf(text[i]);

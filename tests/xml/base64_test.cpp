@@ -116,7 +116,7 @@ TEST(Base64, LowByteDecoderMatchesNarrowFilterAndDecode) {
     }
 }
 
-// Long texts are decoded several characters at a time: a character outside the alphabet at
+// Long texts are decoded a group of characters at a time: a character outside the alphabet at
 // any place of such a step, a low byte of the alphabet under a high byte, and every length
 // around the step must still give what narrowing, filtering and decoding in turn give.
 TEST(Base64, LowByteDecoderMatchesNarrowFilterAndDecodeOnLongMixedTexts) {
