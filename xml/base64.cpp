@@ -53,7 +53,10 @@ std::string Base64AlphabetOnly(std::string_view text) {
     return kept;
 }
 
-std::vector<std::uint8_t> Base64DecodeLowBytes(std::u16string_view text) {
+namespace {
+
+template <typename Char>
+std::vector<std::uint8_t> DecodeLowBytes(std::basic_string_view<Char> text) {
     // Sized once for the most the text can give, cut to what it gave at the end.
     const std::size_t most = text.size() / 4 * 3 + 3;
     std::vector<std::uint8_t> bytes;
@@ -61,8 +64,8 @@ std::vector<std::uint8_t> Base64DecodeLowBytes(std::u16string_view text) {
     platform::AdviseLargeBuffer(bytes.data(), most);
     bytes.resize(most);
     std::uint8_t* out = bytes.data();
-    const auto valueOf = [](char16_t c) -> std::uint32_t {
-        return kValues[static_cast<std::uint8_t>(c & 0xFF)];
+    const auto valueOf = [](Char c) -> std::uint32_t {
+        return kValues[static_cast<std::uint8_t>(c)];
     };
     std::uint32_t group = 0;
     int characters = 0;
@@ -108,6 +111,16 @@ std::vector<std::uint8_t> Base64DecodeLowBytes(std::u16string_view text) {
     }
     bytes.resize(static_cast<std::size_t>(out - bytes.data()));
     return bytes;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> Base64DecodeLowBytes(std::u16string_view text) {
+    return DecodeLowBytes(text);
+}
+
+std::vector<std::uint8_t> Base64DecodeLowBytes(std::string_view text) {
+    return DecodeLowBytes(text);
 }
 
 int QSDM_XmlParser_Base::Base64Decode(std::string_view text, std::span<std::uint8_t> buffer) {

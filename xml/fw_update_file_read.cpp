@@ -4,6 +4,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <variant>
 
 #include "datamodel/error_codes.h"
 #include "xml/base64.h"
@@ -253,12 +254,16 @@ int FirmwareDocumentWalk::ReadData(int level, bool textRequired, std::vector<std
     // The base64 text, megabytes long, is decoded where the document holds it.
     bool textEmpty = true;
     const std::unique_ptr<XmlTreeItem> item =
-        parser_.ReadTagLendingValue(u"data", level, true, [&](std::u16string_view text) {
-            textEmpty = text.empty();
-            if (textRequired && !textEmpty) {
-                // Characters outside the base64 alphabet are dropped.
-                data = Base64DecodeLowBytes(text);
-            }
+        parser_.ReadTagLendingValue(u"data", level, true, [&](XmlValueView value) {
+            std::visit(
+                [&](auto text) {
+                    textEmpty = text.empty();
+                    if (textRequired && !textEmpty) {
+                        // Characters outside the base64 alphabet are dropped.
+                        data = Base64DecodeLowBytes(text);
+                    }
+                },
+                value);
         });
     if (!item) {
         return SearchError();

@@ -34,9 +34,15 @@ int QSDM_XMLBase::OpenDocument(std::string_view fileName, std::string_view mode,
         } else if (prepareReading) {
             struct stat status {};
             if (::fstat(::fileno(file_.get()), &status) == 0 && status.st_size >= 0) {
-                std::u16string& text = document_.Edit();
-                text.reserve(static_cast<std::size_t>(status.st_size) + 1);
-                platform::AdviseLargeBuffer(text.data(), text.capacity() * sizeof(char16_t));
+                const auto room = static_cast<std::size_t>(status.st_size) + 1;
+                if (document_.IsBytes() || document_.Size() == 0) {
+                    // A load keeps one byte per character.
+                    std::string& bytes = document_.EditBytes();
+                    bytes.reserve(room);
+                    platform::AdviseLargeBuffer(bytes.data(), bytes.capacity());
+                } else {
+                    document_.Edit().reserve(room);
+                }
             }
         }
     } catch (const std::bad_alloc&) {

@@ -147,7 +147,8 @@ public:
     void SetLastError(int code) { lastError_ = code; }
     // Written right after the declaration by OpenDoc(..., "w", true).
     void SetComment(std::u16string_view comment) { commentText_ = comment; }
-    const std::u16string& DocumentText() const { return document_.Text(); }
+    // The document as UTF-16 text; a loaded document is widened for it.
+    const std::u16string& DocumentText() { return document_.Text(); }
     const std::u16string& DeclarationVersion() const { return declarationVersion_; }
     const std::u16string& DeclarationEncoding() const { return declarationEncoding_; }
     const std::u16string& DeclarationStandalone() const { return declarationStandalone_; }

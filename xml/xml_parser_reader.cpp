@@ -5,7 +5,7 @@ std::unique_ptr<XmlTreeItem> QSDM_XmlParser_Reader::ReadTagLendingValue(std::u16
                                                                         const XmlValueUse& use) {
     std::unique_ptr<XmlTreeItem> item = ReadTag(name, level, next);
     if (item) {
-        use(item->value);
+        use(std::u16string_view(item->value));
         item->value.clear();
     }
     return item;

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 struct XmlTreeAttribute {
@@ -30,7 +31,11 @@ struct XmlTreeItem {
     bool emptyTag = false;
 };
 
-// Sees an element's entity-decoded value where the document holds it, for a caller that reads
-// a large value (megabytes of base64) once instead of keeping a copy in XmlTreeItem::value.
-// The view is valid only during the call.
-using XmlValueUse = std::function<void(std::u16string_view value)>;
+// An element's entity-decoded value where the document holds it: one byte per character (the
+// character of the byte's value) or UTF-16.
+using XmlValueView = std::variant<std::string_view, std::u16string_view>;
+
+// Sees an element's value where the document holds it, for a caller that reads a large value
+// (megabytes of base64) once instead of keeping a copy in XmlTreeItem::value. The view is
+// valid only during the call.
+using XmlValueUse = std::function<void(XmlValueView value)>;

@@ -18,6 +18,7 @@ std::size_t NaiveFind(std::u16string_view text, std::u16string_view pattern, std
     return TagIndex::kNone;
 }
 
+// Both forms of the text, UTF-16 and one byte per character, give the same answers.
 TEST(TagIndex, AgreesWithACharacterByCharacterSearch) {
     std::mt19937 random(42);
     const std::u16string alphabet = u"<>/ab&";
@@ -27,21 +28,31 @@ TEST(TagIndex, AgreesWithACharacterByCharacterSearch) {
         for (char16_t& c : text) {
             c = alphabet[random() % alphabet.size()];
         }
+        const std::string bytes(text.begin(), text.end());
         TagIndex index;
-        index.Build(text);
+        index.Build(std::u16string_view(text));
+        TagIndex byteIndex;
+        byteIndex.Build(std::string_view(bytes));
         const std::int64_t from = static_cast<std::int64_t>(random() % (text.size() + 3)) - 1;
         const std::int64_t limit = static_cast<std::int64_t>(random() % (text.size() + 3)) - 1;
         for (const std::u16string& pattern : patterns) {
-            ASSERT_EQ(index.FindTag(text, pattern, from, limit),
-                      NaiveFind(text, pattern, from, limit))
-                << "text " << std::string(text.begin(), text.end()) << " from " << from << " limit "
-                << limit;
+            const std::size_t expected = NaiveFind(text, pattern, from, limit);
+            ASSERT_EQ(index.FindTag<char16_t>(text, pattern, from, limit), expected)
+                << "text " << bytes << " from " << from << " limit " << limit;
+            ASSERT_EQ(byteIndex.FindTag<char>(bytes, std::string(pattern.begin(), pattern.end()),
+                                              from, limit),
+                      expected)
+                << "text " << bytes << " from " << from << " limit " << limit;
         }
-        ASSERT_EQ(index.FindSlashClose(text, from, limit), NaiveFind(text, u"/>", from, limit));
+        const std::size_t slashClose = NaiveFind(text, u"/>", from, limit);
+        ASSERT_EQ(index.FindSlashClose<char16_t>(text, from, limit), slashClose);
+        ASSERT_EQ(byteIndex.FindSlashClose<char>(bytes, from, limit), slashClose);
         const auto start = static_cast<std::size_t>(std::max<std::int64_t>(from, 0));
-        ASSERT_EQ(index.NextOpen(start), text.find(u'<', start));
-        ASSERT_EQ(index.NextClose(start), text.find(u'>', start));
-        ASSERT_EQ(index.NextAmpersand(start), text.find(u'&', start));
+        for (const TagIndex* each : {&index, &byteIndex}) {
+            ASSERT_EQ(each->NextOpen(start), text.find(u'<', start));
+            ASSERT_EQ(each->NextClose(start), text.find(u'>', start));
+            ASSERT_EQ(each->NextAmpersand(start), text.find(u'&', start));
+        }
     }
 }
 
@@ -64,7 +75,7 @@ TEST(TagIndex, IndexOfAppendedBlocksIsTheIndexOfTheWholeText) {
             document.IndexAppended();
         }
         TagIndex whole;
-        whole.Build(text);
+        whole.Build(std::u16string_view(text));
         for (std::size_t from = 0; from <= text.size(); ++from) {
             ASSERT_EQ(document.Index().NextOpen(from), whole.NextOpen(from));
             ASSERT_EQ(document.Index().NextClose(from), whole.NextClose(from));
