@@ -1,6 +1,7 @@
 #include "xml/tag_index.h"
 
 #include <algorithm>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -15,21 +16,21 @@ std::size_t FirstAtOrAfter(const std::vector<std::size_t>& positions, std::size_
 
 #if defined(__SSE2__)
 // The bits of the characters equal to "<", ">" or "&" in a block of sixteen bytes or eight
-// UTF-16 characters; `Block` compares each character in full.
+// UTF-16 characters, each character compared in full.
 struct Matches {
     int opens;
     int closes;
     int ampersands;
 };
 
-Matches MatchBytes(const char* data) {
+Matches Match(const char* data) {
     const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data));
     return {_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8('<'))),
             _mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8('>'))),
             _mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8('&')))};
 }
 
-Matches MatchWide(const char16_t* data) {
+Matches Match(const char16_t* data) {
     const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data));
     return {_mm_movemask_epi8(_mm_cmpeq_epi16(block, _mm_set1_epi16(u'<'))),
             _mm_movemask_epi8(_mm_cmpeq_epi16(block, _mm_set1_epi16(u'>'))),
@@ -65,41 +66,30 @@ void TagIndex::Record(std::size_t position, char16_t c) {
     }
 }
 
-void TagIndex::Extend(std::u16string_view text, std::size_t from) {
+template <typename Char>
+void TagIndex::Extend(std::basic_string_view<Char> text, std::size_t from) {
     std::size_t i = from;
 #if defined(__SSE2__)
-    // Eight characters per step; blocks without any of them, nearly all of a base64 text, cost
-    // one comparison each.
-    for (; i + 8 <= text.size(); i += 8) {
-        const Matches found = MatchWide(text.data() + i);
+    // Sixteen bytes per step; blocks without any of the three, nearly all of a base64 text,
+    // cost one comparison each.
+    constexpr std::size_t kStep = 16 / sizeof(Char);
+    constexpr int kWidth = sizeof(Char);
+    for (; i + kStep <= text.size(); i += kStep) {
+        const Matches found = Match(text.data() + i);
         if ((found.opens | found.closes | found.ampersands) != 0) {
-            Collect(found.opens, i, 2, opens_);
-            Collect(found.closes, i, 2, closes_);
-            Collect(found.ampersands, i, 2, ampersands_);
+            Collect(found.opens, i, kWidth, opens_);
+            Collect(found.closes, i, kWidth, closes_);
+            Collect(found.ampersands, i, kWidth, ampersands_);
         }
     }
 #endif
     for (; i < text.size(); ++i) {
-        Record(i, text[i]);
+        Record(i, static_cast<std::make_unsigned_t<Char>>(text[i]));
     }
 }
 
-void TagIndex::Extend(std::string_view text, std::size_t from) {
-    std::size_t i = from;
-#if defined(__SSE2__)
-    for (; i + 16 <= text.size(); i += 16) {
-        const Matches found = MatchBytes(text.data() + i);
-        if ((found.opens | found.closes | found.ampersands) != 0) {
-            Collect(found.opens, i, 1, opens_);
-            Collect(found.closes, i, 1, closes_);
-            Collect(found.ampersands, i, 1, ampersands_);
-        }
-    }
-#endif
-    for (; i < text.size(); ++i) {
-        Record(i, static_cast<unsigned char>(text[i]));
-    }
-}
+template void TagIndex::Extend(std::u16string_view, std::size_t);
+template void TagIndex::Extend(std::string_view, std::size_t);
 
 template <typename Char>
 std::size_t TagIndex::FindTag(std::basic_string_view<Char> text,

@@ -31,8 +31,8 @@ public:
     }
     void Clear();
     // Adds the places in text[from, end) to an index of text[0, from).
-    void Extend(std::u16string_view text, std::size_t from);
-    void Extend(std::string_view text, std::size_t from);
+    template <typename Char>
+    void Extend(std::basic_string_view<Char> text, std::size_t from);
 
     // First position in [from, limit) at which `pattern`, a text beginning with "<", starts.
     // Bounds outside the text are clipped.

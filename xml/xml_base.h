@@ -1,7 +1,9 @@
 // QSDM_XMLBase: the class library's own XML reader and writer.
 //
-// The engine holds a whole document as one UTF-16 text and finds elements by searching that
-// text for their tags; it never builds a full tree when reading. Each tag read returns one
+// The engine holds a whole document as one text and finds elements by searching that text for
+// its tags; it never builds a full tree when reading. A document loaded from a file is held as
+// its bytes, one per character; one set in memory or being written, as UTF-16 text. Items are
+// UTF-16 either way. Each tag read returns one
 // element, with its attributes and its entity-decoded value, as a detached XmlTreeItem that
 // the caller keeps, attaches with AddTagItem or drops. Writing goes the other way: the caller
 // builds one tree below a single root item and the engine serialises it behind a fixed XML
