@@ -78,7 +78,7 @@ public:
     }
     // As Edit() for a loader that stores one byte per character.
     std::string& EditBytes() {
-        text_.clear();
+        std::u16string().swap(text_);
         bytesForm_ = true;
         indexCurrent_ = false;
         return bytes_;
