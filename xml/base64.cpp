@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/memory_advice.h"
 #include "xml/xml_parser_base.h"
 
 namespace {
@@ -52,12 +53,19 @@ std::string Base64AlphabetOnly(std::string_view text) {
     return kept;
 }
 
-std::vector<std::uint8_t> Base64DecodeLowBytes(std::u16string_view text) {
+namespace {
+
+template <typename Char>
+std::vector<std::uint8_t> DecodeLowBytes(std::basic_string_view<Char> text) {
     // Sized once for the most the text can give, cut to what it gave at the end.
-    std::vector<std::uint8_t> bytes(text.size() / 4 * 3 + 3);
+    const std::size_t most = text.size() / 4 * 3 + 3;
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(most);
+    platform::AdviseLargeBuffer(bytes.data(), most);
+    bytes.resize(most);
     std::uint8_t* out = bytes.data();
-    const auto valueOf = [](char16_t c) -> std::uint32_t {
-        return kValues[static_cast<std::uint8_t>(c & 0xFF)];
+    const auto valueOf = [](Char c) -> std::uint32_t {
+        return kValues[static_cast<std::uint8_t>(c)];
     };
     std::uint32_t group = 0;
     int characters = 0;
@@ -103,6 +111,16 @@ std::vector<std::uint8_t> Base64DecodeLowBytes(std::u16string_view text) {
     }
     bytes.resize(static_cast<std::size_t>(out - bytes.data()));
     return bytes;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> Base64DecodeLowBytes(std::u16string_view text) {
+    return DecodeLowBytes(text);
+}
+
+std::vector<std::uint8_t> Base64DecodeLowBytes(std::string_view text) {
+    return DecodeLowBytes(text);
 }
 
 int QSDM_XmlParser_Base::Base64Decode(std::string_view text, std::span<std::uint8_t> buffer) {

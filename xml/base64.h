@@ -19,3 +19,5 @@ std::string Base64AlphabetOnly(std::string_view text);
 // group of r characters gives r - 1 bytes). One pass without copies of the text, as large
 // images need.
 std::vector<std::uint8_t> Base64DecodeLowBytes(std::u16string_view text);
+// The same for a text of one byte per character.
+std::vector<std::uint8_t> Base64DecodeLowBytes(std::string_view text);

@@ -1,6 +1,7 @@
 #include "xml/byte_text.h"
 
 #include <cstring>
+#include <type_traits>
 
 std::u16string WidenBytes(std::string_view bytes) {
     std::u16string text(bytes.size(), u'\0');
@@ -34,23 +35,29 @@ bool AppendStoredForm(std::u16string_view text, std::string& bytes) {
     return true;
 }
 
-void StoredTextDecoder::AppendWidened(std::string_view bytes) {
-    const std::size_t start = out_.size();
-    out_.resize(start + bytes.size());
-    char16_t* target = out_.data() + start;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        target[i] = static_cast<unsigned char>(bytes[i]);
+template <typename String>
+void StoredTextDecoder<String>::AppendWidened(std::string_view bytes) {
+    if constexpr (std::is_same_v<String, std::string>) {
+        out_.append(bytes);
+    } else {
+        const std::size_t start = out_.size();
+        out_.resize(start + bytes.size());
+        char16_t* target = out_.data() + start;
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            target[i] = static_cast<unsigned char>(bytes[i]);
+        }
     }
 }
 
-void StoredTextDecoder::Feed(std::string_view block) {
+template <typename String>
+void StoredTextDecoder<String>::Feed(std::string_view block) {
     if (block.empty()) {
         return;
     }
     if (pendingCarriageReturn_) {
         pendingCarriageReturn_ = false;
         if (block.front() != '\n') {
-            out_.push_back(u'\r');
+            out_.push_back('\r');
         }
     }
     // Copy the runs between carriage returns; a CR directly before LF is dropped.
@@ -68,15 +75,19 @@ void StoredTextDecoder::Feed(std::string_view block) {
             return;
         }
         if (block[cr + 1] != '\n') {
-            out_.push_back(u'\r');
+            out_.push_back('\r');
         }
         runStart = cr + 1;
     }
 }
 
-void StoredTextDecoder::Finish() {
+template <typename String>
+void StoredTextDecoder<String>::Finish() {
     if (pendingCarriageReturn_) {
-        out_.push_back(u'\r');
+        out_.push_back('\r');
         pendingCarriageReturn_ = false;
     }
 }
+
+template class StoredTextDecoder<std::u16string>;
+template class StoredTextDecoder<std::string>;

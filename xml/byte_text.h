@@ -21,10 +21,12 @@ std::string NarrowLowBytes(std::u16string_view text);
 bool AppendStoredForm(std::u16string_view text, std::string& bytes);
 
 // Turns stored bytes, fed in blocks of any size, back into text: CR LF becomes one line feed,
-// also when the pair is split between two blocks.
+// also when the pair is split between two blocks. The text is UTF-16 or, for a loader that
+// keeps one byte per character, bytes.
+template <typename String>
 class StoredTextDecoder {
 public:
-    explicit StoredTextDecoder(std::u16string& out) : out_(out) {}
+    explicit StoredTextDecoder(String& out) : out_(out) {}
 
     void Feed(std::string_view block);
     // Emits a CR that ended the last block.
@@ -33,6 +35,6 @@ public:
 private:
     void AppendWidened(std::string_view bytes);
 
-    std::u16string& out_;
+    String& out_;
     bool pendingCarriageReturn_ = false;
 };

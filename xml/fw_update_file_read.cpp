@@ -4,6 +4,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <variant>
 
 #include "datamodel/error_codes.h"
 #include "xml/base64.h"
@@ -250,19 +251,27 @@ int FirmwareDocumentWalk::ReadOptionalInfo(FwUpdControllerPart& part) {
 }
 
 int FirmwareDocumentWalk::ReadData(int level, bool textRequired, std::vector<std::uint8_t>& data) {
-    const std::unique_ptr<XmlTreeItem> item = Next(u"data", level);
+    // The base64 text, megabytes long, is decoded where the document holds it.
+    bool textEmpty = true;
+    const std::unique_ptr<XmlTreeItem> item =
+        parser_.ReadTagLendingValue(u"data", level, true, [&](XmlValueView value) {
+            std::visit(
+                [&](auto text) {
+                    textEmpty = text.empty();
+                    if (textRequired && !textEmpty) {
+                        // Characters outside the base64 alphabet are dropped.
+                        data = Base64DecodeLowBytes(text);
+                    }
+                },
+                value);
+        });
     if (!item) {
         return SearchError();
     }
     if (!textRequired) {
         return kQsdmOk;
     }
-    if (item->value.empty()) {
-        return kXmlErrNoElementContent;
-    }
-    // Characters outside the base64 alphabet are dropped.
-    data = Base64DecodeLowBytes(item->value);
-    return kQsdmOk;
+    return textEmpty ? int{kXmlErrNoElementContent} : int{kQsdmOk};
 }
 
 int FirmwareDocumentWalk::ReadPartitions(FwUpdControllerPart& part) {

@@ -1,5 +1,7 @@
 #include "xml/text_search.h"
 
+#include <cstring>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -24,4 +26,14 @@ std::size_t FindChar(std::u16string_view text, char16_t c, std::size_t from) {
         }
     }
     return std::u16string_view::npos;
+}
+
+std::size_t FindChar(std::string_view text, char16_t c, std::size_t from) {
+    if (c > 0xFF || from >= text.size()) {
+        return std::string_view::npos;
+    }
+    const void* found = std::memchr(text.data() + from, c, text.size() - from);
+    return found == nullptr
+               ? std::string_view::npos
+               : static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
 }

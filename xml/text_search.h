@@ -1,4 +1,4 @@
-// Forward search for one character in the engine's UTF-16 text.
+// Forward search for one character in the engine's text, in either of its forms.
 //
 // Values may hold megabytes of base64 text; the search compares eight characters per step
 // where the processor allows it. Results are absolute indexes into `text`, or
@@ -12,3 +12,5 @@
 
 // First index >= from that holds `c`.
 std::size_t FindChar(std::u16string_view text, char16_t c, std::size_t from);
+// The same in a text of one byte per character, which never holds a character above 0xFF.
+std::size_t FindChar(std::string_view text, char16_t c, std::size_t from);

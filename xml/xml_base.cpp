@@ -5,6 +5,7 @@
 #include <new>
 
 #include "datamodel/error_codes.h"
+#include "platform/memory_advice.h"
 
 QSDM_XMLBase::QSDM_XMLBase() = default;
 QSDM_XMLBase::~QSDM_XMLBase() = default;
@@ -33,7 +34,15 @@ int QSDM_XMLBase::OpenDocument(std::string_view fileName, std::string_view mode,
         } else if (prepareReading) {
             struct stat status {};
             if (::fstat(::fileno(file_.get()), &status) == 0 && status.st_size >= 0) {
-                document_.Edit().reserve(static_cast<std::size_t>(status.st_size) + 1);
+                const auto room = static_cast<std::size_t>(status.st_size) + 1;
+                if (document_.IsBytes() || document_.Size() == 0) {
+                    // A load keeps one byte per character.
+                    std::string& bytes = document_.EditBytes();
+                    bytes.reserve(room);
+                    platform::AdviseLargeBuffer(bytes.data(), bytes.capacity());
+                } else {
+                    document_.Edit().reserve(room);
+                }
             }
         }
     } catch (const std::bad_alloc&) {

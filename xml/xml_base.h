@@ -1,7 +1,9 @@
 // QSDM_XMLBase: the class library's own XML reader and writer.
 //
-// The engine holds a whole document as one UTF-16 text and finds elements by searching that
-// text for their tags; it never builds a full tree when reading. Each tag read returns one
+// The engine holds a whole document as one text and finds elements by searching that text for
+// its tags; it never builds a full tree when reading. A document loaded from a file is held as
+// its bytes, one per character; one set in memory or being written, as UTF-16 text. Items are
+// UTF-16 either way. Each tag read returns one
 // element, with its attributes and its entity-decoded value, as a detached XmlTreeItem that
 // the caller keeps, attaches with AddTagItem or drops. Writing goes the other way: the caller
 // builds one tree below a single root item and the engine serialises it behind a fixed XML
@@ -81,6 +83,11 @@ public:
     // `next` returns the following sibling of the element found last at level L. Null on
     // failure: -109, -104 level out of range, -203, -204, -119.
     std::unique_ptr<XmlTreeItem> ReadTagAtLevel(std::u16string_view name, int level, bool next);
+    // ReadTagAtLevel that leaves the value in the document: on success `use` sees it in place
+    // (entity-decoded, so copied only when it holds an entity) and the item's value stays
+    // empty. For values of megabytes that the caller reads once.
+    std::unique_ptr<XmlTreeItem> ReadTagAtLevel(std::u16string_view name, int level, bool next,
+                                                const XmlValueUse& use);
     // The first element (through ReadTagAtLevel) that carries an attribute of that name; -206
     // when none does.
     std::unique_ptr<XmlTreeItem> FindTagByAttributeName(std::u16string_view name,
@@ -142,7 +149,8 @@ public:
     void SetLastError(int code) { lastError_ = code; }
     // Written right after the declaration by OpenDoc(..., "w", true).
     void SetComment(std::u16string_view comment) { commentText_ = comment; }
-    const std::u16string& DocumentText() const { return document_.Text(); }
+    // The document as UTF-16 text; a loaded document is widened for it.
+    const std::u16string& DocumentText() { return document_.Text(); }
     const std::u16string& DeclarationVersion() const { return declarationVersion_; }
     const std::u16string& DeclarationEncoding() const { return declarationEncoding_; }
     const std::u16string& DeclarationStandalone() const { return declarationStandalone_; }

@@ -15,9 +15,11 @@ namespace {
 
 // Finds the first occurrence at or after a position that only ever moves forward; an earlier
 // answer is reused while it still lies ahead, so a whole count visits each tag once.
+template <typename Char>
 class ForwardFinder {
 public:
-    ForwardFinder(std::u16string_view text, const TagIndex& index, std::u16string_view pattern)
+    ForwardFinder(std::basic_string_view<Char> text, const TagIndex& index,
+                  std::basic_string_view<Char> pattern)
         : text_(text), index_(index), pattern_(pattern) {}
 
     std::size_t AtOrAfter(std::size_t position) {
@@ -30,26 +32,28 @@ public:
     }
 
 private:
-    std::u16string_view text_;
+    std::basic_string_view<Char> text_;
     const TagIndex& index_;
-    std::u16string_view pattern_;
+    std::basic_string_view<Char> pattern_;
     std::size_t found_ = kNoPosition;
     bool searched_ = false;
 };
 
-bool EndsName(char16_t c) {
-    return c == u' ' || c == u'/' || c == u'>';
+template <typename Char>
+bool EndsName(Char c) {
+    return c == Char{' '} || c == Char{'/'} || c == Char{'>'};
 }
 
 // Moves `end` from the first end tag after the start to the one that closes this element,
 // counting nested elements of the same name. `parentEnd` bounds the element, `outerEnd` is
 // the end of the element found at level 0. Returns the end, or -1 when the text ends first.
-std::int64_t MatchNestedEnd(std::u16string_view text, const TagIndex& index,
-                            const ElementPatterns& patterns, std::size_t nameEnd, std::int64_t end,
-                            std::int64_t parentEnd, std::int64_t outerEnd) {
-    ForwardFinder emptyElements(text, index, patterns.empty);
-    ForwardFinder nestedStarts(text, index, patterns.start);
-    ForwardFinder endTags(text, index, patterns.end);
+template <typename Char>
+std::int64_t MatchNestedEnd(std::basic_string_view<Char> text, const TagIndex& index,
+                            const ElementPatterns<Char>& patterns, std::size_t nameEnd,
+                            std::int64_t end, std::int64_t parentEnd, std::int64_t outerEnd) {
+    ForwardFinder<Char> emptyElements(text, index, patterns.empty);
+    ForwardFinder<Char> nestedStarts(text, index, patterns.start);
+    ForwardFinder<Char> endTags(text, index, patterns.end);
     std::size_t position = nameEnd;
     int depth = 0;
     while (end < outerEnd) {
@@ -86,14 +90,15 @@ std::int64_t MatchNestedEnd(std::u16string_view text, const TagIndex& index,
 
 namespace {
 
-int ReadInLevels(const ElementSearch& search, XmlTreeItem& item, int level, bool next) {
+template <typename Char>
+int ReadInLevels(const ElementSearch<Char>& search, XmlTreeItem& item, int level, bool next) {
     if (level < 0 || level >= XmlCursorWindow::kLevelCount) {
         return kQsdmErrArrayBoundary;
     }
     const TagIndex& index = search.index;
-    const std::u16string_view text = search.text;
+    const std::basic_string_view<Char> text = search.text;
     const std::int64_t textSize = search.textSize;
-    const ElementPatterns& patterns = search.patterns;
+    const ElementPatterns<Char>& patterns = search.patterns;
     XmlCursorWindow& cursor = ThreadCursorWindow();
     auto& starts = cursor.levelStart;
     auto& ends = cursor.levelEnd;
@@ -179,8 +184,8 @@ int ReadInLevels(const ElementSearch& search, XmlTreeItem& item, int level, bool
         ends[partial] = starts[partial] + 1;
         return kXmlErrElementMissing;
     }
-    const int code =
-        ReadElementBody(text, index, start, nameEnd, static_cast<std::size_t>(end), item);
+    const int code = ReadElementBody(text, index, start, nameEnd, static_cast<std::size_t>(end),
+                                     item, search.valueInPlace);
     if (code != kQsdmOk) {
         return code;
     }
@@ -195,8 +200,17 @@ int ReadInLevels(const ElementSearch& search, XmlTreeItem& item, int level, bool
 
 std::unique_ptr<XmlTreeItem> QSDM_XMLBase::ReadTagAtLevel(std::u16string_view name, int level,
                                                           bool next) {
-    return RunTagRead(document_, name, lastError_,
-                      [&](const ElementSearch& search, XmlTreeItem& item) {
-                          return ReadInLevels(search, item, level, next);
-                      });
+    return RunTagRead(document_, name, lastError_, [&](const auto& search, XmlTreeItem& item) {
+        return ReadInLevels(search, item, level, next);
+    });
+}
+
+std::unique_ptr<XmlTreeItem> QSDM_XMLBase::ReadTagAtLevel(std::u16string_view name, int level,
+                                                          bool next, const XmlValueUse& use) {
+    return RunTagRead(
+        document_, name, lastError_,
+        [&](const auto& search, XmlTreeItem& item) {
+            return ReadInLevels(search, item, level, next);
+        },
+        &use);
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "datamodel/error_codes.h"
+#include "platform/memory_advice.h"
 #include "xml/byte_text.h"
 #include "xml/text_search.h"
 #include "xml/xml_base.h"
@@ -20,11 +21,11 @@ constexpr std::size_t kFileBlock = 64 * 1024;
 constexpr std::size_t kDeclarationWindow = 16;
 constexpr std::size_t kCheckBlock = 128;
 
-std::u16string DropChunkTailsAfterZero(std::u16string_view text) {
-    std::u16string kept;
+std::string DropChunkTailsAfterZero(std::string_view text) {
+    std::string kept;
     kept.reserve(text.size());
     for (std::size_t chunk = 0; chunk < text.size(); chunk += kReadChunk) {
-        const std::u16string_view piece = text.substr(chunk, kReadChunk);
+        const std::string_view piece = text.substr(chunk, kReadChunk);
         kept.append(piece.substr(0, std::min(piece.size(), FindChar(piece, u'\0', 0))));
     }
     return kept;
@@ -46,11 +47,13 @@ int QSDM_XMLBase::ReadDoc() {
         return Result(kQsdmErrFileRead);
     }
     try {
-        std::u16string& text = document_.Edit();
+        // One byte per character, as the file stores them.
+        std::string& text = document_.EditBytes();
         text.clear();
         // Sized once from the file's length: one character per byte at most.
         if (length > 0) {
             text.reserve(static_cast<std::size_t>(length));
+            platform::AdviseLargeBuffer(text.data(), text.capacity());
         }
         StoredTextDecoder decoder(text);
         std::vector<char> block(kFileBlock);
@@ -66,18 +69,20 @@ int QSDM_XMLBase::ReadDoc() {
             }
             zeroRead = zeroRead || std::memchr(block.data(), 0, count) != nullptr;
             decoder.Feed(std::string_view(block.data(), count));
+            document_.IndexAppended();
         }
         decoder.Finish();
+        document_.IndexAppended();
 
-        std::u16string_view firstChunk = std::u16string_view(text).substr(0, kReadChunk);
+        std::string_view firstChunk = std::string_view(text).substr(0, kReadChunk);
         firstChunk = firstChunk.substr(0, std::min(firstChunk.size(), FindChar(firstChunk, 0, 0)));
-        ParseXmlDeclaration(NarrowLowBytes(firstChunk));
+        ParseXmlDeclaration(firstChunk);
 
-        if (zeroRead && FindChar(text, u'\0', 0) != std::u16string_view::npos) {
-            text = DropChunkTailsAfterZero(text);
+        if (zeroRead && FindChar(text, u'\0', 0) != std::string_view::npos) {
+            document_.EditBytes() = DropChunkTailsAfterZero(text);
         }
     } catch (const std::bad_alloc&) {
-        document_.Edit().clear();
+        document_.EditBytes().clear();
         return Result(kQsdmErrOutOfMemory);
     }
     DeleteAllTagItems();

@@ -7,12 +7,13 @@
 
 namespace {
 
-int ReadInWindow(const ElementSearch& search, XmlTreeItem& item, bool inWindow, bool setWindow,
-                 bool next) {
+template <typename Char>
+int ReadInWindow(const ElementSearch<Char>& search, XmlTreeItem& item, bool inWindow,
+                 bool setWindow, bool next) {
     const TagIndex& index = search.index;
-    const std::u16string_view text = search.text;
+    const std::basic_string_view<Char> text = search.text;
     const std::int64_t textSize = search.textSize;
-    const ElementPatterns& patterns = search.patterns;
+    const ElementPatterns<Char>& patterns = search.patterns;
     XmlCursorWindow& cursor = ThreadCursorWindow();
     if (next) {
         cursor.windowStart += cursor.windowLength;
@@ -71,10 +72,9 @@ int ReadInWindow(const ElementSearch& search, XmlTreeItem& item, bool inWindow, 
 
 std::unique_ptr<XmlTreeItem> QSDM_XMLBase::ReadTag(std::u16string_view name, bool inWindow,
                                                    bool setWindow, bool next) {
-    return RunTagRead(document_, name, lastError_,
-                      [&](const ElementSearch& search, XmlTreeItem& item) {
-                          return ReadInWindow(search, item, inWindow, setWindow, next);
-                      });
+    return RunTagRead(document_, name, lastError_, [&](const auto& search, XmlTreeItem& item) {
+        return ReadInWindow(search, item, inWindow, setWindow, next);
+    });
 }
 
 namespace {

@@ -11,6 +11,8 @@
 #include <string_view>
 
 std::u16string DecodeEntities(std::u16string_view value);
+// The same for a text of one byte per character, each byte the character of its value.
+std::u16string DecodeEntities(std::string_view value);
 
 // Appends `value` with "&", "<", ">", the double quote and the apostrophe written as entities.
 void AppendEscaped(std::u16string_view value, std::u16string& out);

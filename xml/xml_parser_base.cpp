@@ -58,6 +58,16 @@ std::unique_ptr<XmlTreeItem> QSDM_XmlParser_Base::ReadTag(std::u16string_view na
     return reader_->ReadTag(name, level, next);
 }
 
+std::unique_ptr<XmlTreeItem> QSDM_XmlParser_Base::ReadTagLendingValue(std::u16string_view name,
+                                                                      int level, bool next,
+                                                                      const XmlValueUse& use) {
+    if (!reader_) {
+        lastError_ = kQsdmErrNullPointer;
+        return nullptr;
+    }
+    return reader_->ReadTagLendingValue(name, level, next, use);
+}
+
 int QSDM_XmlParser_Base::GetTagAttribute(const XmlTreeItem* item, int index, std::string& name,
                                          std::string& value) {
     return reader_ ? reader_->GetTagAttribute(item, index, name, value) : kQsdmErrNullPointer;

@@ -60,6 +60,8 @@ public:
     int ReadDoc(std::string_view rootName);
     int ReadDocFromString(std::u16string_view text);
     std::unique_ptr<XmlTreeItem> ReadTag(std::u16string_view name, int level, bool next);
+    std::unique_ptr<XmlTreeItem> ReadTagLendingValue(std::u16string_view name, int level, bool next,
+                                                     const XmlValueUse& use);
     int GetTagAttribute(const XmlTreeItem* item, int index, std::string& name, std::string& value);
     int AddTagItem(XmlTreeItem* parent, std::unique_ptr<XmlTreeItem>&& item);
     void DeleteAllTagItems();

@@ -57,3 +57,8 @@ std::unique_ptr<XmlTreeItem> QSDM_XmlParser_QsdmReader::ReadTag(std::u16string_v
                                                                 bool next) {
     return RecordRead(engine_.ReadTagAtLevel(name, level, next));
 }
+
+std::unique_ptr<XmlTreeItem> QSDM_XmlParser_QsdmReader::ReadTagLendingValue(
+    std::u16string_view name, int level, bool next, const XmlValueUse& use) {
+    return RecordRead(engine_.ReadTagAtLevel(name, level, next, use));
+}

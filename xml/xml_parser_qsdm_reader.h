@@ -25,6 +25,8 @@ public:
                                                         std::u16string_view attributeName,
                                                         int level, bool next) override;
     std::unique_ptr<XmlTreeItem> ReadTag(std::u16string_view name, int level, bool next) override;
+    std::unique_ptr<XmlTreeItem> ReadTagLendingValue(std::u16string_view name, int level, bool next,
+                                                     const XmlValueUse& use) override;
 
 private:
     // Records the outcome of a tag read in the owner: 0 with an item, else the engine's error.

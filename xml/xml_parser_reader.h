@@ -45,6 +45,11 @@ public:
     // One element at nesting level `level`; `next` moves on to the following sibling.
     virtual std::unique_ptr<XmlTreeItem> ReadTag(std::u16string_view name, int level,
                                                  bool next) = 0;
+    // ReadTag for a value that the caller reads once where it stands: on success `use` sees the
+    // value (valid only during the call) and the item's value stays empty. A reader without a
+    // text to lend from hands over its own copy.
+    virtual std::unique_ptr<XmlTreeItem> ReadTagLendingValue(std::u16string_view name, int level,
+                                                             bool next, const XmlValueUse& use);
 
     // The version-2 header: as ReadFileHeader with `min-tool-version`, `qsdm-core-version` and
     // `qsdm-service-version`.

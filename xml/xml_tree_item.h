@@ -7,8 +7,11 @@
 // Thread-safety: plain values; one thread at a time per item.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <variant>
 #include <vector>
 
 struct XmlTreeAttribute {
@@ -27,3 +30,12 @@ struct XmlTreeItem {
     // Written as "<name/>"; after reading: the element had no end tag.
     bool emptyTag = false;
 };
+
+// An element's entity-decoded value where the document holds it: one byte per character (the
+// character of the byte's value) or UTF-16.
+using XmlValueView = std::variant<std::string_view, std::u16string_view>;
+
+// Sees an element's value where the document holds it, for a caller that reads a large value
+// (megabytes of base64) once instead of keeping a copy in XmlTreeItem::value. The view is
+// valid only during the call.
+using XmlValueUse = std::function<void(XmlValueView value)>;

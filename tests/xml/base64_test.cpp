@@ -116,4 +116,28 @@ TEST(Base64, LowByteDecoderMatchesNarrowFilterAndDecode) {
     }
 }
 
+// Long texts are decoded a group of characters at a time: a character outside the alphabet at
+// any place of such a step, a low byte of the alphabet under a high byte, and every length
+// around the step must still give what narrowing, filtering and decoding in turn give.
+TEST(Base64, LowByteDecoderMatchesNarrowFilterAndDecodeOnLongMixedTexts) {
+    const std::u16string alphabet =
+        u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::mt19937 random(7);
+    for (int round = 0; round < 3000; ++round) {
+        std::u16string text(random() % 80, u'A');
+        const unsigned foreignShare = round % 3 == 0 ? 0 : 1 + random() % 30;
+        for (char16_t& c : text) {
+            if (foreignShare != 0 && random() % foreignShare == 0) {
+                // Any character at all: line ends, fill, bytes above 0x7F, high bytes.
+                c = static_cast<char16_t>(random() % 3 == 0 ? random() % 0x10000 : random() % 256);
+            } else {
+                c = alphabet[random() % alphabet.size()];
+            }
+        }
+        const std::string filtered = Base64AlphabetOnly(NarrowLowBytes(text));
+        ASSERT_EQ(Base64DecodeLowBytes(text), Decode(filtered, filtered.size() + 3))
+            << "text of " << text.size() << " characters: " << NarrowLowBytes(text);
+    }
+}
+
 }  // namespace

@@ -43,7 +43,7 @@ std::uint32_t BitwiseCrc(std::uint32_t reg, const std::vector<std::uint8_t>& dat
     return reg;
 }
 
-// Every length around the eight-byte steps, with start values of 16 bits and wider.
+// Every length around the sixteen-byte steps, with start values of 16 bits and wider.
 TEST(Crc16, MatchesTheBitwiseRegisterAtEveryLengthAndStart) {
     std::mt19937 random(11);
     std::vector<std::uint8_t> data(70);

@@ -2,7 +2,14 @@
 // names, continued names (-204) and the attribute searches.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <type_traits>
+#include <variant>
+#include <vector>
+
 #include "tests/xml/xml_test_support.h"
+#include "xml/byte_text.h"
+#include "xml/element_scan.h"
 #include "xml/xml_base.h"
 
 namespace {
@@ -176,6 +183,184 @@ TEST_F(EngineSearch, AttributesAndValues) {
     ASSERT_TRUE(unquoted);
     ASSERT_EQ(unquoted->attributes.size(), 1u) << "reading stops at the unquoted value";
     EXPECT_EQ(unquoted->value, u"u");
+}
+
+// The text a lent value stands for, whichever form the document holds it in.
+std::u16string LentText(XmlValueView value) {
+    return std::visit(
+        [](auto text) {
+            std::u16string wide;
+            for (const auto c : text) {
+                wide.push_back(static_cast<char16_t>(
+                    std::is_same_v<decltype(c), const char> ? static_cast<unsigned char>(c) : c));
+            }
+            return wide;
+        },
+        value);
+}
+
+// A document held as UTF-16 (SetDocText) or, loaded from a file, as one byte per character.
+enum class Form { kWide, kBytes };
+
+void LoadIn(QSDM_XMLBase& engine, Form form, std::u16string_view text) {
+    if (form == Form::kWide) {
+        engine.SetDocText(text);
+        return;
+    }
+    xml_test::ScratchFolder folder;
+    const std::string file = folder.Write("doc.xml", NarrowLowBytes(text));
+    ASSERT_EQ(engine.OpenDoc(file, "r", false), 0);
+    ASSERT_EQ(engine.ReadDoc(), 0);
+}
+
+// A value lent in place is the value a copying read hands out (entities decoded, bytes above
+// 0x7F and characters above 0xFF kept), and the read leaves the same item and the same search
+// state behind, whatever the element looks like and whichever form the document is held in.
+TEST_F(EngineSearch, LentValueIsTheCopiedValue) {
+    struct Case {
+        std::u16string_view element;
+        std::u16string_view value;
+    };
+    const Case cases[] = {
+        {u"<v>plain</v>", u"plain"},
+        {u"<v a=\"1\">x &lt; y &amp;lt; &bogus; &amp;</v>", u"x < y &lt; &bogus; &"},
+        {u"<v>\u00E9\u0080\u00FF&gt;</v>", u"\u00E9\u0080\u00FF>"},
+        {u"<v>\u20AC</v>", u"\u20AC"},
+        {u"<v>&amp;</v>", u"&"},
+        {u"<v/>", u""},
+        {u"<v></v>", u""},
+        {u"<v>\n<w>inner</w>\n</v>", u""},
+        {u"<v><w>first child</w></v>", u""},
+    };
+    struct Read {
+        std::unique_ptr<XmlTreeItem> item;
+        std::u16string value;
+        int calls = 0;
+        int error = 0;
+        std::u16string following;
+    };
+    const auto read = [&](bool lend) {
+        Read read;
+        EXPECT_TRUE(AtLevel(u"VORN", 0));
+        if (lend) {
+            read.item = engine_.ReadTagAtLevel(u"v", 1, false, [&](XmlValueView value) {
+                read.value = LentText(value);
+                ++read.calls;
+            });
+        } else {
+            read.item = AtLevel(u"v", 1);
+            read.value = read.item ? read.item->value : u"";
+            read.calls = read.item ? 1 : 0;
+        }
+        read.error = engine_.GetLastError();
+        const auto following = AtLevel(u"v", 1, true);
+        read.following = following ? following->value : u"<none>";
+        return read;
+    };
+    for (const Form form : {Form::kWide, Form::kBytes}) {
+        for (const Case& c : cases) {
+            if (form == Form::kBytes && !FitsBytes(c.element)) {
+                continue;  // a file holds bytes only
+            }
+            SCOPED_TRACE(NarrowLowBytes(c.element) + (form == Form::kBytes ? " (bytes)" : ""));
+            LoadIn(engine_, form,
+                   u"<?xml?>\n<VORN>\n" + std::u16string(c.element) + u"\n<v>after</v>\n</VORN>\n");
+            const Read copied = read(false);
+            const Read lent = read(true);
+            EXPECT_EQ(copied.value, c.value);
+            EXPECT_EQ(lent.value, c.value);
+            EXPECT_EQ(lent.calls, 1);
+            EXPECT_EQ(lent.error, copied.error);
+            EXPECT_EQ(lent.following, copied.following);
+            ASSERT_TRUE(lent.item);
+            ASSERT_TRUE(copied.item);
+            EXPECT_TRUE(lent.item->value.empty());
+            EXPECT_EQ(lent.item->emptyTag, copied.item->emptyTag);
+            EXPECT_EQ(lent.item->newLineAfterStartTag, copied.item->newLineAfterStartTag);
+            EXPECT_EQ(lent.item->attributes.size(), copied.item->attributes.size());
+        }
+    }
+
+    Load(u"<?xml?>\n<VORN>\n<w>x</w>\n</VORN>\n");
+    ASSERT_TRUE(AtLevel(u"VORN", 0));
+    int calls = 0;
+    EXPECT_FALSE(engine_.ReadTagAtLevel(u"v", 1, false, [&](XmlValueView) { ++calls; }));
+    EXPECT_EQ(engine_.GetLastError(), -203);
+    EXPECT_EQ(calls, 0) << "nothing is lent when the element is missing";
+}
+
+// A document loaded from a file is searched as bytes; every read must answer as on the same
+// text held as UTF-16: items, errors and the search state that the next read continues from.
+TEST(EngineForms, LoadedAndWideDocumentsAnswerEveryReadAlike) {
+    const std::u16string documents[] = {
+        std::u16string(kFirmwareLike),
+        u"<?xml?>\n<r>\n<a x=\"\u00E9&amp;\" y=\"2\">v\u00FF &lt;\u0080</a>\n<ab>no</ab>\n"
+        u"<a>\n<a>inner</a>\n</a>\n<b><a>in b</a><e/></b>\n<a y=\"3\">last</a>\n<e "
+        u"f=\"1\"/>\n</r>\n",
+        u"<?xml?>\n<r>\n<a>open\n<e/>\n</r>\n",
+    };
+    struct Step {
+        bool atLevel;
+        std::u16string_view name;
+        int level;  // or: inWindow for ReadTag
+        bool next;
+        bool setWindow;
+    };
+    const Step steps[] = {
+        {true, u"VORN", 0, false, false},
+        {true, u"r", 0, false, false},
+        {true, u"a", 1, false, false},
+        {true, u"a", 1, true, false},
+        {true, u"a", 1, true, false},
+        {true, u"a", 2, false, false},
+        {true, u"a", 1, true, false},
+        {true, u"b", 1, false, false},
+        {true, u"a", 2, false, false},
+        {true, u"reader", 1, false, false},
+        {true, u"port-type", 2, false, false},
+        {true, u"port-type", 2, true, false},
+        {true, u"\u0101", 1, false, false},
+        {true, u"controller", 1, false, false},
+        {true, u"data", 2, false, false},
+        {false, u"a", 0, false, true},
+        {false, u"a", 1, true, true},
+        {false, u"ab", 1, false, false},
+        {false, u"controller-type", 0, true, false},
+        {true, u"controller", 1, true, false},
+        {true, u"controller-type", 2, false, false},
+    };
+    const auto describe = [](const std::unique_ptr<XmlTreeItem>& item, int error) {
+        std::u16string text = u"error " + WidenBytes(std::to_string(error));
+        if (item) {
+            text += u" " + item->tagName + u"=" + item->value + (item->emptyTag ? u" empty" : u"") +
+                    (item->newLineAfterStartTag ? u" container" : u"");
+            for (const XmlTreeAttribute& attribute : item->attributes) {
+                text += u" " + attribute.name + u":" + attribute.value;
+            }
+        }
+        return text;
+    };
+    for (const std::u16string& document : documents) {
+        std::vector<std::u16string> answers[2];
+        for (const Form form : {Form::kWide, Form::kBytes}) {
+            OnFreshThread([&] {
+                QSDM_XMLBase engine;
+                LoadIn(engine, form, document);
+                for (const Step& step : steps) {
+                    std::unique_ptr<XmlTreeItem> item =
+                        step.atLevel
+                            ? engine.ReadTagAtLevel(step.name, step.level, step.next)
+                            : engine.ReadTag(step.name, step.level != 0, step.setWindow, step.next);
+                    answers[form == Form::kBytes].push_back(describe(item, engine.GetLastError()));
+                }
+            });
+        }
+        ASSERT_EQ(answers[0].size(), answers[1].size());
+        for (std::size_t i = 0; i < answers[0].size(); ++i) {
+            EXPECT_EQ(NarrowLowBytes(answers[1][i]), NarrowLowBytes(answers[0][i])) << "step " << i;
+            EXPECT_EQ(answers[1][i], answers[0][i]) << "step " << i;
+        }
+    }
 }
 
 TEST_F(EngineSearch, EmptySiblingsAreSteppedThroughWithTheNextFlag) {

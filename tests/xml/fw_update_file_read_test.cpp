@@ -189,6 +189,24 @@ TEST_F(ReadRules, WrappedBase64DecodesToTheSameBytes) {
     }
 }
 
+// The data text is decoded where the document holds it; entities and bytes outside the
+// base64 alphabet must still be dropped as characters, never read as the letters they are
+// written with.
+TEST_F(ReadRules, EntitiesAndForeignBytesInsideDataAreDroppedAsCharacters) {
+    for (const int format : {1, 2}) {
+        GenFile file = TypicalFile(format);
+        file.controllers[0].data = PatternBytes(301, 5);
+        const std::string base64 = ReferenceBase64(file.controllers[0].data);
+        const std::string spoilt =
+            "&amp;" + base64.substr(0, 101) + "&lt;\xE9&quot;" + base64.substr(101) + "&gt;";
+        const std::string text = ReplaceOnce(GenerateFirmwareFile(file), "<data>" + base64 + "<",
+                                             "<data>" + spoilt + "<");
+        ASSERT_EQ(ReadText(text, ReadKind::kWhole), 0) << format;
+        EXPECT_EQ(holder_.Parts().find(2)->second->data, file.controllers[0].data) << format;
+        EXPECT_TRUE(DataBlocksMatchTheirCrcs());
+    }
+}
+
 TEST_F(ReadRules, OneByteAndTwoByteImagesReadBack) {
     for (const std::size_t size : {1u, 2u, 3u, 4u}) {
         GenFile file = TypicalFile(1);
