@@ -369,9 +369,10 @@ static int StoreEpcRead(QSDM_VRXReader& reader, TransponderTables& tables,
     if (index < 0) {
         return index;
     }
-    if (kind > 1 || (kind == 0 && answer.empty())) {
+    if (kind == 0 && answer.empty()) {
         return kQsdmOk;
     }
+    // Every other answer leads with its length, which is kept and must be all there.
     if (answer.empty()) {
         return kQsdmErrNoProtocolData;
     }
@@ -381,6 +382,9 @@ static int StoreEpcRead(QSDM_VRXReader& reader, TransponderTables& tables,
     }
     if (answer.size() < length + 1) {
         return kQsdmErrNoProtocolData;
+    }
+    if (kind > 1) {
+        return kQsdmOk;  // read kinds of their own: nothing more is stored
     }
     QSDM_IsoTableItem& entry = *tables.isoEntries()[index];
     if (epcRecord) {

@@ -339,4 +339,40 @@ TEST_F(EpcCodec, EpcAnswersOfWordReadAndBankRead) {
     EXPECT_EQ(reader_.MutableTables().isoFill(), 1);
 }
 
+// Every EPC read answer but an empty one of kind 0 leads with its length byte, which is kept,
+// and must hold as many bytes as that says, whatever the read kind.
+TEST_F(EpcCodec, EpcReadAnswersKeepTheirLengthAndMustBeWhole) {
+    struct Case {
+        std::uint8_t kind;
+        Bytes answer;
+        int result;
+        int lengthKept;  // -1: the length field keeps its old value
+    };
+    const std::vector<Case> cases = {
+        {0, {}, 0, -1},
+        {1, {}, kQsdmErrNoProtocolData, -1},
+        {2, {}, kQsdmErrNoProtocolData, -1},
+        {2, {5, 1, 2}, kQsdmErrNoProtocolData, 5},
+        {2, {2, 1, 2}, 0, 2},
+        {3, {4, 1, 2, 3}, kQsdmErrNoProtocolData, 4},
+        {0xFF, {0}, 0, 0},
+        {0xFF, {1}, kQsdmErrNoProtocolData, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << "kind " << +c.kind << ", " << c.answer.size() << " bytes");
+        Set({{"03 10 27 00 01 00 00", {0x31}},
+             {"03 10 27 01 01 00 00", {0x00}},
+             {"03 10 28 27 01 00 00", {0xEE}},
+             {"03 10 29 05 01 00 00", {c.kind}},
+             {"03 10 29 06 01 00 00", {0}}});
+        // A byte past the answer, so that an empty answer still has a buffer.
+        Bytes buffer = c.answer;
+        buffer.push_back(0xCC);
+        EXPECT_EQ(reader_.StoreResponse0xB3(buffer.data(), static_cast<int>(c.answer.size())),
+                  c.result);
+        EXPECT_EQ(Field("03 10 28 27 01 00 00", 1)[0], c.lengthKept < 0 ? 0xEE : c.lengthKept);
+    }
+}
+
 }  // namespace
