@@ -21,7 +21,6 @@ using namespace iso_codec;
 
 namespace {
 
-constexpr const char* kSubCommand = "03 10 11 00 01 00 00";
 constexpr const char* kMode = "03 10 11 01 01 00 00";
 constexpr const char* kManufacturer = "03 10 11 02 01 00 00";
 constexpr const char* kUid = "03 10 11 06 08 00 00";
