@@ -47,6 +47,8 @@ public:
 private:
     int Identifier21();
     int Identifier22();
+    // The bytes after the transponder type of a 0x22 identifier.
+    int Identifier22Bytes(std::uint8_t type);
     int Data();
     int TimeDateAntenna();
     int SecondByteGroups();
@@ -157,11 +159,22 @@ int RecordParser::Identifier22() {
         return cursor_.error();
     }
     item_.transponderType = type;
+    // Some types carry nothing after the type; their serial number stays zeroed at the length
+    // the entry had, and the identifier counts as present like any other with a length.
     const bool nothingMore = type == 0x82 || (type >= 0x85 && type <= 0x87) ||
                              (type >= 0x8A && type <= 0xC1) || type > 0xC2;
-    if (nothingMore) {
-        return kQsdmOk;
+    if (!nothingMore) {
+        if (const int result = Identifier22Bytes(type); result < 0) {
+            return result;
+        }
     }
+    if (item_.serialNumberLength != 0) {
+        item_.has.identifier = 1;
+    }
+    return kQsdmOk;
+}
+
+int RecordParser::Identifier22Bytes(std::uint8_t type) {
     const std::uint8_t identifierType = type == 0x0E ? item_.identifierType : cursor_.Byte();
     int length = cursor_.Byte();
     if (cursor_.failed()) {
@@ -215,13 +228,7 @@ int RecordParser::Identifier22() {
             MarkEpc();
         }
     }
-    if (result < 0) {
-        return result;
-    }
-    if (item_.serialNumberLength != 0) {
-        item_.has.identifier = 1;
-    }
-    return kQsdmOk;
+    return result;
 }
 
 int RecordParser::Data() {

@@ -115,12 +115,16 @@ int WriteNumber(const NumberForm& form, const ValueLocation& at, MemoryImage& im
     if (!ValueInside(form, at, rangeBytes, image)) {
         return kQsdmErrArrayBoundary;
     }
+    // A number of no bytes writes nothing, so nothing changed, whatever the value.
+    const int writtenBytes = eightBit ? 1 : f.byteCount;
+    if (writtenBytes == 0) {
+        return 0;
+    }
 
     std::uint64_t old = 0;
     if (ReadNumber(form, at, image, &old) != kQsdmOk) {
         old = 0;
     }
-    const int writtenBytes = eightBit ? 1 : f.byteCount;
     const std::uint64_t width = LowBitMask(form.widthBits);
     bool changed;
     if (f.bitCount == 0) {
@@ -161,7 +165,7 @@ int SetNumberById(const NumberForm& form, const char* ac, std::uint64_t value, M
 }
 
 // The bool forms: one bit of a one-byte constant. A bit offset of 8 or more lies outside the
-// byte, so it reads as false and a write leaves the byte as it is.
+// byte, so it reads as false and a write leaves the byte as it is and answers unchanged.
 int CheckBool(const ValueLocation& at, const MemoryImage& image) {
     const AccessConstantFields& f = at.fields;
     if (f.byteCount != 1) {
@@ -236,8 +240,12 @@ int QSDM_Base::SetImageDataById(const char* ac, bool value, MemoryImage* image, 
     if (const int error = CheckBool(at, *image); error != kQsdmOk) {
         return error;
     }
+    const unsigned mask = BitMaskOf(at);
+    if (mask == 0) {
+        return 0;  // a bit beyond the byte: nothing is written, so nothing changed
+    }
     unsigned char& byte = (*image)[at.address];
-    const bool old = (byte & BitMaskOf(at)) != 0;
-    byte = static_cast<unsigned char>(value ? byte | BitMaskOf(at) : byte & ~BitMaskOf(at));
+    const bool old = (byte & mask) != 0;
+    byte = static_cast<unsigned char>(value ? byte | mask : byte & ~mask);
     return old != value ? 1 : 0;
 }

@@ -10,11 +10,12 @@
 //
 // Every primitive returns an int: for reads 0 on success; for writes 1 when the value changed
 // and 0 when it did not, judged against the old value read in the same form (so a hex text
-// in lower case, or a number wider than its byte count, always counts as changed); a
-// negative QsdmError on failure, in which case the image is untouched. Access by absolute address
-// is contiguous. Access by access constant in the configuration memories (IDs 3 to 6) steps over
-// the last two bytes of every block in the byte-array, hex and 64-bit forms; the 8-bit, 32-bit and
-// bool forms are contiguous.
+// in lower case, or a number wider than its byte count, always counts as changed, while a
+// write that writes no byte - a number of byte count 0, a bool bit beyond its byte - never
+// does); a negative QsdmError on failure, in which case the image is untouched. Access by absolute
+// address is contiguous. Access by access constant in the configuration memories (IDs 3 to 6) steps
+// over the last two bytes of every block in the byte-array, hex and 64-bit forms; the 8-bit, 32-bit
+// and bool forms are contiguous.
 //
 // Thread-safety: the static members keep no state and are safe from any thread as long as
 // no other thread writes the same image. An object is used by one thread at a time.

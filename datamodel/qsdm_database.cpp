@@ -1,7 +1,5 @@
 #include "datamodel/qsdm_database.h"
 
-#include <algorithm>
-
 #include "datamodel/access_constant.h"
 #include "datamodel/config_block.h"
 #include "datamodel/error_codes.h"
@@ -246,11 +244,12 @@ int QSDM_DataBase::GetDataById(const char* ac, bool* out) {
     });
 }
 
-// A value of no bytes counts as its first byte, so that a changed answer still flags a block.
+// A write that answered changed wrote at least one byte (a write of no bytes changes nothing),
+// so `byteCount` is at least 1.
 QSDM_DataBase::TouchedBytes QSDM_DataBase::TouchedBy(WriteShape shape, const char* ac,
                                                      int blockSize, int byteCount) {
     const datamodel::ValueLocation at = datamodel::Locate(ac, blockSize);
-    const std::int64_t count = std::max(byteCount, 1);
+    const std::int64_t count = byteCount;
     switch (shape) {
         case WriteShape::kAtAddress:
             return {at.address, at.address};

@@ -77,6 +77,8 @@ public:
         return reader_.BuildOutputRecords(count, records);
     }
     TransponderTables& Tables() { return reader_.transponderTables_; }
+    // Records `result` as the reader's outcome and answers it.
+    int Record(int result) { return reader_.RecordLastError(result); }
     // The channel-analysis answer buffer, zeroed.
     std::span<std::uint32_t, kChannelAnalysisWords> ChannelAnalysisData() {
         reader_.channelAnalysisData_.fill(0);

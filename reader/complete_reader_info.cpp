@@ -194,7 +194,14 @@ int QSDM_VRXReaderModule::IdentifyPageByPage() {
         return result;
     }
     int copied = kPageZeroBytes;
-    if (!kVersionStatuses.Contains(RunSinglePageCommand())) {
+    const int pageStatus = RunSinglePageCommand();
+    // A library error (no answer, a broken frame) says nothing about the command the reader
+    // knows: the read ends with it. Only a reader that answers stands in with 0x65, which
+    // carries too few bytes to tell every reader type apart.
+    if (pageStatus < 0) {
+        return pageStatus;
+    }
+    if (!kVersionStatuses.Contains(pageStatus)) {
         const int status = ExecuteCommand(kSoftwareVersionCommand);
         if (!kVersionStatuses.Contains(status)) {
             // Neither identified the reader: a record without a reader type is no reader.

@@ -33,6 +33,48 @@ void RequestWriter::Bytes(const std::uint8_t* data, int count) {
     position_ += count;
 }
 
+// The codec of the manufacturer code in `manufacturerField`; null with `*error` set when the
+// field cannot be read or the code has none.
+static const ManufacturerCodec* FindManufacturerCodec(QSDM_VRXReader& reader,
+                                                      std::span<const ManufacturerCodec> codecs,
+                                                      const char* manufacturerField, int* error) {
+    std::uint8_t code = 0;
+    if (const int result = reader.GetDataById(manufacturerField, &code); result < 0) {
+        *error = result;
+        return nullptr;
+    }
+    const auto found = std::ranges::find(codecs, code, &ManufacturerCodec::code);
+    *error = found == codecs.end() ? kQsdmErrNotSupported : kQsdmOk;
+    return found == codecs.end() ? nullptr : &*found;
+}
+
+int BuildForManufacturer(QSDM_VRXReader& reader, std::span<const ManufacturerCodec> codecs,
+                         const char* manufacturerField, std::uint8_t command,
+                         std::uint8_t* request) {
+    if (request == nullptr) {
+        return kQsdmErrNullPointer;
+    }
+    int error = kQsdmOk;
+    const ManufacturerCodec* codec =
+        FindManufacturerCodec(reader, codecs, manufacturerField, &error);
+    if (codec == nullptr) {
+        return error == kQsdmErrNotSupported ? Fields(reader).Record(error) : error;
+    }
+    return (reader.*codec->build)(command, request);
+}
+
+int StoreForManufacturer(QSDM_VRXReader& reader, std::span<const ManufacturerCodec> codecs,
+                         const char* manufacturerField, std::uint8_t command,
+                         const std::uint8_t* response, int length) {
+    if (response == nullptr) {
+        return kQsdmErrNullPointer;
+    }
+    int error = kQsdmOk;
+    const ManufacturerCodec* codec =
+        FindManufacturerCodec(reader, codecs, manufacturerField, &error);
+    return codec == nullptr ? error : (reader.*codec->store)(command, response, length);
+}
+
 std::string HexText(const std::uint8_t* data, int count) {
     std::string text;
     QsdmBytesToHexString(data, count, &text);

@@ -32,10 +32,12 @@ private:
     static constexpr StatusSet kNoStatuses{};
 };
 
-// A request written from its start; a byte beyond its room is an error (-105).
+// A request written from its start, or from `position` (0 to kRequestCapacity) when a part
+// of it is already there; a byte beyond its room is an error (-105).
 class RequestWriter {
 public:
-    explicit RequestWriter(std::uint8_t* request) : request_(request, kRequestCapacity) {}
+    explicit RequestWriter(std::uint8_t* request, int position = 0)
+        : request_(request, kRequestCapacity), position_(position) {}
     void Byte(std::uint8_t value);
     void Bytes(const std::uint8_t* data, int count);
     std::span<std::uint8_t> whole() { return request_; }
@@ -48,6 +50,24 @@ private:
     int position_ = 0;
     bool overflowed_ = false;
 };
+
+// The builder and parser of one IC manufacturer code of a manufacturer-specific command.
+struct ManufacturerCodec {
+    std::uint8_t code;
+    int (QSDM_VRXReader::*build)(std::uint8_t command, std::uint8_t* request);
+    int (QSDM_VRXReader::*store)(std::uint8_t command, const std::uint8_t* response, int length);
+};
+
+// Runs the builder of the manufacturer whose code the field `manufacturerField` holds: -121
+// for a null request, the field's error, or -118 (recorded) for a code that `codecs` lacks.
+int BuildForManufacturer(QSDM_VRXReader& reader, std::span<const ManufacturerCodec> codecs,
+                         const char* manufacturerField, std::uint8_t command,
+                         std::uint8_t* request);
+// The same with the parser: -121 for a null response, -118 (not recorded) for a code that
+// `codecs` lacks.
+int StoreForManufacturer(QSDM_VRXReader& reader, std::span<const ManufacturerCodec> codecs,
+                         const char* manufacturerField, std::uint8_t command,
+                         const std::uint8_t* response, int length);
 
 // Upper-case hexadecimal text of `count` bytes.
 std::string HexText(const std::uint8_t* data, int count);

@@ -21,7 +21,6 @@ using namespace iso_codec;
 
 namespace {
 
-constexpr const char* kSubCommand = "03 10 11 00 01 00 00";
 constexpr const char* kMode = "03 10 11 01 01 00 00";
 constexpr const char* kManufacturer = "03 10 11 02 01 00 00";
 constexpr const char* kUid = "03 10 11 06 08 00 00";
@@ -126,8 +125,16 @@ const std::vector<ParserRow>& ParserRows() {
     return rows;
 }
 
-constexpr std::array<std::uint8_t, 8> kServedManufacturers = {0x02, 0x04, 0x05, 0x07,
-                                                              0x08, 0x16, 0x17, 0x36};
+constexpr ManufacturerCodec kMakers[] = {
+    {0x02, &QSDM_VRXReader::BuildRequest0xB1Mfr02, &QSDM_VRXReader::StoreResponse0xB1Mfr02},
+    {0x04, &QSDM_VRXReader::BuildRequest0xB1Mfr04, &QSDM_VRXReader::StoreResponse0xB1Mfr04},
+    {0x05, &QSDM_VRXReader::BuildRequest0xB1Mfr05, &QSDM_VRXReader::StoreResponse0xB1Mfr05},
+    {0x07, &QSDM_VRXReader::BuildRequest0xB1Mfr07, &QSDM_VRXReader::StoreResponse0xB1Mfr07},
+    {0x08, &QSDM_VRXReader::BuildRequest0xB1Mfr08, &QSDM_VRXReader::StoreResponse0xB1Mfr08},
+    {0x16, &QSDM_VRXReader::BuildRequest0xB1Mfr16, &QSDM_VRXReader::StoreResponse0xB1Mfr16},
+    {0x17, &QSDM_VRXReader::BuildRequest0xB1Mfr17, &QSDM_VRXReader::StoreResponse0xB1Mfr17},
+    {0x36, &QSDM_VRXReader::BuildRequest0xB1Mfr36, &QSDM_VRXReader::StoreResponse0xB1Mfr36},
+};
 
 template <typename Row>
 const Row* FindRow(const std::vector<Row>& rows, std::uint8_t manufacturer,
@@ -168,17 +175,15 @@ static int AppendHead(QSDM_VRXReader& reader, Fields& fields, RequestWriter& req
 }
 
 int QSDM_VRXReader::BuildRequest0xB1(std::uint8_t subCommand, std::uint8_t* requestData) {
+    return BuildForManufacturer(*this, kMakers, kManufacturer, subCommand, requestData);
+}
+
+int QSDM_VRXReader::BuildRequest0xB1ForMaker(std::uint8_t manufacturer, std::uint8_t subCommand,
+                                             std::uint8_t* requestData) {
     if (requestData == nullptr) {
         return kQsdmErrNullPointer;
     }
     Fields fields(*this);
-    const std::uint8_t manufacturer = fields.Byte(kManufacturer);
-    if (fields.failed()) {
-        return fields.error();
-    }
-    if (std::ranges::find(kServedManufacturers, manufacturer) == kServedManufacturers.end()) {
-        return RecordLastError(kQsdmErrNotSupported);
-    }
     RequestWriter request(requestData);
     auto& entries = transponderTables_.isoEntries();
     // Manufacturer 0x05 writes blocks from the write data area of an entry.
@@ -278,15 +283,13 @@ static int StoreCustomBlocks(QSDM_VRXReader& reader, TransponderTables& tables,
 
 int QSDM_VRXReader::StoreResponse0xB1(std::uint8_t subCommand, const std::uint8_t* response,
                                       int length) {
+    return StoreForManufacturer(*this, kMakers, kManufacturer, subCommand, response, length);
+}
+
+int QSDM_VRXReader::StoreResponse0xB1ForMaker(std::uint8_t manufacturer, std::uint8_t subCommand,
+                                              const std::uint8_t* response, int length) {
     if (response == nullptr) {
         return kQsdmErrNullPointer;
-    }
-    std::uint8_t manufacturer = 0;
-    if (const int result = GetDataById(kManufacturer, &manufacturer); result < 0) {
-        return result;
-    }
-    if (std::ranges::find(kServedManufacturers, manufacturer) == kServedManufacturers.end()) {
-        return kQsdmErrNotSupported;
     }
     if (transponderTables_.isoEntries().empty()) {
         return kQsdmErrTableSizeZero;
@@ -321,4 +324,78 @@ int QSDM_VRXReader::StoreResponse0xB1(std::uint8_t subCommand, const std::uint8_
     return StoreFieldsInOrder(
         *this, row->fields, answer,
         manufacturer == 0x36 ? kQsdmErrBufferTooShort : kQsdmErrNoProtocolData);
+}
+
+// ---- The named builder and parser of each manufacturer ----
+
+int QSDM_VRXReader::BuildRequest0xB1Mfr02(std::uint8_t subCommand, std::uint8_t* request) {
+    return BuildRequest0xB1ForMaker(0x02, subCommand, request);
+}
+
+int QSDM_VRXReader::BuildRequest0xB1Mfr04(std::uint8_t subCommand, std::uint8_t* request) {
+    return BuildRequest0xB1ForMaker(0x04, subCommand, request);
+}
+
+int QSDM_VRXReader::BuildRequest0xB1Mfr05(std::uint8_t subCommand, std::uint8_t* request) {
+    return BuildRequest0xB1ForMaker(0x05, subCommand, request);
+}
+
+int QSDM_VRXReader::BuildRequest0xB1Mfr07(std::uint8_t subCommand, std::uint8_t* request) {
+    return BuildRequest0xB1ForMaker(0x07, subCommand, request);
+}
+
+int QSDM_VRXReader::BuildRequest0xB1Mfr08(std::uint8_t subCommand, std::uint8_t* request) {
+    return BuildRequest0xB1ForMaker(0x08, subCommand, request);
+}
+
+int QSDM_VRXReader::BuildRequest0xB1Mfr16(std::uint8_t subCommand, std::uint8_t* request) {
+    return BuildRequest0xB1ForMaker(0x16, subCommand, request);
+}
+
+int QSDM_VRXReader::BuildRequest0xB1Mfr17(std::uint8_t subCommand, std::uint8_t* request) {
+    return BuildRequest0xB1ForMaker(0x17, subCommand, request);
+}
+
+int QSDM_VRXReader::BuildRequest0xB1Mfr36(std::uint8_t subCommand, std::uint8_t* request) {
+    return BuildRequest0xB1ForMaker(0x36, subCommand, request);
+}
+
+int QSDM_VRXReader::StoreResponse0xB1Mfr02(std::uint8_t subCommand, const std::uint8_t* response,
+                                           int length) {
+    return StoreResponse0xB1ForMaker(0x02, subCommand, response, length);
+}
+
+int QSDM_VRXReader::StoreResponse0xB1Mfr04(std::uint8_t subCommand, const std::uint8_t* response,
+                                           int length) {
+    return StoreResponse0xB1ForMaker(0x04, subCommand, response, length);
+}
+
+int QSDM_VRXReader::StoreResponse0xB1Mfr05(std::uint8_t subCommand, const std::uint8_t* response,
+                                           int length) {
+    return StoreResponse0xB1ForMaker(0x05, subCommand, response, length);
+}
+
+int QSDM_VRXReader::StoreResponse0xB1Mfr07(std::uint8_t subCommand, const std::uint8_t* response,
+                                           int length) {
+    return StoreResponse0xB1ForMaker(0x07, subCommand, response, length);
+}
+
+int QSDM_VRXReader::StoreResponse0xB1Mfr08(std::uint8_t subCommand, const std::uint8_t* response,
+                                           int length) {
+    return StoreResponse0xB1ForMaker(0x08, subCommand, response, length);
+}
+
+int QSDM_VRXReader::StoreResponse0xB1Mfr16(std::uint8_t subCommand, const std::uint8_t* response,
+                                           int length) {
+    return StoreResponse0xB1ForMaker(0x16, subCommand, response, length);
+}
+
+int QSDM_VRXReader::StoreResponse0xB1Mfr17(std::uint8_t subCommand, const std::uint8_t* response,
+                                           int length) {
+    return StoreResponse0xB1ForMaker(0x17, subCommand, response, length);
+}
+
+int QSDM_VRXReader::StoreResponse0xB1Mfr36(std::uint8_t subCommand, const std::uint8_t* response,
+                                           int length) {
+    return StoreResponse0xB1ForMaker(0x36, subCommand, response, length);
 }

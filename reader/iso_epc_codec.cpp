@@ -136,9 +136,11 @@ const CustomRow* FindRow(const std::vector<CustomRow>& rows, std::uint8_t manufa
     return nullptr;
 }
 
-bool ServedManufacturer(std::uint8_t manufacturer) {
-    return manufacturer == 0x04 || manufacturer == 0x16 || manufacturer == 0x36;
-}
+constexpr ManufacturerCodec kMakers[] = {
+    {0x04, &QSDM_VRXReader::BuildRequest0xB4Mfr04, &QSDM_VRXReader::StoreResponse0xB4Mfr04},
+    {0x16, &QSDM_VRXReader::BuildRequest0xB4Mfr16, &QSDM_VRXReader::StoreResponse0xB4Mfr16},
+    {0x36, &QSDM_VRXReader::BuildRequest0xB4Mfr36, &QSDM_VRXReader::StoreResponse0xB4Mfr36},
+};
 
 // Writes `count` bytes of `data` to `ac`, zero-padded to the field's length.
 int StorePadded(QSDM_VRXReader& reader, const char* ac, const std::uint8_t* data, int count) {
@@ -206,6 +208,9 @@ static int AppendEpcBlockWrite(QSDM_VRXReader& reader, Fields& fields, RequestWr
         return Finish(fields, request);
     }
     auto& entries = reader.GetTransponderTables().isoEntries();
+    if (entryIndex < 0) {
+        return kQsdmErrParameterOutOfRange;
+    }
     if (entryIndex >= static_cast<int>(entries.size())) {
         return kQsdmErrTableSizeZero;
     }
@@ -309,10 +314,11 @@ int QSDM_VRXReader::BuildRequest0xB3(std::uint8_t command, std::uint8_t* request
             return Finish(fields, request);
         }
         case 0x24:
-            return AppendEpcBlockWrite(*this, fields, request, entryIndex);
+            return BuildRequest0xB3Variant1(requestData, request.length(), entryIndex);
         case 0x25:
+            return BuildRequest0xB3Variant2(requestData, request.length());
         case 0x26:
-            return AppendEpcWords(fields, request, command);
+            return BuildRequest0xB3Variant3(requestData, request.length());
         case 0x30:
             AppendBank(fields, request, kEpc, mode);
             AppendField(fields, request, "03 10 29 00 01 00 00");
@@ -333,6 +339,41 @@ int QSDM_VRXReader::BuildRequest0xB3(std::uint8_t command, std::uint8_t* request
         default:
             return kQsdmErrParameterOutOfRange;
     }
+}
+
+// The checks of a variant's arguments, then `append` with the fields and the request from
+// `position`.
+template <typename Append>
+static int BuildVariant(QSDM_VRXReader& reader, std::uint8_t* requestData, int position,
+                        Append append) {
+    if (requestData == nullptr) {
+        return kQsdmErrNullPointer;
+    }
+    if (position < 0 || position > kRequestCapacity) {
+        return kQsdmErrParameterOutOfRange;
+    }
+    Fields fields(reader);
+    RequestWriter request(requestData, position);
+    return append(fields, request);
+}
+
+int QSDM_VRXReader::BuildRequest0xB3Variant1(std::uint8_t* requestData, int position,
+                                             int entryIndex) {
+    return BuildVariant(*this, requestData, position, [&](Fields& fields, RequestWriter& request) {
+        return AppendEpcBlockWrite(*this, fields, request, entryIndex);
+    });
+}
+
+int QSDM_VRXReader::BuildRequest0xB3Variant2(std::uint8_t* requestData, int position) {
+    return BuildVariant(*this, requestData, position, [](Fields& fields, RequestWriter& request) {
+        return AppendEpcWords(fields, request, 0x25);
+    });
+}
+
+int QSDM_VRXReader::BuildRequest0xB3Variant3(std::uint8_t* requestData, int position) {
+    return BuildVariant(*this, requestData, position, [](Fields& fields, RequestWriter& request) {
+        return AppendEpcWords(fields, request, 0x26);
+    });
 }
 
 // The EPC read (0x31) into the addressed entry: its EPC memory record or a bank's read area.
@@ -369,9 +410,10 @@ static int StoreEpcRead(QSDM_VRXReader& reader, TransponderTables& tables,
     if (index < 0) {
         return index;
     }
-    if (kind > 1 || (kind == 0 && answer.empty())) {
+    if (kind == 0 && answer.empty()) {
         return kQsdmOk;
     }
+    // Every other answer leads with its length, which is kept and must be all there.
     if (answer.empty()) {
         return kQsdmErrNoProtocolData;
     }
@@ -381,6 +423,9 @@ static int StoreEpcRead(QSDM_VRXReader& reader, TransponderTables& tables,
     }
     if (answer.size() < length + 1) {
         return kQsdmErrNoProtocolData;
+    }
+    if (kind > 1) {
+        return kQsdmOk;  // read kinds of their own: nothing more is stored
     }
     QSDM_IsoTableItem& entry = *tables.isoEntries()[index];
     if (epcRecord) {
@@ -458,18 +503,19 @@ int QSDM_VRXReader::StoreResponse0xB3(const std::uint8_t* response, int length) 
 }
 
 int QSDM_VRXReader::BuildRequest0xB4(std::uint8_t command, std::uint8_t* requestData) {
+    return BuildForManufacturer(*this, kMakers, kManufacturer, command, requestData);
+}
+
+int QSDM_VRXReader::BuildRequest0xB4ForMaker(std::uint8_t manufacturer, std::uint8_t command,
+                                             std::uint8_t* requestData) {
     if (requestData == nullptr) {
         return kQsdmErrNullPointer;
     }
     Fields fields(*this);
-    const std::uint8_t manufacturer = fields.Byte(kManufacturer);
     const std::uint8_t commandField = fields.Byte(kCustomCommand);
     const std::uint8_t mode = fields.Byte(kCustom.mode);
     if (fields.failed()) {
         return fields.error();
-    }
-    if (!ServedManufacturer(manufacturer)) {
-        return RecordLastError(kQsdmErrNotSupported);
     }
     RequestWriter request(requestData);
     const std::uint8_t head = manufacturer == 0x36 ? command : commandField;
@@ -576,15 +622,13 @@ static int StoreMfr16Uid(QSDM_VRXReader& reader, std::uint8_t command,
 
 int QSDM_VRXReader::StoreResponse0xB4(std::uint8_t command, const std::uint8_t* response,
                                       int length) {
+    return StoreForManufacturer(*this, kMakers, kManufacturer, command, response, length);
+}
+
+int QSDM_VRXReader::StoreResponse0xB4ForMaker(std::uint8_t manufacturer, std::uint8_t command,
+                                              const std::uint8_t* response, int length) {
     if (response == nullptr) {
         return kQsdmErrNullPointer;
-    }
-    std::uint8_t manufacturer = 0;
-    if (const int result = GetDataById(kManufacturer, &manufacturer); result < 0) {
-        return result;
-    }
-    if (!ServedManufacturer(manufacturer)) {
-        return kQsdmErrNotSupported;
     }
     const std::span<const std::uint8_t> answer(response,
                                                static_cast<std::size_t>(std::max(length, 0)));
@@ -633,4 +677,33 @@ int QSDM_VRXReader::StoreResponse0xB4(std::uint8_t command, const std::uint8_t* 
         return kQsdmErrNotSupported;
     }
     return StoreFieldsInOrder(*this, row->fields, answer, kQsdmErrNoProtocolData);
+}
+
+// ---- The named builder and parser of each manufacturer ----
+
+int QSDM_VRXReader::BuildRequest0xB4Mfr04(std::uint8_t command, std::uint8_t* request) {
+    return BuildRequest0xB4ForMaker(0x04, command, request);
+}
+
+int QSDM_VRXReader::BuildRequest0xB4Mfr16(std::uint8_t command, std::uint8_t* request) {
+    return BuildRequest0xB4ForMaker(0x16, command, request);
+}
+
+int QSDM_VRXReader::BuildRequest0xB4Mfr36(std::uint8_t command, std::uint8_t* request) {
+    return BuildRequest0xB4ForMaker(0x36, command, request);
+}
+
+int QSDM_VRXReader::StoreResponse0xB4Mfr04(std::uint8_t command, const std::uint8_t* response,
+                                           int length) {
+    return StoreResponse0xB4ForMaker(0x04, command, response, length);
+}
+
+int QSDM_VRXReader::StoreResponse0xB4Mfr16(std::uint8_t command, const std::uint8_t* response,
+                                           int length) {
+    return StoreResponse0xB4ForMaker(0x16, command, response, length);
+}
+
+int QSDM_VRXReader::StoreResponse0xB4Mfr36(std::uint8_t command, const std::uint8_t* response,
+                                           int length) {
+    return StoreResponse0xB4ForMaker(0x36, command, response, length);
 }

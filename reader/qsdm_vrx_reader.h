@@ -224,6 +224,25 @@ public:
     virtual int StoreResponse0xB0CmdA0(const std::uint8_t* response, int length);
     virtual int BuildRequest0xB1(std::uint8_t subCommand, std::uint8_t* request);
     int StoreResponse0xB1(std::uint8_t subCommand, const std::uint8_t* response, int length);
+    // The 0xB1 builder and parser of each IC manufacturer code served; the two above pick one
+    // by the code in the protocol data. A builder records and answers -118 for a sub-command
+    // its maker does not have.
+    int BuildRequest0xB1Mfr02(std::uint8_t subCommand, std::uint8_t* request);
+    int BuildRequest0xB1Mfr04(std::uint8_t subCommand, std::uint8_t* request);
+    int BuildRequest0xB1Mfr05(std::uint8_t subCommand, std::uint8_t* request);
+    int BuildRequest0xB1Mfr07(std::uint8_t subCommand, std::uint8_t* request);
+    int BuildRequest0xB1Mfr08(std::uint8_t subCommand, std::uint8_t* request);
+    int BuildRequest0xB1Mfr16(std::uint8_t subCommand, std::uint8_t* request);
+    int BuildRequest0xB1Mfr17(std::uint8_t subCommand, std::uint8_t* request);
+    int BuildRequest0xB1Mfr36(std::uint8_t subCommand, std::uint8_t* request);
+    int StoreResponse0xB1Mfr02(std::uint8_t subCommand, const std::uint8_t* response, int length);
+    int StoreResponse0xB1Mfr04(std::uint8_t subCommand, const std::uint8_t* response, int length);
+    int StoreResponse0xB1Mfr05(std::uint8_t subCommand, const std::uint8_t* response, int length);
+    int StoreResponse0xB1Mfr07(std::uint8_t subCommand, const std::uint8_t* response, int length);
+    int StoreResponse0xB1Mfr08(std::uint8_t subCommand, const std::uint8_t* response, int length);
+    int StoreResponse0xB1Mfr16(std::uint8_t subCommand, const std::uint8_t* response, int length);
+    int StoreResponse0xB1Mfr17(std::uint8_t subCommand, const std::uint8_t* response, int length);
+    int StoreResponse0xB1Mfr36(std::uint8_t subCommand, const std::uint8_t* response, int length);
     virtual int BuildRequest0xB2(std::uint8_t subCommand, std::uint8_t* request);
     virtual int StoreResponse0xB2(const std::uint8_t* response, int length, int status);
     virtual int StoreResponse0xB2Cmd2B(const std::uint8_t* response, int length);
@@ -232,9 +251,24 @@ public:
     // EPC commands (0xB3) and custom UHF commands of a chip maker (0xB4): request length or
     // error; 0 or error for a stored answer.
     virtual int BuildRequest0xB3(std::uint8_t command, std::uint8_t* request);
+    // What BuildRequest0xB3 appends after the addressing from `position` (0 to 65528) for
+    // command 0x24 (write blocks of ISO entry `entryIndex`), 0x25 (write words) and 0x26 (read
+    // words): the request's new length, or an error (-121 null buffer, -106 a position or
+    // entry index out of range). A subclass may build these three its own way.
+    virtual int BuildRequest0xB3Variant1(std::uint8_t* request, int position, int entryIndex);
+    virtual int BuildRequest0xB3Variant2(std::uint8_t* request, int position);
+    virtual int BuildRequest0xB3Variant3(std::uint8_t* request, int position);
     virtual int StoreResponse0xB3(const std::uint8_t* response, int length);
     virtual int BuildRequest0xB4(std::uint8_t command, std::uint8_t* request);
     int StoreResponse0xB4(std::uint8_t command, const std::uint8_t* response, int length);
+    // The 0xB4 builder and parser of each manufacturer code served, picked as for 0xB1. A
+    // builder records and answers -106 for a command its maker does not have.
+    int BuildRequest0xB4Mfr04(std::uint8_t command, std::uint8_t* request);
+    int BuildRequest0xB4Mfr16(std::uint8_t command, std::uint8_t* request);
+    int BuildRequest0xB4Mfr36(std::uint8_t command, std::uint8_t* request);
+    int StoreResponse0xB4Mfr04(std::uint8_t command, const std::uint8_t* response, int length);
+    int StoreResponse0xB4Mfr16(std::uint8_t command, const std::uint8_t* response, int length);
+    int StoreResponse0xB4Mfr36(std::uint8_t command, const std::uint8_t* response, int length);
     // Smart-card commands: the data after the header fields, and the answers of status 0.
     int BuildRequest0xC1(std::uint8_t cardCommand, std::uint8_t* data);
     int BuildRequest0xC2(std::uint8_t cardCommand, std::uint8_t* data);
@@ -270,6 +304,15 @@ private:
     std::array<std::uint32_t, kChannelAnalysisWords> channelAnalysisData_{};
     // The inventory of 0xB0: records appended to the ISO table.
     int StoreInventory0xB0(const std::uint8_t* response, int length, int status);
+    // The manufacturer codecs of 0xB1 and 0xB4 over their shared tables, for one maker.
+    int BuildRequest0xB1ForMaker(std::uint8_t manufacturer, std::uint8_t subCommand,
+                                 std::uint8_t* request);
+    int StoreResponse0xB1ForMaker(std::uint8_t manufacturer, std::uint8_t subCommand,
+                                  const std::uint8_t* response, int length);
+    int BuildRequest0xB4ForMaker(std::uint8_t manufacturer, std::uint8_t command,
+                                 std::uint8_t* request);
+    int StoreResponse0xB4ForMaker(std::uint8_t manufacturer, std::uint8_t command,
+                                  const std::uint8_t* response, int length);
     int BuildRequest0xB5Mfr04(std::uint8_t subCommand, std::uint8_t* request);
     int StoreResponse0xB5Mfr04(std::uint8_t subCommand, const std::uint8_t* response, int length);
 };

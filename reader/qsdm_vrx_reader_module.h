@@ -126,7 +126,8 @@ public:
     int SetPortParameter(const char* key, int value);
 
     // Identifies the connected reader: reads all its reader-information pages (all at once,
-    // else page by page as its type offers them, with 0x65 standing in for page 0x00), sets
+    // else page by page as its type offers them, with 0x65 standing in for page 0x00 when the
+    // reader refuses that page; a library error there ends the read), sets
     // its reader type and leaves the frame support that the type wants (`frameSupport` to
     // start with: 1 standard, 2 advanced). The record, or null: the error, or the status 0x19
     // when the reader wants a login, stays recorded; -120 when the reader identified itself
@@ -185,7 +186,8 @@ private:
     // Steps of the complete read; each answers 0, or the error or status that ends it.
     int FinishAllPagesRead();
     int ReadPageByPage();
-    // Page 0x00, else the software version: sets the reader type.
+    // Page 0x00, else (when the reader answered it with a status that carries no page) the
+    // software version: sets the reader type.
     int IdentifyPageByPage();
     // 0x66 for the page set in the protocol data, without touching the record.
     int RunSinglePageCommand();

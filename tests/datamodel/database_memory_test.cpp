@@ -177,6 +177,47 @@ TEST(DataBaseFlags, WritesByConstantFlagEveryBlockTheyTouch) {
     }
 }
 
+// A constant of byte count 0 names no byte, even where it points at the image's end, and a bool
+// bit beyond its byte names none either: such a write changes nothing and flags no block.
+TEST(DataBaseFlags, WritesOfNoByteChangeNothingAndFlagNothing) {
+    struct Case {
+        const char* what;
+        int blockSize;
+        const char* ac;
+        ConstantWrite write;
+    };
+    const ConstantWrite u32 = [](TestDataBase& db, const char* ac) {
+        return db.SetDataById(ac, 0xA5A5A5A5u);
+    };
+    const ConstantWrite u64 = [](TestDataBase& db, const char* ac) {
+        return db.SetDataById(ac, ~std::uint64_t{0});
+    };
+    const ConstantWrite setBit = [](TestDataBase& db, const char* ac) {
+        return db.SetDataById(ac, true);
+    };
+    const std::vector<Case> cases = {
+        {"u32 at the end of memory 3", 16, "03 03 256 00 00 00 00", u32},
+        {"u64 at the end of memory 3", 16, "03 03 256 00 00 00 00", u64},
+        {"u32 at the end of memory 4, block size 32", 32, "03 04 128 00 00 00 00", u32},
+        {"u64 at the end of memory 4, block size 64", 64, "03 04 64 00 00 00 00", u64},
+        {"u32 at the end of memory 5", 16, "03 05 256 00 00 00 00", u32},
+        {"u64 at the end of memory 6", 16, "03 06 256 00 00 00 00", u64},
+        {"u32 inside block 1", 16, "03 03 01 04 00 00 00", u32},
+        {"u64 inside block 3 of memory 5", 16, "03 05 03 30 00 00 00", u64},
+        {"bool bit 9", 16, "03 03 02 00 01 09 01", setBit},
+        {"bool bit 200 in memory 6", 16, "03 06 02 05 01 200 01", setBit},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestDataBase db;
+        db.SetType(42, c.blockSize);
+        const int memoryId = QsdmAccessConstantToMemoryId(c.ac);
+        const MemoryImage before = db.Image(memoryId);
+        EXPECT_EQ(c.write(db, c.ac), 0);
+        EXPECT_EQ(db.Image(memoryId), before);
+    }
+}
+
 TEST(DataBaseFlags, WritesByAddressFlagTheBlocksFromFirstToLastByte) {
     struct Case {
         const char* what;

@@ -199,11 +199,12 @@ TEST(ImageAccessByIdTest, BoolTestsOneBit) {
     EXPECT_EQ(QSDM_Base::SetImageDataById("03 03 11 00 01 02 01", true, &image, 16), 1);
     EXPECT_EQ(image[176], 0x04);
 
-    // A bit beyond the byte reads as false and leaves the byte alone.
+    // A bit beyond the byte reads as false, and a write leaves the byte alone and answers
+    // unchanged.
     const char* bit9 = "03 03 11 00 01 09 01";
     EXPECT_EQ(QSDM_Base::GetImageDataById(bit9, &value, &image, 16), 0);
     EXPECT_FALSE(value);
-    EXPECT_EQ(QSDM_Base::SetImageDataById(bit9, true, &image, 16), 1);
+    EXPECT_EQ(QSDM_Base::SetImageDataById(bit9, true, &image, 16), 0);
     EXPECT_EQ(image[176], 0x04);
 }
 

@@ -435,13 +435,24 @@ TEST(BufferedReadRecord, ReadInputStoresOneInputByte) {
     EXPECT_EQ(parse.entry.has.inputEvents, 1);
 }
 
+// The identifier of these types is the type alone: the serial number stays zeroed at the
+// entry's length, and the identifier counts as present, as every identifier with a length does.
 TEST(BufferedReadRecord, TypesThatCarryNothingMore) {
     for (std::uint8_t type : {0x82, 0x85, 0x87, 0x8A, 0xC1, 0xC3, 0xFF}) {
+        SCOPED_TRACE(int{type});
         const auto parse = ParseBuffered(0x22, {0x00, 0x03, type}, {0x01, 0x00});
-        EXPECT_EQ(parse.result, kQsdmOk) << int{type};
+        EXPECT_EQ(parse.result, kQsdmOk);
         EXPECT_EQ(parse.position, 3);
         EXPECT_EQ(parse.entry.transponderType, type);
+        EXPECT_EQ(parse.entry.serialNumberLength, 8);
+        EXPECT_EQ(Stored(parse.entry.serialNumber, 8), std::vector<std::uint8_t>(8, 0));
+        EXPECT_EQ(parse.entry.has.identifier, 1);
     }
+    // An identifier whose length byte says 0 is no identifier.
+    const auto empty = ParseBuffered(0x22, {0x00, 0x05, 0x03, 0x01, 0x00}, {0x01, 0x00});
+    EXPECT_EQ(empty.result, kQsdmOk);
+    EXPECT_EQ(empty.entry.serialNumberLength, 0);
+    EXPECT_EQ(empty.entry.has.identifier, 0);
 }
 
 }  // namespace

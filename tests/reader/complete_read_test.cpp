@@ -11,6 +11,7 @@
 
 #include "datamodel/error_codes.h"
 #include "reader/qstcp.h"
+#include "reader/qsvrx.h"
 #include "sim/reader_pages.h"
 #include "sim/reader_profile.h"
 #include "tests/reader/module_fixture.h"
@@ -203,6 +204,41 @@ TEST_F(CompleteRead, TheSoftwareVersionCarriesOnlyTheTypesLowByte) {
     EXPECT_EQ(Read(), nullptr);
     EXPECT_EQ(module_.GetLastErrorCode(), kQsdmErrUnknownReaderType);
     EXPECT_EQ(module_.GetReaderType(), 0x5Fu);
+}
+
+// A library error on page 0x00 ends the read with it: the software version would be asked
+// over the same failing line, and its eleven bytes cannot tell a type above 255 from its
+// low byte.
+TEST_F(CompleteRead, ALibraryErrorOnPageZeroEndsTheRead) {
+    struct Case {
+        const char* what;
+        sim::FaultKind fault;
+        int lastError;
+    };
+    const Case cases[] = {
+        {"no answer", sim::FaultKind::kNoAnswer, QSTCP_ERROR_BASE - QS_PORT_ERR_TIMEOUT},
+        {"a broken check sum", sim::FaultKind::kCorruptChecksum, QSVRX_ERR_CHECKSUM},
+    };
+    for (std::uint32_t type : {42u, 607u}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(::testing::Message() << c.what << ", type " << type);
+            const sim::SimOptions options = Options(type);
+            StartReader(options);
+            AnswerPageByPageOnly(options);
+            // Long enough for every answer on a busy machine; only the lost one waits for it.
+            module_.SetPortParameter("Timeout", 500);
+            // The all-pages request is refused; the request of page 0x00 then fails.
+            simulator_->InjectFault({0x66, c.fault, 0, 1, 1});
+
+            EXPECT_EQ(Read(), nullptr);
+            EXPECT_EQ(module_.GetLastErrorCode(), c.lastError);
+            EXPECT_EQ(module_.GetLastStatusByte(), 0);
+            EXPECT_FALSE(module_.GetReaderInfo().WasRead(0x00));
+            EXPECT_EQ(simulator_->CommandCount(0x66), 2);
+            EXPECT_EQ(simulator_->CommandCount(0x65), 0);
+            ASSERT_EQ(module_.Disconnect(), 0);
+        }
+    }
 }
 
 TEST_F(CompleteRead, NoIdentificationIsNoReader) {

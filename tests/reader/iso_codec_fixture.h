@@ -24,7 +24,27 @@ inline Bytes Cat(std::initializer_list<Bytes> parts) {
     return all;
 }
 
-class IsoCodecFixture : public ::testing::Test {
+// One maker's named builder and parser of a manufacturer-specific command, a request the
+// builder writes and an answer the parser stores.
+struct NamedCodecCase {
+    using Builder = int (QSDM_VRXReader::*)(std::uint8_t command, std::uint8_t* request);
+    using Parser = int (QSDM_VRXReader::*)(std::uint8_t command, const std::uint8_t* response,
+                                           int length);
+    std::uint8_t code;
+    Builder build;
+    Parser store;
+    std::uint8_t buildCommand;
+    Bytes request;
+    std::uint8_t storeCommand;
+    Bytes answer;
+    const char* stored;  // the field that takes the answer's first `storedBytes`; null: none
+    int storedBytes;
+};
+
+// `Reader` is the reader object under test: TestReader, or a subclass of it that builds some
+// requests its own way.
+template <typename Reader>
+class IsoCodecFixtureOf : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_EQ(reader_.ResizeTable(kTableIso, 4), 0); }
 
@@ -58,5 +78,39 @@ protected:
         return {length, request};
     }
 
-    TestReader reader_;
+    // The named builder and parser of `c` serve their maker whatever code the field
+    // `manufacturerField` holds, and the dispatchers `build` and `store` run them for its code.
+    void ExpectNamedCodec(const NamedCodecCase& c, const char* manufacturerField,
+                          NamedCodecCase::Builder build, NamedCodecCase::Parser store) {
+        SCOPED_TRACE(::testing::Message() << "manufacturer " << std::hex << +c.code);
+        const auto expectStored = [&](const std::function<int()>& run) {
+            if (c.stored != nullptr) {
+                Set({{c.stored, Bytes(c.storedBytes, 0xEE)}});
+            }
+            EXPECT_EQ(run(), 0);
+            if (c.stored != nullptr) {
+                EXPECT_EQ(Field(c.stored, c.storedBytes),
+                          Bytes(c.answer.begin(), c.answer.begin() + c.storedBytes));
+            }
+        };
+        const int answerLength = static_cast<int>(c.answer.size());
+        // A code that no maker has.
+        Set({{manufacturerField, {0x03}}});
+        EXPECT_EQ(Build([&](std::uint8_t* out) {
+                      return (reader_.*c.build)(c.buildCommand, out);
+                  }).second,
+                  c.request);
+        expectStored(
+            [&] { return (reader_.*c.store)(c.storeCommand, c.answer.data(), answerLength); });
+        Set({{manufacturerField, {c.code}}});
+        EXPECT_EQ(
+            Build([&](std::uint8_t* out) { return (reader_.*build)(c.buildCommand, out); }).second,
+            c.request);
+        expectStored(
+            [&] { return (reader_.*store)(c.storeCommand, c.answer.data(), answerLength); });
+    }
+
+    Reader reader_;
 };
+
+using IsoCodecFixture = IsoCodecFixtureOf<TestReader>;

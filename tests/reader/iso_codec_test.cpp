@@ -350,6 +350,106 @@ TEST_F(IsoCodec, ManufacturerRequestsByCodeAndHead) {
     EXPECT_EQ(reader_.GetLastErrorCode(), kQsdmErrNotSupported);
 }
 
+// Each manufacturer has a builder and a parser of its own name: they serve their maker
+// whatever code the protocol data holds, and they are what that code chooses.
+TEST_F(IsoCodec, EachManufacturerHasItsNamedBuilderAndParser) {
+    using R = QSDM_VRXReader;
+    const NamedCodecCase cases[] = {
+        {0x02,
+         &R::BuildRequest0xB1Mfr02,
+         &R::StoreResponse0xB1Mfr02,
+         0xA6,
+         {0xA6, 0x00, 0x4F, 0x50, 0x51, 0x52},
+         0xA0,
+         {0x21},
+         "03 10 13 29 01 00 00",
+         1},
+        {0x04,
+         &R::BuildRequest0xB1Mfr04,
+         &R::StoreResponse0xB1Mfr04,
+         0xB7,
+         {0xB7, 0x00, 0x44},
+         0xB2,
+         {0x31, 0x32},
+         "03 10 17 01 02 00 00",
+         2},
+        {0x05,
+         &R::BuildRequest0xB1Mfr05,
+         &R::StoreResponse0xB1Mfr05,
+         0x10,
+         {0x10, 0x00, 0x5C, 0x5D},
+         0x10,
+         {1, 2, 0x01, 0xAA, 0xBB},
+         "03 10 17 28 01 00 00",
+         1},
+        {0x07,
+         &R::BuildRequest0xB1Mfr07,
+         &R::StoreResponse0xB1Mfr07,
+         0xA4,
+         {0xA4, 0x00, 0x40, 0x41, 0x42, 0x43},
+         0xA2,
+         {0x71},
+         "03 10 17 16 01 00 00",
+         1},
+        {0x08,
+         &R::BuildRequest0xB1Mfr08,
+         &R::StoreResponse0xB1Mfr08,
+         0xA1,
+         {0xA1, 0x00, 0x6B},
+         0xA6,
+         {0x81},
+         nullptr,
+         0},
+        {0x16,
+         &R::BuildRequest0xB1Mfr16,
+         &R::StoreResponse0xB1Mfr16,
+         0xE4,
+         {0xE4, 0x00, 0x56, 0x57, 0x58, 0x59},
+         0xA0,
+         {0x91},
+         "03 10 17 15 01 00 00",
+         1},
+        {0x17,
+         &R::BuildRequest0xB1Mfr17,
+         &R::StoreResponse0xB1Mfr17,
+         0xA4,
+         {0xA4, 0x00, 0x6C, 0x6D, 0x6E, 0x6F, 0x70, 0x71},
+         0xA2,
+         {0xA1, 2, 3, 4, 5, 6, 7, 8, 9, 10},
+         "03 10 17 17 01 00 00",
+         1},
+        {0x36,
+         &R::BuildRequest0xB1Mfr36,
+         &R::StoreResponse0xB1Mfr36,
+         0xAC,
+         {0xAC, 0x00, 0xD9, 0xDA, 0xDB, 0xDC},
+         0xAA,
+         {0xB1},
+         "03 10 81 00 01 00 00",
+         1},
+    };
+    // Request fields: byte k of block 12 is 0x40 + k, of block 13 0x60 + k, of block 79 0xC0 + k.
+    Bytes pattern(96);
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        pattern[i] = static_cast<std::uint8_t>(0x40 + i);
+    }
+    Bytes block79(32);
+    for (std::size_t i = 0; i < block79.size(); ++i) {
+        block79[i] = static_cast<std::uint8_t>(0xC0 + i);
+    }
+    Set({{"03 10 12 00 96 00 00", pattern},
+         {"03 10 79 00 32 00 00", block79},
+         {"03 10 11 01 01 00 00", {0x00}}});
+    for (const NamedCodecCase& c : cases) {
+        ExpectNamedCodec(c, "03 10 11 02 01 00 00", &R::BuildRequest0xB1, &R::StoreResponse0xB1);
+        // Another maker's sub-command is refused and recorded.
+        const std::uint8_t foreign = c.code == 0x36 ? 0xE4 : 0xAC;
+        EXPECT_EQ(Build([&](std::uint8_t* out) { return (reader_.*c.build)(foreign, out); }).first,
+                  kQsdmErrNotSupported);
+        EXPECT_EQ(reader_.GetLastErrorCode(), kQsdmErrNotSupported);
+    }
+}
+
 TEST_F(IsoCodec, SecondSetAndCustomRequests) {
     Set({{"03 10 14 01 01 00 00", {0x01}}, {"03 10 15 02 08 00 00", kUid}});
     const auto b2 = [&](std::uint8_t sub) {

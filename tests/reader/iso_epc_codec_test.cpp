@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -144,6 +146,155 @@ TEST_F(EpcCodec, WriteBlocksSendsTheEntrysWriteArea) {
     // Block 1 of two bytes, sent most significant byte first.
     EXPECT_EQ(request, (Bytes{0x24, 0x00, 1, 1, 2, 0xCD, 0xAB}));
     EXPECT_EQ(Field("03 10 28 05 01 00 00", 1), Bytes{2});
+}
+
+// A reader that builds the block write and the word commands its own way: each variant
+// appends its own marker and notes where it was asked to write and for which entry.
+class OwnVariantsReader : public TestReader {
+public:
+    struct Call {
+        int variant;
+        int position;
+        int entryIndex;  // -1 for the word commands, which name no entry
+        bool operator==(const Call&) const = default;
+    };
+
+    int BuildRequest0xB3Variant1(std::uint8_t* request, int position, int entryIndex) override {
+        return Append(1, request, position, entryIndex);
+    }
+    int BuildRequest0xB3Variant2(std::uint8_t* request, int position) override {
+        return Append(2, request, position, -1);
+    }
+    int BuildRequest0xB3Variant3(std::uint8_t* request, int position) override {
+        return Append(3, request, position, -1);
+    }
+
+    std::vector<Call> calls;
+
+private:
+    int Append(int variant, std::uint8_t* request, int position, int entryIndex) {
+        calls.push_back({variant, position, entryIndex});
+        request[position] = static_cast<std::uint8_t>(0xA0 + variant);
+        return position + 1;
+    }
+};
+
+using EpcVariants = IsoCodecFixtureOf<OwnVariantsReader>;
+
+TEST_F(EpcVariants, ASubclassBuildsTheBlockAndWordCommandsItsOwnWay) {
+    AddEntry({1, 1, 1, 1, 1, 1, 1, 1}, 0x03);
+    AddEntry(kUid, 0x03);
+    Set({{kEpcUid, kUid}});
+    struct Case {
+        std::uint8_t command;
+        std::uint8_t mode;
+        Bytes request;
+        OwnVariantsReader::Call call;
+    };
+    const Case cases[] = {
+        {0x24, 0x00, {0x24, 0x00, 0xA1}, {1, 2, 0}},
+        {0x24, 0x01, Cat({{0x24, 0x01}, kUid, {0xA1}}), {1, 10, 1}},
+        {0x25, 0x00, {0x25, 0x00, 0xA2}, {2, 2, -1}},
+        {0x25, 0x01, Cat({{0x25, 0x01}, kUid, {0xA2}}), {2, 10, -1}},
+        {0x26, 0x01, Cat({{0x26, 0x01}, kUid, {0xA3}}), {3, 10, -1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << "command " << std::hex << +c.command << " mode " << +c.mode);
+        Set({{"03 10 27 01 01 00 00", {c.mode}}});
+        reader_.calls.clear();
+        const auto [length, request] =
+            Build([&](std::uint8_t* out) { return reader_.BuildRequest0xB3(c.command, out); });
+        EXPECT_EQ(length, static_cast<int>(c.request.size()));
+        EXPECT_EQ(request, c.request);
+        EXPECT_EQ(reader_.calls, std::vector{c.call});
+    }
+}
+
+// The variants of the reader object itself write what BuildRequest0xB3 writes after the
+// addressing, from wherever they are asked to, and refuse what they cannot use.
+TEST_F(EpcCodec, TheVariantsAppendFromTheirPosition) {
+    QSDM_IsoTableItem& entry = AddEntry(kUid, 0x84);
+    entry.blockSize = 2;
+    entry.writeData[2] = 0xAB;
+    entry.writeData[3] = 0xCD;
+    Set({{"03 10 27 01 01 00 00", {0x20}},
+         {"03 10 28 01 01 00 00", {0x03}},
+         {"03 10 28 02 02 00 00", {0x00, 0x01}},
+         {"03 10 28 04 01 00 00", {1}},
+         {"03 10 28 07 02 00 00", {0x00, 0x04}},
+         {"03 10 28 09 01 00 00", {1}},
+         {"03 10 28 10 08 00 00", {0xCA, 0xFE}}});
+    const Bytes blocks = {0x03, 0x00, 0x01, 1, 2, 0xCD, 0xAB};
+    const Bytes words = {0x03, 0x00, 0x04, 1};
+    using Variant = std::function<int(std::uint8_t*, int)>;
+    const std::vector<std::tuple<std::uint8_t, Variant, Bytes>> variants = {
+        {0x24,
+         [&](std::uint8_t* out, int at) { return reader_.BuildRequest0xB3Variant1(out, at, 0); },
+         blocks},
+        {0x25, [&](std::uint8_t* out, int at) { return reader_.BuildRequest0xB3Variant2(out, at); },
+         Cat({words, {0xCA, 0xFE}})},
+        {0x26, [&](std::uint8_t* out, int at) { return reader_.BuildRequest0xB3Variant3(out, at); },
+         words},
+    };
+    for (const auto& [command, variant, tail] : variants) {
+        SCOPED_TRACE(::testing::Message() << "command " << std::hex << +command);
+        EXPECT_EQ(BuildB3(command).second, Cat({{command, 0x20}, tail}));
+        const auto [length, request] = Build([&](std::uint8_t* out) { return variant(out, 5); });
+        EXPECT_EQ(length, 5 + static_cast<int>(tail.size()));
+        EXPECT_EQ(Bytes(request.begin(), request.begin() + 5), Bytes(5, 0xEE));
+        EXPECT_EQ(Bytes(request.begin() + 5, request.end()), tail);
+
+        EXPECT_EQ(variant(nullptr, 0), kQsdmErrNullPointer);
+        Bytes room(65536);
+        EXPECT_EQ(variant(room.data(), -1), kQsdmErrParameterOutOfRange);
+        EXPECT_EQ(variant(room.data(), 65529), kQsdmErrParameterOutOfRange);
+    }
+    Bytes room(65536);
+    EXPECT_EQ(reader_.BuildRequest0xB3Variant1(room.data(), 2, -1), kQsdmErrParameterOutOfRange);
+}
+
+// Each manufacturer has a builder and a parser of its own name: they serve their maker
+// whatever code the protocol data holds, and they are what that code chooses.
+TEST_F(EpcCodec, EachManufacturerHasItsNamedBuilderAndParser) {
+    using R = QSDM_VRXReader;
+    const NamedCodecCase cases[] = {
+        {0x04,
+         &R::BuildRequest0xB4Mfr04,
+         &R::StoreResponse0xB4Mfr04,
+         0x03,
+         {0x5A, 0x00, 0x88},
+         0x06,
+         {0x12, 0x34},
+         "03 10 40 02 02 00 00",
+         2},
+        {0x16,
+         &R::BuildRequest0xB4Mfr16,
+         &R::StoreResponse0xB4Mfr16,
+         0x01,
+         {0x5A, 0x00, 0x46},
+         0x00,
+         {0xE0, 1, 2, 3, 4, 5, 6, 7},
+         "03 10 40 19 12 00 00",
+         8},
+        {0x36,
+         &R::BuildRequest0xB4Mfr36,
+         &R::StoreResponse0xB4Mfr36,
+         0xAA,
+         {0xAA, 0x00, 0x82},
+         0xAA,
+         {0x56, 0x78},
+         "03 10 85 13 02 00 00",
+         2},
+    };
+    Set({{"03 10 37 00 01 00 00", {0x5A}},
+         {"03 10 37 02 01 00 00", {0x00}},
+         {"03 10 37 08 01 00 00", {0x88}},
+         {"03 10 46 00 01 00 00", {0x46}},
+         {"03 10 82 26 01 00 00", {0x82}}});
+    for (const NamedCodecCase& c : cases) {
+        ExpectNamedCodec(c, "03 10 37 01 01 00 00", &R::BuildRequest0xB4, &R::StoreResponse0xB4);
+    }
 }
 
 TEST_F(EpcCodec, CustomRequestsByManufacturerCommandAndMode) {
@@ -337,6 +488,42 @@ TEST_F(EpcCodec, EpcAnswersOfWordReadAndBankRead) {
     const Bytes cut = {5, 1, 2};
     EXPECT_EQ(reader_.StoreResponse0xB3(cut.data(), 3), kQsdmErrNoProtocolData);
     EXPECT_EQ(reader_.MutableTables().isoFill(), 1);
+}
+
+// Every EPC read answer but an empty one of kind 0 leads with its length byte, which is kept,
+// and must hold as many bytes as that says, whatever the read kind.
+TEST_F(EpcCodec, EpcReadAnswersKeepTheirLengthAndMustBeWhole) {
+    struct Case {
+        std::uint8_t kind;
+        Bytes answer;
+        int result;
+        int lengthKept;  // -1: the length field keeps its old value
+    };
+    const std::vector<Case> cases = {
+        {0, {}, 0, -1},
+        {1, {}, kQsdmErrNoProtocolData, -1},
+        {2, {}, kQsdmErrNoProtocolData, -1},
+        {2, {5, 1, 2}, kQsdmErrNoProtocolData, 5},
+        {2, {2, 1, 2}, 0, 2},
+        {3, {4, 1, 2, 3}, kQsdmErrNoProtocolData, 4},
+        {0xFF, {0}, 0, 0},
+        {0xFF, {1}, kQsdmErrNoProtocolData, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << "kind " << +c.kind << ", " << c.answer.size() << " bytes");
+        Set({{"03 10 27 00 01 00 00", {0x31}},
+             {"03 10 27 01 01 00 00", {0x00}},
+             {"03 10 28 27 01 00 00", {0xEE}},
+             {"03 10 29 05 01 00 00", {c.kind}},
+             {"03 10 29 06 01 00 00", {0}}});
+        // A byte past the answer, so that an empty answer still has a buffer.
+        Bytes buffer = c.answer;
+        buffer.push_back(0xCC);
+        EXPECT_EQ(reader_.StoreResponse0xB3(buffer.data(), static_cast<int>(c.answer.size())),
+                  c.result);
+        EXPECT_EQ(Field("03 10 28 27 01 00 00", 1)[0], c.lengthKept < 0 ? 0xEE : c.lengthKept);
+    }
 }
 
 }  // namespace
