@@ -78,6 +78,10 @@ struct WritePlan {
     const char* activationHeader = "2. Step: Activate File Upload...";
     // Null: the procedure has no delete step.
     const char* deleteHeader = "3. Step: Delete Flash...";
+    // The RF controller's delete step (its upload, where it has none) clears
+    // readerRestartPending: a configuration reset found before belongs to the firmware that is
+    // being replaced. The loaders of the other controllers leave it to the part that found it.
+    bool clearsRestartFlag = true;
     const char* uploadHeader = "4. Step: Upload and flash Data...";
     // Bytes 8-9 of an upload frame carry the package number (from 1) instead of 00 00.
     bool numberedPackages = false;
@@ -120,8 +124,8 @@ struct WritePlan {
 };
 
 // The upload of the loaders that take the image in a single pass: no delete before it, a
-// failed package ends the run (-411, no message box), and a cancellation counts as soon as a
-// package is out.
+// failed package ends the run (-411, no message box), a cancellation counts as soon as a
+// package is out, and readerRestartPending is left alone.
 WritePlan SinglePassWritePlan(const char* uploadHeader);
 
 // The wait for the reader after the loader's reset.
@@ -311,7 +315,7 @@ private:
     // `libraryErrorRepeats`: a library error (no answer) is reported for a repeat and leaves
     // the outcome to the caller.
     bool ActivateUpload(const ActivationRules& rules, bool libraryErrorRepeats);
-    bool DeleteFlash(const char* header);
+    bool DeleteFlash(const char* header, bool clearsRestartFlag);
     PassResult UploadPass(const WritePlan& plan);
     // The library's result of sending a package, tried as the plan says.
     int SendPackageFrame(const WritePlan& plan);
