@@ -69,6 +69,7 @@ bool ShortActivationFields(FlashSession& session, std::vector<std::uint8_t>& fie
 enum class TryLog {
     kNone,             // the failure line only
     kEachTry,          // "failed %d. time (error code = %d - %s)" per try, and no failure line
+    kEachTryAndLine,   // "failed %d. time (error code = %d - %s)" per try, then the failure line
     kFirstTryAndLine,  // "failed %d. time (error code = %d)", then the failure line
 };
 

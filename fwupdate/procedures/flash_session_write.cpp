@@ -333,7 +333,7 @@ int FlashSession::SendPackageFrame(const WritePlan& plan) {
         if (result >= 0) {
             break;
         }
-        if (plan.tryLog == TryLog::kEachTry) {
+        if (plan.tryLog == TryLog::kEachTry || plan.tryLog == TryLog::kEachTryAndLine) {
             LogLine(FormatText("failed %d. time (error code = %d - %s)", tryNumber, result,
                                reader_.ErrorTextOf(result)));
         } else if (plan.tryLog == TryLog::kFirstTryAndLine) {
