@@ -287,6 +287,8 @@ public:
     // Pauses `milliseconds` of program time; false (the run ended as cancelled) when the
     // user cancels meanwhile.
     bool Pause(std::uint32_t milliseconds);
+    // False (the run ended as cancelled) when the user has cancelled by now.
+    bool GoOnUnlessCancelled();
     void SetPortTimeout(int milliseconds);
     void RestoreSavedTimeout();
     // A step header, reported and logged without line end; the step's outcome, a Line,

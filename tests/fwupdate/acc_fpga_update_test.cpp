@@ -386,6 +386,33 @@ TEST_F(WriteEndTest, AfterACancellation) {
     engine_.cancelRequested = false;
 }
 
+// A cancellation that comes while the loader ends its write still keeps the access controller
+// from its reset: the procedures look once more before they reset it.
+TEST_F(AccFpgaTest, ACancellationAsTheWriteEndsLeavesTheAccessControllerUnreset) {
+    struct Case {
+        std::uint32_t readerType;
+        FlashProcedure procedure;
+    };
+    for (const Case& c :
+         {Case{42, QSDM_FwUpdModule::UpdateAcc}, Case{44, QSDM_FwUpdModule::UpdateAcc_GH425A}}) {
+        NextCase();
+        Start(c.readerType, Transport::kTcp);
+        onReport_ = [this](const fixture::CallbackCall& call) {
+            if (call.text.rfind("...OK", 0) == 0) {
+                engine_.cancelRequested = true;
+            }
+        };
+        FwUpdControllerPart& part = AddPart(TestImage(kImageSize), "1.2.3", kFwControllerAcc);
+        part.accReset = true;
+        EXPECT_EQ(Run(c.procedure, kFwControllerAcc), FwUpdErrUserCanceled) << Texts();
+        EXPECT_FALSE(engine_.runFailed);
+        EXPECT_EQ(Frames(sim::kFunctionReset, sim::kTargetAcc), 0u) << c.readerType;
+        EXPECT_EQ(Texts().find("4. Step: Reset ACC..."), std::string::npos) << Texts();
+        onReport_ = nullptr;
+    }
+    engine_.cancelRequested = false;
+}
+
 // --- The air-interface time limit around an FPGA upload ----------------------------------
 
 struct TimeLimitCase {
