@@ -11,7 +11,8 @@ constexpr FlashStep Flash(FlashProcedureId procedure, ImageDecoding decoding,
     return {FlashStepKind::kFlash, procedure, decoding, rule, false};
 }
 
-constexpr FlashStep Skip() {
+// A part for a controller that the reader type does not have.
+constexpr FlashStep NotFitted() {
     return {};
 }
 
@@ -32,7 +33,7 @@ FlashStep FpgaStep(std::uint32_t readerType) {
         case 94:
             return Flash(kUpdateRfcFpga_GH425A, ImageDecoding::kNone);
         default:
-            return Skip();
+            return NotFitted();
     }
 }
 
@@ -153,7 +154,7 @@ FlashStep BootloaderStep(std::uint32_t readerType) {
         case 140:
             return Flash(kUpdateBl_KDR16, ImageDecoding::kS3);
         default:
-            return Skip();
+            return NotFitted();
     }
 }
 
@@ -190,7 +191,7 @@ FlashStep DeviceStep(std::uint32_t controllerType, std::uint32_t readerType) {
         default:
             break;
     }
-    return Skip();
+    return NotFitted();
 }
 
 }  // namespace
@@ -207,7 +208,7 @@ FlashStep SelectFlashStep(std::uint32_t controllerType, std::uint32_t readerType
         case kFwControllerBootloader:
             return BootloaderStep(readerType);
         case kFwControllerScr:
-            return Skip();
+            return {FlashStepKind::kSkip, {}, ImageDecoding::kNone, ResetRule::kStandard, false};
         case kFwControllerKeyboard:
         case kFwControllerHbn:
         case kFwControllerWlan:

@@ -353,6 +353,54 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(info.param.name) + "_" + std::to_string(info.param.readerType);
     });
 
+// A part for a controller that the reader does not have is passed over with a line that says
+// so; the rest of the file is flashed, and a file of which nothing fits the reader fails.
+struct LackedControllerRun {
+    const char* name;
+    std::uint32_t readerType;
+    std::vector<std::uint32_t> controllers;
+    int result;
+    const char* line;
+};
+
+class LackedControllerTest : public SampleFileTest,
+                             public ::testing::WithParamInterface<LackedControllerRun> {};
+
+TEST_P(LackedControllerTest, IsPassedOverAndSaidSo) {
+    const LackedControllerRun& row = GetParam();
+    auto options = Options(row.readerType, Transport::kTcp);
+    options.hardwareType = kSamFitted;
+    Start(options, /*identify=*/false);
+    const AdaptOptions parts = [&row](sim::SampleFirmwareOptions& sample) {
+        sample.controllers = row.controllers;
+    };
+    EXPECT_EQ(Flash(SampleFile(row.readerType, parts)), row.result) << Texts();
+    EXPECT_NE(Texts().find(std::string(row.line) + "\n"), std::string::npos) << Texts();
+    const bool rfcPart = row.controllers.front() == kFwControllerRfc;
+    EXPECT_EQ(simulator_->CapturedImage(sim::kTargetRfc),
+              rfcPart ? SampleImage(row.readerType, 0, parts) : Bytes{});
+    EXPECT_TRUE(simulator_->CapturedImage(sim::kTargetKeyboard).empty());
+    ASSERT_FALSE(calls_.empty());
+    EXPECT_EQ(calls_.back().kind, row.result == 0 ? FWUPD_CB_DONE : FWUPD_CB_FAILED);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Parts, LackedControllerTest,
+    ::testing::Values(LackedControllerRun{"KeyboardAlone",
+                                          42,
+                                          {kFwControllerKeyboard},
+                                          FwUpdErrUnsupportedControllerType,
+                                          "Firmware Update of Keyboard Controller skipped: reader "
+                                          "type 42 (RV VRX.GH420) has no such controller"},
+                      LackedControllerRun{"RfcAndKeyboard",
+                                          55,
+                                          {kFwControllerRfc, kFwControllerKeyboard},
+                                          0,
+                                          "Update 2:\nFirmware Update of Keyboard Controller "
+                                          "skipped: reader type 55 (RV VRX.DKW71) has no such "
+                                          "controller"}),
+    [](const ::testing::TestParamInfo<LackedControllerRun>& info) { return info.param.name; });
+
 // The access controller of the GH425-A family takes its part partition by partition: the
 // partitions arrive in order, one capture each, and together make the sample image.
 TEST_F(SampleFileTest, AccessControllerPartitionsArriveInOrder) {
