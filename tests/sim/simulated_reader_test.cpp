@@ -101,6 +101,23 @@ TEST(SimulatedReader, ResetsAskForARestartAndReloadTheWorkingCopy) {
     EXPECT_EQ(Ask(reader, 0x8A, {3, 0, 1, 0, 0, 1}).status, sim::kStatusParameterRange);
 }
 
+// Types 92 and 93 keep their RF regulation in configuration block 0x43 as well as in page
+// 0x10, both copies, so it outlasts a restart; other types have nothing there.
+TEST(SimulatedReader, KeepsTheRegulationWhereItsTypeKeepsIt) {
+    for (const std::uint32_t type : {92u, 93u, 83u}) {
+        sim::SimOptions options;
+        options.readerType = type;
+        options.region = 2;
+        auto reader = Reader(options);
+        const std::uint8_t inBlock = type == 83 ? 0 : 2;
+        EXPECT_EQ(Ask(reader, 0x80, {0x43}).data.at(5), inBlock) << type;
+        EXPECT_EQ(Ask(reader, 0x80, {0x83}).data.at(5), inBlock) << type;
+        Ask(reader, 0x63);
+        reader.Restarted();
+        EXPECT_EQ(Ask(reader, 0x80, {0x43}).data.at(5), inBlock) << type;
+    }
+}
+
 TEST(SimulatedReader, LetsAnotherCommandSetPlugIn) {
     sim::SimOptions options;
     auto reader = Reader(options);
