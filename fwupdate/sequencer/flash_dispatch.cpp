@@ -16,6 +16,11 @@ constexpr FlashStep NotFitted() {
     return {};
 }
 
+// A part that no reader type takes.
+constexpr FlashStep NeverFlashed() {
+    return {FlashStepKind::kSkip, {}, ImageDecoding::kNone, ResetRule::kStandard, false};
+}
+
 FlashStep FpgaStep(std::uint32_t readerType) {
     switch (readerType) {
         case 42:
@@ -208,7 +213,7 @@ FlashStep SelectFlashStep(std::uint32_t controllerType, std::uint32_t readerType
         case kFwControllerBootloader:
             return BootloaderStep(readerType);
         case kFwControllerScr:
-            return {FlashStepKind::kSkip, {}, ImageDecoding::kNone, ResetRule::kStandard, false};
+            return NeverFlashed();
         case kFwControllerKeyboard:
         case kFwControllerHbn:
         case kFwControllerWlan:
