@@ -40,7 +40,8 @@
 // the reader answer 0x9F for it with STATUS (default 0x86).
 // --hardware-type is the RF controller's hardware-type byte (bit 1: a type 45/46 without
 // firmware banks; bit 7: types 91/101/130/131 take undecoded images; 0x40 a GHT420);
-// --region the RF regulation (1 EU, 2 FCC) of types 92/93; --flash-write-ms how long a
+// --region the RF regulation (1 EU, 2 FCC) that the reader reports in page 0x10 and, on
+// types 92/93, keeps in configuration block 0x43 (byte 5); --flash-write-ms how long a
 // loader that writes after the upload (types 42, 92, 93) stays silent to reader-information
 // requests (longer than 120000 outlasts the program's wait). The loaders that write their flash
 // when told to (function 0x05: the access controllers, the FPGA of types 44/94) answer busy

@@ -36,6 +36,17 @@ void ConfigMemory::ResetBlock(bool eeprom, std::size_t block) {
     std::fill_n(Copy(eeprom).begin() + block * dataSize_, dataSize_, 0);
 }
 
+void ConfigMemory::Preset(std::size_t block, std::size_t offset, std::uint8_t value) {
+    if (offset >= dataSize_) {
+        return;
+    }
+    for (const bool eeprom : {true, false}) {
+        if (Has(eeprom, block)) {
+            Copy(eeprom)[block * dataSize_ + offset] = value;
+        }
+    }
+}
+
 void ConfigMemory::ReloadRam() {
     std::copy_n(eeprom_.begin(), std::min(eeprom_.size(), ram_.size()), ram_.begin());
 }

@@ -20,6 +20,9 @@ public:
     void Write(bool eeprom, std::size_t block, std::span<const std::uint8_t> data);
     void SaveToEeprom(std::size_t block);
     void ResetBlock(bool eeprom, std::size_t block);
+    // Sets one byte in both copies, as the reader leaves the factory; a place outside the
+    // memory is left alone.
+    void Preset(std::size_t block, std::size_t offset, std::uint8_t value);
     // After a restart the reader works from the EEPROM copy.
     void ReloadRam();
 

@@ -48,6 +48,8 @@ enum LoaderError : std::uint8_t {
     kLoaderPackageOrder = 6,     // a package number out of turn, or a package after the last
     kLoaderPackageSize = 7,      // an empty package, or one longer than the package length
     kLoaderImageIncomplete = 8,  // a reset before the last package
+    // A package number where the loader counts none, or none (00 00) where it counts them.
+    kLoaderPackageNumbering = 9,
 };
 
 }  // namespace sim

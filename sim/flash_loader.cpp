@@ -128,6 +128,7 @@ void FlashLoader::OpenPass(std::uint8_t target) {
     pass_ = Pass{};
     pass_.active = true;
     pass_.target = target;
+    pass_.numbered = profile_.NumbersPackagesOf(target);
 }
 
 void FlashLoader::Record(std::uint8_t target, std::uint8_t function,
@@ -195,7 +196,9 @@ Reply FlashLoader::Activate(std::uint8_t target, std::span<const std::uint8_t> f
     }
     OpenPass(target);
     if (fields.size() == kJotaActivationFields) {
+        // A module bank's packages go uncounted, whatever the reader's own loader does.
         pass_.jotaBank = (static_cast<unsigned>(fields[1]) << 8) | fields[2];
+        pass_.numbered = false;
     }
     return ActivationReply();
 }
@@ -236,15 +239,16 @@ Reply FlashLoader::Upload(std::uint8_t target, std::span<const std::uint8_t> fie
     if (IsResend(flags, number, package)) {
         return StatusReply(kStatusOk);
     }
-    const bool numbered = pass_.packages == 0 ? number != 0 : pass_.numbered;
-    const unsigned expected = numbered ? static_cast<unsigned>(pass_.packages) + 1 : 0;
+    if ((number != 0) != pass_.numbered) {
+        return Refuse(kLoaderPackageNumbering);
+    }
+    const unsigned expected = pass_.numbered ? static_cast<unsigned>(pass_.packages) + 1 : 0;
     if (pass_.complete || number != expected) {
         return Refuse(kLoaderPackageOrder);
     }
     if (package.empty() || package.size() > packetLength_) {
         return Refuse(kLoaderPackageSize);
     }
-    pass_.numbered = numbered;
     pass_.image.insert(pass_.image.end(), package.begin(), package.end());
     ++pass_.packages;
     pass_.lastFlags = flags;

@@ -7,12 +7,14 @@
 // Rules the loader holds the program to (a refusal is status 0x18 with a LoaderError code):
 // an RF-controller frame needs a started loader; delete, upload and reset need an activation of
 // the same target; each activation opens a new pass and forgets what the pass before received;
-// a delete forgets the packages of the pass; package numbers are either all 0 or count 1, 2, 3
-// from the first package of the pass; flags are 0x80 while more packages follow and 0x00 on
-// the last; no package follows the last; a package holds 1 to the announced package length
-// bytes; a reset needs the last package. Frames of a wrong length get status 0x81. A numbered
-// package that comes again under the number of the last one accepted, with the same flags and
-// bytes, is a resend after a lost answer: it is answered OK and kept once.
+// a delete forgets the packages of the pass; package numbers count 1, 2, 3 from the first
+// package of the pass where the type's loader numbers the target's packages
+// (FlashProfile::numberedTargets; never an SVE.JOTA module bank) and are 0 everywhere else, and
+// the other form is refused; flags are 0x80 while more packages follow and 0x00 on the last; no
+// package follows the last; a package holds 1 to the announced package length bytes; a reset needs
+// the last package. Frames of a wrong length get status 0x81. A numbered package that comes again
+// under the number of the last one accepted, with the same flags and bytes, is a resend after a
+// lost answer: it is answered OK and kept once.
 //
 // A pass that receives its last package has a complete image: it is kept per target and
 // written to the capture folder (see flash_capture.h), under the loader's capture stem when it
@@ -98,7 +100,7 @@ private:
         std::uint8_t target = 0;
         std::vector<std::uint8_t> image;
         int packages = 0;
-        bool numbered = false;
+        bool numbered = false;  // its packages count from 1
         bool complete = false;
         std::uint8_t lastFlags = 0;
         std::size_t lastSize = 0;

@@ -83,6 +83,11 @@ const BusDevices kBusDevices[] = {
     {42, {{1, 1}}}, {43, {{1, 1}, {3, 2}}}, {44, {{1, 1}}}, {130, {{4, 1}}}, {131, {{4, 1}}},
 };
 
+// The long-range readers that keep their RF regulation in configuration block 3, byte 5 (the
+// program reads it at block address 0x43).
+constexpr std::uint32_t kRegulationInConfigTypes[] = {92, 93};
+constexpr ConfigPlace kRegulationPlace{3, 5};
+
 }  // namespace
 
 std::optional<ReaderProfile> ProfileOfType(std::uint32_t type) {
@@ -96,6 +101,10 @@ std::optional<ReaderProfile> ProfileOfType(std::uint32_t type) {
     profile.blockSize = layout->blockSize;
     profile.eepromBlocks = layout->eepromBlocks;
     profile.ramBlocks = layout->ramBlocks;
+    if (std::find(std::begin(kRegulationInConfigTypes), std::end(kRegulationInConfigTypes), type) !=
+        std::end(kRegulationInConfigTypes)) {
+        profile.regulation = kRegulationPlace;
+    }
     for (const PageTypes& entry : kPages) {
         if (entry.types.size() == 0 ||
             std::find(entry.types.begin(), entry.types.end(), type) != entry.types.end()) {

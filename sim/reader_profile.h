@@ -1,6 +1,7 @@
 // Reader profiles of the simulated reader: for each reader type the configuration memory
-// (block size, EEPROM and RAM block counts), the reader-information pages it has and the
-// devices on its bus. These are test fixtures kept as data tables.
+// (block size, EEPROM and RAM block counts, and where the type keeps its RF regulation there),
+// the reader-information pages it has and the devices on its bus. These are test fixtures kept
+// as data tables.
 // Thread-safety: pure functions over constant tables.
 #pragma once
 
@@ -15,11 +16,20 @@ struct PeripheralDevice {
     std::uint8_t busAddress = 0;
 };
 
+// One byte of a configuration block.
+struct ConfigPlace {
+    std::uint16_t block = 0;
+    std::uint16_t offset = 0;
+};
+
 struct ReaderProfile {
     std::uint32_t type = 0;
     std::uint16_t blockSize = 16;
     std::uint16_t eepromBlocks = 64;
     std::uint16_t ramBlocks = 64;
+    // The byte that holds the RF regulation (1 EU, 2 FCC) in both copies of the configuration,
+    // where the type keeps it there.
+    std::optional<ConfigPlace> regulation;
     std::vector<std::uint8_t> pages;  // reader-information pages, ascending
     std::vector<PeripheralDevice> devices;
 };

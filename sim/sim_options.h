@@ -38,8 +38,8 @@ struct SimOptions {
     std::uint8_t bootloader[2] = {1, 4};
     // Of the RF controller (page 0x00 byte 3); none: the type's own (DefaultHardwareType).
     std::optional<std::uint8_t> hardwareType;
-    std::uint8_t readerRevision = 1;     // page 0x00 byte 13; the sample files list it
-    std::uint8_t region = 1;             // RF regulation (page 0x10 byte 6): 1 EU, 2 FCC
+    std::uint8_t readerRevision = 1;  // page 0x00 byte 13; the sample files list it
+    std::uint8_t region = 1;  // RF regulation (page 0x10 byte 6; block 0x43 of 92/93): 1 EU, 2 FCC
     std::uint8_t busAddress = 0;         // answers requests to this address and to 255
     std::vector<std::uint8_t> loginKey;  // empty: no login needed
     bool advancedOnly = false;           // answers standard frames with status 0x80

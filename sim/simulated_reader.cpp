@@ -37,6 +37,9 @@ SimulatedReader::SimulatedReader(const SimOptions& options, const ReaderProfile&
       terminal_(options),
       button_(options.buttonAfterMs),
       bus_(options, profile.devices) {
+    if (profile_.regulation) {
+        config_.Preset(profile_.regulation->block, profile_.regulation->offset, options.region);
+    }
     std::erase_if(profile_.pages, [&](std::uint8_t page) {
         return std::find(options.noPages.begin(), options.noPages.end(), page) !=
                options.noPages.end();

@@ -40,7 +40,8 @@ void SwitchRfFieldOff(QSDM_VRXReaderModule& reader) {
 }
 
 // Upload, pause and flash write of the session's image; false when the procedure ends (the
-// outcome is set, the port time-out restored).
+// outcome is set, the port time-out restored). A user who cancels while the loader finishes
+// its write still keeps the controller from its reset.
 bool WriteAndFlash(FlashSession& session, const WritePlan& plan, const char* flashHeader) {
     if (!session.RefuseEmptyImage() || !session.WriteImage(plan) ||
         !session.Pause(kPauseAfterUploadMs)) {
@@ -50,7 +51,7 @@ bool WriteAndFlash(FlashSession& session, const WritePlan& plan, const char* fla
         session.RestoreSavedTimeout();
         return false;
     }
-    return true;
+    return session.GoOnUnlessCancelled();
 }
 
 bool ResetAcc(FlashSession& session) {

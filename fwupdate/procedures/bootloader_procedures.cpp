@@ -30,6 +30,7 @@ struct BootloaderPlan {
     RestartWaitPlan wait;
 };
 
+// The single pass of the bootloader and keyboard loaders; neither touches readerRestartPending.
 WritePlan BootloaderWritePlan(int maxPacketLength) {
     WritePlan plan;
     plan.activationHeader = "1. Step: Activate File Upload...";
@@ -38,6 +39,7 @@ WritePlan BootloaderWritePlan(int maxPacketLength) {
     plan.activation.maxPacketLength = maxPacketLength;
     plan.restartUpload = false;
     plan.abandonWithMessage = false;
+    plan.clearsRestartFlag = false;
     return plan;
 }
 

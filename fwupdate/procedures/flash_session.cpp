@@ -102,6 +102,14 @@ bool FlashSession::Pause(std::uint32_t milliseconds) {
     return true;
 }
 
+bool FlashSession::GoOnUnlessCancelled() {
+    if (engine_.cancelRequested) {
+        EndCancelled();
+        return false;
+    }
+    return true;
+}
+
 void FlashSession::SetPortTimeout(int milliseconds) {
     reader_.SetPortParameter("Timeout", milliseconds);
 }

@@ -69,6 +69,7 @@ bool ShortActivationFields(FlashSession& session, std::vector<std::uint8_t>& fie
 enum class TryLog {
     kNone,             // the failure line only
     kEachTry,          // "failed %d. time (error code = %d - %s)" per try, and no failure line
+    kEachTryAndLine,   // "failed %d. time (error code = %d - %s)" per try, then the failure line
     kFirstTryAndLine,  // "failed %d. time (error code = %d)", then the failure line
 };
 
@@ -78,6 +79,10 @@ struct WritePlan {
     const char* activationHeader = "2. Step: Activate File Upload...";
     // Null: the procedure has no delete step.
     const char* deleteHeader = "3. Step: Delete Flash...";
+    // The RF controller's delete step (its upload, where it has none) clears
+    // readerRestartPending: a configuration reset found before belongs to the firmware that is
+    // being replaced. The loaders of the other controllers leave it to the part that found it.
+    bool clearsRestartFlag = true;
     const char* uploadHeader = "4. Step: Upload and flash Data...";
     // Bytes 8-9 of an upload frame carry the package number (from 1) instead of 00 00.
     bool numberedPackages = false;
@@ -120,8 +125,8 @@ struct WritePlan {
 };
 
 // The upload of the loaders that take the image in a single pass: no delete before it, a
-// failed package ends the run (-411, no message box), and a cancellation counts as soon as a
-// package is out.
+// failed package ends the run (-411, no message box), a cancellation counts as soon as a
+// package is out, and readerRestartPending is left alone.
 WritePlan SinglePassWritePlan(const char* uploadHeader);
 
 // The wait for the reader after the loader's reset.
@@ -282,6 +287,8 @@ public:
     // Pauses `milliseconds` of program time; false (the run ended as cancelled) when the
     // user cancels meanwhile.
     bool Pause(std::uint32_t milliseconds);
+    // False (the run ended as cancelled) when the user has cancelled by now.
+    bool GoOnUnlessCancelled();
     void SetPortTimeout(int milliseconds);
     void RestoreSavedTimeout();
     // A step header, reported and logged without line end; the step's outcome, a Line,
@@ -311,7 +318,7 @@ private:
     // `libraryErrorRepeats`: a library error (no answer) is reported for a repeat and leaves
     // the outcome to the caller.
     bool ActivateUpload(const ActivationRules& rules, bool libraryErrorRepeats);
-    bool DeleteFlash(const char* header);
+    bool DeleteFlash(const char* header, bool clearsRestartFlag);
     PassResult UploadPass(const WritePlan& plan);
     // The library's result of sending a package, tried as the plan says.
     int SendPackageFrame(const WritePlan& plan);

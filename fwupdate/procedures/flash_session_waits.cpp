@@ -174,7 +174,7 @@ bool FlashSession::WaitForReaderRestart(const RestartWaitPlan& plan) {
     } else {
         Header(plan.header);
     }
-    // Shown until the wait ends, whichever way it ends.
+    // Shown until the wait's outcome is out, whichever way the wait ends.
     std::unique_ptr<FwUpdPrompt> prompt;
     if (plan.promptTemplate != 0) {
         prompt = engine_.UserInterface().ShowPrompt(plan.promptTemplate);
@@ -213,7 +213,6 @@ bool FlashSession::WaitForReaderRestart(const RestartWaitPlan& plan) {
             },
             cancelled);
     }
-    prompt.reset();
     if (cancelled) {
         return false;
     }
@@ -228,6 +227,7 @@ bool FlashSession::WaitForReaderRestart(const RestartWaitPlan& plan) {
         }
         Line("reconnected successful");
     }
+    prompt.reset();
     return true;
 }
 

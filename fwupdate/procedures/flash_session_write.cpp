@@ -64,6 +64,7 @@ WritePlan SinglePassWritePlan(const char* uploadHeader) {
     plan.restartUpload = false;
     plan.abandonWithMessage = false;
     plan.cancelAfterSend = true;
+    plan.clearsRestartFlag = false;
     return plan;
 }
 
@@ -111,13 +112,13 @@ bool FlashSession::WriteImage(const WritePlan& plan) {
                 plan.afterActivation();
             }
             if (plan.deleteHeader != nullptr) {
-                if (!DeleteFlash(plan.deleteHeader)) {
+                if (!DeleteFlash(plan.deleteHeader, plan.clearsRestartFlag)) {
                     return false;
                 }
                 if (plan.halfTimeoutAfterDelete) {
                     SetPortTimeout(engine_.readerTimeoutMs / 2);
                 }
-            } else {
+            } else if (plan.clearsRestartFlag) {
                 engine_.readerRestartPending = false;
             }
             switch (UploadPass(plan)) {
@@ -261,8 +262,10 @@ bool FlashSession::ActivateUpload(const ActivationRules& rules, bool libraryErro
     return false;
 }
 
-bool FlashSession::DeleteFlash(const char* header) {
-    engine_.readerRestartPending = false;
+bool FlashSession::DeleteFlash(const char* header, bool clearsRestartFlag) {
+    if (clearsRestartFlag) {
+        engine_.readerRestartPending = false;
+    }
     if (!RunFrameStep(header, FLASH_FN_DELETE_FLASH, kFrameReplyCapacity, false)) {
         Fail(FwUpdErrDeleteFlash);
         return false;
@@ -330,7 +333,7 @@ int FlashSession::SendPackageFrame(const WritePlan& plan) {
         if (result >= 0) {
             break;
         }
-        if (plan.tryLog == TryLog::kEachTry) {
+        if (plan.tryLog == TryLog::kEachTry || plan.tryLog == TryLog::kEachTryAndLine) {
             LogLine(FormatText("failed %d. time (error code = %d - %s)", tryNumber, result,
                                reader_.ErrorTextOf(result)));
         } else if (plan.tryLog == TryLog::kFirstTryAndLine) {

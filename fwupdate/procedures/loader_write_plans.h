@@ -1,7 +1,7 @@
 // What the access-controller, FPGA and combined RF-controller/FPGA procedures share: the
 // single-pass upload of their loaders (packages up to 32000 bytes, 1024 on a serial port, no
-// repeat), and the reboot wait that the first start of access-controller firmware 3.0.0 makes
-// three times as long.
+// repeat, a refused package named by its status alone), and the reboot wait that the first
+// start of access-controller firmware 3.0.0 makes three times as long.
 //
 // Thread-safety: pure functions.
 #pragma once
@@ -27,13 +27,17 @@ inline WritePlan LoaderWritePlan(const char* activationHeader, const char* delet
     plan.activation.maxPacketLength = kPackageLimit;
     plan.activation.serialCap = kSerialPackageCap;
     plan.logUploadOk = false;
+    plan.loaderCodes = false;
     return plan;
 }
 
-// The FPGA's: activation, delete of the target memory, upload.
+// The FPGA's: activation, delete of the target memory, upload. Its log counts the failed try
+// of a package from 0.
 inline WritePlan TargetMemoryWritePlan() {
-    return LoaderWritePlan("1. Step: Activate File Upload...", "2. Step: Delete target memory...",
-                           "3. Step: Upload data...");
+    WritePlan plan = LoaderWritePlan("1. Step: Activate File Upload...",
+                                     "2. Step: Delete target memory...", "3. Step: Upload data...");
+    plan.firstTryNumber = 0;
+    return plan;
 }
 
 // The reboot wait after an access-controller part of `version` (its "%u.%u.%u" text).

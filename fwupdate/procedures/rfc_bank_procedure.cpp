@@ -2,7 +2,8 @@
 // hold one RF-controller part per firmware bank (types 45, 46, 91, 101, 130, 131, 351, 607,
 // 863). The sequencer calls it once per part; a banked call flashes the part of the engine's
 // current bank. Otherwise it runs as the DKW63 procedure does, with its own activation request
-// (the bank form, or the reader's revision and assembly) and a longer port time-out.
+// (the bank form, or the reader's revision and assembly), numbered packages and a longer port
+// time-out.
 #include <cstdint>
 #include <vector>
 
@@ -90,6 +91,7 @@ void QSDM_FwUpdModule::UpdateRfcBanks_GH412(QSDM_FwUpdModule& engine, FwUpdContr
         return true;
     };
     plan.activation.timeoutPercent = 150;
+    plan.numberedPackages = true;
     plan.pauseBeforeRepeatMs = 5000;
     if (!session.WriteImage(plan) || !session.ResetBootloader()) {
         return;

@@ -140,7 +140,7 @@ void QSDM_FwUpdModule::UpdateRfc_KDR16(QSDM_FwUpdModule& engine, FwUpdController
                                        const FlashFlags& flags) {
     const bool wrisGo = engine.readerObject->GetReaderType() == kReaderTypeWrisGoCompact;
     RestartFamilyPlan plan = ReconnectingPlan(wrisGo ? 8000 : 2000);
-    plan.write.tryLog = TryLog::kEachTry;
+    plan.write.tryLog = TryLog::kEachTryAndLine;
     if (wrisGo) {
         plan.write.numberedPackages = true;
         plan.write.triesPerPackage = 3;

@@ -11,8 +11,14 @@ constexpr FlashStep Flash(FlashProcedureId procedure, ImageDecoding decoding,
     return {FlashStepKind::kFlash, procedure, decoding, rule, false};
 }
 
-constexpr FlashStep Skip() {
+// A part for a controller that the reader type does not have.
+constexpr FlashStep NotFitted() {
     return {};
+}
+
+// A part that no reader type takes.
+constexpr FlashStep NeverFlashed() {
+    return {FlashStepKind::kSkip, {}, ImageDecoding::kNone, ResetRule::kStandard, false};
 }
 
 FlashStep FpgaStep(std::uint32_t readerType) {
@@ -32,7 +38,7 @@ FlashStep FpgaStep(std::uint32_t readerType) {
         case 94:
             return Flash(kUpdateRfcFpga_GH425A, ImageDecoding::kNone);
         default:
-            return Skip();
+            return NotFitted();
     }
 }
 
@@ -153,7 +159,7 @@ FlashStep BootloaderStep(std::uint32_t readerType) {
         case 140:
             return Flash(kUpdateBl_KDR16, ImageDecoding::kS3);
         default:
-            return Skip();
+            return NotFitted();
     }
 }
 
@@ -190,7 +196,7 @@ FlashStep DeviceStep(std::uint32_t controllerType, std::uint32_t readerType) {
         default:
             break;
     }
-    return Skip();
+    return NotFitted();
 }
 
 }  // namespace
@@ -207,7 +213,7 @@ FlashStep SelectFlashStep(std::uint32_t controllerType, std::uint32_t readerType
         case kFwControllerBootloader:
             return BootloaderStep(readerType);
         case kFwControllerScr:
-            return Skip();
+            return NeverFlashed();
         case kFwControllerKeyboard:
         case kFwControllerHbn:
         case kFwControllerWlan:

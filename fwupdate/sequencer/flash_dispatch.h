@@ -1,6 +1,6 @@
 // Which flash procedure the sequencer runs for a controller part on a reader type: the image
 // decoding that the procedure expects, the rule that decides whether the reader must come back
-// ready after the part, and whether the part is skipped or refused instead.
+// ready after the part, and whether the part is passed over or refused instead.
 //
 // Thread-safety: no state; safe from any thread.
 #pragma once
@@ -26,12 +26,13 @@ enum class ResetRule {
 
 enum class FlashStepKind {
     kFlash,        // run `procedure`
-    kSkip,         // nothing to flash for this part on this reader type
+    kNotFitted,    // the reader type has no such controller: the part is passed over
+    kSkip,         // a controller that no reader type updates: accepted, never flashed
     kUnsupported,  // a controller type that no procedure knows
 };
 
 struct FlashStep {
-    FlashStepKind kind = FlashStepKind::kSkip;
+    FlashStepKind kind = FlashStepKind::kNotFitted;
     FlashProcedureId procedure{};
     ImageDecoding decoding = ImageDecoding::kNone;
     ResetRule resetRule = ResetRule::kStandard;

@@ -3,11 +3,14 @@
 #include <iterator>
 #include <string>
 
+#include "datamodel/qsdm_base.h"
 #include "fwupdate/fwupd_module.h"
 #include "fwupdate/port_handle_kind.h"
+#include "fwupdate/text_format.h"
 #include "fwupdate/version_text.h"
 #include "reader/qsdm_vrx_reader_module.h"
 #include "xml/fw_update_error_codes.h"
+#include "xml/fw_update_records.h"
 
 namespace {
 
@@ -20,6 +23,28 @@ bool IsLedOrHwnController(FlashProcedureId procedure) {
 constexpr std::uint32_t kDkw71NetworkBootloader = MakeFirmwareVersion(2, 0, 0);
 // Reader type 64 below this firmware always takes the bootloader of the file.
 constexpr std::uint32_t kTbj71FirstFirmwareWithOwnBootloader = MakeFirmwareVersion(1, 1, 0);
+
+// The controllers that some reader types lack, as the skip line names them.
+const char* ControllerName(std::uint32_t controllerType) {
+    switch (controllerType) {
+        case kFwControllerFpga:
+            return "FPGA";
+        case kFwControllerBootloader:
+            return "Bootloader";
+        case kFwControllerKeyboard:
+            return "Keyboard Controller";
+        case kFwControllerHbn:
+            return "Gate People Counter Controller";
+        case kFwControllerWlan:
+            return "WLAN Module";
+        case kFwControllerLed:
+            return "Gate LED-Controller";
+        case kFwControllerHwn:
+            return "UHF People Counter Controller";
+        default:
+            return "Controller";
+    }
+}
 
 }  // namespace
 
@@ -43,6 +68,10 @@ int UpdateSequencer::Run() {
     }
     if (engine_.cancelRequested) {
         return Fail(FwUpdErrUserCanceled);
+    }
+    if (proceduresRun_ == 0 && partPassedOver_) {
+        // Nothing of the file fits this reader: no success to report, and nothing to close.
+        return Fail(FwUpdErrUnsupportedControllerType);
     }
     const int result = ClosingPhase();
     if (result < 0) {
@@ -78,6 +107,10 @@ int UpdateSequencer::ProcessEntry(std::uint32_t controllerType) {
                               info.WasRead(0x05)};
     const FlashStep step = SelectFlashStep(controllerType, readerType_, facts);
     switch (step.kind) {
+        case FlashStepKind::kNotFitted:
+            ReportControllerNotFitted(controllerType);
+            partPassedOver_ = true;
+            return 0;
         case FlashStepKind::kSkip:
             return 0;
         case FlashStepKind::kUnsupported:
@@ -164,6 +197,16 @@ bool UpdateSequencer::BootloaderNeeded(const FwUpdControllerPart& part) {
     return needed;
 }
 
+void UpdateSequencer::ReportControllerNotFitted(std::uint32_t controllerType) {
+    const std::string model = QSDM_Base::ReaderTypeName(static_cast<int>(readerType_));
+    const std::string reader = model.empty()
+                                   ? FormatText("reader type %u", readerType_)
+                                   : FormatText("reader type %u (%s)", readerType_, model.c_str());
+    engine_.ReportAndLogLine(FormatText("Firmware Update of %s skipped: %s has no such controller",
+                                        ControllerName(controllerType), reader.c_str())
+                                 .c_str());
+}
+
 int UpdateSequencer::DecodeImage(ImageDecoding decoding, const FwUpdControllerPart& part) {
     const unsigned type = part.controllerType;
     switch (decoding) {
@@ -200,6 +243,7 @@ int UpdateSequencer::RunProcedure(const FlashStep& step, FwUpdControllerPart& pa
         // Refused rather than pretended: this version has no procedure for the controller.
         return Fail(FwUpdErrUnsupportedControllerType);
     }
+    ++proceduresRun_;
     // Each procedure is judged by its own outcome alone.
     engine_.SetLastError(0);
     engine_.runFailed = false;

@@ -12,7 +12,10 @@
 // controller not updated by this version (-402), a procedure fails (its last error, a reader
 // status among them, or -413 when it reported a failure without a code), or the user cancels
 // (-417). A failed LED or HWN controller lets the run go on with the next part, and the run
-// then ends with that failure after the closing phase.
+// then ends with that failure after the closing phase. A part for a controller that the
+// reader type does not have is passed over with a line that names the controller and the
+// reader; a run that passes parts over so and flashes none ends with -402 before the closing
+// phase.
 //
 // Thread-safety: runs on the update worker (or the thread of a direct run); the engine's
 // thread rules apply.
@@ -37,6 +40,7 @@ private:
     // The part of the entry; null after a failure (-425) or when the file has none (skip).
     FwUpdControllerPart* SelectPart(std::uint32_t controllerType, int& failure);
     bool BootloaderNeeded(const FwUpdControllerPart& part);
+    void ReportControllerNotFitted(std::uint32_t controllerType);
     int DecodeImage(ImageDecoding decoding, const FwUpdControllerPart& part);
     bool MustComeBackReady(ResetRule rule) const;
     int RunProcedure(const FlashStep& step, FwUpdControllerPart& part);
@@ -58,4 +62,7 @@ private:
     bool bootloaderNeeded_ = false;
     // The first failure of a controller whose failure lets the run go on.
     int deviceFailure_ = 0;
+    // Procedures run so far, and whether a part was passed over for a missing controller.
+    int proceduresRun_ = 0;
+    bool partPassedOver_ = false;
 };

@@ -180,6 +180,65 @@ TEST_F(AccFpgaTest, CombinedImageWaitsLongerForTheFirstStartOfAccessController30
     }
 }
 
+// A package that the loader refuses or leaves unanswered ends the upload with -411 at once.
+// These loaders are named by their status alone, also for 0x18; the log counts the failed try
+// of the access controller from 1, that of the FPGA loaders from 0.
+struct RefusedPackage {
+    const char* name;
+    std::uint32_t readerType;
+    FlashProcedure procedure;
+    std::uint32_t controllerType;
+    const char* uploadHeader;
+    int firstTry;
+};
+
+class RefusedPackageTest : public AccFpgaTest,
+                           public ::testing::WithParamInterface<RefusedPackage> {};
+
+TEST_P(RefusedPackageTest, EndsTheUploadWithTheLoadersOwnWords) {
+    const RefusedPackage& row = GetParam();
+    for (const bool answered : {true, false}) {
+        NextCase();
+        auto options = Options(row.readerType, Transport::kTcp);
+        options.packetLength = 1000;  // three packages
+        Start(options);
+        sim::FlashFault fault;
+        fault.function = sim::kFunctionUpload;
+        fault.kind = answered ? sim::FlashFaultKind::kLoaderError : sim::FlashFaultKind::kNoAnswer;
+        fault.value = 7;
+        fault.package = 2;
+        simulator_->InjectFlashFault(fault);
+        AddPart(TestImage(kImageSize), "1.2.3", row.controllerType);
+
+        EXPECT_EQ(Run(row.procedure, row.controllerType), FwUpdErrUpload) << Texts();
+        EXPECT_TRUE(engine_.runFailed);
+        EXPECT_EQ(Requests(sim::kFunctionUpload).size(), 2u);
+        if (answered) {
+            EXPECT_NE(Texts().find(std::string(row.uploadHeader) + "failed (status byte = 0x18)\n"),
+                      std::string::npos)
+                << Texts();
+            EXPECT_EQ(Log().find("error code = 7"), std::string::npos) << Log();
+        } else {
+            EXPECT_NE(Log().find("Upload Package 2...failed " + std::to_string(row.firstTry) +
+                                 ". time (error code = "),
+                      std::string::npos)
+                << Log();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Loaders, RefusedPackageTest,
+    ::testing::Values(RefusedPackage{"Acc", 42, QSDM_FwUpdModule::UpdateAcc, kFwControllerAcc,
+                                     "2. Step: Upload Data...", 1},
+                      RefusedPackage{"FpgaGH420", 42, QSDM_FwUpdModule::UpdateFpga_GH420,
+                                     kFwControllerFpga, "3. Step: Upload data...", 0},
+                      RefusedPackage{"FpgaGH425B", 43, QSDM_FwUpdModule::UpdateFpga_GH425B,
+                                     kFwControllerFpga, "3. Step: Upload data...", 0},
+                      RefusedPackage{"RfcFpga", 44, QSDM_FwUpdModule::UpdateRfcFpga_GH425A,
+                                     kFwControllerFpga, "3. Step: Upload data...", 0}),
+    [](const ::testing::TestParamInfo<RefusedPackage>& info) { return info.param.name; });
+
 // --- The polled flash write ---------------------------------------------------------------
 
 struct PollCase {
@@ -322,6 +381,33 @@ TEST_F(WriteEndTest, AfterACancellation) {
         });
         EXPECT_EQ(result, FwUpdErrUserCanceled) << Texts();
         EXPECT_EQ(Requests(sim::kFunctionReset).size(), combined ? 1u : 0u);
+        onReport_ = nullptr;
+    }
+    engine_.cancelRequested = false;
+}
+
+// A cancellation that comes while the loader ends its write still keeps the access controller
+// from its reset: the procedures look once more before they reset it.
+TEST_F(AccFpgaTest, ACancellationAsTheWriteEndsLeavesTheAccessControllerUnreset) {
+    struct Case {
+        std::uint32_t readerType;
+        FlashProcedure procedure;
+    };
+    for (const Case& c :
+         {Case{42, QSDM_FwUpdModule::UpdateAcc}, Case{44, QSDM_FwUpdModule::UpdateAcc_GH425A}}) {
+        NextCase();
+        Start(c.readerType, Transport::kTcp);
+        onReport_ = [this](const fixture::CallbackCall& call) {
+            if (call.text.rfind("...OK", 0) == 0) {
+                engine_.cancelRequested = true;
+            }
+        };
+        FwUpdControllerPart& part = AddPart(TestImage(kImageSize), "1.2.3", kFwControllerAcc);
+        part.accReset = true;
+        EXPECT_EQ(Run(c.procedure, kFwControllerAcc), FwUpdErrUserCanceled) << Texts();
+        EXPECT_FALSE(engine_.runFailed);
+        EXPECT_EQ(Frames(sim::kFunctionReset, sim::kTargetAcc), 0u) << c.readerType;
+        EXPECT_EQ(Texts().find("4. Step: Reset ACC..."), std::string::npos) << Texts();
         onReport_ = nullptr;
     }
     engine_.cancelRequested = false;

@@ -292,6 +292,115 @@ INSTANTIATE_TEST_SUITE_P(BootloaderAndBus, SampleRunTest,
                                     flash_fixture::TransportName(info.param.transport);
                          });
 
+// A reader whose configuration went back to factory defaults with the new RF-controller
+// firmware (0x80 answers 0x10): the user is told so and the reader's CPU is reset at the end of
+// the run, also when parts of other controllers follow, whose loaders know nothing of it.
+struct FactoryDefaultsRun {
+    const char* name;
+    std::uint32_t readerType;
+    Transport transport;
+    std::vector<std::uint32_t> controllers;  // the RF controller first
+    std::vector<std::uint32_t> subTypes;
+};
+
+class FactoryDefaultsTest : public SampleFileTest,
+                            public ::testing::WithParamInterface<FactoryDefaultsRun> {};
+
+TEST_P(FactoryDefaultsTest, TheUserIsToldAndTheCpuIsReset) {
+    const FactoryDefaultsRun& row = GetParam();
+    auto options = Options(row.readerType, row.transport);
+    options.hardwareType = kSamFitted;
+    Start(options, /*identify=*/false);
+    simulator_->InjectFault({0x80, sim::FaultKind::kStatus, 0x10, /*count=*/-1});
+    const AdaptOptions parts = [&row](sim::SampleFirmwareOptions& sample) {
+        sample.controllers = row.controllers;
+        sample.subTypes = row.subTypes;
+    };
+    EXPECT_EQ(Flash(SampleFile(row.readerType, parts)), 0) << Texts();
+    ExpectDone();
+    EXPECT_NE(Texts().find("I M P O R T A N T   N O T E !!\n"
+                           "Due to the significant Firmware Version step,\n"
+                           "all Configuration Parameters of the Reader are set\n"
+                           "to factory default values.\n"
+                           "The Reader was resetted with command CPU-Reset.\n"),
+              std::string::npos)
+        << Texts();
+    EXPECT_EQ(simulator_->CommandCount(0x63), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ConfigurationReset, FactoryDefaultsTest,
+    ::testing::Values(
+        FactoryDefaultsRun{"RfcAlone", 89, Transport::kTcp, {kFwControllerRfc}, {}},
+        FactoryDefaultsRun{"RfcThenBootloader",
+                           89,
+                           Transport::kTcp,
+                           {kFwControllerRfc, kFwControllerBootloader},
+                           {}},
+        FactoryDefaultsRun{
+            "RfcThenFpga", 43, Transport::kTcp, {kFwControllerRfc, kFwControllerFpga}, {}},
+        FactoryDefaultsRun{"RfcThenKeyboard",
+                           84,
+                           Transport::kSerial,
+                           {kFwControllerRfc, kFwControllerKeyboard},
+                           {}},
+        // The access controller is a DT3H (sub-type 1).
+        FactoryDefaultsRun{
+            "RfcThenAcc", 42, Transport::kTcp, {kFwControllerRfc, kFwControllerAcc}, {0, 1}},
+        FactoryDefaultsRun{
+            "RfcThenModuleBank", 120, Transport::kTcp, {kFwControllerRfc, 0x60001}, {0, 1}}),
+    [](const ::testing::TestParamInfo<FactoryDefaultsRun>& info) {
+        return std::string(info.param.name) + "_" + std::to_string(info.param.readerType);
+    });
+
+// A part for a controller that the reader does not have is passed over with a line that says
+// so; the rest of the file is flashed, and a file of which nothing fits the reader fails.
+struct LackedControllerRun {
+    const char* name;
+    std::uint32_t readerType;
+    std::vector<std::uint32_t> controllers;
+    int result;
+    const char* line;
+};
+
+class LackedControllerTest : public SampleFileTest,
+                             public ::testing::WithParamInterface<LackedControllerRun> {};
+
+TEST_P(LackedControllerTest, IsPassedOverAndSaidSo) {
+    const LackedControllerRun& row = GetParam();
+    auto options = Options(row.readerType, Transport::kTcp);
+    options.hardwareType = kSamFitted;
+    Start(options, /*identify=*/false);
+    const AdaptOptions parts = [&row](sim::SampleFirmwareOptions& sample) {
+        sample.controllers = row.controllers;
+    };
+    EXPECT_EQ(Flash(SampleFile(row.readerType, parts)), row.result) << Texts();
+    EXPECT_NE(Texts().find(std::string(row.line) + "\n"), std::string::npos) << Texts();
+    const bool rfcPart = row.controllers.front() == kFwControllerRfc;
+    EXPECT_EQ(simulator_->CapturedImage(sim::kTargetRfc),
+              rfcPart ? SampleImage(row.readerType, 0, parts) : Bytes{});
+    EXPECT_TRUE(simulator_->CapturedImage(sim::kTargetKeyboard).empty());
+    ASSERT_FALSE(calls_.empty());
+    EXPECT_EQ(calls_.back().kind, row.result == 0 ? FWUPD_CB_DONE : FWUPD_CB_FAILED);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Parts, LackedControllerTest,
+    ::testing::Values(LackedControllerRun{"KeyboardAlone",
+                                          42,
+                                          {kFwControllerKeyboard},
+                                          FwUpdErrUnsupportedControllerType,
+                                          "Firmware Update of Keyboard Controller skipped: reader "
+                                          "type 42 (RV VRX.GH420) has no such controller"},
+                      LackedControllerRun{"RfcAndKeyboard",
+                                          55,
+                                          {kFwControllerRfc, kFwControllerKeyboard},
+                                          0,
+                                          "Update 2:\nFirmware Update of Keyboard Controller "
+                                          "skipped: reader type 55 (RV VRX.DKW71) has no such "
+                                          "controller"}),
+    [](const ::testing::TestParamInfo<LackedControllerRun>& info) { return info.param.name; });
+
 // The access controller of the GH425-A family takes its part partition by partition: the
 // partitions arrive in order, one capture each, and together make the sample image.
 TEST_F(SampleFileTest, AccessControllerPartitionsArriveInOrder) {

@@ -4,6 +4,7 @@
 // failures of the user, the reader and the connection end in the codes the engine reports.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -99,10 +100,26 @@ TEST_P(HandheldUpdateTest, WritesThePartWithThePromptsAtTheirSteps) {
     AddPart(image, row.version, row.controllerType);
     int timeoutBefore = 0;
     ASSERT_EQ(module_.GetPortParameter("Timeout", &timeoutBefore), 0);
+    // The prompt of a reboot wait stays until the wait's outcome is out.
+    std::vector<std::string> shownAtClose;
+    auto& user = static_cast<flash_fixture::PromptingUserInterface&>(engine_.UserInterface());
+    user.onClose = [&](int templateId) {
+        if (templateId == FWUPD_PROMPT_POWER_ON_TO_FINISH ||
+            templateId == FWUPD_PROMPT_INTERNAL_UPDATE) {
+            shownAtClose.push_back(Texts());
+        }
+    };
 
     EXPECT_EQ(Run(row.procedure, row.controllerType), 0) << Texts();
     EXPECT_FALSE(engine_.runFailed);
     EXPECT_EQ(prompts_->Events(), row.prompts) << Texts();
+    const auto waits = std::ranges::count_if(row.prompts, [](const std::string& event) {
+        return event == "close 12024" || event == "close 12025";
+    });
+    EXPECT_EQ(shownAtClose.size(), static_cast<std::size_t>(waits));
+    for (const std::string& shown : shownAtClose) {
+        EXPECT_TRUE(shown.ends_with("reconnected successful\n")) << shown;
+    }
     EXPECT_NE(Texts().find(row.announcement), std::string::npos) << Texts();
     EXPECT_EQ(simulator_->CapturedImage(row.target), image);
     const auto uploads = Requests(sim::kFunctionUpload);
@@ -472,8 +489,13 @@ TEST_F(HandheldTest, InternalUpdateLongerThanFiveMinutesFailsWithThePromptGone) 
     StartAtDevice(options);
     const Bytes image = flash_fixture::TestImage(600);
     AddPart(image, "2.0.1", kFwControllerWlan);
+    std::string shownAtClose;
+    auto& user = static_cast<flash_fixture::PromptingUserInterface&>(engine_.UserInterface());
+    user.onClose = [&](int) { shownAtClose = Texts(); };
 
     EXPECT_EQ(Run(QSDM_FwUpdModule::UpdateWlanModule_TBJ71, kFwControllerWlan), FwUpdErrReconnect);
+    // The prompt stays until the failure is out.
+    EXPECT_TRUE(shownAtClose.ends_with("failed after 300s elapsed.\n")) << shownAtClose;
     EXPECT_TRUE(engine_.runFailed);
     EXPECT_EQ(simulator_->CapturedImage(sim::kTargetWlan), image);
     EXPECT_EQ(prompts_->Events(), (Events{"show 12025 after 1 packages", "close 12025"}));

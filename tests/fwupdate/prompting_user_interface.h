@@ -1,7 +1,7 @@
 // A user interface for the handheld-reader tests that stands for the user at the device: it
 // records every prompt the engine shows and closes, with the number of packages the simulated
-// reader had received when the prompt showed, and presses the reader's button when a prompt
-// asks for it (unless told not to).
+// reader had received when the prompt showed, presses the reader's button when a prompt asks
+// for it (unless told not to), and lets a test look on as a prompt shows and closes.
 //
 // Thread-safety: the record may be read from the test thread while the engine's worker shows
 // prompts; a mutex guards it.
@@ -63,7 +63,7 @@ public:
         if (onShow) {
             onShow(templateId);
         }
-        return std::make_unique<Prompt>(record_, templateId);
+        return std::make_unique<Prompt>(record_, templateId, onClose);
     }
     // A user at a handheld reader is never asked a question; one that comes is answered No.
     bool AskYesNo(const std::string& text, const std::string&) override {
@@ -72,19 +72,27 @@ public:
     }
     void Beep(unsigned, unsigned) override {}
 
-    // Called (on the engine's thread) after each prompt showed.
+    // Called (on the engine's thread) after each prompt showed, and as each one closes.
     std::function<void(int templateId)> onShow;
+    std::function<void(int templateId)> onClose;
 
 private:
     class Prompt final : public FwUpdPrompt {
     public:
-        Prompt(std::shared_ptr<PromptRecord> record, int templateId)
-            : record_(std::move(record)), templateId_(templateId) {}
-        ~Prompt() override { record_->Add("close " + std::to_string(templateId_)); }
+        Prompt(std::shared_ptr<PromptRecord> record, int templateId,
+               std::function<void(int templateId)> onClose)
+            : record_(std::move(record)), templateId_(templateId), onClose_(std::move(onClose)) {}
+        ~Prompt() override {
+            record_->Add("close " + std::to_string(templateId_));
+            if (onClose_) {
+                onClose_(templateId_);
+            }
+        }
 
     private:
         std::shared_ptr<PromptRecord> record_;
         int templateId_;
+        std::function<void(int templateId)> onClose_;
     };
 
     sim::Simulator& reader_;

@@ -163,14 +163,15 @@ const FullUpdate kRestartFamilyUpdates[] = {
      false, true},
     {"GH420", QSDM_FwUpdModule::UpdateRfc_GH420, 42, Transport::kUsb, 4096, kStandardActivation,
      false, true},
-    // The simulated reader reports revision 1 and, below type 256, assembly 0.
+    // The simulated reader reports revision 1 and, below type 256, assembly 0. The packages
+    // are numbered.
     {"Banks",
      QSDM_FwUpdModule::UpdateRfcBanks_GH412,
      45,
      Transport::kTcp,
      1024,
      {0x01, 0x03, 0x01, 0x00},
-     false,
+     true,
      true},
     {"Banks",
      QSDM_FwUpdModule::UpdateRfcBanks_GH412,
@@ -178,7 +179,7 @@ const FullUpdate kRestartFamilyUpdates[] = {
      Transport::kSerial,
      1024,
      {0x01, 0x03, 0x01, 0x00},
-     false,
+     true,
      true},
     {"Banks",
      QSDM_FwUpdModule::UpdateRfcBanks_GH412,
@@ -186,7 +187,7 @@ const FullUpdate kRestartFamilyUpdates[] = {
      Transport::kUsb,
      1024,
      {0x01, 0x03, 0x01, 0x00},
-     false,
+     true,
      true},
 };
 

@@ -580,6 +580,14 @@ TEST_P(PackageTriesTest, LogsEachFailedTry) {
     EXPECT_EQ(Texts().find("Update will be repeated for 2. time") != std::string::npos,
               row.repeated)
         << Texts();
+    // A package that failed for good is shown with its failure before the repeat, and logged.
+    const std::string failure = "failed (error code = ";
+    EXPECT_EQ(Texts().find("4. Step: Upload and flash Data..." + failure) != std::string::npos,
+              row.repeated)
+        << Texts();
+    const auto lastTry = Log().find(std::to_string(row.lostAnswers) + ". time (error code = ");
+    ASSERT_NE(lastTry, std::string::npos);
+    EXPECT_EQ(Log().find("\r\n" + failure, lastTry) != std::string::npos, row.repeated) << Log();
 }
 
 const PackageTries kPackageTries[] = {

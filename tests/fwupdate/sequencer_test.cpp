@@ -115,7 +115,6 @@ TEST_F(Dispatch, EachPartGoesToTheProcedureOfItsControllerAndReaderType) {
          {{B}, {R}},
          {Call(kUpdateBl_KDR16, B, true), Call(kUpdateRfc_KDR16, R, false)},
          {{'s', B, false, 0}, {'s', R, false, 0}}},
-        {"bootloader of a type without one", 83, {{B}}, {}, {}},
         {"keyboard as Intel HEX",
          100,
          {{kFwControllerKeyboard}},
@@ -126,7 +125,6 @@ TEST_F(Dispatch, EachPartGoesToTheProcedureOfItsControllerAndReaderType) {
          {{kFwControllerHbn}},
          {Call(kUpdateHbn_GH425B, kFwControllerHbn, false)},
          {{'s', kFwControllerHbn, false, 0}}},
-        {"people counter of a type without one", 50, {{kFwControllerHbn}}, {}, {}},
         {"type 7 is never flashed", 83, {{kFwControllerScr}}, {}, {}},
         {"WLAN module as file bytes",
          64,
@@ -164,6 +162,76 @@ TEST_F(Dispatch, EachPartGoesToTheProcedureOfItsControllerAndReaderType) {
         EXPECT_EQ(engine.decodes, test.decodes);
         EXPECT_FALSE(engine.runFailed);
     }
+}
+
+// A part for a controller that the reader type does not have is passed over with a line that
+// names both; the other parts are flashed, and a run that flashes none of them fails.
+TEST_F(Dispatch, PartsForAControllerTheReaderLacksArePassedOverAndSaidSo) {
+    const std::string keyboard42 =
+        "Firmware Update of Keyboard Controller skipped: reader type 42 (RV VRX.GH420) has no "
+        "such controller\n";
+    const struct {
+        const char* what;
+        std::uint32_t readerType;
+        std::vector<PartLayout> parts;
+        std::vector<FlashProcedureId> procedures;
+        int result;
+        std::vector<std::string> texts;
+    } cases[] = {
+        {"keyboard alone",
+         42,
+         {{kFwControllerKeyboard}},
+         {},
+         FwUpdErrUnsupportedControllerType,
+         {keyboard42}},
+        {"bootloader alone",
+         83,
+         {{kFwControllerBootloader}},
+         {},
+         FwUpdErrUnsupportedControllerType,
+         {"Firmware Update of Bootloader skipped: reader type 83 (RV KDR14.xx) has no such "
+          "controller\n"}},
+        {"two parts, neither fitted",
+         50,
+         {{kFwControllerFpga}, {kFwControllerHbn}},
+         {},
+         FwUpdErrUnsupportedControllerType,
+         {"Update 1:\n",
+          "Firmware Update of FPGA skipped: reader type 50 (RV VRX.DW07) has no such "
+          "controller\n",
+          "\n", "Update 2:\n",
+          "Firmware Update of Gate People Counter Controller skipped: reader type 50 "
+          "(RV VRX.DW07) has no such controller\n"}},
+        {"RF controller and keyboard",
+         55,
+         {{kFwControllerRfc}, {kFwControllerKeyboard}},
+         {kUpdateRfc_DKW71},
+         0,
+         {"Update 1:\n", "\n", "Update 2:\n",
+          "Firmware Update of Keyboard Controller skipped: reader type 55 (RV VRX.DKW71) has no "
+          "such controller\n"}},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.what);
+        engine_.Parts().clear();
+        engine_.UpdateList().clear();
+        callbacks_.clear();
+        beeps_.clear();
+        fixture::ProcedureRecorder recorder;
+        SetReaderType(test.readerType);
+        for (const PartLayout& part : test.parts) {
+            AddPart(part);
+        }
+        EXPECT_EQ(engine_.ProcessUpdates(), test.result);
+        EXPECT_EQ(engine_.GetLastError(), test.result);
+        EXPECT_EQ(engine_.runFailed, test.result != 0);
+        EXPECT_EQ(recorder.Procedures(), test.procedures);
+        EXPECT_EQ(Texts(), test.texts);
+        // Nothing flashed, nothing to close: no update result read, no beeps.
+        EXPECT_EQ(beeps_.empty(), test.result != 0);
+    }
+    EXPECT_NE(Log().find(keyboard42.substr(0, keyboard42.size() - 1) + "\r\n"), std::string::npos)
+        << Log();
 }
 
 TEST_F(Dispatch, PartsOfOneRunAreNumberedInTheReportsAndTheLog) {

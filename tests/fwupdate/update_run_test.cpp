@@ -354,49 +354,88 @@ TEST(UpdateRunOnSerial, ASerialPortWithoutReaderEndsBeforeTheFileIsRead) {
     reader.Disconnect();
 }
 
-// vorn-sample-firmware's defaults fit the simulated reader's: the version-2 sample file of
-// every type the simulator runs passes every check against a reader started with the defaults.
-// Types 84 and 100 take a file without TCP/IP bootloader only over serial or USB; type 92
-// reads its RF regulation from a configuration block that the simulated reader leaves empty.
-TEST(DefaultSampleFiles, PassTheChecksOfTheDefaultSimulatedReaderOfEveryType) {
+struct SampleCheck {
+    int result;
+    std::string lastReport;
+};
+
+// Checks the version-2 sample file of `sample` against a simulated reader of `options`
+// (started on TCP/IP, or on the simulated USB bus where `overUsb`), through the callback mode
+// up to the dispatch: the run's result and its last report.
+SampleCheck CheckSampleAgainstReader(sim::SimOptions options,
+                                     const sim::SampleFirmwareOptions& sample, bool overUsb) {
     fixture::ProcedureRecorder recorder;
     const platform::ToneHandler previousTone = platform::SetToneHandler([](unsigned, unsigned) {});
+    TempFolder folder;
+    options.tcp = !overUsb;
+    options.usbBus = overUsb ? folder.Path() : "";
+    ::setenv("VORN_USB_BUS", folder.Path().c_str(), 1);
+    sim::Simulator simulator(options);
+    EXPECT_EQ(simulator.Start(), "");
+    QSDM_VRXReaderModule reader;
+    EXPECT_EQ(overUsb ? reader.ConnectUsb(options.deviceId)
+                      : reader.ConnectTcp("127.0.0.1", simulator.endpoints().tcpPort),
+              0);
+    QSDM_FwUpdModule engine(&reader);
+    engine.flashProcedures = fixture::ProcedureRecorder::Table();
+    std::vector<std::string> written;
+    EXPECT_EQ(sim::WriteSampleFirmware(sample, folder.Path(), written), 0);
+    const std::string file =
+        folder.File("sample_type" + std::to_string(sample.readerType) + "_v2.vorn.fw.xml");
+    std::vector<CallbackCall> calls;
+    const int result =
+        engine.StartUpdate(&calls, file.c_str(), nullptr, folder.Path().c_str(),
+                           FWUPD_MODE_CALLBACK | FWUPD_FLAG_NO_LOG, fixture::RecordCallback);
+    reader.Disconnect();
+    ::unsetenv("VORN_USB_BUS");
+    platform::SetToneHandler(previousTone);
+    return {result, calls.empty() ? "" : calls.back().text};
+}
+
+// vorn-sample-firmware's defaults fit the simulated reader's: the version-2 sample file of
+// every type the simulator runs passes every check against a reader started with the defaults.
+// Types 84 and 100 take a file without TCP/IP bootloader only over serial or USB.
+TEST(DefaultSampleFiles, PassTheChecksOfTheDefaultSimulatedReaderOfEveryType) {
     for (const std::uint32_t type : sim::SimulatedReaderTypes()) {
-        if (type == 92) {
-            continue;
-        }
         SCOPED_TRACE(type);
-        TempFolder folder;
-        const bool overUsb = type == 84 || type == 100;
         sim::SimOptions options;
         options.readerType = type;
-        options.tcp = !overUsb;
-        options.usbBus = overUsb ? folder.Path() : "";
-        ::setenv("VORN_USB_BUS", folder.Path().c_str(), 1);
-        sim::Simulator simulator(options);
-        ASSERT_EQ(simulator.Start(), "");
-        QSDM_VRXReaderModule reader;
-        ASSERT_EQ(overUsb ? reader.ConnectUsb(options.deviceId)
-                          : reader.ConnectTcp("127.0.0.1", simulator.endpoints().tcpPort),
-                  0);
-        QSDM_FwUpdModule engine(&reader);
-        engine.flashProcedures = fixture::ProcedureRecorder::Table();
         sim::SampleFirmwareOptions sample;
         sample.readerType = type;
-        std::vector<std::string> written;
-        ASSERT_EQ(sim::WriteSampleFirmware(sample, folder.Path(), written), 0);
-        const std::string file =
-            folder.File("sample_type" + std::to_string(type) + "_v2.vorn.fw.xml");
-        std::vector<CallbackCall> calls;
-        EXPECT_EQ(
-            engine.StartUpdate(&calls, file.c_str(), nullptr, folder.Path().c_str(),
-                               FWUPD_MODE_CALLBACK | FWUPD_FLAG_NO_LOG, fixture::RecordCallback),
-            0)
-            << (calls.empty() ? "" : calls.back().text);
-        reader.Disconnect();
-        ::unsetenv("VORN_USB_BUS");
+        const SampleCheck check =
+            CheckSampleAgainstReader(options, sample, type == 84 || type == 100);
+        EXPECT_EQ(check.result, 0) << check.lastReport;
     }
-    platform::SetToneHandler(previousTone);
+}
+
+// The RF regulation the simulated reader is started with is the one the engine finds, on the
+// page or in the configuration block its type is read from: a file for another regulation is
+// refused (-408).
+TEST(DefaultSampleFiles, FitOnlyTheRegulationTheReaderWasStartedWith) {
+    struct Case {
+        std::uint32_t readerType;
+        sim::FirmwareVersion firmware;  // 93 below 2.0 is read from the block, as 92 always
+    };
+    for (const Case& c : {Case{92, {2, 1, 0}}, Case{93, {1, 4, 0}}, Case{93, {2, 1, 0}}}) {
+        for (const std::uint8_t readerRegion : {1, 2}) {
+            for (const std::uint32_t fileRegion : {1u, 2u}) {
+                SCOPED_TRACE(testing::Message()
+                             << c.readerType << " V" << int(c.firmware[0]) << ": reader "
+                             << int(readerRegion) << ", file " << fileRegion);
+                sim::SimOptions options;
+                options.readerType = c.readerType;
+                options.firmware = c.firmware;
+                options.region = readerRegion;
+                sim::SampleFirmwareOptions sample;
+                sample.readerType = c.readerType;
+                sample.region = fileRegion;
+                const SampleCheck check = CheckSampleAgainstReader(options, sample, false);
+                EXPECT_EQ(check.result,
+                          readerRegion == fileRegion ? 0 : FwUpdErrDeviceInfoRequirement)
+                    << check.lastReport;
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -190,15 +190,14 @@ TEST_F(FlashOverTcp, LoaderHoldsTheProgramToThePackageRules) {
         std::vector<Package> packages;  // after an activation; the last one is refused
         int code;
     };
+    // Type 50 counts its packages (see LoaderNumbering for the others).
     const Sequence sequences[] = {
         {"number out of turn", {{0x80, 1, 100}, {0x80, 3, 100}}, sim::kLoaderPackageOrder},
-        {"number in an unnumbered pass",
-         {{0x80, 0, 100}, {0x80, 2, 100}},
-         sim::kLoaderPackageOrder},
+        {"number 0 where the loader counts", {{0x80, 0, 100}}, sim::kLoaderPackageNumbering},
         {"package after the last", {{0x00, 1, 100}, {0x00, 2, 100}}, sim::kLoaderPackageOrder},
-        {"package longer than announced", {{0x00, 0, 1025}}, sim::kLoaderPackageSize},
-        {"empty package", {{0x00, 0, 0}}, sim::kLoaderPackageSize},
-        {"unknown flags", {{0x40, 0, 100}}, sim::kLoaderBadFlags},
+        {"package longer than announced", {{0x00, 1, 1025}}, sim::kLoaderPackageSize},
+        {"empty package", {{0x00, 1, 0}}, sim::kLoaderPackageSize},
+        {"unknown flags", {{0x40, 1, 100}}, sim::kLoaderBadFlags},
     };
     for (const Sequence& sequence : sequences) {
         ASSERT_TRUE(flash_test::Activate(reader_).ok()) << sequence.name;
@@ -233,7 +232,7 @@ TEST_F(FlashOverTcp, LoaderHoldsTheProgramToThePackageRules) {
     };
     for (const Frame& frame : frames) {
         ASSERT_TRUE(flash_test::Activate(reader_).ok()) << frame.name;
-        ASSERT_TRUE(flash_test::Upload(reader_, 0x80, 0, Bytes(100, 0x5A)).ok()) << frame.name;
+        ASSERT_TRUE(flash_test::Upload(reader_, 0x80, 1, Bytes(100, 0x5A)).ok()) << frame.name;
         const Reply reply = flash_test::Send(reader_, frame.request);
         EXPECT_EQ(reply.status(), frame.status) << frame.name;
         EXPECT_EQ(reply.code(), frame.code) << frame.name;
@@ -248,9 +247,9 @@ TEST_F(FlashOverTcp, ANewActivationOrADeleteStartsTheImageOver) {
     const Bytes second(first.rbegin(), first.rend());
     ASSERT_TRUE(flash_test::Activate(reader_).ok());
     ASSERT_TRUE(flash_test::Upload(reader_, 0x80, 1, std::span(first).first(256)).ok());
-    // A restarted pass may change from numbered to unnumbered packages.
+    // A restarted pass counts from 1 again.
     ASSERT_TRUE(flash_test::Activate(reader_).ok());
-    ASSERT_TRUE(flash_test::Upload(reader_, 0x80, 0, std::span(first).first(256)).ok());
+    ASSERT_TRUE(flash_test::Upload(reader_, 0x80, 1, std::span(first).first(256)).ok());
     ASSERT_TRUE(flash_test::Delete(reader_).ok());
     ASSERT_TRUE(flash_test::UploadImage(reader_, second, 256, true).ok());
     EXPECT_EQ(simulator_->CapturedImage(sim::kTargetRfc), second);
@@ -266,7 +265,7 @@ TEST_F(FlashOverTcp, InjectedFaultsHitTheirFunctionPassAndPackage) {
         {sim::kFunctionUpload, sim::FlashFaultKind::kLoaderError, 7, 2, 3});
     for (int pass = 1; pass <= 3; ++pass) {
         ASSERT_TRUE(flash_test::Activate(reader_).ok()) << pass;
-        const Reply upload = flash_test::UploadImage(reader_, image, 256, pass != 1);
+        const Reply upload = flash_test::UploadImage(reader_, image, 256, true);
         if (pass == 2) {
             EXPECT_EQ(upload.status(), sim::kStatusLoaderError);
             EXPECT_EQ(upload.code(), 7);

@@ -3,53 +3,22 @@
 // the TBJ71's bootloader and WLAN-module targets with the module's internal update.
 #include <gtest/gtest.h>
 
-#include <vector>
+#include <array>
 
-#include "maker/common/frame_codec.h"
-#include "sim/flash_codes.h"
-#include "sim/reader_profile.h"
-#include "sim/simulated_reader.h"
+#include "tests/sim/reader_exchange.h"
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-struct Answered {
-    std::uint8_t status = 0xFF;
-    Bytes data;
-    sim::Outage outage;
-};
-
-Answered Ask(sim::SimulatedReader& reader, std::uint8_t control, const Bytes& data = {}) {
-    Bytes frame;
-    maker::AppendFrame(frame, maker::FrameFormat::kAdvanced, 0xFF, control, data);
-    Answered result;
-    const Bytes answer = reader.Answer(frame, &result.outage);
-    maker::FrameView view;
-    if (answer.empty() || maker::ParseFrame(answer, &view) != maker::FrameError::kNone) {
-        return result;
-    }
-    result.status = view.payload[0];
-    result.data.assign(view.payload.begin() + 1, view.payload.end());
-    return result;
-}
-
-sim::SimulatedReader Reader(const sim::SimOptions& options) {
-    return sim::SimulatedReader(options, *sim::ProfileOfType(options.readerType));
-}
+using sim_test::Answered;
+using sim_test::Ask;
+using sim_test::Bytes;
+using sim_test::Loader;
+using sim_test::Reader;
 
 sim::SimOptions Tbj71() {
     sim::SimOptions options;
     options.readerType = 64;
     return options;
-}
-
-// A flash-loader frame: target, function, flags, package number, package.
-Answered Loader(sim::SimulatedReader& reader, std::uint8_t target, std::uint8_t function,
-                std::uint8_t flags = 0, std::uint8_t number = 0, const Bytes& package = {}) {
-    Bytes data = {target, function, flags, 0, number};
-    data.insert(data.end(), package.begin(), package.end());
-    return Ask(reader, sim::kFlashControlByte, data);
 }
 
 TEST(HandheldReader, ButtonIsPressedByATestOrAfterTheSetTimeUntilARestart) {

@@ -92,7 +92,8 @@ TEST(SimProgram, TakesAnUpdateIntoItsCaptureFolderWithTheFaultsItWasGiven) {
     for (int pass = 1; pass <= 2; ++pass) {
         ASSERT_TRUE(flash_test::Activate(reader).ok());
         ASSERT_TRUE(flash_test::Delete(reader).ok());
-        const flash_test::Reply upload = flash_test::UploadImage(reader, image, 512, true);
+        // Type 54 counts no packages.
+        const flash_test::Reply upload = flash_test::UploadImage(reader, image, 512, false);
         EXPECT_EQ(upload.code(), pass == 1 ? 9 : -1) << pass;
     }
     ASSERT_TRUE(flash_test::ResetLoader(reader).ok());
@@ -120,9 +121,8 @@ TEST(SimProgram, AimsAFaultFromItsCommandLineAtTheFifthUploadPackage) {
     ASSERT_TRUE(flash_test::Delete(reader).ok());
     const flash_test::Bytes package(100, 0x5A);
     std::vector<int> statuses;
-    for (unsigned number = 1; number <= 6; ++number) {
-        statuses.push_back(
-            flash_test::Upload(reader, sim::kFlagMorePackages, number, package).status());
+    for (int sent = 1; sent <= 6; ++sent) {
+        statuses.push_back(flash_test::Upload(reader, sim::kFlagMorePackages, 0, package).status());
     }
     EXPECT_EQ(statuses, (std::vector<int>{0, 0, 0, 0, 0x84, 0}));
     EXPECT_EQ(process.Terminate(), 0);

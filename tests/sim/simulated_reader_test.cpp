@@ -2,44 +2,14 @@
 // reader profiles, the gates (advanced frame, login), restarts and the command table.
 #include <gtest/gtest.h>
 
-#include <vector>
-
-#include "maker/common/frame_codec.h"
-#include "sim/reader_profile.h"
-#include "sim/simulated_reader.h"
+#include "tests/sim/reader_exchange.h"
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-struct Answered {
-    bool answered = false;
-    std::uint8_t bus = 0;
-    std::uint8_t status = 0;
-    Bytes data;
-    sim::Outage outage;
-};
-
-Answered Ask(sim::SimulatedReader& reader, std::uint8_t control, Bytes data = {},
-             std::uint8_t bus = 0xFF, maker::FrameFormat format = maker::FrameFormat::kStandard) {
-    Bytes frame;
-    maker::AppendFrame(frame, format, bus, control, data);
-    Answered result;
-    const Bytes answer = reader.Answer(frame, &result.outage);
-    maker::FrameView view;
-    if (answer.empty() || maker::ParseFrame(answer, &view) != maker::FrameError::kNone) {
-        return result;
-    }
-    result.answered = true;
-    result.bus = view.busAddress;
-    result.status = view.payload[0];
-    result.data.assign(view.payload.begin() + 1, view.payload.end());
-    return result;
-}
-
-sim::SimulatedReader Reader(const sim::SimOptions& options) {
-    return sim::SimulatedReader(options, *sim::ProfileOfType(options.readerType));
-}
+using sim_test::Answered;
+using sim_test::Ask;
+using sim_test::Bytes;
+using sim_test::Reader;
 
 TEST(ReaderProfiles, FollowTheTablesOfEachType) {
     struct Case {
@@ -129,6 +99,23 @@ TEST(SimulatedReader, ResetsAskForARestartAndReloadTheWorkingCopy) {
     EXPECT_EQ(Ask(reader, 0x80, {3}).data, Bytes(14, 0));
     EXPECT_EQ(Ask(reader, 0x80, {0x80 | 16}).status, sim::kStatusParameterRange);
     EXPECT_EQ(Ask(reader, 0x8A, {3, 0, 1, 0, 0, 1}).status, sim::kStatusParameterRange);
+}
+
+// Types 92 and 93 keep their RF regulation in configuration block 0x43 as well as in page
+// 0x10, both copies, so it outlasts a restart; other types have nothing there.
+TEST(SimulatedReader, KeepsTheRegulationWhereItsTypeKeepsIt) {
+    for (const std::uint32_t type : {92u, 93u, 83u}) {
+        sim::SimOptions options;
+        options.readerType = type;
+        options.region = 2;
+        auto reader = Reader(options);
+        const std::uint8_t inBlock = type == 83 ? 0 : 2;
+        EXPECT_EQ(Ask(reader, 0x80, {0x43}).data.at(5), inBlock) << type;
+        EXPECT_EQ(Ask(reader, 0x80, {0x83}).data.at(5), inBlock) << type;
+        Ask(reader, 0x63);
+        reader.Restarted();
+        EXPECT_EQ(Ask(reader, 0x80, {0x43}).data.at(5), inBlock) << type;
+    }
 }
 
 TEST(SimulatedReader, LetsAnotherCommandSetPlugIn) {
