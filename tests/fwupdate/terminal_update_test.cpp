@@ -337,6 +337,21 @@ const std::vector<std::string> kEnded = {"FLASHALL", "EOT", "RESET"};
 const std::vector<std::string> kRestarted = {"FLASHALL", "FLASHALL", "EOT", "RESET"};
 constexpr char kNoNcgQuestion[] = "Get no response from the Bootloader Terminal";
 
+// The ways out of the package loop that still end the transfer and reset the reader.
+const DialogueCase kNakAlwaysGiveUp = {"NAK always: bounded",
+                                       {{K::kNak, 2, -1, ""}},
+                                       FwUpdErrUpload,
+                                       kEnded,
+                                       {false},
+                                       "ACK, NAK or CAN requested",
+                                       false};
+const DialogueCase kCanGiveUp = {
+    "CAN, give up", {{K::kCan, 2, 1, "Flash full"}}, FwUpdErrUpload, kEnded,
+    {false},        "The Reader has cancled",        false};
+const DialogueCase kWizardCancelYes = {
+    "wizard cancel, Yes",           {},    FwUpdErrUserCanceled, kEnded, {true},
+    "Do you really want to cancel", false, FWUPD_MODE_WIZARD,    true};
+
 class TerminalDialogueTest : public TerminalUpdateTest {
 protected:
     // Runs each case on a fresh reader of the terminal type on a pseudo-terminal.
@@ -456,13 +471,7 @@ TEST_F(TerminalDialogueTest, PromptAndNcgFaults) {
 TEST_F(TerminalDialogueTest, PackageFaults) {
     const DialogueCase cases[] = {
         {"NAK three times", {{K::kNak, 2, 3, ""}}, 0, kEnded, {}, nullptr, true},
-        {"NAK always: bounded",
-         {{K::kNak, 2, -1, ""}},
-         FwUpdErrUpload,
-         kEnded,
-         {false},
-         "ACK, NAK or CAN requested",
-         false},
+        kNakAlwaysGiveUp,
         {"CAN, restart from package 1",
          {{K::kCan, 2, 1, "Flash full"}},
          0,
@@ -470,13 +479,7 @@ TEST_F(TerminalDialogueTest, PackageFaults) {
          {true},
          "The Reader has cancled",
          true},
-        {"CAN, give up",
-         {{K::kCan, 2, 1, "Flash full"}},
-         FwUpdErrUpload,
-         kEnded,
-         {false},
-         "The Reader has cancled",
-         false},
+        kCanGiveUp,
         {"garbage instead of ACK, restart",
          {{K::kGarbage, 2, 1, "#"}},
          0,
@@ -504,15 +507,7 @@ TEST_F(TerminalDialogueTest, EndOfTransferAndCancel) {
          {},
          nullptr,
          true},
-        {"wizard cancel, Yes",
-         {},
-         FwUpdErrUserCanceled,
-         kEnded,
-         {true},
-         "Do you really want to cancel",
-         false,
-         FWUPD_MODE_WIZARD,
-         true},
+        kWizardCancelYes,
         {"wizard cancel, No then Yes",
          {},
          FwUpdErrUserCanceled,
@@ -531,38 +526,15 @@ TEST_F(TerminalDialogueTest, EndOfTransferAndCancel) {
 // frame alone, which only the network serial port carries).
 TEST_F(TerminalDialogueTest, WaysThroughResetEndOnTheReadersOwnLine) {
     const DialogueCase complete = {"complete", {}, 0, kEnded, {}, nullptr, true};
-    const DialogueCase cancel = {"wizard cancel",
-                                 {},
-                                 FwUpdErrUserCanceled,
-                                 kEnded,
-                                 {true},
-                                 "Do you really want to cancel",
-                                 false,
-                                 FWUPD_MODE_WIZARD,
-                                 true};
-    const DialogueCase nakGiveUp = {"NAK always, give up",
-                                    {{K::kNak, 2, -1, ""}},
-                                    FwUpdErrUpload,
-                                    kEnded,
-                                    {false},
-                                    "ACK, NAK or CAN requested",
-                                    false};
-    const DialogueCase canGiveUp = {"reader cancels, give up",
-                                    {{K::kCan, 2, 1, ""}},
-                                    FwUpdErrUpload,
-                                    kEnded,
-                                    {false},
-                                    "The Reader has cancled",
-                                    false};
     const struct {
         const DialogueCase& way;
         bool networkSerial;
         ReaderLine line;
     } cases[] = {
-        {cancel, false, {9600, "8N1"}},     {cancel, true, {115200, "8E1"}},
-        {nakGiveUp, false, {57600, "8O1"}}, {nakGiveUp, true, {9600, "8N1"}},
-        {canGiveUp, false, {19200, "8E1"}}, {canGiveUp, true, {57600, "8O1"}},
-        {complete, true, {38400, "8E1"}},   {cancel, true, {38400, "8E1"}},
+        {kWizardCancelYes, false, {9600, "8N1"}},  {kWizardCancelYes, true, {115200, "8E1"}},
+        {kNakAlwaysGiveUp, false, {57600, "8O1"}}, {kNakAlwaysGiveUp, true, {9600, "8N1"}},
+        {kCanGiveUp, false, {19200, "8E1"}},       {kCanGiveUp, true, {57600, "8O1"}},
+        {complete, true, {38400, "8E1"}},          {kWizardCancelYes, true, {38400, "8E1"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.way.name) + (c.networkSerial ? " on RFC 2217 at " : " at ") +

@@ -9,7 +9,6 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
@@ -24,6 +23,7 @@
 #include "maker/common/rfc2217.h"
 #include "reader/qscom.h"
 #include "sim/socket_server.h"
+#include "tests/maker/sim_fixture.h"
 
 namespace {
 
@@ -69,18 +69,6 @@ extern "C" int tcsetattr(int fd, int actions, const struct termios* settings) {
 
 namespace {
 
-// Points serial port `number` at `path` for the life of the guard.
-class PortOverride {
-public:
-    PortOverride(int number, const std::string& path) : name_("VORN_COM" + std::to_string(number)) {
-        ::setenv(name_.c_str(), path.c_str(), 1);
-    }
-    ~PortOverride() { ::unsetenv(name_.c_str()); }
-
-private:
-    std::string name_;
-};
-
 class OpenPort {
 public:
     explicit OpenPort(int number) : handle_(QSCOM_OpenPort(std::to_string(number).c_str())) {}
@@ -102,7 +90,7 @@ TEST(SerialDrain, TerminalDeviceIsChangedOnlyOnceItsOutputIsSent) {
     ASSERT_GE(master, 0);
     ASSERT_EQ(::grantpt(master), 0);
     ASSERT_EQ(::unlockpt(master), 0);
-    PortOverride override(21, ::ptsname(master));
+    vorn_test::PortOverride override(21, ::ptsname(master));
     OpenPort port(21);
     ASSERT_GT(port.get(), 0);
     ASSERT_EQ(QSCOM_SetPortPara(port.get(), "Baud", "38400"), 0);
@@ -203,7 +191,7 @@ TEST(SerialDrain, NetworkSerialPortIsChangedOnlyOnceTheLineCarriedTheBytes) {
     for (const Case c : {Case{"8E1", 11}, Case{"8N2", 11}, Case{"7N1", 9}}) {
         SCOPED_TRACE(c.frame);
         RecordingNetworkPort far;
-        PortOverride override(22, far.path());
+        vorn_test::PortOverride override(22, far.path());
         OpenPort port(22);
         ASSERT_GT(port.get(), 0);
         ASSERT_EQ(QSCOM_SetPortPara(port.get(), "Baud", "9600"), 0);
