@@ -56,13 +56,13 @@ std::string PtyEndpoint::Start(const std::string& linkPath) {
     return {};
 }
 
-bool PtyEndpoint::LineAt(long baud) const {
+speed_t PtyEndpoint::LineSpeed() const {
     termios line{};
-    return ::tcgetattr(slave_, &line) == 0 && ::cfgetospeed(&line) == maker::TermiosSpeed(baud);
+    return ::tcgetattr(slave_, &line) == 0 ? ::cfgetospeed(&line) : B0;
 }
 
 bool PtyEndpoint::LineMatches() const {
-    return LineAt(simulator_.options().baud);
+    return LineSpeed() == maker::TermiosSpeed(simulator_.options().baud);
 }
 
 void PtyEndpoint::Run() {
@@ -74,6 +74,8 @@ void PtyEndpoint::Run() {
     }
     const auto terminal = std::make_shared<TerminalLine>(TerminalLine{
         [this](std::span<const std::uint8_t> bytes) { WriteAll(master_, bytes); }, true});
+    const speed_t terminalSpeed = maker::TermiosSpeed(kTerminalBaud);
+    speed_t speedAtLastRead = LineSpeed();
     std::uint8_t buffer[4096];
     for (;;) {
         // A plain blocking read: Stop wakes it by writing into the line from the slave side.
@@ -90,7 +92,10 @@ void PtyEndpoint::Run() {
             return;
         }
         const std::span<const std::uint8_t> received(buffer, static_cast<std::size_t>(n));
-        if (simulator_.TerminalInput(received, terminal, LineAt(kTerminalBaud))) {
+        const speed_t speed = LineSpeed();
+        const bool terminalHears = speed == terminalSpeed || speedAtLastRead == terminalSpeed;
+        speedAtLastRead = speed;
+        if (simulator_.TerminalInput(received, terminal, terminalHears)) {
             continue;
         }
         const auto answer = session.Feed(received);

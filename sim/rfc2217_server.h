@@ -2,7 +2,9 @@
 // negotiation (each change once), follows the line settings the program sets (baud rate, data
 // size, parity, stop bits, DTR, RTS), answers every setting command with the setting in force,
 // and passes the data between the program and the reader, which answers only while the line
-// settings are its own.
+// settings are its own. Settings and data keep their order on the connection, so each byte is
+// judged at the settings in force when it was sent; the bootloader terminal hears only what
+// comes at its own.
 // Thread-safety: runs on the connection's thread.
 #pragma once
 

@@ -6,7 +6,9 @@
 //
 // A restart (the user's Yes, or direct mode's one automatic restart) begins again at the
 // prompt, without a second 0x55. A cancel or a give-up in the package loop still ends the
-// transfer and resets the reader, so that it does not stay in its bootloader.
+// transfer and resets the reader, so that it does not stay in its bootloader. Whenever the
+// dialogue gets as far as "RESET", the serial line goes back to the reader's own speed and
+// frame before the CPU reset, which must reach the reader there.
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -91,6 +93,9 @@ private:
     bool EndTransfer();
     void WaitForFlash();
     bool SendReset(TransferEnd end);
+    // Back to the line settings the reader had before the terminal (serial only). The serial
+    // library lets the bytes already written leave first.
+    void RestoreReaderLine();
     void ResetReader();
     void WaitForReboot();
 
@@ -442,6 +447,11 @@ bool TerminalUpdate::SendReset(TransferEnd end) {
     return true;
 }
 
+void TerminalUpdate::RestoreReaderLine() {
+    port_.SetSerialParameter("Baud", savedBaud_);
+    port_.SetSerialParameter("Frame", savedFrame_);
+}
+
 void TerminalUpdate::ResetReader() {
     engine_.ReportProgress("Executing a Reader Reset. Please wait", false, FWUPD_REPORT_PROGRESS);
     engine_.AppendUpdateLog("Executing a Reader Reset.", false);
@@ -519,9 +529,8 @@ void TerminalUpdate::Run(FwUpdControllerPart& part, const FlashFlags& flags) {
     }
     if (end == TransferEnd::kComplete) {
         session_.Line("Update successfully finished.");
-        port_.SetSerialParameter("Baud", savedBaud_);
-        port_.SetSerialParameter("Frame", savedFrame_);
     }
+    RestoreReaderLine();
     ResetReader();
     WaitForReboot();
     if (!engine_.runFailed) {

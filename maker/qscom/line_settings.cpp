@@ -29,4 +29,14 @@ bool IsSupportedBaud(long baud) {
     return TermiosSpeed(baud) != B0;
 }
 
+std::chrono::nanoseconds CarryTime(const LineSettings& settings, std::size_t count) {
+    if (settings.baud <= 0) {
+        return {};
+    }
+    const long long bits =
+        1 + settings.dataBits + (settings.parity == 'N' ? 0 : 1) + settings.stopBits;
+    return std::chrono::nanoseconds(static_cast<long long>(count) * bits * 1'000'000'000LL /
+                                    settings.baud);
+}
+
 }  // namespace maker::qscom

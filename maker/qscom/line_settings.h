@@ -2,6 +2,8 @@
 // Thread-safety: plain values and pure functions.
 #pragma once
 
+#include <chrono>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,5 +25,9 @@ std::string FrameText(const LineSettings& settings);
 
 // The baud rates a line can be set to.
 bool IsSupportedBaud(long baud);
+
+// How long the line takes to carry `count` characters: start bit, data bits, parity bit and
+// stop bits of each at the baud rate.
+std::chrono::nanoseconds CarryTime(const LineSettings& settings, std::size_t count);
 
 }  // namespace maker::qscom

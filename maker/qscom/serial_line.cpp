@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "maker/common/baud_rates.h"
 #include "maker/common/sockets.h"
@@ -64,7 +65,11 @@ int TermiosLine::Apply(const LineSettings& settings) {
     t.c_cc[VTIME] = 0;
     ::cfsetispeed(&t, speed);
     ::cfsetospeed(&t, speed);
-    if (::tcsetattr(fd_.fd(), TCSANOW, &t) == 0) {
+    int set;
+    do {
+        set = ::tcsetattr(fd_.fd(), TCSADRAIN, &t);  // waits for the output to be sent
+    } while (set != 0 && errno == EINTR);
+    if (set == 0) {
         return 0;
     }
     // A pseudo-terminal drops the parity bits, and the C library reports that as a failure
@@ -117,6 +122,8 @@ int Rfc2217Line::Apply(const LineSettings& settings) {
     if (!IsSupportedBaud(settings.baud)) {
         return -QS_PORT_ERR_LINE_SETTINGS;
     }
+    // The far end applies a setting as it arrives, also to bytes still waiting in its UART.
+    std::this_thread::sleep_until(carriedBy_);
     std::vector<std::uint8_t> commands;
     AppendBaudRateCommand(commands, kSetBaudRate, static_cast<std::uint32_t>(settings.baud));
     const std::uint8_t dataSize = static_cast<std::uint8_t>(settings.dataBits);
@@ -127,7 +134,11 @@ int Rfc2217Line::Apply(const LineSettings& settings) {
     AppendComPortCommand(commands, kSetDataSize, {&dataSize, 1});
     AppendComPortCommand(commands, kSetParity, {&parity, 1});
     AppendComPortCommand(commands, kSetStopSize, {&stop, 1});
-    return Send(commands);
+    const int result = Send(commands);
+    if (result == 0) {
+        settings_ = settings;
+    }
+    return result;
 }
 
 int Rfc2217Line::SetDtr(bool on) {
@@ -148,6 +159,9 @@ IoResult Rfc2217Line::Write(std::span<const std::uint8_t> bytes) {
     std::vector<std::uint8_t> escaped;
     escaped.reserve(bytes.size() + 8);
     rfc2217::AppendEscaped(escaped, bytes);
+    carriedBy_ = std::max(carriedBy_, std::chrono::steady_clock::now()) +
+                 std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                     CarryTime(settings_, bytes.size()));
     const IoResult result = socket_.Write(escaped);
     return {result.status, result.status == IoStatus::kOk ? bytes.size() : 0};
 }

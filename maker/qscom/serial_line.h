@@ -1,8 +1,15 @@
 // The two kinds of line behind a serial port: a local terminal device driven with termios
 // (a real port or a pseudo-terminal), and a network serial port driven with RFC 2217.
+//
+// A change of line settings never overtakes bytes already written: they leave at the settings
+// they were written under. A terminal device waits for its driver to drain the output; a
+// network serial port cannot tell when its far end has sent them, so the change waits until
+// the line, at the settings in force, has had the time to carry every byte written.
+//
 // Thread-safety: one thread at a time per line (the port's lock).
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -15,7 +22,8 @@ namespace maker::qscom {
 
 class SerialLine : public ByteChannel {
 public:
-    // 0, or the negative QS_PORT_ERR_... offset.
+    // Changes the line settings once what was written has left (see above). 0, or the
+    // negative QS_PORT_ERR_... offset.
     virtual int Apply(const LineSettings& settings) = 0;
     virtual int SetDtr(bool on) = 0;
     virtual int SetRts(bool on) = 0;
@@ -57,6 +65,9 @@ protected:
 private:
     int Send(const std::vector<std::uint8_t>& bytes);
     SocketChannel socket_;
+    LineSettings settings_;  // as last applied
+    // When the line has carried the bytes written so far, counted from their writing.
+    std::chrono::steady_clock::time_point carriedBy_{};
     rfc2217::Decoder decoder_;
     std::vector<std::uint8_t> decoded_;  // data decoded but not yet handed out
 };

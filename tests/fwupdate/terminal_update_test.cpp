@@ -1,13 +1,16 @@
 // The RF-controller update through the bootloader terminal: the package framing, whole updates
 // of sample files through the callback mode on a pseudo-terminal, a network serial port and
-// USB, and the faults of the terminal dialogue with the outcome each must have.
+// USB, and the faults of the terminal dialogue with the outcome each must have. The serial
+// readers run at line settings of their own, mostly other than the terminal's 38400 8N1, so
+// that every way out of the dialogue must bring the line back to them for the CPU reset.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include <cstdio>
+#include <initializer_list>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "fwupdate/procedures/terminal_package.h"
@@ -94,22 +97,71 @@ TEST(TerminalPackageTest, ReceivedTextShowsOnlyWhatCameEscaped) {
 
 constexpr std::uint32_t kTerminalType = 61;
 constexpr std::size_t kFaultImageSize = 300;  // three packages, the last one filled
+constexpr std::uint8_t kCpuReset = 0x63;
+
+// The serial line settings a reader runs at outside its bootloader terminal.
+struct ReaderLine {
+    long baud;
+    const char* frame;
+};
+// The simulated reader's own default: the terminal's speed, another frame.
+constexpr ReaderLine kDefaultLine{38400, "8E1"};
+constexpr ReaderLine kFastEvenLine{115200, "8E1"};
 
 class TerminalUpdateTest : public FlashProcedureTest {
 protected:
     sim::SimOptions TerminalOptions(std::uint32_t readerType, Transport transport,
-                                    bool networkSerial = false) {
+                                    bool networkSerial = false, ReaderLine line = kFastEvenLine) {
         sim::SimOptions options = Options(readerType, transport);
         // The procedure's port time-outs keep a real second or more at any clock speed.
         timing_.speed = 50;
         options.terminalFlashMs = 100;
         // One NCG byte per wait: a second one cannot race the first package on a slow machine.
         options.terminalNcgMs = 60000;
+        if (transport == Transport::kSerial) {
+            // Back from the reboot after "RESET" well before the procedure's CPU reset.
+            options.rebootMs = 5;
+        }
+        options.baud = line.baud;
+        options.frame = line.frame;
         if (networkSerial) {
             options.ptyLink.clear();
             options.rfc2217 = true;
         }
         return options;
+    }
+
+    // Starts the reader with the port at the reader's own line settings, as a detect leaves
+    // it, and identifies the reader when asked.
+    void StartOnReaderLine(const sim::SimOptions& options, bool identify = true) {
+        Start(options, /*identify=*/false);
+        ASSERT_FALSE(HasFatalFailure());
+        if (transport_ == Transport::kSerial) {
+            ASSERT_EQ(module_.SetPortParameter("baud", std::to_string(options.baud).c_str()), 0);
+            ASSERT_EQ(module_.SetPortParameter("frame", options.frame.c_str()), 0);
+        }
+        if (identify) {
+            const ReaderInfo* info = module_.ReadCompleteReaderInfo(kFrameStandard);
+            ASSERT_NE(info, nullptr);
+            engine_.readerInfo = *info;
+        }
+    }
+
+    // The serial port is back at the reader's line settings, and the CPU reset reached the
+    // reader there.
+    ::testing::AssertionResult ResetOnReaderLine(const sim::SimOptions& options) {
+        std::string baud;
+        std::string frame;
+        module_.GetPortParameter("baud", baud);
+        module_.GetPortParameter("frame", frame);
+        if (baud != std::to_string(options.baud) || frame != options.frame) {
+            return ::testing::AssertionFailure() << "the port was left at " << baud << " " << frame;
+        }
+        if (simulator_->CommandCount(kCpuReset) != 1) {
+            return ::testing::AssertionFailure()
+                   << "CPU resets received: " << simulator_->CommandCount(kCpuReset);
+        }
+        return ::testing::AssertionSuccess();
     }
 
     // The image as the terminal receives it: whole packages, filled with 0x00.
@@ -135,26 +187,39 @@ protected:
     }
 };
 
-// Sample files of a bootloader-terminal type, flashed by the sequencer in callback mode.
-class TerminalEndToEndTest : public TerminalUpdateTest,
-                             public ::testing::WithParamInterface<std::tuple<std::uint32_t, int>> {
-};
-
 constexpr int kPty = 0;
 constexpr int kNetworkSerial = 1;
 constexpr int kUsb = 2;
 
+struct EndToEndCase {
+    std::uint32_t readerType;
+    int port;
+    ReaderLine line = kDefaultLine;  // on a serial port
+};
+
+void PrintTo(const EndToEndCase& c, std::ostream* out) {
+    *out << "type " << c.readerType << ", port " << c.port << ", " << c.line.baud << " "
+         << c.line.frame;
+}
+
+// Sample files of a bootloader-terminal type, flashed by the sequencer in callback mode.
+class TerminalEndToEndTest : public TerminalUpdateTest,
+                             public ::testing::WithParamInterface<EndToEndCase> {};
+
 TEST_P(TerminalEndToEndTest, SampleFileIsFlashedThroughTheTerminal) {
-    const auto [readerType, port] = GetParam();
-    const Transport transport = port == kUsb ? Transport::kUsb : Transport::kSerial;
-    sim::SimOptions options = TerminalOptions(readerType, transport, port == kNetworkSerial);
+    const EndToEndCase c = GetParam();
+    const std::uint32_t readerType = c.readerType;
+    const Transport transport = c.port == kUsb ? Transport::kUsb : Transport::kSerial;
+    sim::SimOptions options =
+        TerminalOptions(readerType, transport, c.port == kNetworkSerial, c.line);
     // Type 92 takes the terminal when it does not report its bootloader version.
     constexpr std::uint32_t kTypeWithRegion = 92;
     if (readerType == kTypeWithRegion) {
         options.noPages = {0x05};
     }
     options.hardwareType = 0x01;  // a SAM is fitted, as the sample files ask
-    Start(options, /*identify=*/false);
+    StartOnReaderLine(options, /*identify=*/false);
+    ASSERT_FALSE(HasFatalFailure());
     if (readerType == kTypeWithRegion) {
         // Type 92 tells its regulation in configuration block 3 (byte 5), not on a page.
         simulator_->WithReader([&](sim::SimulatedReader& reader) {
@@ -197,25 +262,59 @@ TEST_P(TerminalEndToEndTest, SampleFileIsFlashedThroughTheTerminal) {
     EXPECT_EQ(simulator_->CapturedImage(sim::kTargetRfc), Filled(sim::SampleImage(sample, 0)));
     EXPECT_EQ(simulator_->TerminalEvents(), (std::vector<std::string>{"FLASHALL", "EOT", "RESET"}));
     EXPECT_NE(Texts().find("Update successfully finished."), std::string::npos) << Texts();
+    if (transport == Transport::kSerial) {
+        EXPECT_TRUE(ResetOnReaderLine(options));
+    }
     EXPECT_TRUE(BackWithVersion({2, 4, 1})) << Texts();
 }
 
-std::string EndToEndName(const ::testing::TestParamInfo<std::tuple<std::uint32_t, int>>& info) {
+std::string EndToEndName(const ::testing::TestParamInfo<EndToEndCase>& info) {
     static const char* const kPorts[] = {"pty", "rfc2217", "USB"};
-    return "Type" + std::to_string(std::get<0>(info.param)) + "_" + kPorts[std::get<1>(info.param)];
+    const EndToEndCase& c = info.param;
+    std::string name = "Type" + std::to_string(c.readerType) + "_" + kPorts[c.port];
+    if (c.port != kUsb &&
+        (c.line.baud != kDefaultLine.baud || c.line.frame != kDefaultLine.frame)) {
+        name += "_" + std::to_string(c.line.baud) + "_" + c.line.frame;
+    }
+    return name;
+}
+
+std::vector<EndToEndCase> OnEachPort(std::initializer_list<std::uint32_t> types,
+                                     std::initializer_list<int> ports) {
+    std::vector<EndToEndCase> cases;
+    for (const std::uint32_t type : types) {
+        for (const int port : ports) {
+            cases.push_back({type, port});
+        }
+    }
+    return cases;
 }
 
 // Every other reader type whose RF controller takes the terminal, on the pseudo-terminal.
 INSTANTIATE_TEST_SUITE_P(OtherTerminalReaders, TerminalEndToEndTest,
-                         ::testing::Combine(::testing::Values(11u, 12u, 31u, 32u, 33u, 41u, 60u,
-                                                              71u, 72u, 73u, 74u, 75u, 76u, 78u,
-                                                              81u, 88u, 94u, 121u),
-                                            ::testing::Values(kPty)),
+                         ::testing::ValuesIn(OnEachPort({11u, 12u, 31u, 32u, 33u, 41u, 60u, 71u,
+                                                         72u, 73u, 74u, 75u, 76u, 78u, 81u, 88u,
+                                                         94u, 121u},
+                                                        {kPty})),
                          EndToEndName);
 
 INSTANTIATE_TEST_SUITE_P(TerminalReaders, TerminalEndToEndTest,
-                         ::testing::Combine(::testing::Values(44u, 61u, 92u),
-                                            ::testing::Values(kPty, kNetworkSerial, kUsb)),
+                         ::testing::ValuesIn(OnEachPort({44u, 61u, 92u},
+                                                        {kPty, kNetworkSerial, kUsb})),
+                         EndToEndName);
+
+// Readers whose serial line runs at another speed than the terminal's: the line end of
+// "RESET" must still leave at 38400 (the network serial port keeps settings and data in order;
+// on a pseudo-terminal the reader hears it at the speed it was written at), and the line must
+// be back at the reader's own settings for the CPU reset and what follows.
+INSTANTIATE_TEST_SUITE_P(ReadersAtOtherLineSettings, TerminalEndToEndTest,
+                         ::testing::Values(EndToEndCase{44, kPty, {115200, "8E1"}},
+                                           EndToEndCase{44, kNetworkSerial, {9600, "8N1"}},
+                                           EndToEndCase{61, kPty, {9600, "8N1"}},
+                                           EndToEndCase{61, kNetworkSerial, {115200, "8E1"}},
+                                           EndToEndCase{92, kPty, {57600, "8E1"}},
+                                           EndToEndCase{92, kNetworkSerial, {57600, "8O1"}},
+                                           EndToEndCase{75, kPty, {19200, "8N1"}}),
                          EndToEndName);
 
 // --- Faults of the dialogue ------------------------------------------------------------------
@@ -238,6 +337,21 @@ const std::vector<std::string> kEnded = {"FLASHALL", "EOT", "RESET"};
 const std::vector<std::string> kRestarted = {"FLASHALL", "FLASHALL", "EOT", "RESET"};
 constexpr char kNoNcgQuestion[] = "Get no response from the Bootloader Terminal";
 
+// The ways out of the package loop that still end the transfer and reset the reader.
+const DialogueCase kNakAlwaysGiveUp = {"NAK always: bounded",
+                                       {{K::kNak, 2, -1, ""}},
+                                       FwUpdErrUpload,
+                                       kEnded,
+                                       {false},
+                                       "ACK, NAK or CAN requested",
+                                       false};
+const DialogueCase kCanGiveUp = {
+    "CAN, give up", {{K::kCan, 2, 1, "Flash full"}}, FwUpdErrUpload, kEnded,
+    {false},        "The Reader has cancled",        false};
+const DialogueCase kWizardCancelYes = {
+    "wizard cancel, Yes",           {},    FwUpdErrUserCanceled, kEnded, {true},
+    "Do you really want to cancel", false, FWUPD_MODE_WIZARD,    true};
+
 class TerminalDialogueTest : public TerminalUpdateTest {
 protected:
     // Runs each case on a fresh reader of the terminal type on a pseudo-terminal.
@@ -249,8 +363,11 @@ protected:
         }
     }
 
-    void RunCase(const DialogueCase& c) {
-        sim::SimOptions options = TerminalOptions(kTerminalType, Transport::kSerial);
+    // `networkSerial`: on a network serial port instead of the pseudo-terminal.
+    void RunCase(const DialogueCase& c, bool networkSerial = false,
+                 ReaderLine line = kFastEvenLine) {
+        sim::SimOptions options =
+            TerminalOptions(kTerminalType, Transport::kSerial, networkSerial, line);
         // A terminal that chatters instead of sending 'C' does so at a pace that keeps the
         // pieces apart on the line, and quickly.
         for (const TerminalFault& fault : c.faults) {
@@ -258,7 +375,8 @@ protected:
                 options.terminalNcgMs = 100;
             }
         }
-        Start(options);
+        StartOnReaderLine(options);
+        ASSERT_FALSE(HasFatalFailure());
         for (const TerminalFault& fault : c.faults) {
             simulator_->InjectTerminalFault(fault);
         }
@@ -284,6 +402,10 @@ protected:
         EXPECT_EQ(simulator_->CapturedImage(sim::kTargetRfc) == Filled(image), c.imageComplete);
         const bool finished = Log().find("Update successfully finished.") != std::string::npos;
         EXPECT_EQ(finished, c.code == 0) << Log();
+        // Every way that gets as far as "RESET" goes on to the CPU reset, on the reader's line.
+        if (std::find(events.begin(), events.end(), "RESET") != events.end()) {
+            EXPECT_TRUE(ResetOnReaderLine(options)) << Log();
+        }
     }
 };
 
@@ -349,13 +471,7 @@ TEST_F(TerminalDialogueTest, PromptAndNcgFaults) {
 TEST_F(TerminalDialogueTest, PackageFaults) {
     const DialogueCase cases[] = {
         {"NAK three times", {{K::kNak, 2, 3, ""}}, 0, kEnded, {}, nullptr, true},
-        {"NAK always: bounded",
-         {{K::kNak, 2, -1, ""}},
-         FwUpdErrUpload,
-         kEnded,
-         {false},
-         "ACK, NAK or CAN requested",
-         false},
+        kNakAlwaysGiveUp,
         {"CAN, restart from package 1",
          {{K::kCan, 2, 1, "Flash full"}},
          0,
@@ -363,13 +479,7 @@ TEST_F(TerminalDialogueTest, PackageFaults) {
          {true},
          "The Reader has cancled",
          true},
-        {"CAN, give up",
-         {{K::kCan, 2, 1, "Flash full"}},
-         FwUpdErrUpload,
-         kEnded,
-         {false},
-         "The Reader has cancled",
-         false},
+        kCanGiveUp,
         {"garbage instead of ACK, restart",
          {{K::kGarbage, 2, 1, "#"}},
          0,
@@ -397,15 +507,7 @@ TEST_F(TerminalDialogueTest, EndOfTransferAndCancel) {
          {},
          nullptr,
          true},
-        {"wizard cancel, Yes",
-         {},
-         FwUpdErrUserCanceled,
-         kEnded,
-         {true},
-         "Do you really want to cancel",
-         false,
-         FWUPD_MODE_WIZARD,
-         true},
+        kWizardCancelYes,
         {"wizard cancel, No then Yes",
          {},
          FwUpdErrUserCanceled,
@@ -419,8 +521,32 @@ TEST_F(TerminalDialogueTest, EndOfTransferAndCancel) {
     RunCases(cases);
 }
 
+// The ways out of the package loop that end with "RESET" and the CPU reset, on both serial
+// transports and at line settings the terminal does not run at (38400 8E1 differs in the
+// frame alone, which only the network serial port carries).
+TEST_F(TerminalDialogueTest, WaysThroughResetEndOnTheReadersOwnLine) {
+    const DialogueCase complete = {"complete", {}, 0, kEnded, {}, nullptr, true};
+    const struct {
+        const DialogueCase& way;
+        bool networkSerial;
+        ReaderLine line;
+    } cases[] = {
+        {kWizardCancelYes, false, {9600, "8N1"}},  {kWizardCancelYes, true, {115200, "8E1"}},
+        {kNakAlwaysGiveUp, false, {57600, "8O1"}}, {kNakAlwaysGiveUp, true, {9600, "8N1"}},
+        {kCanGiveUp, false, {19200, "8E1"}},       {kCanGiveUp, true, {57600, "8O1"}},
+        {complete, true, {38400, "8E1"}},          {kWizardCancelYes, true, {38400, "8E1"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.way.name) + (c.networkSerial ? " on RFC 2217 at " : " at ") +
+                     std::to_string(c.line.baud) + " " + c.line.frame);
+        RunCase(c.way, c.networkSerial, c.line);
+        Restart();
+    }
+}
+
 TEST_F(TerminalUpdateTest, NoPromptTriesFiveTimesAndTellsTheUser) {
-    Start(TerminalOptions(kTerminalType, Transport::kSerial));
+    StartOnReaderLine(TerminalOptions(kTerminalType, Transport::kSerial));
+    ASSERT_FALSE(HasFatalFailure());
     simulator_->InjectTerminalFault({TerminalFaultKind::kNoPrompt, 0, -1, ""});
     AddPart(flash_fixture::TestImage(kFaultImageSize));
     EXPECT_EQ(Run(QSDM_FwUpdModule::UpdateRfcViaBootloaderTerminal), FwUpdErrActivation);
@@ -435,7 +561,8 @@ TEST_F(TerminalUpdateTest, NoPromptTriesFiveTimesAndTellsTheUser) {
 }
 
 TEST_F(TerminalUpdateTest, ReaderCancelShowsItsMessageWithoutTheCanBytes) {
-    Start(TerminalOptions(kTerminalType, Transport::kSerial));
+    StartOnReaderLine(TerminalOptions(kTerminalType, Transport::kSerial));
+    ASSERT_FALSE(HasFatalFailure());
     simulator_->InjectTerminalFault({TerminalFaultKind::kCan, 2, 1, "Flash full\r\n"});
     AddPart(flash_fixture::TestImage(kFaultImageSize));
     shown_->answers = {false};
@@ -450,7 +577,8 @@ TEST_F(TerminalUpdateTest, EepromErrorOfTheLoaderStartIsAFailure) {
         SCOPED_TRACE(mode);
         sim::SimOptions options = TerminalOptions(kTerminalType, Transport::kSerial);
         options.loaderStartStatus = 0x10;
-        Start(options);
+        StartOnReaderLine(options);
+        ASSERT_FALSE(HasFatalFailure());
         AddPart(flash_fixture::TestImage(kFaultImageSize));
         engine_.startMode = mode;
         EXPECT_EQ(Run(QSDM_FwUpdModule::UpdateRfcViaBootloaderTerminal), FwUpdErrActivation);

@@ -19,18 +19,6 @@ namespace {
 
 constexpr unsigned char kAnyBus = 0xFF;
 
-// Points serial port `number` at `path` for the life of the guard.
-class PortOverride {
-public:
-    PortOverride(int number, const std::string& path) : name_("VORN_COM" + std::to_string(number)) {
-        ::setenv(name_.c_str(), path.c_str(), 1);
-    }
-    ~PortOverride() { ::unsetenv(name_.c_str()); }
-
-private:
-    std::string name_;
-};
-
 class SerialPort {
 public:
     explicit SerialPort(int number) : handle_(QSCOM_OpenPort(std::to_string(number).c_str())) {}
@@ -55,7 +43,7 @@ private:
 
 TEST(PortMap, NumbersMapToDevicesUnlessOverridden) {
     vorn_test::TempFolder folder;
-    PortOverride override(200, folder / "none");
+    vorn_test::PortOverride override(200, folder / "none");
     EXPECT_EQ(QSCOM_DetectPort(200), QSCOM_ERROR_BASE - QS_PORT_ERR_NOT_PRESENT);
     EXPECT_EQ(QSCOM_OpenPort("200"), QSCOM_ERROR_BASE - QS_PORT_ERR_OPEN);
 }
@@ -66,7 +54,7 @@ TEST(PseudoTerminal, ReaderAnswersOnlyAtItsBaudRate) {
     options.ptyLink = folder / "reader";
     options.baud = 115200;
     auto simulator = vorn_test::StartSimulator(options);
-    PortOverride override(7, options.ptyLink);
+    vorn_test::PortOverride override(7, options.ptyLink);
     EXPECT_EQ(QSCOM_DetectPort(7), 0);
     SerialPort port(7);
     ASSERT_GT(port.get(), 0);
@@ -108,7 +96,7 @@ TEST(PseudoTerminal, ResetSilencesTheLineForItsRebootTime) {
     options.ptyLink = folder / "reader";
     options.rebootMs = 400;
     auto simulator = vorn_test::StartSimulator(options);
-    PortOverride override(8, options.ptyLink);
+    vorn_test::PortOverride override(8, options.ptyLink);
     SerialPort port(8);
     ASSERT_EQ(port.Set("Timeout", "100"), 0);
     vorn_test::ReaderHandle reader;
@@ -132,7 +120,7 @@ TEST(NetworkSerialPort, ReaderAnswersOnlyAtItsBaudRateAndFrame) {
         options.baud = 57600;
         options.frame = frame;
         auto simulator = vorn_test::StartSimulator(options);
-        PortOverride override(
+        vorn_test::PortOverride override(
             9, "rfc2217://127.0.0.1:" + std::to_string(simulator->endpoints().rfc2217Port));
         SerialPort port(9);
         ASSERT_GT(port.get(), 0);
@@ -159,7 +147,7 @@ TEST(NetworkSerialPort, CarriesBytesThatLookLikeTelnetCommands) {
     options.frame = "8E1";
     options.readerType = 43;
     auto simulator = vorn_test::StartSimulator(options);
-    PortOverride override(
+    vorn_test::PortOverride override(
         10, "rfc2217://127.0.0.1:" + std::to_string(simulator->endpoints().rfc2217Port));
     SerialPort port(10);
     vorn_test::ReaderHandle reader;
@@ -212,7 +200,7 @@ TEST(NetworkSerialPort, AnswersAfterAnUnterminatedSubnegotiationStillArrive) {
     sim::SocketServer server;
     ASSERT_EQ(server.ListenTcp("127.0.0.1", 0), 0);
     server.Start(ServeWithAnUnterminatedSubnegotiation);
-    PortOverride override(11, "rfc2217://127.0.0.1:" + std::to_string(server.port()));
+    vorn_test::PortOverride override(11, "rfc2217://127.0.0.1:" + std::to_string(server.port()));
     SerialPort port(11);
     ASSERT_GT(port.get(), 0);
     ASSERT_EQ(port.Set("Timeout", "2000"), 0);
@@ -228,7 +216,7 @@ TEST(RawTransfers, UseVornOffReceivesWhatTheLineCarries) {
     sim::SimOptions options;
     options.ptyLink = folder / "reader";
     auto simulator = vorn_test::StartSimulator(options);
-    PortOverride override(11, options.ptyLink);
+    vorn_test::PortOverride override(11, options.ptyLink);
     SerialPort port(11);
     ASSERT_EQ(port.Set("UseVORN", "0"), 0);
     ASSERT_EQ(port.Set("Timeout", "200"), 0);
@@ -258,7 +246,7 @@ TEST(PortLog, IsNamedByVersionAndPortAndMasksKeys) {
         options.ptyLink = folder / "reader";
         options.loginKey = {0xA1, 0xB2, 0xC3, 0xD4};
         auto simulator = vorn_test::StartSimulator(options);
-        PortOverride override(12, options.ptyLink);
+        vorn_test::PortOverride override(12, options.ptyLink);
         SerialPort port(12);
         ASSERT_EQ(port.Set("LogFile", "1"), 0);
         ASSERT_EQ(port.Set("LogLevel", "2"), 0);

@@ -1,5 +1,6 @@
-// Test fixtures for the maker's libraries: a temporary folder, a simulated reader started
-// in-process, and a reader object of the reader protocol library bound to a port.
+// Test fixtures for the maker's libraries: a temporary folder, a serial port pointed at a
+// path, a simulated reader started in-process, and a reader object of the reader protocol
+// library bound to a port.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -39,6 +40,19 @@ inline std::string ReadFile(const std::string& path) {
     text << file.rdbuf();
     return text.str();
 }
+
+// Points serial port `number` at `path` (a device, or "rfc2217://host:port") for the life of
+// the guard.
+class PortOverride {
+public:
+    PortOverride(int number, const std::string& path) : name_("VORN_COM" + std::to_string(number)) {
+        ::setenv(name_.c_str(), path.c_str(), 1);
+    }
+    ~PortOverride() { ::unsetenv(name_.c_str()); }
+
+private:
+    std::string name_;
+};
 
 inline std::unique_ptr<sim::Simulator> StartSimulator(const sim::SimOptions& options) {
     auto simulator = std::make_unique<sim::Simulator>(options);
