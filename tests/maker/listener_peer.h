@@ -13,6 +13,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -88,8 +89,8 @@ public:
         for (const ListenerPeer* peer : peers) {
             polled.push_back({peer->fd_, POLLIN | POLLRDHUP, 0});
         }
-        const int ready = ::poll(polled.data(), polled.size(),
-                                 std::chrono::milliseconds(kPeerWaitBound).count());
+        const int ready =
+            ::poll(polled.data(), polled.size(), std::chrono::milliseconds(kPeerWaitBound).count());
         for (std::size_t i = 0; ready > 0 && i < polled.size(); ++i) {
             if (polled[i].revents != 0) {
                 return i;

@@ -173,9 +173,7 @@ TEST(SimulatedNotifications, TheSimulatorTellsWhyARoundDidNotGoOut) {
 TEST_F(NotificationTask, BadFramesAreDroppedAndLoggedAndTheGoodOneAfterThemArrives) {
     vorn_test::TempFolder folder;
     const std::string log = folder / "qsvrx_log.txt";
-    ASSERT_EQ(QSVRX_SetReaderPara(reader_, "LogFilename", log.c_str()), 0);
-    ASSERT_EQ(QSVRX_SetReaderPara(reader_, "LogFile", "1"), 0);
-    ASSERT_EQ(QSVRX_SetReaderPara(reader_, "LOGPROT", "1"), 0);
+    reader_.LogProtocolTo(log);
     Listen();
     Bytes corrupt = vorn_test::NotificationFrame(0x77, Bytes(18, 0x11));
     corrupt.back() ^= 0x5A;
