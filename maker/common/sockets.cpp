@@ -99,7 +99,7 @@ int ConnectUnix(const std::string& path) {
     return fd;
 }
 
-int ListenTcp(const std::string& host, int port, int* boundPort) {
+int ListenTcp(const std::string& host, int port, int* boundPort, int backlog) {
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
@@ -117,7 +117,7 @@ int ListenTcp(const std::string& host, int port, int* boundPort) {
         status = ::bind(fd, addresses->ai_addr, addresses->ai_addrlen);
     }
     ::freeaddrinfo(addresses);
-    if (status != 0 || ::listen(fd, 16) != 0) {
+    if (status != 0 || ::listen(fd, backlog) != 0) {
         const int error = errno;
         if (fd >= 0) {
             ::close(fd);

@@ -12,8 +12,9 @@ int ConnectUnix(const std::string& path);
 void SetNoDelay(int fd);
 
 // A listening TCP/IP socket on `host` (a name or numeric address) and `port` (0 picks a free
-// one, told in *boundPort). Returns the descriptor, or the negative errno value of what failed.
-int ListenTcp(const std::string& host, int port, int* boundPort);
+// one, told in *boundPort), with room for `backlog` connects that wait to be accepted. Returns
+// the descriptor, or the negative errno value of what failed.
+int ListenTcp(const std::string& host, int port, int* boundPort, int backlog = 16);
 
 // Splits "host:port" (also "[v6]:port"); false when it is not of that form.
 bool SplitHostPort(const std::string& text, std::string* host, int* port);

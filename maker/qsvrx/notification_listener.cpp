@@ -6,6 +6,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include <cstring>
 #include <list>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 #include "maker/common/byte_channel.h"
@@ -22,6 +24,7 @@
 #include "maker/common/frame_splitter.h"
 #include "maker/common/sockets.h"
 #include "maker/common/text.h"
+#include "maker/qsvrx/rejected_frames.h"
 #include "maker/qsvrx/texts.h"
 
 namespace maker::qsvrx {
@@ -35,6 +38,9 @@ constexpr int kNotificationArgument = 0;
 // Bytes a connection may send that make no good frame, counted since its last good one.
 constexpr std::size_t kMaxGarbageBytes = DiscardBudget::kMaxBytes;
 constexpr std::uint8_t kNotificationControlBytes[] = {0x22, 0x6E, 0x74, 0x77};
+// Connects wait here while the listener is busy (a callback takes its time, or many readers
+// restart at once); the system caps it at its own limit.
+constexpr int kListenBacklog = SOMAXCONN;
 static_assert(INET6_ADDRSTRLEN <= QSVRX_MAX_SENDER_TEXT);
 
 bool IsNotification(std::uint8_t controlByte) {
@@ -84,7 +90,9 @@ struct Connection {
     FrameSplitter splitter;
     std::optional<Clock::time_point> partialSince;  // when the pending partial frame began
     Clock::time_point lastHeard;                    // accepted, or last bytes received
+    bool delivered = false;                         // a good frame came over it
     std::size_t garbage = 0;
+    RejectedRun rejected;
 
     std::string Name() const { return address + ":" + std::to_string(port); }
 };
@@ -102,7 +110,8 @@ public:
           frameTimeout_(frameTimeoutMs) {}
 
     ~NotificationListener() override {
-        for (const Connection& connection : connections_) {
+        for (Connection& connection : connections_) {
+            EndRejectedRun(connection);
             ::close(connection.fd);
         }
         ::close(listenFd_);
@@ -112,6 +121,9 @@ public:
     int port() const override { return port_; }
 
 private:
+    // What a read left of a connection.
+    enum class ReadOutcome { kNothingWaiting, kRead, kPeerGone, kSendsNoFrames };
+
     void Wake() override {
         const std::uint64_t one = 1;
         [[maybe_unused]] const ssize_t ignored = ::write(wakeFd_, &one, sizeof one);
@@ -134,19 +146,32 @@ private:
                 return;
             }
             if (ready > 0) {
-                if ((polled[1].revents & POLLIN) != 0) {
-                    Accept();
-                }
-                auto connection = connections_.begin();
-                for (std::size_t i = 2; i < polled.size() && !stopping(); ++i) {
-                    const auto next = std::next(connection);
-                    if (polled[i].revents != 0 && !Receive(*connection)) {
-                        Close(connection);
-                    }
-                    connection = next;
+                // The results belong to the connections as they were polled: they are read
+                // before an accept changes the list, and before an accept judges which
+                // connection has been quiet longest.
+                ReadReady(polled);
+                if ((polled[1].revents & POLLIN) != 0 && !stopping()) {
+                    AcceptPending();
                 }
             }
             CloseOverdue();
+        }
+    }
+
+    // `polled` holds the connections from its third entry on, in the order of the list.
+    void ReadReady(const std::vector<pollfd>& polled) {
+        auto connection = connections_.begin();
+        for (std::size_t i = 2; i < polled.size() && !stopping(); ++i) {
+            const auto next = std::next(connection);
+            if (polled[i].revents != 0) {
+                const ReadOutcome outcome = Receive(*connection);
+                if (outcome == ReadOutcome::kPeerGone) {
+                    Close(connection, nullptr);
+                } else if (outcome == ReadOutcome::kSendsNoFrames) {
+                    Close(connection, "it sends no frames");
+                }
+            }
+            connection = next;
         }
     }
 
@@ -166,13 +191,24 @@ private:
         return static_cast<int>(std::max<long long>(left.count(), 0));
     }
 
-    void Accept() {
+    // Takes the connects waiting in the backlog, at most as many in one turn as there are
+    // places, so that the connections held are read again between the accepts of a flood.
+    void AcceptPending() {
+        for (int i = 0; i < QSVRX_MAX_NOTIFY_CONNECTIONS && !stopping(); ++i) {
+            if (!AcceptOne()) {
+                return;
+            }
+        }
+    }
+
+    // False when no connect is waiting (or none can be taken now).
+    bool AcceptOne() {
         sockaddr_storage peer{};
         socklen_t length = sizeof peer;
         const int fd = ::accept4(listenFd_, reinterpret_cast<sockaddr*>(&peer), &length,
                                  SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0) {
-            return;  // the peer gave up meanwhile, or nothing was there
+            return errno == ECONNABORTED || errno == EINTR;  // that peer gave up meanwhile
         }
         Connection connection;
         connection.fd = fd;
@@ -181,42 +217,73 @@ private:
             reader_->LogUnsolicited({}, "notification connection from " + connection.Name() +
                                             " refused: not the allowed sender");
             ::close(fd);
-            return;
+            return true;
         }
         if (connections_.size() >= QSVRX_MAX_NOTIFY_CONNECTIONS) {
-            // A reader that restarted without closing its connection leaves a dead one
-            // behind: the one quiet longest makes room, so that such leftovers cannot shut
-            // out the readers for good.
-            const auto quietest = std::min_element(
-                connections_.begin(), connections_.end(),
-                [](const Connection& a, const Connection& b) { return a.lastHeard < b.lastHeard; });
-            reader_->LogUnsolicited({}, "notification connection from " + quietest->Name() +
-                                            " closed: quiet longest, room for " +
-                                            connection.Name());
-            Close(quietest);
+            MakeRoomFor(connection);
         }
         connection.lastHeard = Clock::now();
         connections_.push_back(std::move(connection));
+        return true;
     }
 
-    // Reads what arrived and delivers the frames it completes; false when the connection is
-    // to be closed.
-    bool Receive(Connection& connection) {
-        std::array<std::uint8_t, 4096> buffer;
-        const ssize_t received = ::recv(connection.fd, buffer.data(), buffer.size(), 0);
-        if (received < 0) {
-            return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
+    // Closes a connection for `newcomer`. One that never delivered a notification goes first,
+    // so that peers that connect or chatter cannot push a reader out; among those alike, the
+    // one quiet longest, as a reader that restarted without closing its connection leaves a
+    // dead one behind, which must not shut it out for good.
+    void MakeRoomFor(const Connection& newcomer) {
+        const auto victim = std::min_element(
+            connections_.begin(), connections_.end(), [](const Connection& a, const Connection& b) {
+                return std::tie(a.delivered, a.lastHeard) < std::tie(b.delivered, b.lastHeard);
+            });
+        const std::string why = (victim->delivered ? "quiet longest, room for "
+                                                   : "no notification from it, room for ") +
+                                newcomer.Name();
+        ReadWhatArrived(*victim);
+        Close(victim, why.c_str());
+    }
+
+    // Reads what has arrived on a connection about to be closed, so that the frames it
+    // completed are delivered rather than lost with it. Reads no more than was waiting, so
+    // that a peer that keeps sending cannot hold the listener here.
+    void ReadWhatArrived(Connection& connection) {
+        int waiting = 0;
+        if (::ioctl(connection.fd, FIONREAD, &waiting) != 0) {
+            return;
         }
-        if (received == 0) {
-            return false;
+        auto left = static_cast<std::size_t>(std::max(waiting, 0));
+        while (left > 0 && !stopping()) {
+            std::size_t received = 0;
+            if (Receive(connection, &received) != ReadOutcome::kRead) {
+                return;
+            }
+            left -= std::min(left, received);
+        }
+    }
+
+    // Reads once and delivers the frames completed by what came; *received (when given)
+    // tells how many bytes came.
+    ReadOutcome Receive(Connection& connection, std::size_t* received = nullptr) {
+        std::array<std::uint8_t, 4096> buffer;
+        const ssize_t count = ::recv(connection.fd, buffer.data(), buffer.size(), 0);
+        if (count < 0) {
+            return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR
+                       ? ReadOutcome::kNothingWaiting
+                       : ReadOutcome::kPeerGone;
+        }
+        if (count == 0) {
+            return ReadOutcome::kPeerGone;
+        }
+        if (received != nullptr) {
+            *received = static_cast<std::size_t>(count);
         }
         connection.lastHeard = Clock::now();
         frames_.clear();
         connection.garbage +=
-            connection.splitter.Feed({buffer.data(), static_cast<std::size_t>(received)}, frames_);
+            connection.splitter.Feed({buffer.data(), static_cast<std::size_t>(count)}, frames_);
         for (const auto& frame : frames_) {
             if (stopping()) {
-                return true;
+                return ReadOutcome::kRead;
             }
             Handle(connection, frame);
         }
@@ -225,32 +292,32 @@ private:
         } else if (!connection.partialSince || !frames_.empty()) {
             connection.partialSince = Clock::now();
         }
-        if (connection.garbage > kMaxGarbageBytes) {
-            reader_->LogUnsolicited({}, "notification connection from " + connection.Name() +
-                                            " closed: it sends no frames");
-            return false;
-        }
-        return true;
+        return connection.garbage > kMaxGarbageBytes ? ReadOutcome::kSendsNoFrames
+                                                     : ReadOutcome::kRead;
     }
 
     void Handle(Connection& connection, const std::vector<std::uint8_t>& frame) {
         FrameView view;
         const FrameError error = ParseFrame(frame, &view);
-        const char* fault = nullptr;
+        std::optional<FrameFault> fault;
         if (error == FrameError::kChecksum) {
-            fault = "check bytes wrong";
+            fault = FrameFault::kCheckBytes;
         } else if (error != FrameError::kNone || view.payload.empty()) {
-            fault = "no status byte";
+            fault = FrameFault::kNoStatus;
         } else if (!IsNotification(view.controlByte)) {
-            fault = "not a notification";
+            fault = FrameFault::kNotNotification;
         }
-        if (fault != nullptr) {
+        if (fault) {
             connection.garbage += frame.size();
-            reader_->LogUnsolicited(frame,
-                                    "frame from " + connection.Name() + " dropped: " + fault);
+            if (connection.rejected.Add(*fault)) {
+                reader_->LogUnsolicited(
+                    frame, "frame from " + connection.Name() + " dropped: " + FaultText(*fault));
+            }
             return;
         }
         connection.garbage = 0;
+        connection.delivered = true;
+        EndRejectedRun(connection);
         const int status = view.payload[0];
         std::lock_guard lock(reader_->commandMutex);
         reader_->LogUnsolicited(frame,
@@ -265,17 +332,29 @@ private:
         for (auto connection = connections_.begin(); connection != connections_.end();) {
             const auto next = std::next(connection);
             if (connection->partialSince && now - *connection->partialSince >= frameTimeout_) {
-                reader_->LogUnsolicited({}, "notification connection from " + connection->Name() +
-                                                " closed: a frame was not completed in time");
-                Close(connection);
+                Close(connection, "a frame was not completed in time");
             }
             connection = next;
         }
     }
 
-    void Close(std::list<Connection>::iterator connection) {
+    // Logs the end of the connection's run of dropped frames, then `why` it is closed (none
+    // when the peer closed it).
+    void Close(std::list<Connection>::iterator connection, const char* why) {
+        EndRejectedRun(*connection);
+        if (why != nullptr) {
+            reader_->LogUnsolicited(
+                {}, "notification connection from " + connection->Name() + " closed: " + why);
+        }
         ::close(connection->fd);
         connections_.erase(connection);
+    }
+
+    void EndRejectedRun(Connection& connection) {
+        const std::string line = connection.rejected.End(connection.Name());
+        if (!line.empty()) {
+            reader_->LogUnsolicited({}, line);
+        }
     }
 
     const int listenFd_;
@@ -309,7 +388,7 @@ std::shared_ptr<AsyncTask> MakeNotificationListener(int readerHandle,
     }
     int port = 0;
     const int listenFd = ListenTcp(settings.bindAddress.empty() ? "0.0.0.0" : settings.bindAddress,
-                                   settings.port, &port);
+                                   settings.port, &port, kListenBacklog);
     if (listenFd < 0) {
         *error = QSVRX_ERR_LISTEN;
         return nullptr;

@@ -2,7 +2,9 @@
 // mode connect to, sending frames of their own (buffered-read data 0x22, diagnostic data 0x6E,
 // input events 0x74, status reports 0x77). Each good frame goes to the owner's callback with
 // its sender; whatever else a peer sends is bounded, logged and dropped (see
-// QSVRX_StartNotifyTask).
+// QSVRX_StartNotifyTask), a run of dropped frames as one log line with its count. When a new
+// connection needs a place, one that never delivered a notification gives it up before one
+// that did, and what has arrived on it is read before it is closed.
 // Thread-safety: runs on its own thread; see AsyncTask.
 #pragma once
 

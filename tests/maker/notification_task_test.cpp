@@ -1,11 +1,7 @@
 // The notification listener of the reader protocol library: every kind of notification that
 // the simulated reader sends over TCP/IP, with the callback's arguments, and peers that send
 // what no reader would.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <string>
 #include <utility>
@@ -14,25 +10,20 @@
 #include "maker/common/frame_codec.h"
 #include "reader/qstcp.h"
 #include "reader/qsvrx.h"
+#include "tests/maker/listener_peer.h"
 #include "tests/maker/sim_fixture.h"
 #include "tests/maker/task_recorder.h"
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+using Peer = vorn_test::ListenerPeer;
 using vorn_test::TaskCall;
 using vorn_test::TaskRecorder;
 
 constexpr unsigned char kAnyBus = 0xFF;
 constexpr std::uint8_t kInputs = 0x05;
 const char* const kUids[] = {"E0040100000000A1", "E0040100000000B2"};
-
-Bytes Frame(std::uint8_t controlByte, const Bytes& payload,
-            maker::FrameFormat format = maker::FrameFormat::kStandard) {
-    Bytes frame;
-    maker::AppendFrame(frame, format, 0x00, controlByte, payload);
-    return frame;
-}
 
 std::uint32_t Word(const Bytes& data, std::size_t at) {
     return static_cast<std::uint32_t>(data[at] << 24 | data[at + 1] << 16 | data[at + 2] << 8 |
@@ -55,46 +46,6 @@ std::vector<Bytes> SerialNumbers(const Bytes& data) {
     EXPECT_EQ(at, data.size());
     return serials;
 }
-
-// A peer of the listener, from `source` (an address of the loopback range).
-class Peer {
-public:
-    Peer(int port, const char* source = "127.0.0.1") : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
-        sockaddr_in from{};
-        from.sin_family = AF_INET;
-        ::inet_pton(AF_INET, source, &from.sin_addr);
-        EXPECT_EQ(::bind(fd_, reinterpret_cast<sockaddr*>(&from), sizeof from), 0);
-        sockaddr_in to{};
-        to.sin_family = AF_INET;
-        to.sin_port = htons(static_cast<std::uint16_t>(port));
-        ::inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
-        EXPECT_EQ(::connect(fd_, reinterpret_cast<sockaddr*>(&to), sizeof to), 0);
-        timeval wait{20, 0};  // bounds a failing test only
-        ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
-    }
-    ~Peer() { ::close(fd_); }
-
-    // Sends what the listener still takes (it may close the connection meanwhile).
-    void Send(const Bytes& bytes) const {
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t n = ::send(fd_, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
-            if (n <= 0) {
-                return;
-            }
-            done += static_cast<std::size_t>(n);
-        }
-    }
-    // True once the listener has closed the connection (the listener never sends).
-    bool Closed() const {
-        char byte = 0;
-        const ssize_t n = ::recv(fd_, &byte, 1, 0);
-        return n == 0 || (n < 0 && errno == ECONNRESET);
-    }
-
-private:
-    int fd_;
-};
 
 class NotificationTask : public ::testing::Test {
 protected:
@@ -222,15 +173,13 @@ TEST(SimulatedNotifications, TheSimulatorTellsWhyARoundDidNotGoOut) {
 TEST_F(NotificationTask, BadFramesAreDroppedAndLoggedAndTheGoodOneAfterThemArrives) {
     vorn_test::TempFolder folder;
     const std::string log = folder / "qsvrx_log.txt";
-    ASSERT_EQ(QSVRX_SetReaderPara(reader_, "LogFilename", log.c_str()), 0);
-    ASSERT_EQ(QSVRX_SetReaderPara(reader_, "LogFile", "1"), 0);
-    ASSERT_EQ(QSVRX_SetReaderPara(reader_, "LOGPROT", "1"), 0);
+    reader_.LogProtocolTo(log);
     Listen();
-    Bytes corrupt = Frame(0x77, Bytes(18, 0x11));
+    Bytes corrupt = vorn_test::NotificationFrame(0x77, Bytes(18, 0x11));
     corrupt.back() ^= 0x5A;
-    const Bytes noStatus = Frame(0x22, {});
-    const Bytes notANotification = Frame(0x52, {0x00});
-    const Bytes good = Frame(0x74, {0x00, 0x03});
+    const Bytes noStatus = vorn_test::NotificationFrame(0x22, {});
+    const Bytes notANotification = vorn_test::NotificationFrame(0x52, {0x00});
+    const Bytes good = vorn_test::NotificationFrame(0x74, {0x00, 0x03});
     Bytes stream = {0x00, 0x01, 0x03};  // bytes that start no frame
     for (const Bytes* part : {&std::as_const(corrupt), &noStatus, &notANotification, &good}) {
         stream.insert(stream.end(), part->begin(), part->end());
@@ -252,7 +201,7 @@ TEST_F(NotificationTask, BadFramesAreDroppedAndLoggedAndTheGoodOneAfterThemArriv
 
 TEST_F(NotificationTask, PeersThatNeverCompleteAFrameAreClosed) {
     Listen("127.0.0.1", 200);
-    const Bytes whole = Frame(0x77, Bytes(18, 0x00));
+    const Bytes whole = vorn_test::NotificationFrame(0x77, Bytes(18, 0x00));
     struct Case {
         const char* name;
         Bytes bytes;
@@ -278,7 +227,7 @@ TEST_F(NotificationTask, PeersThatNeverCompleteAFrameAreClosed) {
 
 TEST_F(NotificationTask, OnlyTheAllowedSenderIsHeard) {
     Listen("127.0.0.2");
-    const Bytes frame = Frame(0x77, Bytes(18, 0x00));
+    const Bytes frame = vorn_test::NotificationFrame(0x77, Bytes(18, 0x00));
     Peer stranger(port_, "127.0.0.1");
     stranger.Send(frame);
     EXPECT_TRUE(stranger.Closed());
@@ -291,7 +240,7 @@ TEST_F(NotificationTask, OnlyTheAllowedSenderIsHeard) {
 
 TEST_F(NotificationTask, BeyondTheLimitTheConnectionQuietLongestMakesRoom) {
     Listen();
-    const Bytes frame = Frame(0x74, {0x00, 0x01});
+    const Bytes frame = vorn_test::NotificationFrame(0x74, {0x00, 0x01});
     std::vector<std::unique_ptr<Peer>> peers;
     for (int i = 0; i < QSVRX_MAX_NOTIFY_CONNECTIONS; ++i) {
         peers.push_back(std::make_unique<Peer>(port_));

@@ -84,6 +84,12 @@ public:
     void AttachPort(int port) const {
         ASSERT_EQ(QSVRX_SetReaderPara(handle_, "PortHnd", std::to_string(port).c_str()), 0);
     }
+    // Switches the protocol log on, into the file `path`.
+    void LogProtocolTo(const std::string& path) const {
+        ASSERT_EQ(QSVRX_SetReaderPara(handle_, "LogFilename", path.c_str()), 0);
+        ASSERT_EQ(QSVRX_SetReaderPara(handle_, "LogFile", "1"), 0);
+        ASSERT_EQ(QSVRX_SetReaderPara(handle_, "LOGPROT", "1"), 0);
+    }
 
 private:
     int handle_;
