@@ -357,10 +357,13 @@ QS_API int QSVRX_StartInventoryTask(int readerHandle, unsigned char busAddress,
  * whose check bytes or layout are wrong, or of another control byte, is logged and dropped.
  * The connection is closed when a frame is not complete within frameTimeoutMs (0: 3000 ms) of
  * its first byte, or after 128 KiB of bytes that made no good frame since the last one; beyond
- * QSVRX_MAX_NOTIFY_CONNECTIONS the connection that has sent nothing for the longest time is
- * closed to make room for the new one (a reader that restarted may have left its old
- * connection open). Good frames, dropped ones and closed connections go to the protocol log
- * (the inventory's frames go there as those of any command).
+ * QSVRX_MAX_NOTIFY_CONNECTIONS a connection that never delivered a notification is closed to
+ * make room for the new one before one that did, among those alike the one that has sent
+ * nothing for the longest time, and what has already arrived on it is read first (a reader
+ * that restarted may have left its old connection open). Good frames, dropped ones and closed
+ * connections go to the protocol log (the inventory's frames go there as those of any
+ * command); a run of dropped frames on one connection is logged as the first frame of each
+ * fault and one line that counts the rest.
  * Returns 0; QSVRX_ERR_LISTEN when the address cannot be listened on, QSVRX_ERR_TASK_RUNNING
  * when the reader object already runs a task, QSVRX_ERR_NO_MEMORY when no thread can be
  * started. */
