@@ -96,6 +96,8 @@ public:
     // Whether the parsed file fits the connected reader (CompatibilityCheck): 0, or the code of
     // the first rule that fails, whose text is reported, logged and kept in lastErrorText.
     int CheckFirmwareFile();
+    // The same for a file parsed into another holder (the folder scan's own).
+    int CheckFirmwareFile(QSDM_FwUpdBase& file);
     // Whether the access-controller version of `part` may follow the reader's (page 0x01)
     // across version 3.0.0; false when either version is not known.
     static bool IsVersionChangeAllowed(const FwUpdControllerPart& part, const ReaderInfo& info);
