@@ -57,8 +57,9 @@ public:
     LRESULT OnFileFound(WPARAM report, LPARAM row);
     // The end of a scan: wParam its generation.
     LRESULT OnScanFinished(WPARAM generation, LPARAM);
-    // Stops a running scan and leaves its worker behind; once the worker no longer uses the
-    // engine, which it gives back at once unless it is in the middle of a compatibility check.
+    // Stops a running scan and lets its worker go, without waiting for its end. Returns once
+    // the worker no longer uses the engine: at once, unless it is in the middle of a
+    // compatibility check (which the reader's time-outs bound).
     void StopScan();
     bool ScanRuns() const { return scanThread != nullptr; }
 

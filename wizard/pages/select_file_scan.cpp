@@ -50,8 +50,8 @@ bool QSDM_FwUpdDlgSelFile::IsLastScan(unsigned generation) const {
 
 void QSDM_FwUpdDlgSelFile::StartScanWorker() {
     scanControl = std::make_shared<FolderScanControl>(++scanGeneration_);
-    // The engine's parser reads the chosen file again on the next pages as the scan read it:
-    // with the document checksum verified unless every file is shown.
+    // The Summary and Update pages read the chosen file with the engine's parser: it verifies
+    // the document checksum as the scan does, that is unless every file is shown.
     const bool verify = showAllFiles == 0;
     if (QSDM_XmlParser_Base* parser = owner->engine->Parser()) {
         parser->SetVerifyChecksum(verify);
