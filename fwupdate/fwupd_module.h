@@ -94,8 +94,11 @@ public:
     // failure, which is also the engine's last error.
     int ProcessUpdates();
     // Whether the parsed file fits the connected reader (CompatibilityCheck): 0, or the code of
-    // the first rule that fails, whose text is reported, logged and kept in lastErrorText.
+    // the first rule that fails, whose text is reported, kept in lastErrorText and, within a
+    // run, logged.
     int CheckFirmwareFile();
+    // The same for a file parsed into another holder (the folder scan's own).
+    int CheckFirmwareFile(QSDM_FwUpdBase& file);
     // Whether the access-controller version of `part` may follow the reader's (page 0x01)
     // across version 3.0.0; false when either version is not known.
     static bool IsVersionChangeAllowed(const FwUpdControllerPart& part, const ReaderInfo& info);
@@ -114,8 +117,10 @@ public:
     void ReportProgress(const char* text, bool addNewline, int kind);
     // Keeps `text` as lastErrorText and, in callback mode, passes it on with `code`.
     void ReportError(const char* text, int code);
-    // The end of a run: a failure's text goes to the update log (and to the callback), then
-    // the wizard's Update page is told. Nothing after a cancellation.
+    // The end of a run: a failure's text is the last line of the update log and, in the
+    // wizard, of the Update page's log view (in callback mode it goes to the callback); then
+    // the update log ends (EndUpdateLog) and the wizard's Update page is told. After a
+    // cancellation only the log ends.
     void ReportFinished(int result);
     // The text of a result code: "OK", a reader status (1 to 255) with the status's text, the
     // firmware update service's texts (-449 to -400) or the reader object's. 0, or -116 for a
@@ -136,14 +141,22 @@ public:
 
     // --- Logs ------------------------------------------------------------------------------------
 
-    // Builds the run suffix and, unless noUpdateLog, creates the update log with its header.
-    // The suffix is one that no log of an earlier run has taken. A run that failed before its
-    // reader was identified (`readerIdentified` false) names the reader "unknown" and has no
-    // reader information. 0, or -129 when the file cannot be created.
+    // Builds the run suffix and, unless noUpdateLog, creates the update log with its header;
+    // the log takes the run's lines from here until EndUpdateLog. The suffix is one that no
+    // log of an earlier run has taken. A run that failed before its reader was identified
+    // (`readerIdentified` false) names the reader "unknown" and has no reader information. 0,
+    // or -129 when the file cannot be created.
     int PrepareUpdateLog(bool readerIdentified = true);
-    // Appends `text` (and CR LF) to the update log; nothing after a cancellation, without an
-    // update log, or for a null text.
+    // Appends `text` (and CR LF) to the update log; nothing after a cancellation, after the
+    // end of the run (EndUpdateLog), without an update log, or for a null text.
     void AppendUpdateLog(const char* text, bool addCrLf);
+    // The run has ended and its update log has its last line: the file is closed, so that it
+    // may be kept, renamed or deleted, and nothing more is written to it until the next run's
+    // PrepareUpdateLog. A compatibility check between runs so leaves the kept log alone.
+    void EndUpdateLog();
+    // A run that goes on in the update log of the run before it (a Repeat of the wizard)
+    // takes that log up again; false when there is none.
+    bool ContinueUpdateLog();
     void EnableProtocolLog();
     void EnablePortLog();
     void DeletePortLog();
@@ -396,6 +409,8 @@ private:
     HeadlessUserInterface headlessInterface_;
     // The update log, open from its header to the end of the run.
     UpdateLogWriter updateLog_;
+    // The last run has ended: its update log takes no more lines (EndUpdateLog).
+    std::atomic<bool> updateLogEnded_{false};
     // The start gave the wizard its Repeat option.
     bool repeatOptionGiven_ = false;
     // The mode of a direct or callback start whose run goes on on the worker (0: none); the

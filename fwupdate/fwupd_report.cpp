@@ -80,6 +80,7 @@ void QSDM_FwUpdModule::ReportError(const char* text, int code) {
 
 void QSDM_FwUpdModule::ReportFinished(int result) {
     if (cancelRequested) {
+        EndUpdateLog();
         return;
     }
     // A reader status ends a run as a failure too; runFailed tells it from the activation
@@ -89,10 +90,14 @@ void QSDM_FwUpdModule::ReportFinished(int result) {
         GetErrorText(text, result);
         AppendUpdateLog(text.c_str(), true);
         if (startMode == FWUPD_MODE_CALLBACK) {
+            EndUpdateLog();
             CallBack(0, FWUPD_CB_TEXT, 0, 0, LineOf(text.c_str(), true).c_str());
             return;
         }
+        // The procedure's own last lines may read well ("Ready"): the verdict comes last.
+        ReportProgress(text.c_str(), true, FWUPD_REPORT_TEXT);
     }
+    EndUpdateLog();
     if (startMode == FWUPD_MODE_WIZARD && mainDialog) {
         mainDialog->PostUpdateFinished(result);
     }

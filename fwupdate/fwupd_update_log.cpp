@@ -51,6 +51,8 @@ bool QSDM_FwUpdModule::RunSuffixTaken(const std::string& suffix, const std::stri
 }
 
 int QSDM_FwUpdModule::PrepareUpdateLog(bool readerIdentified) {
+    // The lines of this run go to its own log only.
+    EndUpdateLog();
     UpdateLogHeader header;
     header.localTime = LocalTimeNow();
     header.readerType = readerIdentified ? readerObject->GetReaderType() : 0;
@@ -96,11 +98,17 @@ int QSDM_FwUpdModule::PrepareUpdateLog(bool readerIdentified) {
     if (readerIdentified) {
         QsdmVrxReport_ReaderInfo(readerObject).ReportPage(0xFF, header.readerInfoReport);
     }
-    return updateLog_.Create(updateLogPath, FormatUpdateLogHeader(header));
+    const int result = updateLog_.Create(updateLogPath, FormatUpdateLogHeader(header));
+    // A log that could not be created is not made later by its first line, without header.
+    updateLogEnded_ = result != 0;
+    return result;
 }
 
 void QSDM_FwUpdModule::AppendUpdateLog(const char* text, bool addCrLf) {
-    if (cancelRequested || noUpdateLog || updateLogPath.empty() || text == nullptr) {
+    // Outside a run the log belongs to the run that wrote it (kept, or deleted after a run
+    // without error): a compatibility check of the next file must not add to it.
+    if (updateLogEnded_ || cancelRequested || noUpdateLog || updateLogPath.empty() ||
+        text == nullptr) {
         return;
     }
     std::string line(text);
@@ -108,4 +116,14 @@ void QSDM_FwUpdModule::AppendUpdateLog(const char* text, bool addCrLf) {
         line += "\r\n";
     }
     updateLog_.Append(updateLogPath, line);
+}
+
+void QSDM_FwUpdModule::EndUpdateLog() {
+    updateLogEnded_ = true;
+    updateLog_.Close();
+}
+
+bool QSDM_FwUpdModule::ContinueUpdateLog() {
+    updateLogEnded_ = noUpdateLog || !platform::IsExistingFile(updateLogPath);
+    return !updateLogEnded_;
 }

@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <string_view>
 
+#include "platform/regular_file.h"
+
 namespace platform {
 namespace {
 
@@ -145,11 +147,15 @@ void RenameFile(const std::string& from, const std::string& to) {
 }
 
 std::string ReadFileContents(const std::string& path) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = OpenRegularFile(path, FileAccess::kRead);
     if (fd < 0) {
         ThrowLastError(path, "open");
     }
     std::string contents;
+    struct stat status {};
+    if (fstat(fd, &status) == 0 && status.st_size > 0) {
+        contents.reserve(static_cast<std::size_t>(status.st_size));
+    }
     char chunk[16384];
     for (;;) {
         const ssize_t got = read(fd, chunk, sizeof chunk);

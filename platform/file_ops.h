@@ -32,7 +32,8 @@ void RemoveFile(const std::string& path);
 // fails.
 void RenameFile(const std::string& from, const std::string& to);
 
-// The whole contents of the file `path`.
+// The whole contents of the regular file `path` (see regular_file.h: a pipe, a device or a
+// socket is refused, never waited for).
 std::string ReadFileContents(const std::string& path);
 
 // The file that `path` names once every symbolic link on its end is followed (`path` itself

@@ -1,11 +1,9 @@
 #include "xml/tiny_reader_cursor.h"
 
-#include <filesystem>
-#include <fstream>
 #include <new>
-#include <system_error>
 
 #include "datamodel/error_codes.h"
+#include "platform/file_ops.h"
 #include "xml/byte_text.h"
 
 #include <tinyxml.h>
@@ -67,26 +65,15 @@ bool ParseInto(TiXmlDocument& document, std::string_view bytes) {
     return !document.Error();
 }
 
-// The whole content of a regular file (a folder or a device has no content to read); false
-// when it cannot be read.
+// The whole content of a regular file (a folder or a device has no content to read, and a pipe
+// is never waited for); false when it cannot be read.
 bool ReadFileBytes(const std::string& fileName, std::string& bytes) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(fileName, error)) {
+    try {
+        bytes = platform::ReadFileContents(fileName);
+    } catch (const platform::FileError&) {
         return false;
     }
-    std::ifstream in(fileName, std::ios::binary | std::ios::ate);
-    if (!in) {
-        return false;
-    }
-    const std::streamoff size = in.tellg();
-    if (size < 0) {
-        return false;
-    }
-    bytes.resize(static_cast<std::size_t>(size));
-    in.seekg(0);
-    in.read(bytes.data(), size);
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
-    return !in.bad();
+    return true;
 }
 
 }  // namespace

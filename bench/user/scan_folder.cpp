@@ -27,10 +27,9 @@ int main(int argc, char** argv) {
 
     FolderScanJob job;
     job.folder = argv[1];
-    job.parserFor = [&engine](const std::string& path) -> QSDM_XmlParser_Base* {
-        return engine.SelectFirmwareFileParser(path) == 0 ? engine.Parser() : nullptr;
+    job.checkCompatibility = [&engine](QSDM_FwUpdBase& file) {
+        return engine.CheckFirmwareFile(file);
     };
-    job.checkCompatibility = [&engine] { return engine.CheckFirmwareFile(); };
     FolderScanControl control;
     int listed = 0;
     RunFolderScan(job, control, [&listed](const platform::FoundFile&, int) { ++listed; });

@@ -108,11 +108,9 @@ void BM_FolderScan(benchmark::State& state) {
     DetectedReader detected;
     FolderScanJob job;
     job.folder = folder.Path();
-    job.parserFor = [&detected](const std::string& path) -> QSDM_XmlParser_Base* {
-        return detected.engine.SelectFirmwareFileParser(path) == 0 ? detected.engine.Parser()
-                                                                   : nullptr;
+    job.checkCompatibility = [&detected](QSDM_FwUpdBase& file) {
+        return detected.engine.CheckFirmwareFile(file);
     };
-    job.checkCompatibility = [&detected] { return detected.engine.CheckFirmwareFile(); };
     FolderScanControl control;
     int listed = 0;
     for (auto _ : state) {

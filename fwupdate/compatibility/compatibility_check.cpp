@@ -8,7 +8,11 @@
 #include "xml/fw_update_error_codes.h"
 
 int QSDM_FwUpdModule::CheckFirmwareFile() {
-    const std::optional<CompatibilityFailure> failure = CompatibilityCheck(*this).Run();
+    return CheckFirmwareFile(*this);
+}
+
+int QSDM_FwUpdModule::CheckFirmwareFile(QSDM_FwUpdBase& file) {
+    const std::optional<CompatibilityFailure> failure = CompatibilityCheck(*this, file).Run();
     if (!failure) {
         SetLastError(0);
         return 0;
@@ -23,11 +27,12 @@ int QSDM_FwUpdModule::CheckFirmwareFile() {
     return failure->resultCode;
 }
 
-CompatibilityCheck::CompatibilityCheck(QSDM_FwUpdModule& engine)
+CompatibilityCheck::CompatibilityCheck(QSDM_FwUpdModule& engine, QSDM_FwUpdBase& file)
     : engine_(engine),
+      holder_(file),
       reader_(*engine.readerObject),
       info_(engine.readerInfo),
-      file_(engine.ReaderRecord()),
+      file_(file.ReaderRecord()),
       objectType_(reader_.GetReaderType()),
       reportedType_(info_.GetReaderType()) {}
 
@@ -81,15 +86,15 @@ CompatibilityFailure CompatibilityCheck::MissingPage() {
 }
 
 bool CompatibilityCheck::HasPart(std::uint32_t controllerType) const {
-    return engine_.Parts().contains(controllerType);
+    return holder_.Parts().contains(controllerType);
 }
 
 const FwUpdControllerPart& CompatibilityCheck::FirstPart(std::uint32_t controllerType) const {
-    return *engine_.Parts().find(controllerType)->second;
+    return *holder_.Parts().find(controllerType)->second;
 }
 
 bool CompatibilityCheck::IsSinglePart(std::uint32_t controllerType) const {
-    return engine_.Parts().size() == 1 && HasPart(controllerType);
+    return holder_.Parts().size() == 1 && HasPart(controllerType);
 }
 
 std::uint32_t CompatibilityCheck::RfcVersion() const {

@@ -1,14 +1,15 @@
-// CompatibilityCheck: whether the firmware file that the engine holds fits the connected
-// reader, as QSDM_FwUpdModule::CheckFirmwareFile runs it. It compares the file's reader
-// section and controller parts with the engine's copy of the reader's information pages and
-// with the reader object's type, rule by rule in a fixed order; the first rule that fails ends
-// the check. It never looks at image data, so a file read up to its header can be tested.
+// CompatibilityCheck: whether a parsed firmware file (the one the engine holds, or one that the
+// folder scan read into a holder of its own) fits the connected reader, as
+// QSDM_FwUpdModule::CheckFirmwareFile runs it. It compares the file's reader section and
+// controller parts with the engine's copy of the reader's information pages and with the
+// reader object's type, rule by rule in a fixed order; the first rule that fails ends the
+// check. It never looks at image data, so a file read up to its header can be tested.
 //
 // The check only reads from the reader: the reader type 60 probe reads a configuration block,
 // and the reader type 82 test reads a USB device parameter. It changes two things that last
 // until the data is read again: bit 0x2000 of the file's reader functions on reader types 44
-// and 94, and the RS232 bit of page 0x10 in the engine's reader information on reported type
-// 77 with LAN.
+// and 94 in the checked file, and the RS232 bit of page 0x10 in the engine's reader information on
+// reported type 77 with LAN.
 //
 // Thread-safety: runs on its caller's thread; nothing else may use the engine or the reader
 // object meanwhile.
@@ -19,6 +20,7 @@
 #include <optional>
 #include <string>
 
+class QSDM_FwUpdBase;
 class QSDM_FwUpdModule;
 class QSDM_VRXReaderModule;
 struct FwUpdControllerPart;
@@ -36,7 +38,8 @@ struct CompatibilityFailure {
 
 class CompatibilityCheck {
 public:
-    explicit CompatibilityCheck(QSDM_FwUpdModule& engine);
+    // Checks `file` against the reader that `engine` works with.
+    CompatibilityCheck(QSDM_FwUpdModule& engine, QSDM_FwUpdBase& file);
 
     // The first rule that fails, or nothing when the file fits.
     std::optional<CompatibilityFailure> Run();
@@ -99,6 +102,8 @@ private:
     std::uint32_t RfcVersion() const;
 
     QSDM_FwUpdModule& engine_;
+    // The parsed file under test.
+    QSDM_FwUpdBase& holder_;
     QSDM_VRXReaderModule& reader_;
     ReaderInfo& info_;
     FwUpdReaderRecord& file_;

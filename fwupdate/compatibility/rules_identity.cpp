@@ -38,7 +38,7 @@ CompatibilityCheck::Outcome CompatibilityCheck::ReaderTypeMatches() {
 }
 
 CompatibilityCheck::Outcome CompatibilityCheck::RevisionAndAssemblyListed() {
-    const QSDM_XmlParser_Base* parser = engine_.Parser();
+    const QSDM_XmlParser_Base* parser = holder_.Parser();
     if (parser == nullptr) {
         // No file was read that could be compared.
         return Standard(FwUpdErrFileNotFound);

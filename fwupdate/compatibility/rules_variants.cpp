@@ -176,7 +176,7 @@ CompatibilityCheck::Outcome CompatibilityCheck::KeyboardFitted() {
 CompatibilityCheck::Outcome CompatibilityCheck::FirmwareBanksSupported() {
     const bool bankReader = objectType_ == 45 || objectType_ == 46;
     const bool readerWithoutBanks = (info_.rfcHardwareType & 0x02) != 0;
-    for (const auto& [controllerType, part] : engine_.Parts()) {
+    for (const auto& [controllerType, part] : holder_.Parts()) {
         if (bankReader && controllerType == kFwControllerRfc) {
             if (part->hasBank && readerWithoutBanks) {
                 return Refuse(FwUpdErrMultipleBanks, BankFailureText());

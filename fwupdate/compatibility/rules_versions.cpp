@@ -146,7 +146,7 @@ CompatibilityCheck::Outcome CompatibilityCheck::AccessControllerFits() {
             if (!info_.WasRead(0x01)) {
                 return MissingPage();
             }
-            const auto [first, last] = engine_.Parts().equal_range(kFwControllerAcc);
+            const auto [first, last] = holder_.Parts().equal_range(kFwControllerAcc);
             for (auto part = first; part != last; ++part) {
                 if (!QSDM_FwUpdModule::IsVersionChangeAllowed(*part->second, info_)) {
                     return Standard(FwUpdErrIllegalVersionChange);

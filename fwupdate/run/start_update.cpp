@@ -128,6 +128,8 @@ int QSDM_FwUpdModule::StartSingleRun(int mode, int flags, const char* firmwarePa
         // the run has ended; the start mode and the callback stay until the next start.
         return 0;
     }
+    // The run has ended here: its update log takes no line of a later check.
+    EndUpdateLog();
     busy = false;
     startMode = 0;
     if (mode == FWUPD_MODE_CALLBACK) {

@@ -46,8 +46,6 @@ bool QSDM_FwUpdModule::ReportRunEnd(int result) {
         runFailed = true;
     }
     const bool failed = runFailed;
-    // Whoever learns of the end may remove or rename the log.
-    updateLog_.Close();
     ReportProgress(nullptr, false, failed ? FWUPD_REPORT_FAILED : FWUPD_REPORT_DONE);
     return failed;
 }

@@ -11,6 +11,7 @@
 #include "platform/file_ops.h"
 #include "tests/fwupdate/test_engine.h"
 #include "tests/platform/temp_folder.h"
+#include "xml/fw_update_error_codes.h"
 
 namespace {
 
@@ -132,14 +133,51 @@ TEST_F(WizardMode, ErrorsAreOnlyKept) {
     EXPECT_TRUE(page_->reports.empty());
 }
 
-TEST_F(WizardMode, TheEndOfARunIsPostedAndAFailureLogged) {
-    const TempFolder folder;
-    engine_.updateLogPath = folder.File("update.txt");
-    engine_.ReportFinished(0x17);
-    engine_.ReportFinished(-412);
-    EXPECT_EQ(page_->finishedResults, (std::vector<int>{0x17, -412}));
-    EXPECT_EQ(platform::ReadFileContents(engine_.updateLogPath),
-              "Error -412 in Firmware Update Service: Error while delete of flash\r\n");
+// The end of a run in the wizard: a failure's text is the last line of the update log and of
+// the page's log view, before the end is posted; nothing reaches the log after the end.
+TEST(WizardModeEnd, AFailureEndsWithItsVerdictAndTheLogTakesNoLaterLine) {
+    const struct {
+        const char* name;
+        int result;
+        bool failedFlag;
+        const char* verdict;  // null: none
+    } cases[] = {
+        {"upload failed", FwUpdErrUpload, false,
+         "Error -411 in Firmware Update Service: Error while upload of firmware file"},
+        {"a reader status that failed the run", 0x84, true, "Reader status 0x84: "},
+        {"the activation note of a complete run", 0x17, false, nullptr},
+        {"no error", 0, false, nullptr},
+    };
+    for (const auto& run : cases) {
+        SCOPED_TRACE(run.name);
+        fixture::TestEngine engine;
+        engine.startMode = FWUPD_MODE_WIZARD;
+        const auto page = std::make_shared<fixture::UserInterfaceRecord>();
+        engine.mainDialog = std::make_unique<fixture::ScriptedUserInterface>(page);
+        const TempFolder folder;
+        engine.updateLogPath = folder.File("update.txt");
+        engine.AppendUpdateLog("a line of the run", true);
+        engine.runFailed = run.failedFlag;
+
+        engine.ReportFinished(run.result);
+        // What a compatibility check of the next file would add.
+        engine.AppendUpdateLog("a refusal after the run", true);
+
+        EXPECT_EQ(page->finishedResults, std::vector<int>{run.result});
+        const std::string log = platform::ReadFileContents(engine.updateLogPath);
+        if (run.verdict == nullptr) {
+            EXPECT_TRUE(page->reports.empty());
+            EXPECT_EQ(log, "a line of the run\r\n");
+            continue;
+        }
+        ASSERT_EQ(page->reports.size(), 1u);
+        const ShownReport& shown = page->reports[0];
+        EXPECT_EQ(shown.kind, FWUPD_REPORT_TEXT);
+        EXPECT_EQ(shown.text.rfind(run.verdict, 0), 0u) << shown.text;
+        ASSERT_TRUE(shown.text.ends_with("\n"));
+        const std::string line = shown.text.substr(0, shown.text.size() - 1);
+        EXPECT_EQ(log, "a line of the run\r\n" + line + "\r\n");
+    }
 }
 
 TEST(DirectMode, ReportsGoNowhereButFailuresAreLogged) {

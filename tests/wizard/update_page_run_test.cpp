@@ -7,6 +7,7 @@
 #include <future>
 
 #include "platform/clock.h"
+#include "platform/file_ops.h"
 #include "tests/wizard/update_page_fixture.h"
 #include "xml/fw_update_error_codes.h"
 
@@ -114,6 +115,7 @@ TEST_F(UpdatePageTest, RepeatRunsAgainAfterEachRunWithoutErrorUntilUnchecked) {
     std::atomic<int> runsAllowed{0};
     procedures.SetAction(kProcedure, [&](QSDM_FwUpdModule& run) {
         const int number = ++runsStarted;
+        run.AppendUpdateLog(("run " + std::to_string(number)).c_str(), true);
         run.ReportProgress(("run " + std::to_string(number)).c_str(), true, FWUPD_REPORT_PROGRESS);
         while (runsAllowed < number && !run.cancelRequested) {
             platform::Sleep(1);
@@ -137,7 +139,12 @@ TEST_F(UpdatePageTest, RepeatRunsAgainAfterEachRunWithoutErrorUntilUnchecked) {
         EXPECT_EQ("1", Text(IDC_REPEAT_COUNT));
         EXPECT_TRUE(engine->reuseDecodedImage);
         EXPECT_EQ(updateLog, engine->updateLogPath);
-        EXPECT_TRUE(std::filesystem::exists(updateLog));
+        ASSERT_TRUE(std::filesystem::exists(updateLog));
+        // Both runs write into it.
+        const std::string lines = platform::ReadFileContents(updateLog);
+        const std::size_t second = lines.find("run 2\r\n");
+        EXPECT_NE(std::string::npos, second) << lines;
+        EXPECT_LT(lines.find("run 1\r\n"), second) << lines;
         for (const int button : {IDC_LOG_OPTIONS, IDC_NEXT, IDC_BACK, IDC_CANCEL_FINISH}) {
             EXPECT_FALSE(FrameButtonEnabled(button)) << "button " << button;
         }

@@ -56,20 +56,44 @@ TEST_F(UpdatePageTest, ShowsABoxAndLabelForEachOfOneToFourPlannedUpdates) {
     });
 }
 
-TEST_F(UpdatePageTest, AFileThatCannotBeReadIsRefusedAndReadAgainNextTime) {
+// A file that cannot be read is refused with the reason the engine gives, also one whose
+// header verifies while an image is damaged; the next activation reads the file again.
+TEST_F(UpdatePageTest, AFileThatCannotBeReadIsRefusedWithItsReasonAndReadAgainNextTime) {
+    fwtest::GenFile damaged;
+    damaged.readerType = kReaderType;
+    fwtest::GenController rfc;
+    rfc.data = fwtest::PatternBytes(256, 7);
+    rfc.checksum = fwtest::ReferenceCrc16(0xFFFF, rfc.data.data(), rfc.data.size()) ^ 0x0001;
+    damaged.controllers = {rfc};
+    const struct {
+        const char* name;
+        std::string text;
+        const char* reason;
+    } cases[] = {
+        {"no firmware file", "<not a firmware file/>",
+         "Error -427 in Firmware Update Service: firmware file is not supported. One or more "
+         "required criteria checks failed"},
+        {"a damaged image", fwtest::GenerateFirmwareFile(damaged),
+         "Error -400 in Firmware Update Service: Checksum error"},
+    };
     RunWizard([&] {
-        ChooseFile({"RFC"});
-        firmware.Write("chosen.vorn.fw.xml", "<not a firmware file/>");
-        ShowUpdatePage();
-        ASSERT_EQ(std::vector<std::string>{kOpeningFailed}, MessageTexts());
-        EXPECT_EQ(0, RowsShown());
-        EXPECT_FALSE(Enabled(IDC_START_UPDATE));
+        for (const auto& file : cases) {
+            SCOPED_TRACE(file.name);
+            ChooseFile({"RFC"});
+            firmware.Write("chosen.vorn.fw.xml", file.text);
+            const std::size_t messagesBefore = MessageTexts().size();
+            ShowUpdatePage();
+            ASSERT_EQ(messagesBefore + 1, MessageTexts().size());
+            EXPECT_EQ(std::string(kOpeningFailed) + "\n" + file.reason, MessageTexts().back());
+            EXPECT_EQ(0, RowsShown());
+            EXPECT_FALSE(Enabled(IDC_START_UPDATE));
 
-        ChooseFile({"RFC"});
-        ShowUpdatePage();
-        EXPECT_EQ(1u, MessageTexts().size());
-        EXPECT_EQ(1, RowsShown());
-        EXPECT_TRUE(Enabled(IDC_START_UPDATE));
+            ChooseFile({"RFC"});
+            ShowUpdatePage();
+            EXPECT_EQ(messagesBefore + 1, MessageTexts().size());
+            EXPECT_EQ(1, RowsShown());
+            EXPECT_TRUE(Enabled(IDC_START_UPDATE));
+        }
         ClickCancel();
     });
     EXPECT_EQ(AfxGetAppName(), messageBoxes.Calls()[0].caption);

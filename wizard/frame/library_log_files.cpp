@@ -2,10 +2,12 @@
 
 #include "fwupdate/fwupd_module.h"
 #include "fwupdate/log_names.h"
+#include "fwupdate/port_handle_kind.h"
 #include "platform/file_ops.h"
 #include "reader/qscom.h"
 #include "reader/qsdm_vrx_reader_module.h"
 #include "wizard/maker_calls/maker_text_calls.h"
+#include "wizard/settings/shared_settings.h"
 
 namespace {
 
@@ -56,6 +58,20 @@ std::string SwitchSerialLogOff(QSDM_VRXReaderModule& reader, int portHandle) {
 
 std::string SerialLogKeptFile(const QSDM_FwUpdModule& engine) {
     return PortLogKeptName(SerialLibraryVersion(), engine.runSuffix);
+}
+
+void SwitchWantedLibraryLogsOn(QSDM_FwUpdModule& engine, QSDM_VRXReaderModule& reader) {
+    ConnectionSettings& settings = g_ConnectionSettings;
+    if (settings.protocolLogWanted && !settings.protocolLogActive) {
+        SwitchProtocolLogOn(engine);
+        settings.protocolLogActive = true;
+    }
+    const int portHandle = reader.GetPortHandle();
+    if (KindOfPortHandle(portHandle) == PortHandleKind::kSerial && settings.portLogWanted &&
+        !settings.portLogActive) {
+        SwitchSerialLogOn(portHandle, settings.portLogLevel);
+        settings.portLogActive = true;
+    }
 }
 
 void RemoveLogFileQuietly(const std::string& path) {

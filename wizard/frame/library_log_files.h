@@ -6,8 +6,8 @@
 // was moved away or deleted. File errors (a log that is missing, or cannot be moved or
 // deleted) are ignored: the callers clear their flags and names all the same.
 //
-// The callers keep g_ConnectionSettings' active flags; these functions touch only the
-// libraries and the files.
+// The callers keep g_ConnectionSettings' active flags (but SwitchWantedLibraryLogsOn); these
+// functions touch only the libraries and the files.
 //
 // Thread-safety: UI thread (the reader object is used by one thread at a time).
 #pragma once
@@ -37,6 +37,11 @@ std::string SwitchSerialLogOff(QSDM_VRXReaderModule& reader, int portHandle);
 // The name the serial library's log keeps after the run of the engine's run suffix:
 // "QSCOM_LogFile_V<version>" and the suffix, in the working directory.
 std::string SerialLogKeptFile(const QSDM_FwUpdModule& engine);
+
+// Switches on each library log that g_ConnectionSettings wants and that is not active (the
+// serial library's only on a serial port), and marks it active: a run after "Next Reader" on
+// the same connection has the logs that the end of the last run switched off.
+void SwitchWantedLibraryLogsOn(QSDM_FwUpdModule& engine, QSDM_VRXReaderModule& reader);
 
 // Deletes or renames a library log; a file error is ignored.
 void RemoveLogFileQuietly(const std::string& path);

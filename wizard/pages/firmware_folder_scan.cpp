@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "datamodel/program_keys.h"
+#include "xml/fw_update_base.h"
 #include "xml/xml_parser_base.h"
 
 int ReadFirmwareFileHeader(QSDM_XmlParser_Base& parser, const std::string& path,
@@ -11,16 +12,22 @@ int ReadFirmwareFileHeader(QSDM_XmlParser_Base& parser, const std::string& path,
                                  /*readData=*/false);
 }
 
-bool IsListedFirmwareFile(const FolderScanJob& job, const std::string& path) {
-    QSDM_XmlParser_Base* parser = job.parserFor(path);
-    if (parser == nullptr) {
+bool IsListedFirmwareFile(const FolderScanJob& job, FolderScanControl& control,
+                          QSDM_FwUpdBase& file, const std::string& path) {
+    if (file.SelectFirmwareFileParser(path) != 0) {
         return false;
     }
-    parser->SetVerifyChecksum(job.verify);
-    if (ReadFirmwareFileHeader(*parser, path, job.vendor, job.root) != 0) {
+    QSDM_XmlParser_Base& parser = *file.Parser();
+    parser.SetVerifyChecksum(job.verify);
+    if (ReadFirmwareFileHeader(parser, path, job.vendor, job.root) != 0) {
         return false;
     }
-    return !job.verify || job.checkCompatibility() == 0;
+    if (!job.verify) {
+        return true;
+    }
+    const std::unique_lock<std::mutex> turn = control.TakeEngineTurn();
+    // A scan that was stopped meanwhile has given the engine back for good.
+    return !control.abortScan && job.checkCompatibility(file) == 0;
 }
 
 void FolderScanControl::StopAndRelease() {
@@ -38,23 +45,16 @@ void RunFolderScan(
     }
     const std::vector<platform::FoundFile> files =
         platform::FindFiles(job.folder, kFirmwareFilePattern);
+    QSDM_FwUpdBase file;
     int runningNumber = 0;
-    for (const platform::FoundFile& file : files) {
-        bool listed = false;
-        {
-            const std::unique_lock<std::mutex> turn = control.TakeEngineTurn();
-            if (control.abortScan) {
-                return;
-            }
-            listed = IsListedFirmwareFile(job, file.path);
+    for (const platform::FoundFile& found : files) {
+        if (control.abortScan) {
+            return;
         }
         // Handed on without the turn: the page handles it on the UI thread, which may itself
         // be waiting for the turn.
-        if (listed) {
-            handOver(file, runningNumber++);
-        }
-        if (control.abortScan) {
-            return;
+        if (IsListedFirmwareFile(job, control, file, found.path) && !control.abortScan) {
+            handOver(found, runningNumber++);
         }
     }
 }

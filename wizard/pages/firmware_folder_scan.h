@@ -2,16 +2,22 @@
 // wizard lists for the detected reader, and the loop that walks a folder's "*.vorn.fw.xml"
 // files one at a time, hands each listed file on and stops when asked to.
 //
-// A file is listed when the engine has a parser for its format version, its header reads with
-// the firmware-file key (the document checksum verified), and the engine's compatibility check
+// A file is listed when it has a header of either format version, that header reads with the
+// firmware-file key (the document checksum verified), and the engine's compatibility check
 // accepts it for the detected reader. With verification switched off (the Select File page's
 // show-all box) the checksum and the compatibility check are left out.
 //
-// Thread-safety: RunFolderScan runs on the scan worker. The engine's one parser, its parsed
-// file and the reader object are used only while the worker holds FolderScanControl's engine
-// turn, never while it hands a file on; so the UI thread takes the turn whenever it needs the
-// engine itself, and once it has asked the scan to stop and taken the turn, the worker never
-// touches the engine again (FolderScanControl::StopAndRelease).
+// The scan reads each file into a firmware file holder of its own, so that all its file
+// access (the folder search, opening and reading the files, which on a network share that
+// stops answering may never return) happens without the engine. It uses the engine (its
+// compatibility check, the reader object and the reader's information) only while it holds
+// FolderScanControl's engine turn, which it never holds while it reads a file or hands one
+// on. So the UI thread, which takes the turn whenever it needs the engine itself, never waits
+// for a file; and once it has stopped the scan (FolderScanControl::StopAndRelease), the worker
+// never touches the engine again, wherever it is stuck: the page may then leave it behind.
+//
+// Thread-safety: RunFolderScan runs on the scan worker; FolderScanControl is shared with the
+// UI thread as its comments say.
 #pragma once
 
 #include <atomic>
@@ -23,6 +29,7 @@
 #include "platform/event.h"
 #include "platform/file_find.h"
 
+class QSDM_FwUpdBase;
 class QSDM_XmlParser_Base;
 
 // The files the scan looks at.
@@ -42,37 +49,42 @@ struct FolderScanJob {
     // The expected vendor and root texts handed to the header read.
     std::string vendor;
     std::string root;
-    // The engine's parser for the file's format version, or null for a file of neither
-    // version (the frame's GetFirmwareFileParser).
-    std::function<QSDM_XmlParser_Base*(const std::string& path)> parserFor;
-    // The engine's compatibility check of the file just read: 0 when it fits the reader.
-    std::function<int()> checkCompatibility;
+    // The engine's compatibility check of the file that the scan has read into `file`: 0 when
+    // it fits the detected reader. Called only with the engine turn.
+    std::function<int(QSDM_FwUpdBase& file)> checkCompatibility;
 };
-
-// Whether the scan lists the file at `path`. Uses the engine: call it with the engine turn.
-bool IsListedFirmwareFile(const FolderScanJob& job, const std::string& path);
 
 // What the page and its scan worker share. The worker holds it as long as it runs, so that it
 // may outlive the page.
 class FolderScanControl {
 public:
+    // `generation` tells this scan's messages from those of scans left behind.
+    explicit FolderScanControl(unsigned generation = 0) : generation(generation) {}
+
+    const unsigned generation;
     // Set to stop a running scan after the file at hand; polled by the worker.
     std::atomic<bool> abortScan{false};
     // Set by the page once it has taken a handed-over file; waited for and reset by the worker.
     platform::Event scanEvent{platform::Event::ResetMode::kManual};
 
     // Waits until the worker is not using the engine and keeps it from doing so until the
-    // lock is released.
+    // lock is released. The worker holds the turn only for a compatibility check, never while
+    // it reads a file.
     [[nodiscard]] std::unique_lock<std::mutex> TakeEngineTurn() {
         return std::unique_lock<std::mutex>(engineTurn_);
     }
     // Stops the scan: the worker's hand-over wait ends at once, and when this returns the
-    // worker will not use the engine again; it only finishes its hand-over and ends.
+    // worker will not use the engine again; it only finishes the file at hand and ends.
     void StopAndRelease();
 
 private:
     std::mutex engineTurn_;
 };
+
+// Whether the scan lists the file at `path`, read into `file`. Takes the engine turn for the
+// compatibility check; false when the scan was stopped meanwhile.
+bool IsListedFirmwareFile(const FolderScanJob& job, FolderScanControl& control,
+                          QSDM_FwUpdBase& file, const std::string& path);
 
 // Walks the folder's firmware files in the order of the file search and calls
 // `handOver(file, runningNumber)` for each listed one, the running number counting from 0;

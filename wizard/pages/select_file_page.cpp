@@ -14,6 +14,7 @@
 #include "wizard/frame/wizard_messages.h"
 #include "wizard/resources/select_file_template.h"
 #include "wizard/settings/shared_settings.h"
+#include "xml/xml_parser_base.h"
 
 namespace {
 
@@ -223,8 +224,14 @@ void QSDM_FwUpdDlgSelFile::OnRclickFileList(NMHDR*, LRESULT* result) {
         // A running scan waits meanwhile: the engine has one parser.
         const std::unique_lock<std::mutex> turn = scanControl->TakeEngineTurn();
         QSDM_XmlParser_Base* parser = owner->GetFirmwareFileParser(path);
-        if (parser == nullptr || ReadFirmwareFileHeader(*parser, path, owner->expectedVendor,
-                                                        owner->expectedRoot) != 0) {
+        if (parser == nullptr) {
+            return;
+        }
+        // As the scan listed it: the box that lets this handler run also lists files whose
+        // checksum does not match.
+        parser->SetVerifyChecksum(showAllFiles == 0);
+        if (ReadFirmwareFileHeader(*parser, path, owner->expectedVendor, owner->expectedRoot) !=
+            0) {
             return;
         }
         check = owner->engine->CheckFirmwareFile();

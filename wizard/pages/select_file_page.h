@@ -5,11 +5,13 @@
 //
 // The listing is done by a folder scan on a worker thread (firmware_folder_scan.h) that the
 // page starts whenever it becomes current, the folder changes or the show-all box is clicked.
-// A scan runs in three states: idle (no worker), running, and stopping (asked to stop, a new
-// scan waiting for the old worker's end). The worker hands each listed file over with a sent
-// WM_FWUPD_PROGRESS and the page's scanEvent, and posts WM_FWUPD_SCAN_DONE at its end. Leaving
-// the page stops the scan, so that the engine, its parser and the reader object belong to the
-// next page alone.
+// The worker hands each listed file over with a sent WM_FWUPD_PROGRESS and its scan's
+// scanEvent, and posts WM_FWUPD_SCAN_DONE at its end. A new scan, and leaving the page, stop
+// the running scan and leave its worker behind at once, without waiting for its end: a worker
+// stuck in a file (a network share that stopped answering) never holds the page or the wizard
+// up. A stopped worker no longer uses the engine (the engine, its parser and the reader object
+// belong to the page that is current), keeps alive what it still uses itself, and its rows and
+// its end, told by the scan's generation, are dropped.
 //
 // A remembered choice is selected again at the end of a scan only when its row still holds
 // the same file and the reader it was chosen for is still the detected one; otherwise the user
@@ -51,10 +53,13 @@ public:
 
     // The scan (select_file_scan.cpp).
     LRESULT OnStartScan(WPARAM, LPARAM);
-    // A listed file from the worker: wParam the platform::FoundFile, lParam its row.
-    LRESULT OnFileFound(WPARAM file, LPARAM row);
-    LRESULT OnScanFinished(WPARAM, LPARAM);
-    // Stops a running scan and waits until the worker no longer uses the engine.
+    // A listed file from the worker: wParam the FoundFileReport, lParam its row.
+    LRESULT OnFileFound(WPARAM report, LPARAM row);
+    // The end of a scan: wParam its generation.
+    LRESULT OnScanFinished(WPARAM generation, LPARAM);
+    // Stops a running scan and lets its worker go, without waiting for its end. Returns once
+    // the worker no longer uses the engine: at once, unless it is in the middle of a
+    // compatibility check (which the reader's time-outs bound).
     void StopScan();
     bool ScanRuns() const { return scanThread != nullptr; }
 
@@ -66,10 +71,17 @@ public:
     CListCtrl fileList;
     std::string folderPath;
     int showAllFiles = 0;
-    // The running worker; null when no scan runs (until its WM_FWUPD_SCAN_DONE is handled).
+    // The running worker; null when no scan runs (until its WM_FWUPD_SCAN_DONE is handled, or
+    // it is left behind).
     std::unique_ptr<platform::Thread> scanThread;
-    // abortScan, scanEvent and the engine turn, shared with the worker.
+    // abortScan, scanEvent and the engine turn, shared with the worker of the last scan.
     std::shared_ptr<FolderScanControl> scanControl;
+
+    // What WM_FWUPD_PROGRESS points to: a listed file of the scan that sends it.
+    struct FoundFileReport {
+        FolderScanControl* scan;
+        const platform::FoundFile* file;
+    };
 
 protected:
     void DoDataExchange(CDataExchange* exchange) override;
@@ -79,8 +91,10 @@ private:
     void RestartScan();
     // Asks a running scan to stop after the file at hand and drops its rows from now on.
     void AbortRunningScan();
-    // Starts a worker on the current folder.
+    // Starts a worker on the current folder, with a control of a new generation.
     void StartScanWorker();
+    // Whether a message of the scan of `generation` belongs to the last scan.
+    bool IsLastScan(unsigned generation) const;
     // Takes the folder into g_ConnectionSettings and the settings file.
     void RememberFolder();
     // Records the list's row as the user's choice and enables Next.
@@ -94,8 +108,8 @@ private:
     bool active_ = false;
     // A start request is on its way through the message queue.
     bool startRequested_ = false;
-    // A start request met a running scan: a new one starts once the old worker has ended.
-    bool restartPending_ = false;
+    // The generation of the last scan started.
+    unsigned scanGeneration_ = 0;
     // The reader for which the remembered choice was listed.
     ReaderInfo choiceReader_{};
 };

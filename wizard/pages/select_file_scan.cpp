@@ -8,6 +8,7 @@
 #include "wizard/frame/report_hand_over.h"
 #include "wizard/frame/wizard_messages.h"
 #include "wizard/pages/select_file_page.h"
+#include "xml/xml_parser_base.h"
 
 namespace {
 
@@ -30,13 +31,9 @@ LRESULT QSDM_FwUpdDlgSelFile::OnStartScan(WPARAM, LPARAM) {
     if (!active_) {
         return 0;
     }
-    if (scanThread == nullptr) {
-        StartScanWorker();
-        return 0;
-    }
-    // Stopping: the new scan starts once the old worker has told its end.
-    AbortRunningScan();
-    restartPending_ = true;
+    // The scan that still runs is left to end on its own; its rows and its end are dropped.
+    StopScan();
+    StartScanWorker();
     return 0;
 }
 
@@ -47,29 +44,40 @@ void QSDM_FwUpdDlgSelFile::AbortRunningScan() {
     }
 }
 
+bool QSDM_FwUpdDlgSelFile::IsLastScan(unsigned generation) const {
+    return scanThread != nullptr && generation == scanControl->generation;
+}
+
 void QSDM_FwUpdDlgSelFile::StartScanWorker() {
-    scanControl->scanEvent.Reset();
-    scanControl->abortScan = false;
+    scanControl = std::make_shared<FolderScanControl>(++scanGeneration_);
+    // The Summary and Update pages read the chosen file with the engine's parser: it verifies
+    // the document checksum as the scan does, that is unless every file is shown.
+    const bool verify = showAllFiles == 0;
+    if (QSDM_XmlParser_Base* parser = owner->engine->Parser()) {
+        parser->SetVerifyChecksum(verify);
+    }
 
     // The worker gets its own copies; the page's fields may change while it runs.
     FolderScanJob job;
     job.folder = folderPath;
-    job.verify = showAllFiles == 0;
+    job.verify = verify;
     job.vendor = owner->expectedVendor;
     job.root = owner->expectedRoot;
-    QSDM_FwUpdMainDialog* frame = owner;
-    job.parserFor = [frame](const std::string& path) { return frame->GetFirmwareFileParser(path); };
-    job.checkCompatibility = [frame] { return frame->engine->CheckFirmwareFile(); };
+    QSDM_FwUpdModule* engine = owner->engine;
+    job.checkCompatibility = [engine](QSDM_FwUpdBase& file) {
+        return engine->CheckFirmwareFile(file);
+    };
 
     const HWND page = GetSafeHwnd();
     auto body = [page, job = std::move(job), control = scanControl] {
         RunFolderScan(job, *control,
                       [page, &control](const platform::FoundFile& file, int runningNumber) {
+                          FoundFileReport report{control.get(), &file};
                           SendReportAndAwaitConfirmation(
-                              page, WM_FWUPD_PROGRESS, reinterpret_cast<WPARAM>(&file),
+                              page, WM_FWUPD_PROGRESS, reinterpret_cast<WPARAM>(&report),
                               static_cast<LPARAM>(runningNumber), control->scanEvent);
                       });
-        ::PostMessage(page, WM_FWUPD_SCAN_DONE, 0, 0);
+        ::PostMessage(page, WM_FWUPD_SCAN_DONE, static_cast<WPARAM>(control->generation), 0);
     };
     try {
         scanThread = std::make_unique<platform::Thread>(std::move(body));
@@ -79,29 +87,26 @@ void QSDM_FwUpdDlgSelFile::StartScanWorker() {
     }
 }
 
-LRESULT QSDM_FwUpdDlgSelFile::OnFileFound(WPARAM file, LPARAM row) {
-    // No row of a scan that is being stopped reaches the list.
-    if (!scanControl->abortScan) {
-        const auto& found = *reinterpret_cast<const platform::FoundFile*>(file);
-        const int item = fileList.InsertItem(static_cast<int>(row), found.name);
+LRESULT QSDM_FwUpdDlgSelFile::OnFileFound(WPARAM report, LPARAM row) {
+    const auto& found = *reinterpret_cast<const FoundFileReport*>(report);
+    // No row of a scan that is being stopped, or was left behind, reaches the list.
+    if (IsLastScan(found.scan->generation) && !found.scan->abortScan) {
+        const int item = fileList.InsertItem(static_cast<int>(row), found.file->name);
         if (item >= 0) {
-            fileList.SetItemText(item, 1, LocalTimeText(found.lastWriteTime, "%Y-%m-%d"));
-            fileList.SetItemText(item, 2, LocalTimeText(found.lastWriteTime, "%X"));
+            fileList.SetItemText(item, 1, LocalTimeText(found.file->lastWriteTime, "%Y-%m-%d"));
+            fileList.SetItemText(item, 2, LocalTimeText(found.file->lastWriteTime, "%X"));
         }
     }
-    scanControl->scanEvent.Set();
+    // The sender waits for its own scan's event, whichever scan it is.
+    found.scan->scanEvent.Set();
     return 0;
 }
 
-LRESULT QSDM_FwUpdDlgSelFile::OnScanFinished(WPARAM, LPARAM) {
-    scanThread.reset();
-    if (restartPending_) {
-        restartPending_ = false;
-        if (active_) {
-            StartScanWorker();
-        }
+LRESULT QSDM_FwUpdDlgSelFile::OnScanFinished(WPARAM generation, LPARAM) {
+    if (!IsLastScan(static_cast<unsigned>(generation))) {
         return 0;
     }
+    scanThread.reset();
     // A scan stopped because the page was left leaves Next to the page that is current now.
     if (scanControl->abortScan || !active_) {
         return 0;
@@ -119,8 +124,12 @@ LRESULT QSDM_FwUpdDlgSelFile::OnScanFinished(WPARAM, LPARAM) {
 }
 
 void QSDM_FwUpdDlgSelFile::StopScan() {
-    restartPending_ = false;
-    if (scanThread != nullptr) {
-        scanControl->StopAndRelease();
+    if (scanThread == nullptr) {
+        return;
     }
+    // Returns as soon as the worker is out of the engine; a worker stuck in a file is not in
+    // it. The thread handle is let go: a worker that has not ended runs on by itself, holding
+    // its own share of everything it uses.
+    scanControl->StopAndRelease();
+    scanThread.reset();
 }

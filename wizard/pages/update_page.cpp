@@ -8,6 +8,7 @@
 #include "fwupdate/fwupd_module.h"
 #include "platform/ui/app.h"
 #include "reader/qsdm_vrx_reader_module.h"
+#include "wizard/frame/library_log_files.h"
 #include "wizard/frame/main_dialog.h"
 #include "wizard/frame/modeless_prompt.h"
 #include "wizard/frame/wizard_messages.h"
@@ -107,7 +108,10 @@ bool QSDM_FwUpdDlgProcessUpd::ReadChosenFile() {
     pleaseWait.reset();
     if (result != 0) {
         Control(IDC_START_UPDATE)->EnableWindow(FALSE);
-        MessageBox("The opening of the firmware file failed", nullptr, MB_OK);
+        // A file whose header verified may still hold a damaged image: the user learns which.
+        std::string why;
+        engine.GetErrorText(why, result);
+        MessageBox("The opening of the firmware file failed\n" + why, nullptr, MB_OK);
         return false;
     }
     return true;
@@ -150,9 +154,13 @@ void QSDM_FwUpdDlgProcessUpd::OnStartUpdate() {
     Control(IDC_START_UPDATE)->EnableWindow(FALSE);
     QSDM_FwUpdModule& engine = *owner->engine;
     engine.reuseDecodedImage = false;
+    // The end of the last run on this connection switched its library logs off; this run has
+    // them again when they are wanted.
+    SwitchWantedLibraryLogsOn(engine, *owner->reader);
     // A run without its update log is still a run: the reports reach the page all the same.
     engine.PrepareUpdateLog();
     if (!StartWorker()) {
+        engine.EndUpdateLog();
         owner->EnableButton(IDC_BACK, true);
         owner->EnableButton(IDC_CANCEL_FINISH, true);
     }
@@ -215,7 +223,10 @@ LRESULT QSDM_FwUpdDlgProcessUpd::OnRepeatUpdate(WPARAM, LPARAM) {
     logView.SendMessage(WM_FWUPD_LOG_APPEND, reinterpret_cast<WPARAM>(kRepeatNote), 0);
     owner->engine->reuseDecodedImage = true;
     SetFieldNumber(repeatCountField, repeatCount, static_cast<int>(repeatCount + 1));
+    // The lines of the new run follow those of the last one in the same update log.
+    owner->engine->ContinueUpdateLog();
     if (!StartWorker()) {
+        owner->engine->EndUpdateLog();
         for (const int button : {IDC_LOG_OPTIONS, IDC_BACK, IDC_CANCEL_FINISH}) {
             owner->EnableButton(button, true);
         }

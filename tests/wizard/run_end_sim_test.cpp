@@ -1,0 +1,246 @@
+// The end of an update run in the wizard, against a simulated reader: what the log view says
+// last after a failed run (the update log's verdict, also when the procedure's own last lines
+// read well), and what the run's logs are once it has ended: the kept update log takes no line
+// of the Select File scan after "Next Reader", and the next run on the same connection has its
+// protocol log again.
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/file_ops.h"
+#include "sim/command_line.h"
+#include "sim/sample_firmware/sample_firmware.h"
+#include "sim/simulator.h"
+#include "tests/wizard/update_page_fixture.h"
+#include "wizard/resources/detect_template.h"
+#include "xml/fw_update_records.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using ui::testing::PumpUntil;
+
+// The program's own waits run this much faster; the simulated reader's outages are short.
+constexpr double kClockSpeed = 10;
+constexpr auto kRunLimit = 180s;
+
+// The last line of `text` that is not empty, without its line end.
+std::string LastLine(const std::string& text) {
+    std::size_t end = text.find_last_not_of("\r\n");
+    if (end == std::string::npos) {
+        return {};
+    }
+    const std::size_t start = text.find_last_of('\n', end);
+    return text.substr(start == std::string::npos ? 0 : start + 1,
+                       end + 1 - (start == std::string::npos ? 0 : start + 1));
+}
+
+class RunEndTest : public WizardFrameTest {
+protected:
+    void SetUp() override {
+        WizardFrameTest::SetUp();
+        // The engine reports to the frame as the wizard mode has it.
+        engine->startMode = FWUPD_MODE_WIZARD;
+        engine->mainDialog = std::make_unique<FrameOfTest>(*frame);
+        // The user wants the reader protocol library's log (the application's default).
+        engine->settings.protocolLogWanted = true;
+        ::setenv("VORN_USB_BUS", usbBus.Path().c_str(), 1);
+    }
+    void TearDown() override {
+        engine->cancelRequested = true;
+        if (engine->workerThread) {
+            EXPECT_TRUE(PumpUntil([this] { return engine->workerThread->HasEnded(); }));
+        }
+        if (reader.IsConnected()) {
+            reader.Disconnect();
+        }
+        WizardFrameTest::TearDown();
+        simulator.reset();
+        ::unsetenv("VORN_USB_BUS");
+    }
+
+    // Starts the simulated reader and points the settings file at it and at the firmware
+    // folder; `usb` puts it on the simulated USB bus, else on TCP/IP.
+    void StartReader(sim::SimOptions options, bool usb) {
+        options.rebootMs = 100;
+        options.loaderStartMs = 50;
+        std::string port;
+        if (usb) {
+            options.usbBus = usbBus.Path();
+            port = "Type=USB\r\n";
+        } else {
+            options.tcp = true;
+        }
+        simulator = std::make_unique<sim::Simulator>(options);
+        ASSERT_EQ("", simulator->Start());
+        if (!usb) {
+            port = "Type=TCP\r\nIPAdr=127.0.0.1\r\nIPPort=" +
+                   std::to_string(simulator->endpoints().tcpPort) + "\r\n";
+        }
+        logFolder.Write("VORNFlashWizard.ini",
+                        "[Port]\r\n" + port + "[LastPath]\r\nPath=" + firmware.Path() + "\r\n");
+    }
+    void WriteSamples(const sim::SampleFirmwareOptions& sample) {
+        std::vector<std::string> written;
+        ASSERT_EQ(0, sim::WriteSampleFirmware(sample, firmware.Path(), written));
+    }
+
+    // From the Detect page (Detect pressed when `detect`, else the open connection taken
+    // over) through the Select File page (the file `chosen`) and the Summary to the end of a
+    // run. The files the scan listed are left in `listed`.
+    void UpdateFromDetectPage(bool detect, const std::string& chosen) {
+        QSDM_FwUpdDlgDetect& detectPage = *frame->detectPage;
+        ASSERT_EQ(WizardStep::Detect, frame->step);
+        if (detect) {
+            // The page reads the settings file a moment after it became current.
+            ASSERT_TRUE(PumpUntil([&] { return detectPage.portType == ExpectedPortType(); }));
+            ui::testing::Click(*detectPage.GetDlgItem(IDC_DETECT));
+        }
+        ASSERT_TRUE(
+            PumpUntil([&] { return detectPage.readerList.GetItemCount() == 1 && NextEnabled(); }));
+        Click(IDC_NEXT);
+
+        QSDM_FwUpdDlgSelFile& selectFile = *frame->selectFilePage;
+        ASSERT_TRUE(PumpUntil([&] { return !selectFile.ScanRuns(); }));
+        listed.clear();
+        int row = -1;
+        for (int item = 0; item < selectFile.fileList.GetItemCount(); ++item) {
+            listed.push_back(selectFile.fileList.GetItemText(item, 0));
+            if (listed.back() == chosen) {
+                row = item;
+            }
+        }
+        ASSERT_GE(row, 0) << chosen << " is not listed";
+        ui::testing::ClickItem(selectFile.fileList, row);
+        Click(IDC_NEXT);
+        ASSERT_EQ(WizardStep::Summary, frame->step);
+        Click(IDC_NEXT);
+        ASSERT_EQ(WizardStep::Update, frame->step);
+
+        QSDM_FwUpdDlgProcessUpd& update = *frame->updatePage;
+        ui::testing::Click(*update.GetDlgItem(IDC_START_UPDATE));
+        ASSERT_TRUE(PumpUntil(
+            [&] {
+                return Control(IDC_CANCEL_FINISH).GetWindowText() == "Finish" &&
+                       Control(IDC_CANCEL_FINISH).IsWindowEnabled();
+            },
+            kRunLimit));
+    }
+
+    int ExpectedPortType() const { return simulator->options().usbBus.empty() ? 2 : 1; }
+    bool NextEnabled() { return Control(IDC_NEXT).IsWindowEnabled() != FALSE; }
+    std::string LogView() { return frame->updatePage->logView.GetWindowText(); }
+    std::set<std::string> LogFiles(const std::string& prefix) const {
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(logFolder.Path())) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind(prefix, 0) == 0) {
+                names.insert(name);
+            }
+        }
+        return names;
+    }
+
+    TempFolder firmware;
+    TempFolder usbBus;
+    std::unique_ptr<sim::Simulator> simulator;
+    std::vector<std::string> listed;
+};
+
+sim::FlashFault FlashFault(const std::string& text) {
+    sim::FlashFault fault;
+    EXPECT_TRUE(sim::ParseFlashFault(text, &fault)) << text;
+    return fault;
+}
+
+// A reader of type 55 whose flash loader refuses every package: each run fails, keeps its
+// logs, and the next one goes on from "Next Reader" without a new Detect.
+TEST_F(RunEndTest, AFailedRunEndsOnItsVerdictAndItsLogsStayItsOwn) {
+    sim::SimOptions options;
+    options.readerType = 55;
+    StartReader(options, /*usb=*/false);
+    sim::SampleFirmwareOptions sample;
+    sample.readerType = 55;
+    sample.imageSize = 2000;
+    sample.controllerVersion = "02.03.00";
+    WriteSamples(sample);
+    simulator->InjectFlashFault(FlashFault("upload:status=0x84:count=-1"));
+    const std::string chosen = "sample_type55_v2.vorn.fw.xml";
+
+    const platform::ClockSpeedScope fast(kClockSpeed);
+    std::string firstLog;
+    std::string firstLogText;
+    RunWizard([&] {
+        Click(IDC_NEXT);
+        UpdateFromDetectPage(/*detect=*/true, chosen);
+        ASSERT_TRUE(engine->runFailed) << LogView();
+        firstLog = engine->updateLogPath;
+        firstLogText = platform::ReadFileContents(firstLog);
+        // The log view ends on the update log's verdict.
+        EXPECT_EQ(LastLine(firstLogText), LastLine(LogView())) << LogView();
+        EXPECT_EQ(0u, LastLine(LogView()).rfind("Error -4", 0)) << LogView();
+
+        Click(IDC_NEXT);  // "Next Reader"
+        UpdateFromDetectPage(/*detect=*/false, chosen);
+        // The scan refused the version-1 file for this reader; the refusal is no line of the
+        // kept log of the run before.
+        EXPECT_EQ(std::vector<std::string>{chosen}, listed);
+        ASSERT_TRUE(engine->runFailed) << LogView();
+        EXPECT_EQ(LastLine(platform::ReadFileContents(engine->updateLogPath)), LastLine(LogView()));
+        ClickCancel();  // "Finish"
+    });
+    EXPECT_EQ(firstLogText, platform::ReadFileContents(firstLog));
+    // Two runs, each with its update log and its protocol log.
+    EXPECT_EQ(2u, LogFiles("FwUpdLogFile_").size());
+    const std::set<std::string> protocolLogs = LogFiles("QSVRX_LogFile_");
+    EXPECT_EQ(2u, protocolLogs.size()) << logFolder.Listing();
+    for (const std::string& name : protocolLogs) {
+        EXPECT_GT(std::filesystem::file_size(logFolder.File(name)), 0u) << name;
+    }
+}
+
+// The bootloader terminal's reader cancels the transfer and the user does not restart it: the
+// procedure still ends the transfer, resets the reader and waits for it ("Ready"), and the
+// run's verdict comes after that.
+TEST_F(RunEndTest, ARunThatTheTerminalCancelledDoesNotEndOnReady) {
+    sim::SimOptions options;
+    options.readerType = 61;
+    options.deviceId = 0x00C0FFEE;
+    options.hardwareType = 0x01;  // a SAM is fitted, as the sample files ask
+    options.terminalFlashMs = 100;
+    options.terminalNcgMs = 60000;  // one NCG byte per wait
+    StartReader(options, /*usb=*/true);
+    sim::SampleFirmwareOptions sample;
+    sample.readerType = 61;
+    sample.controllers = {kFwControllerRfc};
+    sample.readerRevisions = {0, 1};
+    sample.imageSize = 3000;
+    sample.controllerVersion = "02.04.01";
+    WriteSamples(sample);
+    simulator->InjectTerminalFault({sim::TerminalFaultKind::kCan, 2, 1, "Flash full"});
+
+    const platform::ClockSpeedScope fast(kClockSpeed);
+    RunWizard([&] {
+        Click(IDC_NEXT);
+        // The question whether to restart after the reader's cancel is answered No.
+        UpdateFromDetectPage(/*detect=*/true, "sample_type61_v2.vorn.fw.xml");
+        ASSERT_TRUE(engine->runFailed) << LogView();
+        const std::string view = LogView();
+        EXPECT_NE(std::string::npos, view.find("Ready")) << view;
+        EXPECT_EQ("Error -411 in Firmware Update Service: Error while upload of firmware file",
+                  LastLine(view))
+            << view;
+        EXPECT_EQ(LastLine(platform::ReadFileContents(engine->updateLogPath)), LastLine(view));
+        ClickCancel();
+    });
+    ASSERT_FALSE(messageBoxes.Calls().empty());
+    EXPECT_EQ(0u, messageBoxes.Calls()[0].text.rfind("The Reader has cancled", 0))
+        << messageBoxes.Calls()[0].text;
+}
+
+}  // namespace
