@@ -3,6 +3,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cerrno>
 #include <string_view>
 #include <thread>
 #include <vector>
@@ -30,7 +31,7 @@ std::vector<char*> EnvironmentForOpener() {
     return variables;
 }
 
-bool OpenWithDesktop(const std::string& path) {
+bool OpenWithDesktop(const std::string& path, const ShellOpenDone& done) {
     // A name that starts with '-' would read as an option of the opener.
     const std::string argument = !path.empty() && path.front() == '-' ? "./" + path : path;
     char program[] = "xdg-open";
@@ -40,21 +41,31 @@ bool OpenWithDesktop(const std::string& path) {
     if (posix_spawnp(&child, program, nullptr, nullptr, arguments, environment.data()) != 0) {
         return false;
     }
-    // The opener hands the file to the desktop and ends; collect it without making the caller
-    // wait for that.
-    std::thread([child] { waitpid(child, nullptr, 0); }).detach();
+    // The opener may take its time (some run the application until it is closed): its exit
+    // status is collected here, without making the caller wait for it.
+    std::thread([child, done] {
+        int status = 0;
+        pid_t ended = 0;
+        do {
+            ended = waitpid(child, &status, 0);
+        } while (ended < 0 && errno == EINTR);
+        const bool shown = ended == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        if (done) {
+            done(shown);
+        }
+    }).detach();
     return true;
 }
 
-Hook<bool(const std::string&)>& OpenHook() {
-    static Hook<bool(const std::string&)> hook(OpenWithDesktop);
+Hook<bool(const std::string&, const ShellOpenDone&)>& OpenHook() {
+    static Hook<bool(const std::string&, const ShellOpenDone&)> hook(OpenWithDesktop);
     return hook;
 }
 
 }  // namespace
 
-bool ShellOpen(const std::string& path) {
-    return OpenHook()(path);
+bool ShellOpen(const std::string& path, const ShellOpenDone& done) {
+    return OpenHook()(path, done);
 }
 
 ShellOpenHandler SetShellOpenHandler(ShellOpenHandler handler) {

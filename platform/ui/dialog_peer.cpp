@@ -94,12 +94,22 @@ void DialogPeer::FitLayout() {
         }
         // A control's needs change with its content; they are asked afresh each time. What it
         // needed once it keeps, so that a later fit never shrinks a control (and the dialog
-        // around it) under the user's eyes.
+        // around it) under the user's eyes; a push button alone follows its text both ways, so
+        // that "Next >" takes back its planned width after "Next Reader".
         record->window->InvalidateBestSize();
-        control.needed.IncTo(
-            record->peer->ContentMinSize(wxSize(control.planned.width, control.planned.height)));
+        const WindowPeer& peer = *record->peer;
+        const bool button = peer.IsControl(ControlKind::PushButton);
+        const wxSize needed =
+            peer.ContentMinSize(wxSize(control.planned.width, control.planned.height));
+        if (button) {
+            control.needed = needed;
+        } else {
+            control.needed.IncTo(needed);
+        }
+        const bool keepsWidth =
+            button || peer.IsControl(ControlKind::Bitmap) || peer.IsControl(ControlKind::Icon);
         items.push_back(LayoutItem{control.planned, control.needed.x, control.needed.y,
-                                   control.frames, control.onLine});
+                                   control.frames, control.onLine, keepsWidth});
         windows.push_back(record->window);
     }
     const FittedLayout fitted = ui::FitLayout(items, plannedClient_.x, plannedClient_.y);

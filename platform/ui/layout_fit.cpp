@@ -1,6 +1,8 @@
 #include "platform/ui/layout_fit.h"
 
 #include <algorithm>
+#include <map>
+#include <utility>
 
 namespace ui {
 namespace {
@@ -11,6 +13,10 @@ int Right(const PixelRect& rect) {
 
 int Bottom(const PixelRect& rect) {
     return rect.y + rect.height;
+}
+
+bool IsRule(const LayoutItem& item) {
+    return item.frames && item.planned.height <= kRuleHeight;
 }
 
 // A control grown to its minimum size, left edge kept, height grown about its middle.
@@ -46,15 +52,30 @@ public:
                 }
             }
         }
+        // Right edges in line; a rule follows the dialog's width instead (FitLayout).
+        std::map<int, std::vector<std::size_t>> byRightEdge;
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            const PixelRect& planned = items[i].planned;
+            if (planned.width > 0 && planned.height > 0 && !IsRule(items[i])) {
+                byRightEdge[Right(planned)].push_back(i);
+            }
+        }
+        for (auto& [right, members] : byRightEdge) {
+            if (HasMembersApart(members)) {
+                columns_.push_back(std::move(members));
+            }
+        }
+        widened_.assign(items.size(), 0);
     }
 
     std::vector<PixelRect> Fit() {
-        // Every step moves a control right or down or widens a frame, so the passes end; the
+        // Every step moves a control right or down or widens one, so the passes end; the
         // bound only guards against a plan whose frames cross each other.
         const std::size_t passes = 4 * items_.size() + 4;
         for (std::size_t pass = 0; pass < passes; ++pass) {
             const bool framesGrew = GrowFrames();
-            if (!SeparateNeighbours() && !framesGrew) {
+            const bool edgesAligned = AlignRightEdges();
+            if (!SeparateNeighbours() && !framesGrew && !edgesAligned) {
                 break;
             }
         }
@@ -123,6 +144,7 @@ private:
             const PixelRect& inner = rects_[control];
             if (Right(inner) + rightMargin > Right(outer)) {
                 outer.width = Right(inner) + rightMargin - outer.x;
+                widened_[frame] = 0;  // all of it is what the frame needs now
                 grew = true;
             }
             if (Bottom(inner) + bottomMargin > Bottom(outer)) {
@@ -133,9 +155,53 @@ private:
         return grew;
     }
 
+    bool HasMembersApart(const std::vector<std::size_t>& members) const {
+        for (std::size_t a = 0; a < members.size(); ++a) {
+            for (std::size_t b = a + 1; b < members.size(); ++b) {
+                if (!Overlap(items_[members[a]].planned, items_[members[b]].planned)) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
+    // Each column's right edge goes where the member that reaches furthest on its own needs it.
+    // What a control needs on its own is counted without what an earlier pass widened it by, so
+    // that a widened control pushed to the right does not carry the column past that. A control
+    // that keeps its width only ever moves right, so its own right edge is where it stands.
+    bool AlignRightEdges() {
+        bool moved = false;
+        for (const std::vector<std::size_t>& column : columns_) {
+            int edge = 0;
+            for (const std::size_t index : column) {
+                edge = std::max(edge, Right(rects_[index]) - widened_[index]);
+            }
+            for (const std::size_t index : column) {
+                PixelRect& rect = rects_[index];
+                if (Right(rect) == edge) {
+                    continue;
+                }
+                if (items_[index].keepsWidth) {
+                    Move(index, edge - Right(rect), 0);
+                } else {
+                    const int ownWidth = rect.width - widened_[index];
+                    rect.width = edge - rect.x;
+                    widened_[index] = rect.width - ownWidth;
+                }
+                moved = true;
+            }
+        }
+        return moved;
+    }
+
     const std::vector<LayoutItem>& items_;
     std::vector<PixelRect> rects_;
     std::vector<std::size_t> owner_;  // the frame that holds each control, or kNone
+    // The controls whose right edges the template puts in line, some of them one above the
+    // other; how much each control is wider than it needs to be only to stay in line.
+    std::vector<std::vector<std::size_t>> columns_;
+    std::vector<int> widened_;
 };
 
 }  // namespace
@@ -163,7 +229,7 @@ FittedLayout FitLayout(const std::vector<LayoutItem>& items, int clientWidth, in
     fitted.clientHeight = clientHeight + heightGrowth;
     // A rule across the dialog (a frame a line high) spans as much more as the dialog grew.
     for (std::size_t i = 0; i < items.size(); ++i) {
-        if (items[i].frames && items[i].planned.height <= kRuleHeight) {
+        if (IsRule(items[i])) {
             fitted.rects[i].width += widthGrowth;
         }
     }

@@ -1,6 +1,12 @@
 #include "platform/ui/message_box.h"
 
 #include <wx/msgdlg.h>
+
+// The generic dialog's header needs the base class first.
+#include <wx/generic/msgdlgg.h>
+#include <wx/settings.h>
+#include <wx/sizer.h>
+#include <wx/toplevel.h>
 #include <wx/window.h>
 
 #include "platform/ui/app.h"
@@ -35,7 +41,7 @@ long WxStyleOf(UINT type) {
         case MB_ICONINFORMATION:
             return style | wxICON_INFORMATION;
         default:
-            return style | wxICON_NONE;
+            return style;  // the dialog below shows no icon without one of the above
     }
 }
 
@@ -52,14 +58,39 @@ int AnswerOf(int wxAnswer) {
     }
 }
 
+// The toolkit's message dialog made at least as wide as its title bar needs to show the caption
+// whole: a box is otherwise only as wide as a short message, and the desktop cuts the caption
+// down to fit it ("VORN...Wizard"). The toolkit's native box cannot be widened before it is
+// shown, so this is its own dialog of the same make-up.
+class MessageDialog : public wxGenericMessageDialog {
+public:
+    using wxGenericMessageDialog::wxGenericMessageDialog;
+
+protected:
+    void AddMessageDialogDetails(wxSizer* sizer) override { sizer->Add(TitleBarWidth(), 0); }
+
+private:
+    int TitleBarWidth() const {
+        // Title bars draw the caption in a bold face, centred between up to three buttons at
+        // either end; a button is about as wide as the bar is high, a line and a half of text.
+        wxFont bold = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+        bold.MakeBold();
+        int width = 0;
+        int height = 0;
+        GetTextExtent(GetTitle(), &width, &height, nullptr, nullptr, &bold);
+        constexpr int kButtonsAtEachEnd = 3;
+        return width + 2 * kButtonsAtEachEnd * (3 * height / 2);
+    }
+};
+
 int ShowOnUiThread(HWND owner, const std::string& text, const std::string& caption, UINT type) {
     ui::detail::WindowRecord* record = ui::detail::FindWindow(owner);
     wxWindow* parent = record != nullptr ? record->window : nullptr;
     if (parent != nullptr) {
         parent = wxGetTopLevelParent(parent);
     }
-    wxMessageDialog dialog(parent, ui::detail::FromUtf8(text), ui::detail::FromUtf8(caption),
-                           WxStyleOf(type));
+    MessageDialog dialog(parent, ui::detail::FromUtf8(text), ui::detail::FromUtf8(caption),
+                         WxStyleOf(type));
     return AnswerOf(dialog.ShowModal());
 }
 

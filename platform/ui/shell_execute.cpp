@@ -2,6 +2,8 @@
 
 #include "platform/shell.h"
 #include "platform/ui/test_hooks.h"
+#include "platform/ui/ui_thread.h"
+#include "platform/ui/window.h"
 
 namespace {
 
@@ -11,7 +13,7 @@ constexpr INT_PTR kNoAssociation = 31;
 }  // namespace
 
 INT_PTR ShellExecute(HWND owner, const std::string& verb, const std::string& file,
-                     const std::string&, const std::string&, int) {
+                     const std::string&, const std::string&, int, std::function<void()> notShown) {
     if (auto* recorder = ui::testing::detail::ActiveShellRecorder()) {
         recorder->Record(ui::testing::ShellCall{owner, verb, file});
         return kSucceeded;
@@ -19,5 +21,15 @@ INT_PTR ShellExecute(HWND owner, const std::string& verb, const std::string& fil
     if (verb != "open") {
         return kNoAssociation;
     }
-    return platform::ShellOpen(file) ? kSucceeded : kNoAssociation;
+    const auto ended = [owner, notShown = std::move(notShown)](bool shown) {
+        if (shown || !notShown) {
+            return;
+        }
+        ui::Post([owner, notShown] {
+            if (owner == nullptr || IsWindow(owner)) {
+                notShown();
+            }
+        });
+    };
+    return platform::ShellOpen(file, ended) ? kSucceeded : kNoAssociation;
 }

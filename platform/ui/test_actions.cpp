@@ -150,11 +150,15 @@ bool PressMnemonic(CWnd& window, char key) {
 
 bool SaveScreenshot(CWnd& window, const std::string& pngPath) {
     wxWindow* target = window.GetWxWindow();
-    if (target == nullptr || !target->IsShownOnScreen()) {
+    return target != nullptr && SaveScreenshot(*target, pngPath);
+}
+
+bool SaveScreenshot(wxWindow& window, const std::string& pngPath) {
+    if (!window.IsShownOnScreen()) {
         return false;
     }
-    const wxSize size = target->GetClientSize();
-    const wxPoint origin = target->ClientToScreen(wxPoint(0, 0));
+    const wxSize size = window.GetClientSize();
+    const wxPoint origin = window.ClientToScreen(wxPoint(0, 0));
     wxBitmap bitmap(size.x, size.y, 24);
     {
         wxScreenDC screen;

@@ -12,6 +12,7 @@
 #include <vector>
 
 class CWnd;
+class wxWindow;
 
 namespace ui::testing {
 
@@ -44,8 +45,9 @@ bool PressMnemonic(CWnd& window, char key);
 std::vector<CWnd*> ControlsOf(CWnd& dialog);
 
 // Saves what the screen shows of the window (its client area) as a PNG file; answers
-// false when nothing could be captured.
+// false when nothing could be captured. The toolkit's own windows too (a message box).
 bool SaveScreenshot(CWnd& window, const std::string& pngPath);
+bool SaveScreenshot(wxWindow& window, const std::string& pngPath);
 
 // A picture of the picture table drawn at a size, as a picture control of that size shows
 // it: RGB bytes row by row; empty when there is no such picture.

@@ -157,6 +157,38 @@ void PrepareTextView(wxTextCtrl& text, bool readOnly) {
 #endif
 }
 
+void SetTextViewTabs(wxTextCtrl& text, const std::vector<int>& stops) {
+#ifdef __WXGTK__
+    using NewTabs = void* (*)(int size, int positionsInPixels);
+    using SetTab = void (*)(void* tabs, int index, int alignment, int location);
+    using FreeTabs = void (*)(void* tabs);
+    using SetViewTabs = void (*)(void* view, void* tabs);
+    static const auto newTabs = ToolkitFunction<NewTabs>("pango_tab_array_new");
+    static const auto setTab = ToolkitFunction<SetTab>("pango_tab_array_set_tab");
+    static const auto freeTabs = ToolkitFunction<FreeTabs>("pango_tab_array_free");
+    static const auto setViewTabs = ToolkitFunction<SetViewTabs>("gtk_text_view_set_tabs");
+    constexpr int kLeftAligned = 0;  // PANGO_TAB_LEFT
+    if (!text.IsMultiLine() || newTabs == nullptr || setTab == nullptr || freeTabs == nullptr ||
+        setViewTabs == nullptr) {
+        return;
+    }
+    void* view = text.GetConnectWidget();
+    if (stops.empty()) {
+        setViewTabs(view, nullptr);
+        return;
+    }
+    void* tabs = newTabs(static_cast<int>(stops.size()), 1);
+    for (std::size_t i = 0; i < stops.size(); ++i) {
+        setTab(tabs, static_cast<int>(i), kLeftAligned, stops[i]);
+    }
+    setViewTabs(view, tabs);  // the view keeps a copy
+    freeTabs(tabs);
+#else
+    (void)text;
+    (void)stops;
+#endif
+}
+
 }  // namespace ui::detail
 
 namespace ui::testing {

@@ -17,6 +17,10 @@ namespace ui::detail {
 // Gives a multi-line text control a small margin inside its border, so that its text does not
 // touch it, and hides the text cursor of a read-only one (its view still scrolls and selects).
 void PrepareTextView(wxTextCtrl& text, bool readOnly);
+// Puts the tab stops of a multi-line text control at these pixels from the text's left edge
+// (rising; beyond the last one the distance between the last two repeats); none brings back the
+// toolkit's own.
+void SetTextViewTabs(wxTextCtrl& text, const std::vector<int>& stops);
 
 }  // namespace ui::detail
 

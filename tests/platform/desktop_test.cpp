@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
+#include <memory>
 #include <string>
 #include <thread>
 #include <utility>
@@ -21,7 +23,7 @@ namespace {
 TEST(ShellTest, TestsRecordTheOpenInsteadOfRunningIt) {
     std::vector<std::string> opened;
     const platform::ShellOpenHandler previous =
-        platform::SetShellOpenHandler([&](const std::string& path) {
+        platform::SetShellOpenHandler([&](const std::string& path, const platform::ShellOpenDone&) {
             opened.push_back(path);
             return true;
         });
@@ -82,6 +84,39 @@ TEST(ShellTest, OpenerGetsTheEnvironmentWithoutTheProgramsKeySettings) {
     EXPECT_NE(environment.find("VIEWER_NEEDS_THIS=kept"), std::string::npos) << environment;
     EXPECT_NE(environment.find("PATH="), std::string::npos) << environment;
     EXPECT_EQ(environment.find("VORN_"), std::string::npos) << environment;
+}
+
+// An opener that starts may still fail to show the file (xdg-open ends with 3 when it finds no
+// application for the type, 4 when the application failed): its exit status is the verdict,
+// told once it has ended.
+TEST(ShellTest, TheOpenersExitStatusTellsWhetherTheFileWasShown) {
+    const struct {
+        const char* script;
+        bool shown;
+    } kOpeners[] = {
+        {"exit 0", true},
+        {"exit 3", false},
+        {"exit 4", false},
+        {"kill -KILL $$", false},
+    };
+    for (const auto& opener : kOpeners) {
+        SCOPED_TRACE(opener.script);
+        TempFolder folder;
+        folder.Write("xdg-open", std::string("#!/bin/sh\n") + opener.script + "\n");
+        std::filesystem::permissions(folder.File("xdg-open"), std::filesystem::perms(0755));
+        const std::string previousPath = std::getenv("PATH");
+        setenv("PATH", folder.Path().c_str(), 1);
+        // Shared with the waiting thread, which may outlive a failed wait.
+        const auto verdict = std::make_shared<std::promise<bool>>();
+        std::future<bool> told = verdict->get_future();
+        const bool started =
+            platform::ShellOpen("/tmp/x.txt", [verdict](bool shown) { verdict->set_value(shown); });
+        setenv("PATH", previousPath.c_str(), 1);
+        ASSERT_TRUE(started);
+        // The bound only ends a hung run.
+        ASSERT_EQ(std::future_status::ready, told.wait_for(std::chrono::seconds(30)));
+        EXPECT_EQ(opener.shown, told.get());
+    }
 }
 
 TEST(ShellTest, MissingOpenerIsReported) {

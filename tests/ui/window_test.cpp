@@ -1,5 +1,9 @@
 // Dialogs from templates and the window operations of CWnd.
+#include <thread>
+
 #include "platform/shell.h"
+#include "platform/ui/shell_execute.h"
+#include "platform/ui/ui_thread.h"
 #include "tests/ui/gui_fixture.h"
 
 namespace {
@@ -159,8 +163,8 @@ TEST(FolderBrowserAndShell, ScriptsAnswerAndRecord) {
     }
     // Without a recorder the platform's service opens the file.
     std::vector<std::string> opened;
-    const platform::ShellOpenHandler previous =
-        platform::SetShellOpenHandler([&opened](const std::string& file) {
+    const platform::ShellOpenHandler previous = platform::SetShellOpenHandler(
+        [&opened](const std::string& file, const platform::ShellOpenDone&) {
             opened.push_back(file);
             return file != "missing.txt";
         });
@@ -169,6 +173,53 @@ TEST(FolderBrowserAndShell, ScriptsAnswerAndRecord) {
     EXPECT_EQ(31, ShellExecute(nullptr, "print", "a.txt"));
     platform::SetShellOpenHandler(previous);
     EXPECT_EQ((std::vector<std::string>{"a.txt", "missing.txt"}), opened);
+}
+
+// The opener's verdict comes after ShellExecute has answered: a file it did not show is told
+// on the UI thread, to a window that is still there; a shown file is not told at all.
+TEST_F(ExampleDialogTest, ShellExecuteTellsTheUiThreadOfAFileTheOpenerDidNotShow) {
+    const struct {
+        const char* what;
+        bool shown;
+        bool ownerGone;
+        bool told;
+    } kCases[] = {
+        {"shown", true, false, false},
+        {"not shown", false, false, true},
+        {"not shown, owner gone meanwhile", false, true, false},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        ExampleDialog owner;
+        ASSERT_TRUE(owner.Create(example::kExampleTemplate));
+        platform::ShellOpenDone verdict;
+        const platform::ShellOpenHandler previous = platform::SetShellOpenHandler(
+            [&verdict](const std::string&, const platform::ShellOpenDone& done) {
+                verdict = done;
+                return true;
+            });
+        int told = 0;
+        bool toldOnUiThread = false;
+        EXPECT_GT(
+            ShellExecute(owner.GetSafeHwnd(), "open", "FwUpdLogFile_x.txt", {}, {}, SW_SHOWNORMAL,
+                         [&] {
+                             ++told;
+                             toldOnUiThread = ui::IsUiThread();
+                         }),
+            32);
+        platform::SetShellOpenHandler(previous);
+        ASSERT_TRUE(verdict);
+        if (c.ownerGone) {
+            owner.DestroyWindow();
+        }
+        // The opener ends on a thread of its own; what it tells comes before later work.
+        std::thread([&verdict, &c] { verdict(c.shown); }).join();
+        bool later = false;
+        ui::Post([&later] { later = true; });
+        ASSERT_TRUE(ui::testing::PumpUntil([&later] { return later; }));
+        EXPECT_EQ(c.told ? 1 : 0, told);
+        EXPECT_EQ(c.told, toldOnUiThread);
+    }
 }
 
 }  // namespace

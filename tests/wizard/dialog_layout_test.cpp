@@ -1,7 +1,9 @@
 // Every page and dialog of the wizard as the toolkit lays it out: each control at least as
-// large as the toolkit needs for its text, no two controls overlapping that the template
-// keeps apart, every control inside its dialog, and the wizard grown to hold its largest
-// page. A screenshot of each is kept with the test run.
+// large as the toolkit needs for its text, push buttons no wider than that or their planned
+// width, no two controls overlapping that the template keeps apart, right edges that the
+// template lines up still in line, every control inside its dialog, and the wizard grown to
+// hold its largest page; also after a detection and after "Next Reader". A screenshot of each
+// is kept with the test run.
 #include <wx/textctrl.h>
 #include <wx/window.h>
 
@@ -10,6 +12,8 @@
 #include <vector>
 
 #include "platform/ui/layout_fit.h"
+#include "tests/ui/list_columns_check.h"
+#include "tests/wizard/detect_page_fixture.h"
 #include "tests/wizard/wizard_fixture.h"
 #include "wizard/resources/detect_template.h"
 #include "wizard/resources/log_options_template.h"
@@ -88,17 +92,34 @@ void ExpectLaidOut(CDialog& dialog, int templateId) {
         const wxSize needed = NeededForText(*controls[i], planned);
         EXPECT_GE(placed[i].width, needed.x);
         EXPECT_GE(placed[i].height, needed.y);
+        // A push button is as wide as the template makes it unless its text needs more, also
+        // after a longer text of its own ("Next Reader") has gone again.
+        if (planned.kind == ui::ControlKind::PushButton) {
+            EXPECT_EQ(std::max(Planned(dialog, planned.rect).width, needed.x), placed[i].width);
+        }
         // Pages lie a little over the page area's edge on purpose; controls never do.
         EXPECT_TRUE(
             ui::Contains(ui::PixelRect{0, 0, client.Width() + 1, client.Height() + 1}, placed[i]));
     }
     for (std::size_t a = 0; a < controls.size(); ++a) {
+        const ui::PixelRect plannedA = Planned(dialog, plan->controls[a].rect);
         for (std::size_t b = a + 1; b < controls.size(); ++b) {
-            const bool apartInPlan = !ui::Overlap(Planned(dialog, plan->controls[a].rect),
-                                                  Planned(dialog, plan->controls[b].rect));
-            EXPECT_FALSE(apartInPlan && ui::Overlap(placed[a], placed[b]))
-                << "\"" << plan->controls[a].text << "\" (" << plan->controls[a].id << ") and \""
-                << plan->controls[b].text << "\" (" << plan->controls[b].id << ") overlap";
+            const ui::PixelRect plannedB = Planned(dialog, plan->controls[b].rect);
+            const std::string pair = "\"" + plan->controls[a].text + "\" (" +
+                                     std::to_string(plan->controls[a].id) + ") and \"" +
+                                     plan->controls[b].text + "\" (" +
+                                     std::to_string(plan->controls[b].id) + ")";
+            const bool apartInPlan = !ui::Overlap(plannedA, plannedB);
+            EXPECT_FALSE(apartInPlan && ui::Overlap(placed[a], placed[b])) << pair << " overlap";
+            // Right edges that the template lines up stay in line (a rule across the dialog
+            // aside).
+            const bool rule =
+                plannedA.height <= ui::kRuleHeight || plannedB.height <= ui::kRuleHeight;
+            if (apartInPlan && !rule &&
+                plannedA.x + plannedA.width == plannedB.x + plannedB.width) {
+                EXPECT_EQ(placed[a].x + placed[a].width, placed[b].x + placed[b].width)
+                    << pair << " no longer end in line";
+            }
         }
     }
 }
@@ -144,6 +165,48 @@ TEST_F(DialogLayoutTest, EveryDialogFitsItsControls) {
         SaveScreenshot(dialog, "layout-dialog-" + std::to_string(templateId));
         dialog.DestroyWindow();
     }
+}
+
+// "Next Reader" needs a wider button than "Next >"; back on the Detect page, Next is as wide
+// as Back again.
+TEST_F(DialogLayoutTest, TheFrameButtonsTakeBackTheirWidthAfterNextReader) {
+    RunWizard([&] {
+        while (frame->step != WizardStep::Update) {
+            frame->EnableNextButton(TRUE);
+            Click(IDC_NEXT);
+        }
+        ASSERT_EQ("Next Reader", Control(IDC_NEXT).GetWindowText());
+        ExpectLaidOut(*frame, IDD_FWUPD_MAIN);
+        SaveScreenshot(*frame, "layout-frame-next-reader");
+        frame->EnableNextButton(TRUE);
+        Click(IDC_NEXT);
+        ASSERT_EQ(WizardStep::Detect, frame->step);
+        ExpectLaidOut(*frame, IDD_FWUPD_MAIN);
+        EXPECT_EQ(ui::testing::WidthOf(Control(IDC_BACK)), ui::testing::WidthOf(Control(IDC_NEXT)));
+        SaveScreenshot(*frame, "layout-frame-after-next-reader");
+        ClickCancel();
+    });
+}
+
+class DetectedLayoutTest : public detect_test::DetectPageTest {};
+
+// A detected reader with a long family name widens the reader list; the "Port Settings" box
+// beneath it, whose right edge the template lines up with the list's, widens along.
+TEST_F(DetectedLayoutTest, TheDetectPageKeepsItsRightEdgesInLineAfterADetection) {
+    const sim::Simulator& simulator =
+        StartReader(detect_test::DetectPageTest::ReaderOfType(94), detect_test::Transport::kTcp);
+    RunWizard([&] {
+        OpenDetectPage();
+        SelectPort(IDC_PORT_TCP);
+        SetTcpTarget(simulator);
+        Detect();
+        ASSERT_EQ(1u, Rows().size());
+        ui::testing::WaitForColumnsToFillList(Page().readerList);
+        ExpectLaidOut(Page(), IDD_FWUPD_DETECT);
+        ExpectLaidOut(*frame, IDD_FWUPD_MAIN);
+        SaveScreenshot(*frame, "layout-page-12-detected");
+        ClickCancel();
+    });
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 // The wizard frame walking its pages: what each Next and Back leaves on the screen (the
 // current page, the step, the buttons and their texts), the settings copy on Next only, and
 // keys inside a page that must not close it.
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/shell.h"
+#include "platform/ui/ui_thread.h"
 #include "tests/wizard/wizard_fixture.h"
 #include "wizard/resources/detect_template.h"
 
@@ -181,8 +183,8 @@ TEST_F(FrameNavigationTest, ShowLogfileTellsWhichFileCouldNotBeOpenedAndWhereItL
     engine->updateLogPath = logFolder.File("FwUpdLogFile_kept.txt");
     logFolder.Write("FwUpdLogFile_kept.txt", "log\n");
     // A desktop without an opener.
-    const platform::ShellOpenHandler previous =
-        platform::SetShellOpenHandler([](const std::string&) { return false; });
+    const platform::ShellOpenHandler previous = platform::SetShellOpenHandler(
+        [](const std::string&, const platform::ShellOpenDone&) { return false; });
     ui::testing::MessageBoxScript messageBoxes;
     RunWizard([&] {
         Control(IDC_SHOW_LOGFILE).ShowWindow(SW_SHOW);
@@ -192,6 +194,47 @@ TEST_F(FrameNavigationTest, ShowLogfileTellsWhichFileCouldNotBeOpenedAndWhereItL
     platform::SetShellOpenHandler(previous);
     const std::vector<ui::testing::MessageBoxCall> shown = messageBoxes.Calls();
     ASSERT_EQ(1u, shown.size());
+    EXPECT_NE(std::string::npos,
+              shown[0].text.find("\"FwUpdLogFile_kept.txt\" could not be opened"))
+        << shown[0].text;
+    const std::string folder = std::filesystem::absolute(logFolder.Path()).string();
+    EXPECT_NE(std::string::npos, shown[0].text.find(folder)) << shown[0].text;
+}
+
+// The desktop's opener starts, takes its time and then finds no application for the file
+// (xdg-open ends with 3 then). The wizard goes on while it runs and then says which file could
+// not be shown and where it lies.
+TEST_F(FrameNavigationTest, ShowLogfileTellsOfAFileTheOpenerCouldNotShowOnceItHasEnded) {
+    engine->updateLogPath = logFolder.File("FwUpdLogFile_kept.txt");
+    logFolder.Write("FwUpdLogFile_kept.txt", "log\n");
+    TempFolder desktop;
+    // The opener waits until the test lets it go (30 s at most, for a wizard that froze).
+    desktop.Write("xdg-open",
+                  "#!/bin/sh\ni=0\nwhile [ ! -e \"$0.go\" ] && [ $i -lt 3000 ]; do\n"
+                  "  sleep 0.01; i=$((i + 1))\ndone\nexit 3\n");
+    std::filesystem::permissions(desktop.File("xdg-open"), std::filesystem::perms(0755));
+    const std::string previousPath = std::getenv("PATH");
+    setenv("PATH", desktop.Path().c_str(), 1);
+    ui::testing::MessageBoxScript messageBoxes;
+    HWND frameWindow = nullptr;
+    RunWizard([&] {
+        frameWindow = frame->GetSafeHwnd();
+        Control(IDC_SHOW_LOGFILE).ShowWindow(SW_SHOW);
+        Click(IDC_SHOW_LOGFILE);
+        // While the opener runs, the window goes on with its work.
+        bool handled = false;
+        ui::Post([&handled] { handled = true; });
+        EXPECT_TRUE(ui::testing::PumpUntil([&handled] { return handled; }));
+        EXPECT_TRUE(messageBoxes.Calls().empty());
+        desktop.Write("xdg-open.go", "");
+        EXPECT_TRUE(ui::testing::PumpUntil([&] { return !messageBoxes.Calls().empty(); },
+                                           std::chrono::seconds(30)));
+        ClickCancel();
+    });
+    setenv("PATH", previousPath.c_str(), 1);
+    const std::vector<ui::testing::MessageBoxCall> shown = messageBoxes.Calls();
+    ASSERT_EQ(1u, shown.size());
+    EXPECT_EQ(frameWindow, shown[0].owner);
     EXPECT_NE(std::string::npos,
               shown[0].text.find("\"FwUpdLogFile_kept.txt\" could not be opened"))
         << shown[0].text;

@@ -3,6 +3,9 @@
 // port, and the page itself on top of the Select File page: the whole text, what it leaves in
 // the engine and the frame, a file that can no longer be read, a file without updates, and
 // a folder scan that is still running when the page becomes current.
+#include <wx/font.h>
+#include <wx/textctrl.h>
+
 #include <filesystem>
 #include <optional>
 #include <vector>
@@ -350,6 +353,13 @@ protected:
     std::string SummaryText() {
         return frame->summaryPage->GetDlgItem(IDC_SUMMARY_TEXT)->GetWindowText();
     }
+    void SaveSummaryScreenshot(std::uint32_t portType, bool ownFont) {
+        std::filesystem::create_directories(VORN_WIZARD_TEST_OUTPUT);
+        ui::testing::PumpFor(std::chrono::milliseconds(200));  // let it paint
+        ui::testing::SaveScreenshot(*frame, std::string(VORN_WIZARD_TEST_OUTPUT) +
+                                                "/summary-port-" + std::to_string(portType) +
+                                                (ownFont ? "-own-font" : "") + ".png");
+    }
 };
 
 TEST_F(SummaryPageTest, TellsWhatWasDetectedAndChosenAndHandsTheFileToTheEngine) {
@@ -379,6 +389,58 @@ TEST_F(SummaryPageTest, TellsWhatWasDetectedAndChosenAndHandsTheFileToTheEngine)
         EXPECT_EQ(1, engine->plannedUpdateCount);
         EXPECT_EQ(1, engine->controllerIndex);
         EXPECT_EQ("RFC", frame->controllerLabels[1]);
+        ClickCancel();
+    });
+}
+
+// The values of the detection lines stand in one column whatever the port and whatever font the
+// view has: its tab stops are placed for its labels (the toolkit's own stops come every few
+// characters, and the labels end between them).
+TEST_F(SummaryPageTest, TheDetectedValuesStandInOneColumn) {
+    WriteFirmware(firmware, "new.vorn.fw.xml", FirmwareFor(kReaderType, 2));
+    RememberFolder(firmware.Path());
+    frame->readerName = "RV VRX.GH410";
+    frame->portText = "COM3";  // as the Detect page leaves it
+    engine->settings.ipAddress = "10.0.0.7";
+    engine->settings.ipPort = 10001;
+    const struct {
+        std::uint32_t portType;
+        std::optional<wxFontInfo> font;  // none: the page's own
+    } kViews[] = {
+        {0, std::nullopt},
+        {1, std::nullopt},
+        {2, std::nullopt},
+        {2, wxFontInfo(16).Family(wxFONTFAMILY_ROMAN)},
+        {0, wxFontInfo(10).Family(wxFONTFAMILY_TELETYPE)},
+        {1, wxFontInfo(11).Bold()},
+    };
+    RunWizard([&] {
+        GoToSelectFile();
+        auto* view = static_cast<wxTextCtrl*>(frame->summaryPage->summaryView.GetWxWindow());
+        for (const auto& each : kViews) {
+            SCOPED_TRACE("port type " + std::to_string(each.portType) +
+                         (each.font ? ", a font of its own" : ""));
+            if (each.font) {
+                view->SetFont(wxFont(*each.font));
+            }
+            g_ConnectionSettings.portType = each.portType;
+            ChooseAndGoOn("new.vorn.fw.xml");
+            // Line 0 is empty; lines 1 to 5 hold the labels, their tabs and the values.
+            std::vector<int> valueAt;
+            for (int line = 1; line <= 5; ++line) {
+                const std::string text = view->GetLineText(line).ToStdString();
+                const std::size_t value = text.rfind('\t');
+                ASSERT_NE(std::string::npos, value) << text;
+                const long position = view->XYToPosition(static_cast<long>(value + 1), line);
+                valueAt.push_back(view->PositionToCoords(position).x);
+            }
+            for (std::size_t line = 1; line < valueAt.size(); ++line) {
+                EXPECT_EQ(valueAt[0], valueAt[line]) << "line " << line + 1;
+            }
+            SaveSummaryScreenshot(each.portType, each.font.has_value());
+            Click(IDC_BACK);
+            WaitForScan();
+        }
         ClickCancel();
     });
 }

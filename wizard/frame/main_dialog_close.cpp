@@ -7,6 +7,7 @@
 #include "platform/clock.h"
 #include "platform/file_ops.h"
 #include "platform/ui/app.h"
+#include "platform/ui/message_box.h"
 #include "platform/ui/shell_execute.h"
 #include "reader/qsdm_vrx_reader_module.h"
 #include "wizard/frame/library_log_files.h"
@@ -145,11 +146,19 @@ void QSDM_FwUpdMainDialog::DestroyPages() {
 
 void QSDM_FwUpdMainDialog::OnShowLogfile() {
     // A log whose file is gone (deleted, never written, or not moved to its kept name) is
-    // left out rather than handed to the shell.
+    // left out rather than handed to the shell. The desktop's opener may start and then find
+    // no application for the file; the window goes on while it runs and hears of that once it
+    // has ended.
     const auto open = [this](const std::string& path) {
-        if (platform::IsExistingFile(path) &&
-            ShellExecute(GetSafeHwnd(), "open", path, {}, {}, SW_SHOWNORMAL) <= kShellSucceeded) {
-            MessageBox(LogfileNotOpenedText(path), nullptr, MB_OK | MB_ICONEXCLAMATION);
+        if (!platform::IsExistingFile(path)) {
+            return;
+        }
+        const HWND frame = GetSafeHwnd();
+        const auto notShown = [frame, path] {
+            ::MessageBox(frame, LogfileNotOpenedText(path), nullptr, MB_OK | MB_ICONEXCLAMATION);
+        };
+        if (ShellExecute(frame, "open", path, {}, {}, SW_SHOWNORMAL, notShown) <= kShellSucceeded) {
+            notShown();
         }
     };
     if (g_ConnectionSettings.portLogWanted && !engine->portLogPath.empty()) {

@@ -45,6 +45,18 @@ void QSDM_FwUpdDlgSummary::OnActivatePage() {
     hintText = "Please press the 'Next' button.";
     headerText = "The Assistant has collected the following informations:";
     UpdateData(FALSE);
+    AlignDetectionValues();
+}
+
+void QSDM_FwUpdDlgSummary::AlignDetectionValues() {
+    // The toolkit's own tab stops come every few characters, so that labels of different
+    // lengths would leave their values at different stops.
+    PARAFORMAT format;
+    summaryView.GetParaFormat(format);
+    format.dwMask |= PFM_TABSTOPS;
+    format.tabStops = DetectionTabStops(
+        [this](const std::string& text) { return summaryView.GetTextWidth(text); });
+    summaryView.SetParaFormat(format);
 }
 
 bool QSDM_FwUpdDlgSummary::PlanChosenFile() {

@@ -34,4 +34,6 @@ protected:
 private:
     // Reads the chosen file's header and appends its plan; false when Next must stay off.
     bool PlanChosenFile();
+    // Places the view's tab stops so that the detection lines show their values in one column.
+    void AlignDetectionValues();
 };

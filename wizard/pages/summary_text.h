@@ -1,12 +1,15 @@
 // The first part of the Summary page's text: what the wizard has collected about the detected
-// reader, the port it was detected at and the chosen firmware file. The tabs in the fixed texts
-// align the values in the page's text view.
+// reader, the port it was detected at and the chosen firmware file, one labelled value a line.
+// The tabs after the labels align the values in the page's text view, at the tab stops that
+// DetectionTabStops places for the view's font.
 //
 // Thread-safety: pure functions of their arguments.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "reader/reader_info.h"
 
@@ -28,3 +31,9 @@ std::uint32_t DeviceIdOf(const ReaderInfo& reader);
 
 // "\nReader:\t\t..." up to the line of the selected file.
 std::string DescribeDetection(const DetectionSummary& detection);
+
+// Tab stops, in pixels, that put every value of DescribeDetection's text at one column in a
+// view whose font gives a text the width `widthOf` answers. The reader's label is followed by
+// two tabs and the others by one, so the first stop lies past the reader's label and short of
+// every other label, and the second, where the values stand, a little past the widest label.
+std::vector<int> DetectionTabStops(const std::function<int(const std::string&)>& widthOf);

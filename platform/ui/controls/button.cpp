@@ -7,6 +7,7 @@
 
 #include "platform/ui/control_factory.h"
 #include "platform/ui/controls/button_peer.h"
+#include "platform/ui/dialog_peer.h"
 
 namespace ui::detail {
 
@@ -57,6 +58,15 @@ void ButtonPeer::SetCheck(int check) {
             break;
         default:
             break;
+    }
+}
+
+void ButtonPeer::SetText(const std::string& text) {
+    WindowPeer::SetText(text);
+    if (kind_ == ControlKind::PushButton) {
+        if (auto* dialog = PeerOf<DialogPeer>(ParentHandle())) {
+            dialog->FitLayout();
+        }
     }
 }
 

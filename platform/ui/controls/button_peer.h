@@ -10,6 +10,9 @@ public:
     ButtonPeer(wxWindow* window, ControlKind kind);
     void Connect() override;
     bool IsControl(ControlKind kind) const override { return kind == kind_; }
+    // A push button's size follows its text: a shorter text gives back the room a longer one
+    // took.
+    void SetText(const std::string& text) override;
     wxSize ContentMinSize(const wxSize& planned) const override;
 
     int GetCheck() const;

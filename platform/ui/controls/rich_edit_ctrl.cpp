@@ -177,5 +177,12 @@ BOOL CRichEditCtrl::SetParaFormat(const PARAFORMAT& format) {
         return FALSE;
     }
     peer->paragraphFormat = format;
+    ui::detail::SetTextViewTabs(
+        *peer->Text(), (format.dwMask & PFM_TABSTOPS) != 0 ? format.tabStops : std::vector<int>{});
     return TRUE;
+}
+
+int CRichEditCtrl::GetTextWidth(const std::string& text) const {
+    auto* peer = PeerOf<RichEditPeer>(GetSafeHwnd());
+    return peer != nullptr ? peer->Text()->GetTextExtent(ui::detail::FromUtf8(text)).x : 0;
 }

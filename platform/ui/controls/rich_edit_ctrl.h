@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/ui/window.h"
 
@@ -21,10 +22,15 @@ struct EDITSTREAM {
     EDITSTREAMCALLBACK pfnCallback = nullptr;
 };
 
-// Paragraph format of the view; plain text has one alignment for everything.
+// Paragraph format of the view; plain text has one format for everything. With
+// PFM_TABSTOPS, the tab stops in pixels from the text's left edge, rising (the original counted
+// twips); beyond the last one the distance between the last two repeats. Without them the
+// toolkit's own stops hold.
+inline constexpr DWORD PFM_TABSTOPS = 0x00000010;
 struct PARAFORMAT {
     DWORD dwMask = 0;
     int alignment = LVCFMT_LEFT;
+    std::vector<int> tabStops;
 };
 
 class CRichEditCtrl : public CWnd {
@@ -47,4 +53,6 @@ public:
     BOOL IsReadOnly() const;
     DWORD GetParaFormat(PARAFORMAT& format) const;
     BOOL SetParaFormat(const PARAFORMAT& format);
+    // The width in pixels that the view's font gives the text (on one line).
+    int GetTextWidth(const std::string& text) const;
 };
