@@ -134,6 +134,41 @@ int ListPeer::WidestOnScreen() const {
     return window_->GetSize().x + room;
 }
 
+void ListPeer::RowInserted(int row, std::string text) {
+    const auto at = cells_.begin() + std::clamp<int>(row, 0, cells_.size());
+    cells_.insert(at, std::vector<std::string>{std::move(text)});
+}
+
+void ListPeer::RowDeleted(int row) {
+    if (row >= 0 && static_cast<std::size_t>(row) < cells_.size()) {
+        cells_.erase(cells_.begin() + row);
+    }
+}
+
+void ListPeer::RowsDeleted() {
+    cells_.clear();
+}
+
+void ListPeer::SetCellBytes(int row, int column, std::string text) {
+    if (row < 0 || static_cast<std::size_t>(row) >= cells_.size() || column < 0) {
+        return;
+    }
+    std::vector<std::string>& cells = cells_[static_cast<std::size_t>(row)];
+    if (cells.size() <= static_cast<std::size_t>(column)) {
+        cells.resize(static_cast<std::size_t>(column) + 1);
+    }
+    cells[static_cast<std::size_t>(column)] = std::move(text);
+}
+
+std::string ListPeer::CellBytes(int row, int column) const {
+    if (row < 0 || static_cast<std::size_t>(row) >= cells_.size() || column < 0) {
+        return std::string();
+    }
+    const std::vector<std::string>& cells = cells_[static_cast<std::size_t>(row)];
+    return static_cast<std::size_t>(column) < cells.size() ? cells[static_cast<std::size_t>(column)]
+                                                           : std::string();
+}
+
 std::set<int> ListPeer::CurrentSelection() const {
     std::set<int> selected;
     long item = -1;
@@ -272,6 +307,7 @@ int CListCtrl::InsertItem(int item, const std::string& text) {
         },
         false);
     if (inserted >= 0) {
+        peer->RowInserted(static_cast<int>(inserted), text);
         peer->CellTextChanged(0);
     }
     return static_cast<int>(inserted);
@@ -284,6 +320,7 @@ BOOL CListCtrl::SetItemText(int item, int subItem, const std::string& text) {
         return FALSE;
     }
     peer->List()->SetItem(item, subItem, ui::detail::FromUtf8(text));
+    peer->SetCellBytes(item, subItem, text);
     peer->CellTextChanged(subItem);
     return TRUE;
 }
@@ -294,7 +331,7 @@ std::string CListCtrl::GetItemText(int item, int subItem) const {
         subItem >= peer->List()->GetColumnCount()) {
         return std::string();
     }
-    return ui::detail::ToUtf8(peer->List()->GetItemText(item, subItem));
+    return peer->CellBytes(item, subItem);
 }
 
 BOOL CListCtrl::DeleteItem(int item) {
@@ -303,6 +340,7 @@ BOOL CListCtrl::DeleteItem(int item) {
         return FALSE;
     }
     peer->ChangeFromCode([&] { peer->List()->DeleteItem(item); }, false);
+    peer->RowDeleted(item);
     return TRUE;
 }
 
@@ -312,6 +350,7 @@ BOOL CListCtrl::DeleteAllItems() {
         return FALSE;
     }
     peer->ChangeFromCode([&] { peer->List()->DeleteAllItems(); }, false);
+    peer->RowsDeleted();
     return TRUE;
 }
 

@@ -2,11 +2,13 @@
 // it, from the user or from code, becomes LVN_ITEMCHANGED. It also keeps each column as wide
 // as its header and its widest text (never narrower than the program asked), lets the last
 // column take the room that is left, and asks its dialog for more room when the columns need
-// it, so that no text is cut (up to the screen's edge; beyond it the list scrolls). Internal;
-// UI thread.
+// it, so that no text is cut (up to the screen's edge; beyond it the list scrolls). It keeps
+// the bytes of every cell beside what the list shows (shown_text.h), so that a file name that
+// is no UTF-8 comes back as it went in. Internal; UI thread.
 #pragma once
 
 #include <set>
+#include <string>
 #include <vector>
 
 #include "platform/ui/window_peer.h"
@@ -50,6 +52,13 @@ public:
     // What the user does: clicks (left or right) on an item, -1 for the empty area.
     void UserClick(int item, bool right);
 
+    // The bytes of the cells, row by row, as the program gave them.
+    void RowInserted(int row, std::string text);
+    void RowDeleted(int row);
+    void RowsDeleted();
+    void SetCellBytes(int row, int column, std::string text);
+    std::string CellBytes(int row, int column) const;
+
 private:
     std::set<int> CurrentSelection() const;
     void ReportSelectionChanges();
@@ -66,6 +75,7 @@ private:
     std::vector<int> neededWidths_;
     DWORD extendedStyle_ = 0;
     bool changingFromCode_ = false;
+    std::vector<std::vector<std::string>> cells_;
 };
 
 }  // namespace ui::detail
