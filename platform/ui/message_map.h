@@ -125,6 +125,16 @@ public:
         return *this;
     }
 
+    // WM_CLOSE.
+    MessageMapOf& OnClose(void (T::*handler)()) {
+        entries_.push_back({Kind::Message, WM_CLOSE, 0, 0,
+                            [handler](CCmdTarget& target, const Message&) -> LRESULT {
+                                (static_cast<T&>(target).*handler)();
+                                return 0;
+                            }});
+        return *this;
+    }
+
     // WM_DESTROY.
     MessageMapOf& OnDestroy(void (T::*handler)()) {
         entries_.push_back({Kind::Destroy, WM_DESTROY, 0, 0,

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "platform/ui/dialog_keys.h"
+#include "tests/ui/desktop_input.h"
 #include "tests/ui/gui_fixture.h"
 
 namespace {
@@ -78,6 +79,21 @@ TEST_F(ExampleDialogTest, KeysInsideAPageGoToThePage) {
 }  // namespace
 
 namespace {
+
+TEST_F(ExampleDialogTest, TheWindowManagersCloseRequestIsCancelOnlyWithASystemMenu) {
+    ASSERT_TRUE(desktop::RequestClose(*dialog));
+    EXPECT_EQ((Events{"cancel"}), dialog->events);
+    EXPECT_TRUE(desktop::OfferOf(*dialog).close);
+
+    // A prompt has no system menu: nothing to close it with.
+    CDialog prompt;
+    ASSERT_TRUE(prompt.Create(example::kPromptTemplate, nullptr));
+    ui::testing::PumpUntil([&] { return prompt.IsWindowVisible() != FALSE; });
+    EXPECT_FALSE(desktop::OfferOf(prompt).close);
+    ASSERT_TRUE(desktop::RequestClose(prompt));
+    EXPECT_TRUE(prompt.IsWindowVisible());
+    prompt.DestroyWindow();
+}
 
 TEST(Mnemonics, TheUnderlinedCharacterFollowsTheFirstSingleAmpersand) {
     const std::pair<const char*, char> cases[] = {

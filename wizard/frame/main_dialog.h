@@ -54,6 +54,9 @@ public:
     void OnNext();
     void OnBack();
     void OnCancelButton();
+    // The title bar's close button and the window manager's close key: Cancel (or Finish)
+    // wherever that may be pressed; refused, with the reason, while an update runs.
+    void OnClose();
     void OnShowLogfile();
     // Runs the Log Options dialog and applies its choices to the two library logs at once.
     void OnLogOptions();
