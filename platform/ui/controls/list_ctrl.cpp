@@ -36,6 +36,14 @@ void ListPeer::Connect() {
             peer->ReportSelectionChanges();
         }
     };
+    // The key reaches the list before its dialog, which would take Enter for its default
+    // button.
+    window_->Bind(wxEVT_CHAR_HOOK, [self](wxKeyEvent& event) {
+        auto* peer = PeerOf<ListPeer>(self);
+        if (peer == nullptr || event.HasModifiers() || !peer->SelectWithKey(event.GetKeyCode())) {
+            event.Skip();
+        }
+    });
     window_->Bind(wxEVT_LIST_ITEM_SELECTED, selectionChanged);
     window_->Bind(wxEVT_LIST_ITEM_DESELECTED, selectionChanged);
     window_->Bind(wxEVT_LIST_ITEM_RIGHT_CLICK, [self](wxListEvent& event) {
@@ -132,6 +140,33 @@ int ListPeer::WidestOnScreen() const {
         wxDisplay(static_cast<unsigned>(found != wxNOT_FOUND ? found : 0)).GetClientArea();
     const int room = std::max(0, screen.GetRight() - top->GetScreenRect().GetRight());
     return window_->GetSize().x + room;
+}
+
+bool ListPeer::SelectWithKey(int keyCode) {
+    static constexpr int kPickingKeys[] = {
+        WXK_UP,          WXK_DOWN,         WXK_LEFT,          WXK_RIGHT,
+        WXK_HOME,        WXK_END,          WXK_PAGEUP,        WXK_PAGEDOWN,
+        WXK_NUMPAD_UP,   WXK_NUMPAD_DOWN,  WXK_NUMPAD_LEFT,   WXK_NUMPAD_RIGHT,
+        WXK_NUMPAD_HOME, WXK_NUMPAD_END,   WXK_NUMPAD_PAGEUP, WXK_NUMPAD_PAGEDOWN,
+        WXK_SPACE,       WXK_NUMPAD_SPACE, WXK_RETURN,        WXK_NUMPAD_ENTER};
+    if (std::find(std::begin(kPickingKeys), std::end(kPickingKeys), keyCode) ==
+            std::end(kPickingKeys) ||
+        List()->GetItemCount() == 0 || !CurrentSelection().empty()) {
+        return false;
+    }
+    const long focused = List()->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED);
+    const long item = focused >= 0 ? focused : 0;
+    const HWND self = Self();
+    ChangeFromCode(
+        [&] {
+            List()->SetItemState(item, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                                 wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+        },
+        true);
+    if (PeerOf<ListPeer>(self) == this) {  // a handler of the change may have destroyed it
+        List()->EnsureVisible(item);
+    }
+    return true;
 }
 
 void ListPeer::RowInserted(int row, std::string text) {

@@ -4,7 +4,10 @@
 // column take the room that is left, and asks its dialog for more room when the columns need
 // it, so that no text is cut (up to the screen's edge; beyond it the list scrolls). It keeps
 // the bytes of every cell beside what the list shows (shown_text.h), so that a file name that
-// is no UTF-8 comes back as it went in. Internal; UI thread.
+// is no UTF-8 comes back as it went in. With nothing selected, the keys that move or pick in a
+// list (arrows, Home, End, Page Up and Down, Space, Enter) select the focused item, else the
+// first, as a list does; the toolkit's list takes none of them before it has a current item.
+// Internal; UI thread.
 #pragma once
 
 #include <set>
@@ -60,6 +63,9 @@ public:
     std::string CellBytes(int row, int column) const;
 
 private:
+    // A key that picks an item, pressed while none is selected: selects the focused item (else
+    // the first) and answers true; false when the list has no items or a selection.
+    bool SelectWithKey(int keyCode);
     std::set<int> CurrentSelection() const;
     void ReportSelectionChanges();
     void SendItemChanged(int item, UINT oldState, UINT newState);
