@@ -96,8 +96,13 @@ bool TypeKey(CWnd& focus, const Key& key) {
 }
 
 bool TypeKeyHere(CWnd& window, const Key& key) {
-    Display* display = ToolkitDisplay();
     wxTopLevelWindow* top = TopLevelOf(window);
+    return top != nullptr && TypeKeyHere(*top, key);
+}
+
+bool TypeKeyHere(wxWindow& topLevel, const Key& key) {
+    Display* display = ToolkitDisplay();
+    auto* top = dynamic_cast<wxTopLevelWindow*>(&topLevel);
     if (display == nullptr || top == nullptr) {
         return false;
     }

@@ -10,6 +10,7 @@
 #include <string>
 
 class CWnd;
+class wxWindow;
 
 namespace desktop {
 
@@ -27,6 +28,8 @@ struct Key {
 bool TypeKey(CWnd& focus, const Key& key);
 // The same with the keyboard focus wherever it is in that top-level window now.
 bool TypeKeyHere(CWnd& window, const Key& key);
+// The same in a top-level window of the toolkit's own, such as a standard dialog.
+bool TypeKeyHere(wxWindow& topLevel, const Key& key);
 
 // Sends the top-level window around `window` what a window manager sends when the user
 // closes it (WM_DELETE_WINDOW) and runs the events until the toolkit has handled it.

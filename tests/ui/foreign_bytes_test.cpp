@@ -1,10 +1,20 @@
 // Texts that are no UTF-8, such as a file named in another encoding or a reader's own result
 // text: every control shows them with each foreign byte replaced by U+FFFD, and the controls
 // that hand their text back (fields and lists) hand back the very bytes they were given, also
-// after the user edited around them.
+// after the user edited around them. The folder browser starts at, and answers, a folder
+// named in another encoding.
+#include <wx/dialog.h>
 #include <wx/listctrl.h>
+#include <wx/modalhook.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
 
+#include <chrono>
+#include <filesystem>
+
+#include "platform/ui/folder_browser.h"
+#include "tests/platform/temp_folder.h"
+#include "tests/ui/desktop_input.h"
 #include "tests/ui/gui_fixture.h"
 
 namespace {
@@ -102,6 +112,53 @@ TEST_F(ExampleDialogTest, ALogViewShowsALineWithAForeignByteWhole) {
     auto* view = dynamic_cast<wxTextCtrl*>(log.GetWxWindow());
     ASSERT_NE(nullptr, view);
     EXPECT_EQ(wxString(L"Reader: Fehler \uFFFD Status 0x84\nnext line\n"), view->GetValue());
+}
+
+// Notes the modal dialog that the toolkit is about to show.
+class ModalDialogWatch : public wxModalDialogHook {
+public:
+    ModalDialogWatch() { Register(); }
+    wxDialog* shown = nullptr;
+
+protected:
+    int Enter(wxDialog* dialog) override {
+        shown = dialog;
+        return wxID_NONE;
+    }
+    void Exit(wxDialog*) override { shown = nullptr; }
+};
+
+TEST(FolderBrowser, StartsAtAndAnswersAFolderNamedInLatin1) {
+    const TempFolder base;
+    const std::string folder = base.File("Firmware_\xE4");
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
+    ASSERT_TRUE(std::filesystem::create_directory(folder + "/sub"));
+    // Enter takes the folder that the browser starts at. The browser is looked for until it
+    // is on the screen; should Enter not end it, it is cancelled.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    bool typed = false;
+    ModalDialogWatch modal;
+    wxTimer watch;
+    watch.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        wxDialog* browser = modal.shown;
+        if (browser == nullptr || !browser->IsShown()) {
+            return;
+        }
+        if (std::chrono::steady_clock::now() > deadline) {
+            browser->EndModal(wxID_CANCEL);
+        } else if (!typed) {
+            typed = desktop::TypeKeyHere(*browser, {"Return"});
+        }
+    });
+    watch.Start(10);
+    ui::FolderBrowserRequest request;
+    request.prompt = "Please select a path";
+    request.initialFolder = folder + "/sub";
+    const std::optional<std::string> chosen = ui::BrowseForFolder(request);
+    watch.Stop();
+    EXPECT_TRUE(typed);
+    ASSERT_TRUE(chosen.has_value());
+    EXPECT_EQ(folder + "/sub", *chosen);
 }
 
 }  // namespace
