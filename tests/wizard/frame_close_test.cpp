@@ -19,24 +19,27 @@ protected:
         SerialReaderFrameTest::SetUp();
         logFolder.Write(kProtocolLog, "protocol\n");
     }
+    // Both library logs on, as the wizard switched them on.
+    void SwitchBothLogsOn() {
+        SwitchSerialLogOn();
+        engine->settings.protocolLogActive = true;
+        engine->settings.portLogActive = true;
+        engine->protocolLogPath = logFolder.File(kProtocolLog);
+    }
+    // What closing does then, in order: the serial log's file only after the port is closed.
+    const std::vector<CloseStep> closingSteps{
+        {"qsvrx LogFile=0", true}, {kProtocolLog, true}, {"LogFile=0", true}, {kSerialLog, false}};
 };
 
 TEST_F(FrameCloseTest, CancelDeletesTheActiveLogsTheSerialOneAfterTheDisconnect) {
-    SwitchSerialLogOn();
-    engine->settings.protocolLogActive = true;
-    engine->settings.portLogActive = true;
-    engine->protocolLogPath = logFolder.File(kProtocolLog);
+    SwitchBothLogsOn();
     engine->portLogPath = "kept before";
     const CloseRecorder recorder(kPortNumber);
     RunWizard([&] {
         Click(IDC_NEXT);
         ClickCancel();
     });
-    EXPECT_EQ((std::vector<CloseStep>{{"qsvrx LogFile=0", true},
-                                      {kProtocolLog, true},
-                                      {"LogFile=0", true},
-                                      {kSerialLog, false}}),
-              recorder.Steps());
+    EXPECT_EQ(closingSteps, recorder.Steps());
     EXPECT_FALSE(std::filesystem::exists(logFolder.File(kProtocolLog)));
     EXPECT_FALSE(std::filesystem::exists(logFolder.File(kSerialLog)));
     EXPECT_FALSE(g_ConnectionSettings.protocolLogActive);
@@ -48,10 +51,7 @@ TEST_F(FrameCloseTest, CancelDeletesTheActiveLogsTheSerialOneAfterTheDisconnect)
 }
 
 TEST_F(FrameCloseTest, TheWindowManagersCloseRequestIsCancel) {
-    SwitchSerialLogOn();
-    engine->settings.protocolLogActive = true;
-    engine->settings.portLogActive = true;
-    engine->protocolLogPath = logFolder.File(kProtocolLog);
+    SwitchBothLogsOn();
     const CloseRecorder recorder(kPortNumber);
     const INT_PTR result = RunWizard([&] {
         Click(IDC_NEXT);
@@ -59,11 +59,7 @@ TEST_F(FrameCloseTest, TheWindowManagersCloseRequestIsCancel) {
         EXPECT_FALSE(frame->IsWindowVisible());
     });
     EXPECT_EQ(IDCANCEL, result);
-    EXPECT_EQ((std::vector<CloseStep>{{"qsvrx LogFile=0", true},
-                                      {kProtocolLog, true},
-                                      {"LogFile=0", true},
-                                      {kSerialLog, false}}),
-              recorder.Steps());
+    EXPECT_EQ(closingSteps, recorder.Steps());
     EXPECT_FALSE(std::filesystem::exists(logFolder.File(kSerialLog)));
     EXPECT_FALSE(reader.IsConnected());
 }
