@@ -5,8 +5,6 @@
 namespace platform {
 namespace {
 
-constexpr char16_t kReplacement = 0xFFFD;
-
 struct SequenceRule {
     int continuations;                  // bytes after the lead byte
     unsigned char firstLow, firstHigh;  // allowed range of the first continuation byte
@@ -47,40 +45,37 @@ void Append(std::u16string& out, char32_t codePoint) {
 
 }  // namespace
 
+Utf8Character ReadUtf8Character(std::string_view text, std::size_t offset) {
+    const auto lead = static_cast<unsigned char>(text[offset]);
+    if (lead < 0x80) {
+        return {lead, 1};
+    }
+    SequenceRule rule{};
+    if (!RuleFor(lead, rule)) {
+        return {kReplacementCharacter, 1};
+    }
+    const int payloadBits = 6 - rule.continuations;
+    char32_t codePoint = lead & ((1u << payloadBits) - 1);
+    std::size_t next = offset + 1;
+    for (int taken = 0; taken < rule.continuations; ++taken, ++next) {
+        const unsigned char low = taken == 0 ? rule.firstLow : 0x80;
+        const unsigned char high = taken == 0 ? rule.firstHigh : 0xBF;
+        if (next >= text.size() || static_cast<unsigned char>(text[next]) < low ||
+            static_cast<unsigned char>(text[next]) > high) {
+            return {kReplacementCharacter, next - offset};
+        }
+        codePoint = (codePoint << 6) | (static_cast<unsigned char>(text[next]) & 0x3F);
+    }
+    return {codePoint, next - offset};
+}
+
 std::u16string ToUtf16(std::string_view text) {
     std::u16string out;
     out.reserve(text.size());
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[i++]);
-        if (lead < 0x80) {
-            out += static_cast<char16_t>(lead);
-            continue;
-        }
-        SequenceRule rule{};
-        if (!RuleFor(lead, rule)) {
-            out += kReplacement;
-            continue;
-        }
-        // A broken sequence is replaced as a whole up to the byte that breaks it, which then
-        // starts afresh (the "maximal subpart" practice).
-        const int payloadBits = 6 - rule.continuations;
-        char32_t codePoint = lead & ((1u << payloadBits) - 1);
-        int taken = 0;
-        for (; taken < rule.continuations && i < text.size(); ++taken, ++i) {
-            const auto next = static_cast<unsigned char>(text[i]);
-            const unsigned char low = taken == 0 ? rule.firstLow : 0x80;
-            const unsigned char high = taken == 0 ? rule.firstHigh : 0xBF;
-            if (next < low || next > high) {
-                break;
-            }
-            codePoint = (codePoint << 6) | (next & 0x3F);
-        }
-        if (taken == rule.continuations) {
-            Append(out, codePoint);
-        } else {
-            out += kReplacement;
-        }
+    for (std::size_t i = 0; i < text.size();) {
+        const Utf8Character character = ReadUtf8Character(text, i);
+        Append(out, character.codePoint);
+        i += character.bytes;
     }
     return out;
 }

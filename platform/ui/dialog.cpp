@@ -23,7 +23,8 @@ CDialog::~CDialog() {
 const ui::MessageMap* CDialog::GetMessageMap() const {
     static const ui::MessageMap map = ui::MessageMapOf<CDialog>(CWnd::GetMessageMap())
                                           .OnClicked(IDOK, &CDialog::OnOK)
-                                          .OnClicked(IDCANCEL, &CDialog::OnCancel);
+                                          .OnClicked(IDCANCEL, &CDialog::OnCancel)
+                                          .OnClose(&CDialog::OnClose);
     return &map;
 }
 
@@ -171,4 +172,8 @@ void CDialog::OnOK() {
 
 void CDialog::OnCancel() {
     EndDialog(IDCANCEL);
+}
+
+void CDialog::OnClose() {
+    SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
 }

@@ -47,6 +47,9 @@ public:
     virtual void OnOK();
     // Ends with IDCANCEL.
     virtual void OnCancel();
+    // The close button of a dialog with a system menu: the Cancel command, as though Cancel
+    // were clicked. A dialog that closes otherwise puts its own OnClose in its message map.
+    void OnClose();
 
     const ui::MessageMap* GetMessageMap() const override;
 

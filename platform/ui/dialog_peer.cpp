@@ -59,9 +59,10 @@ void DialogPeer::Connect() {
                 event.Skip();
                 return;
             }
-            // The close box is Cancel; a dialog without a system menu has none to press.
+            // The dialog decides what its close box does (by default, Cancel); a dialog without
+            // a system menu has none to press. Either way the dialog ends itself, if at all.
             if (peer->hasSystemMenu_) {
-                Deliver(self, Message{WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0});
+                Deliver(self, Message{WM_CLOSE, 0, 0});
             }
             if (event.CanVeto()) {
                 event.Veto();

@@ -4,6 +4,7 @@
 #include <wx/window.h>
 
 #include "platform/ui/test_hooks.h"
+#include "platform/ui/toolkit_calls.h"
 #include "platform/ui/ui_thread.h"
 #include "platform/ui/window_peer.h"
 #include "platform/ui/window_table.h"
@@ -17,11 +18,19 @@ std::optional<std::string> BrowseForFolder(const FolderBrowserRequest& request) 
     }
     return OnUiThread([&request]() -> std::optional<std::string> {
         detail::WindowRecord* owner = detail::FindWindow(request.owner);
-        wxDirDialog dialog(
-            owner != nullptr ? owner->window : nullptr, detail::FromUtf8(request.prompt),
-            detail::FromUtf8(request.initialFolder), wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
+        // A folder name need not be UTF-8: the chooser is told and asked by the name's bytes.
+        wxDirDialog dialog(owner != nullptr ? owner->window : nullptr,
+                           detail::FromUtf8(request.prompt), wxString(),
+                           wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
+        if (!request.initialFolder.empty() &&
+            !detail::OpenChooserAt(dialog, request.initialFolder)) {
+            dialog.SetPath(detail::FromUtf8(request.initialFolder));
+        }
         if (dialog.ShowModal() != wxID_OK) {
             return std::nullopt;
+        }
+        if (std::optional<std::string> chosen = detail::ChooserFolder(dialog)) {
+            return chosen;
         }
         return detail::ToUtf8(dialog.GetPath());
     });

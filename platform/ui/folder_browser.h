@@ -1,4 +1,5 @@
-// The folder browser: lets the user pick an existing folder, starting at an initial one.
+// The folder browser: lets the user pick an existing folder, starting at an initial one. Folder
+// names go in and come out as the file system's bytes, whatever their encoding.
 // While a test script is installed (ui::testing::FolderBrowserScript) nothing is shown and
 // the script answers. Any thread; the browser is shown by the UI thread.
 #pragma once

@@ -125,13 +125,23 @@ public:
         return *this;
     }
 
+    // WM_CLOSE.
+    MessageMapOf& OnClose(void (T::*handler)()) {
+        return WithoutParameters(Kind::Message, WM_CLOSE, handler);
+    }
+
     // WM_DESTROY.
     MessageMapOf& OnDestroy(void (T::*handler)()) {
-        entries_.push_back({Kind::Destroy, WM_DESTROY, 0, 0,
-                            [handler](CCmdTarget& target, const Message&) -> LRESULT {
-                                (static_cast<T&>(target).*handler)();
-                                return 0;
-                            }});
+        return WithoutParameters(Kind::Destroy, WM_DESTROY, handler);
+    }
+
+private:
+    MessageMapOf& WithoutParameters(Kind kind, UINT message, void (T::*handler)()) {
+        entries_.push_back(
+            {kind, message, 0, 0, [handler](CCmdTarget& target, const Message&) -> LRESULT {
+                 (static_cast<T&>(target).*handler)();
+                 return 0;
+             }});
         return *this;
     }
 };

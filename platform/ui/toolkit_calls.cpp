@@ -1,6 +1,7 @@
 #include "platform/ui/toolkit_calls.h"
 
 #include <dlfcn.h>
+#include <wx/dirdlg.h>
 #include <wx/textctrl.h>
 
 #include <unistd.h>
@@ -186,6 +187,40 @@ void SetTextViewTabs(wxTextCtrl& text, const std::vector<int>& stops) {
 #else
     (void)text;
     (void)stops;
+#endif
+}
+
+bool OpenChooserAt(wxDirDialog& chooser, const std::string& folder) {
+#ifdef __WXGTK__
+    using SetFolder = int (*)(void* chooser, const char* folder);
+    static const auto setFolder = ToolkitFunction<SetFolder>("gtk_file_chooser_set_current_folder");
+    return setFolder != nullptr && setFolder(chooser.GetHandle(), folder.c_str()) != 0;
+#else
+    (void)chooser;
+    (void)folder;
+    return false;
+#endif
+}
+
+std::optional<std::string> ChooserFolder(wxDirDialog& chooser) {
+#ifdef __WXGTK__
+    using GetFolder = char* (*)(void* chooser);
+    using Free = void (*)(void* memory);
+    static const auto getFolder = ToolkitFunction<GetFolder>("gtk_file_chooser_get_filename");
+    static const auto freeText = ToolkitFunction<Free>("g_free");
+    if (getFolder == nullptr || freeText == nullptr) {
+        return std::nullopt;
+    }
+    char* folder = getFolder(chooser.GetHandle());
+    if (folder == nullptr) {
+        return std::nullopt;
+    }
+    std::string bytes(folder);
+    freeText(folder);
+    return bytes;
+#else
+    (void)chooser;
+    return std::nullopt;
 #endif
 }
 

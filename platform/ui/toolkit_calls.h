@@ -1,15 +1,18 @@
 // The few calls into the toolkit's own library (GTK) that wx does not offer: a text view
-// with a margin and without a text cursor. They are looked up where the toolkit is loaded
+// with a margin and without a text cursor, and the folder chooser's folder as the bytes that
+// name it in the file system. They are looked up where the toolkit is loaded
 // rather than linked, so that the framework needs none of the toolkit's headers; a toolkit
 // without them makes each call do nothing. For tests: a watch on the toolkit's critical and
 // warning messages, which it prints to the error output.
 // Internal; UI thread only, except the watch, which is thread-safe.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 class CWnd;
+class wxDirDialog;
 class wxTextCtrl;
 
 namespace ui::detail {
@@ -21,6 +24,13 @@ void PrepareTextView(wxTextCtrl& text, bool readOnly);
 // (rising; beyond the last one the distance between the last two repeats); none brings back the
 // toolkit's own.
 void SetTextViewTabs(wxTextCtrl& text, const std::vector<int>& stops);
+
+// The folder chooser's folder by the bytes of its name. wx hands a folder name over only as
+// UTF-8 (and one that is not as an empty text); these keep a name in another encoding whole.
+// Opening at a folder answers false, and the chooser's folder nothing, where the toolkit
+// offers no such call.
+bool OpenChooserAt(wxDirDialog& chooser, const std::string& folder);
+std::optional<std::string> ChooserFolder(wxDirDialog& chooser);
 
 }  // namespace ui::detail
 

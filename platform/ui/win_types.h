@@ -30,6 +30,8 @@ inline constexpr BOOL FALSE = 0;
 
 // Messages.
 inline constexpr UINT WM_DESTROY = 0x0002;
+// The user asks to close a top-level window (its close button, or the window manager's key).
+inline constexpr UINT WM_CLOSE = 0x0010;
 inline constexpr UINT WM_COMMAND = 0x0111;
 inline constexpr UINT WM_TIMER = 0x0113;
 inline constexpr UINT WM_NOTIFY = 0x004E;

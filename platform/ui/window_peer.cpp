@@ -7,15 +7,6 @@
 
 namespace ui::detail {
 
-std::string ToUtf8(const wxString& text) {
-    const wxScopedCharBuffer buffer = text.utf8_str();
-    return std::string(buffer.data(), buffer.length());
-}
-
-wxString FromUtf8(const std::string& text) {
-    return wxString::FromUTF8(text.data(), text.size());
-}
-
 std::string WindowPeer::GetText() const {
     return ToUtf8(window_->GetLabel());
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/ui/dialog_template.h"
+#include "platform/ui/shown_text.h"
 #include "platform/ui/win_types.h"
 
 class wxWindow;
@@ -68,10 +69,6 @@ private:
 // The peer of a live window, if it is of type P.
 template <class P>
 P* PeerOf(HWND handle);
-
-// UTF-8 texts between the framework and wx.
-std::string ToUtf8(const wxString& text);
-wxString FromUtf8(const std::string& text);
 
 }  // namespace ui::detail
 

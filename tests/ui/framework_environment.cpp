@@ -4,6 +4,7 @@
 // size or a state that the toolkit cannot draw.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,9 @@ public:
         ASSERT_TRUE(ui::testing::CatchToolkitProblems());
         listener_ = new ToolkitProblemListener;
         ::testing::UnitTest::GetInstance()->listeners().Append(listener_);
+        // The toolkit's standard dialogs keep their state in the desktop's settings store,
+        // which a test machine lacks (the toolkit warns then): a test keeps it in memory.
+        setenv("GSETTINGS_BACKEND", "memory", 0);
         static char name[] = "vorn-ui-test";
         static char* argv[] = {name, nullptr};
         ASSERT_TRUE(ui::StartFramework(1, argv)) << "no display: run the test under a display";

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "platform/ui/dialog_keys.h"
+#include "tests/ui/desktop_input.h"
 #include "tests/ui/gui_fixture.h"
 
 namespace {
@@ -78,6 +79,61 @@ TEST_F(ExampleDialogTest, KeysInsideAPageGoToThePage) {
 }  // namespace
 
 namespace {
+
+// Keys typed on the keyboard into a list with nothing selected: each key that moves or picks
+// in a list selects the focused item (the first while none is focused) and goes no further.
+TEST_F(ExampleDialogTest, AKeyThatPicksInAListSelectsWhenNothingIsSelected) {
+    CListCtrl& list = dialog->list;
+    const desktop::Key keys[] = {{"space"}, {"Return"}, {"KP_Enter"}, {"Down"},  {"Up"},  {"Left"},
+                                 {"Right"}, {"Home"},   {"End"},      {"Prior"}, {"Next"}};
+    list.InsertItem(0, "one");
+    for (const desktop::Key& key : keys) {
+        SCOPED_TRACE(key.name);
+        list.SetItemState(0, 0, LVIS_SELECTED | LVIS_FOCUSED);
+        dialog->events.clear();
+        ASSERT_TRUE(desktop::TypeKey(list, key));
+        EXPECT_EQ((Events{"itemchanged:0:on"}), dialog->events);
+    }
+    // The focused item rather than the first.
+    list.InsertItem(1, "two");
+    list.SetItemState(0, 0, LVIS_SELECTED);
+    list.SetItemState(1, LVIS_FOCUSED, LVIS_FOCUSED);
+    dialog->events.clear();
+    ASSERT_TRUE(desktop::TypeKey(list, {"space"}));
+    EXPECT_EQ((Events{"itemchanged:1:on"}), dialog->events);
+}
+
+TEST_F(ExampleDialogTest, WithASelectionTheListMovesItAndEnterIsTheDialogs) {
+    CListCtrl& list = dialog->list;
+    for (int item = 0; item < 3; ++item) {
+        list.InsertItem(item, "item " + std::to_string(item));
+    }
+    list.SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    dialog->events.clear();
+    ASSERT_TRUE(desktop::TypeKey(list, {"Down"}));
+    ASSERT_TRUE(desktop::TypeKeyHere(list, {"End"}));
+    EXPECT_EQ(
+        (Events{"itemchanged:0:off", "itemchanged:1:on", "itemchanged:1:off", "itemchanged:2:on"}),
+        dialog->events);
+    dialog->events.clear();
+    ASSERT_TRUE(desktop::TypeKeyHere(list, {"Return"}));
+    EXPECT_EQ((Events{"ok"}), dialog->events);
+}
+
+TEST_F(ExampleDialogTest, TheWindowManagersCloseRequestIsCancelOnlyWithASystemMenu) {
+    ASSERT_TRUE(desktop::RequestClose(*dialog));
+    EXPECT_EQ((Events{"cancel"}), dialog->events);
+    EXPECT_TRUE(desktop::OfferOf(*dialog).close);
+
+    // A prompt has no system menu: nothing to close it with.
+    CDialog prompt;
+    ASSERT_TRUE(prompt.Create(example::kPromptTemplate, nullptr));
+    ui::testing::PumpUntil([&] { return prompt.IsWindowVisible() != FALSE; });
+    EXPECT_FALSE(desktop::OfferOf(prompt).close);
+    ASSERT_TRUE(desktop::RequestClose(prompt));
+    EXPECT_TRUE(prompt.IsWindowVisible());
+    prompt.DestroyWindow();
+}
 
 TEST(Mnemonics, TheUnderlinedCharacterFollowsTheFirstSingleAmpersand) {
     const std::pair<const char*, char> cases[] = {

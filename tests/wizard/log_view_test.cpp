@@ -1,5 +1,6 @@
 // The log view as the Update page uses it: texts appended through its private message arrive
-// whole and in order, also when longer than one stream buffer; a range is deleted; text is
+// whole and in order, also when longer than one stream buffer or holding bytes of another
+// encoding (shown replaced); a range is deleted; text is
 // loaded from a source; it shows no text cursor; and each append scrolls one line more than it has
 // line feeds.
 #include <gtest/gtest.h>
@@ -47,6 +48,19 @@ TEST_F(LogViewTest, AppendsAtTheEndInOrderAndKeepsLongTextsWhole) {
     }
     Append(longText.c_str());
     EXPECT_EQ("Start of update\nno line end and more\n" + longText, view.GetWindowText());
+}
+
+TEST_F(LogViewTest, ShowsALineWithAByteOfAnotherEncodingWholeWithTheByteReplaced) {
+    Append("Start of update\n");
+    // A reader's result text in Latin-1 ("Fehler: \xE4ltere Version").
+    Append("Fehler: \xE4ltere Version\n");
+    // A UTF-8 letter that the stream hands over in two pieces stays one letter.
+    std::string split(CRichEditCtrl::kStreamBufferSize - 2, '.');
+    split += "\xC3\xA4 and \xFF\n";
+    Append(split.c_str());
+    EXPECT_EQ("Start of update\nFehler: \xEF\xBF\xBDltere Version\n" +
+                  split.substr(0, split.size() - 2) + "\xEF\xBF\xBD\n",
+              view.GetWindowText());
 }
 
 TEST_F(LogViewTest, IsAViewToReadWithoutATextCursor) {

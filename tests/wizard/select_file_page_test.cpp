@@ -1,13 +1,16 @@
 // The Select File page with its folder scan: which files of a folder are listed for the
 // detected reader (with and without the show-all box), the folder field and the folder
-// browser with the settings file, restarts in the middle of a scan, the user's choice and
-// when it is selected again, the right-click verification, and leaving the page while a scan
-// runs.
+// browser with the settings file, names of another encoding, restarts in the middle of a
+// scan, the user's choice and when it is selected again, the right-click verification, and
+// leaving the page while a scan runs.
 #include <wx/display.h>
+#include <wx/listctrl.h>
+#include <wx/textctrl.h>
 #include <wx/window.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -174,6 +177,39 @@ TEST_F(SelectFilePageTest, ARestartInTheMiddleOfAScanDropsTheOldRows) {
         EXPECT_EQ(std::vector<std::string>{"new.vorn.fw.xml"}, ListedFiles());
         ClickCancel();
     });
+}
+
+TEST_F(SelectFilePageTest, AFolderAndAFileNamedInLatin1AreShownKeptAndOpened) {
+    // "Firmware_\u00E4" and "Ger\u00E4t.vorn.fw.xml" named in Latin-1: no UTF-8.
+    const std::string folder = logFolder.File("Firmware_\xE4");
+    const std::string name = "Ger\xE4t.vorn.fw.xml";
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
+    {
+        std::ofstream file(folder + "/" + name, std::ios::binary);
+        file << fwtest::GenerateFirmwareFile(FirmwareFor(kReaderType, 2));
+    }
+    RememberFolder(folder);
+    RunWizard([&] {
+        GoToSelectFile();
+        EXPECT_EQ(folder, Page().folderPath);
+        auto* field = dynamic_cast<wxTextCtrl*>(PageControl(IDC_FOLDER_PATH).GetWxWindow());
+        ASSERT_NE(nullptr, field);
+        EXPECT_EQ(wxString::FromUTF8(logFolder.Path() + "/Firmware_\xEF\xBF\xBD"),
+                  field->GetValue());
+        ASSERT_EQ(std::vector<std::string>{name}, ListedFiles());
+        auto* list = dynamic_cast<wxListCtrl*>(List().GetWxWindow());
+        ASSERT_NE(nullptr, list);
+        EXPECT_EQ(wxString::FromUTF8("Ger\xEF\xBF\xBDt.vorn.fw.xml"), list->GetItemText(0, 0));
+
+        ui::testing::ClickItem(List(), 0);
+        EXPECT_EQ(name, frame->chosenFile);
+        Click(IDC_NEXT);
+        ASSERT_EQ(WizardStep::Summary, frame->step);
+        EXPECT_EQ(folder + "/" + name, engine->firmwarePath);
+        EXPECT_TRUE(NextEnabled());  // its header was read
+        ClickCancel();
+    });
+    EXPECT_EQ(folder, Setting());
 }
 
 TEST_F(SelectFilePageTest, SelectingARowRecordsTheChoiceAndDeselectingKeepsTheFileName) {

@@ -48,6 +48,7 @@ const ui::MessageMap* QSDM_FwUpdMainDialog::GetMessageMap() const {
     static const ui::MessageMap map =
         ui::MessageMapOf<QSDM_FwUpdMainDialog>(CDialog::GetMessageMap())
             .OnClicked(IDC_CANCEL_FINISH, &QSDM_FwUpdMainDialog::OnCancelButton)
+            .OnClose(&QSDM_FwUpdMainDialog::OnClose)
             .OnClicked(IDC_NEXT, &QSDM_FwUpdMainDialog::OnNext)
             .OnClicked(IDC_BACK, &QSDM_FwUpdMainDialog::OnBack)
             .OnClicked(IDC_SHOW_LOGFILE, &QSDM_FwUpdMainDialog::OnShowLogfile)

@@ -54,6 +54,9 @@ public:
     void OnNext();
     void OnBack();
     void OnCancelButton();
+    // The title bar's close button and the window manager's close key: Cancel (or Finish)
+    // wherever that may be pressed; refused, with the reason, while an update runs.
+    void OnClose();
     void OnShowLogfile();
     // Runs the Log Options dialog and applies its choices to the two library logs at once.
     void OnLogOptions();
@@ -62,6 +65,9 @@ public:
 
     // Destroys the window of each page that has one, Welcome first.
     void DestroyPages();
+    // Puts the focus where Enter and the keys should act on the current page: its default
+    // button, else the wizard's own (Next), else into the page.
+    void FocusDefaultButton();
     // The engine's firmware-file parser of the format that the file at `path` has, or null.
     QSDM_XmlParser_Base* GetFirmwareFileParser(const std::string& path);
 
@@ -115,8 +121,6 @@ private:
     bool CreatePage(QSDM_FwUpdBaseDialog& page, UINT templateId, CWnd& pageArea);
     // Places the page over the whole page area.
     static void FitPageToArea(QSDM_FwUpdBaseDialog& page, CWnd& pageArea);
-    // Puts the focus where Enter and the keys should act on the current page.
-    void FocusDefaultButton();
     QSDM_FwUpdBaseDialog* PageOf(WizardStep step) const;
     // Shows the page of `next` in place of the current one and tells it so.
     void ChangePage(WizardStep next);

@@ -1,5 +1,5 @@
-// The wizard frame: closing (Cancel and Finish, Escape, the destroy handling and the
-// teardown), and "Show Logfile".
+// The wizard frame: closing (Cancel and Finish, the title bar's close button, Escape, the
+// destroy handling and the teardown), and "Show Logfile".
 #include <filesystem>
 
 #include "fwupdate/fwupd_module.h"
@@ -17,6 +17,7 @@
 #include "wizard/pages/summary_page.h"
 #include "wizard/pages/update_page.h"
 #include "wizard/pages/welcome_page.h"
+#include "wizard/resources/frame_template.h"
 #include "wizard/settings/shared_settings.h"
 
 namespace {
@@ -28,6 +29,11 @@ constexpr UINT_PTR kWorkerEndTimer = 1;
 constexpr UINT kWorkerEndPollMilliseconds = 50;
 // The shell answers a value above this when it opened the file.
 constexpr INT_PTR kShellSucceeded = 32;
+
+constexpr char kUpdateRunsText[] =
+    "The firmware update is still running.\n\nClosing the wizard now would stop it halfway "
+    "and could leave the reader without a working firmware. Please wait until the update has "
+    "ended.";
 
 // What the user reads when the desktop could not open a log: which file, and where it lies,
 // so that it can be opened by other means.
@@ -91,6 +97,18 @@ void QSDM_FwUpdMainDialog::OnCancelButton() {
         engine->portLogPath.clear();
     }
     OnCancel();
+}
+
+void QSDM_FwUpdMainDialog::OnClose() {
+    // Cancel is off only while a run goes on (and between the runs of a Repeat).
+    const CWnd* cancel = GetDlgItem(IDC_CANCEL_FINISH);
+    const bool cancelMayBePressed =
+        cancel != nullptr && cancel->IsWindowVisible() && cancel->IsWindowEnabled();
+    if ((engine != nullptr && UpdateWorkerRuns()) || !cancelMayBePressed) {
+        MessageBox(kUpdateRunsText, nullptr, MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    OnCancelButton();
 }
 
 void QSDM_FwUpdMainDialog::DeleteProtocolLog() {

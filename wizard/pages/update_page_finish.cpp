@@ -43,6 +43,9 @@ LRESULT QSDM_FwUpdDlgProcessUpd::OnUpdateFinished(WPARAM result, LPARAM) {
     } else {
         DeleteRunLogs();
     }
+    // Start Update, which had the focus, is off for good: Enter and Escape act on the
+    // wizard's buttons again.
+    owner->FocusDefaultButton();
     return 0;
 }
 

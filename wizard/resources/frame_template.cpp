@@ -9,7 +9,8 @@ void RegisterFrameTemplate() {
     frame.id = IDD_FWUPD_MAIN;
     frame.caption = "VORN Firmware Update Wizard";
     // Centred, so that the wizard opens in the middle of the screen rather than in a corner.
-    frame.style = kPopup | kCaption | kModalFrame | kClientEdge | kCentered;
+    // The system menu gives the title bar its close button, which the frame handles (OnClose).
+    frame.style = kPopup | kCaption | kSystemMenu | kModalFrame | kClientEdge | kCentered;
     frame.cx = 435;
     frame.cy = 239;
     frame.font = TemplateFont{"MS Sans Serif", 8, false};

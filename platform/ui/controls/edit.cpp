@@ -67,39 +67,39 @@ void EditPeer::OnUserChange() {
     if (changingFromCode_) {
         return;
     }
-    const std::string typed = ToUtf8(Text()->GetValue());
+    const std::string typed = accepted_.BytesAfterEdit(Text()->GetValue());
     const bool hasNonDigit =
         std::any_of(typed.begin(), typed.end(), [](unsigned char c) { return !std::isdigit(c); });
-    const bool tooLong = limit_ != 0 && wxString::FromUTF8(typed).length() > limit_;
+    const bool tooLong = limit_ != 0 && Text()->GetValue().length() > limit_;
     if ((digitsOnly_ && hasNonDigit) || tooLong) {
-        const long insertion = Text()->GetInsertionPoint();
-        changingFromCode_ = true;
-        Text()->ChangeValue(FromUtf8(accepted_));
-        changingFromCode_ = false;
-        Text()->SetInsertionPoint(std::min<long>(insertion, Text()->GetLastPosition()));
+        ShowAccepted();
         wxBell();
         return;
     }
-    const std::string adjusted = Adjusted(typed);
-    if (adjusted != typed) {
-        const long insertion = Text()->GetInsertionPoint();
-        changingFromCode_ = true;
-        Text()->ChangeValue(FromUtf8(adjusted));
-        changingFromCode_ = false;
-        Text()->SetInsertionPoint(insertion);
+    accepted_ = ShownText(Adjusted(typed));
+    // Upper case, or bytes that read as other characters now that the edit joined them.
+    if (accepted_.Shown() != Text()->GetValue()) {
+        ShowAccepted();
     }
-    accepted_ = adjusted;
     NotifyCommand(EN_CHANGE);
 }
 
+void EditPeer::ShowAccepted() {
+    const long insertion = Text()->GetInsertionPoint();
+    changingFromCode_ = true;
+    Text()->ChangeValue(accepted_.Shown());
+    changingFromCode_ = false;
+    Text()->SetInsertionPoint(std::min<long>(insertion, Text()->GetLastPosition()));
+}
+
 std::string EditPeer::GetText() const {
-    return ToUtf8(Text()->GetValue());
+    return accepted_.BytesAfterEdit(Text()->GetValue());
 }
 
 void EditPeer::SetText(const std::string& text) {
-    accepted_ = Adjusted(text);
+    accepted_ = ShownText(Adjusted(text));
     changingFromCode_ = true;
-    Text()->ChangeValue(FromUtf8(accepted_));
+    Text()->ChangeValue(accepted_.Shown());
     changingFromCode_ = false;
     ContentChanged();
     // Setting the text is a change like any other: the dialog hears of it.
@@ -144,10 +144,13 @@ void EditPeer::ReplaceSelection(const std::string& text) {
     long from = 0;
     long to = 0;
     Text()->GetSelection(&from, &to);
+    const std::string inserted = Adjusted(text);
+    accepted_ = ShownText(accepted_.BytesAfterReplace(static_cast<std::size_t>(from),
+                                                      static_cast<std::size_t>(to), inserted));
     changingFromCode_ = true;
-    Text()->Replace(from, to, FromUtf8(Adjusted(text)));
+    Text()->ChangeValue(accepted_.Shown());
     changingFromCode_ = false;
-    accepted_ = ToUtf8(Text()->GetValue());
+    Text()->SetInsertionPoint(from + static_cast<long>(FromUtf8(inserted).length()));
     NotifyCommand(EN_CHANGE);
 }
 

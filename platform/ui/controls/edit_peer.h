@@ -1,4 +1,7 @@
-// Peer of single-line text fields. Internal; UI thread.
+// Peer of single-line text fields. The field keeps the bytes of its text beside what it shows
+// (shown_text.h): a text that is no UTF-8, such as a folder named in another encoding, comes
+// back as it was set, and an edit keeps the bytes of what the user left untouched. Internal;
+// UI thread.
 #pragma once
 
 #include <string>
@@ -34,12 +37,14 @@ private:
     wxTextCtrl* Text() const;
     // Checks a change the user made; refused changes are taken back.
     void OnUserChange();
+    // Shows the accepted text again, the insertion point kept where it can be.
+    void ShowAccepted();
     std::string Adjusted(const std::string& text) const;
 
     bool digitsOnly_;
     bool upperCase_;
     UINT limit_ = 0;
-    std::string accepted_;  // the text after the last accepted change
+    ShownText accepted_;  // the text after the last accepted change
     bool changingFromCode_ = false;
     wxSize frame_;  // what the field needs around its text (see MeasureFrame)
 };

@@ -36,6 +36,14 @@ void ListPeer::Connect() {
             peer->ReportSelectionChanges();
         }
     };
+    // The key reaches the list before its dialog, which would take Enter for its default
+    // button.
+    window_->Bind(wxEVT_CHAR_HOOK, [self](wxKeyEvent& event) {
+        auto* peer = PeerOf<ListPeer>(self);
+        if (peer == nullptr || event.HasModifiers() || !peer->SelectWithKey(event.GetKeyCode())) {
+            event.Skip();
+        }
+    });
     window_->Bind(wxEVT_LIST_ITEM_SELECTED, selectionChanged);
     window_->Bind(wxEVT_LIST_ITEM_DESELECTED, selectionChanged);
     window_->Bind(wxEVT_LIST_ITEM_RIGHT_CLICK, [self](wxListEvent& event) {
@@ -132,6 +140,68 @@ int ListPeer::WidestOnScreen() const {
         wxDisplay(static_cast<unsigned>(found != wxNOT_FOUND ? found : 0)).GetClientArea();
     const int room = std::max(0, screen.GetRight() - top->GetScreenRect().GetRight());
     return window_->GetSize().x + room;
+}
+
+bool ListPeer::SelectWithKey(int keyCode) {
+    static constexpr int kPickingKeys[] = {
+        WXK_UP,          WXK_DOWN,         WXK_LEFT,          WXK_RIGHT,
+        WXK_HOME,        WXK_END,          WXK_PAGEUP,        WXK_PAGEDOWN,
+        WXK_NUMPAD_UP,   WXK_NUMPAD_DOWN,  WXK_NUMPAD_LEFT,   WXK_NUMPAD_RIGHT,
+        WXK_NUMPAD_HOME, WXK_NUMPAD_END,   WXK_NUMPAD_PAGEUP, WXK_NUMPAD_PAGEDOWN,
+        WXK_SPACE,       WXK_NUMPAD_SPACE, WXK_RETURN,        WXK_NUMPAD_ENTER};
+    if (std::find(std::begin(kPickingKeys), std::end(kPickingKeys), keyCode) ==
+            std::end(kPickingKeys) ||
+        List()->GetItemCount() == 0 || !CurrentSelection().empty()) {
+        return false;
+    }
+    const long focused = List()->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED);
+    const long item = focused >= 0 ? focused : 0;
+    const HWND self = Self();
+    ChangeFromCode(
+        [&] {
+            List()->SetItemState(item, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                                 wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+        },
+        true);
+    if (PeerOf<ListPeer>(self) == this) {  // a handler of the change may have destroyed it
+        List()->EnsureVisible(item);
+    }
+    return true;
+}
+
+void ListPeer::RowInserted(int row, std::string text) {
+    const auto at = cells_.begin() + std::clamp<int>(row, 0, cells_.size());
+    cells_.insert(at, std::vector<std::string>{std::move(text)});
+}
+
+void ListPeer::RowDeleted(int row) {
+    if (row >= 0 && static_cast<std::size_t>(row) < cells_.size()) {
+        cells_.erase(cells_.begin() + row);
+    }
+}
+
+void ListPeer::RowsDeleted() {
+    cells_.clear();
+}
+
+void ListPeer::SetCellBytes(int row, int column, std::string text) {
+    if (row < 0 || static_cast<std::size_t>(row) >= cells_.size() || column < 0) {
+        return;
+    }
+    std::vector<std::string>& cells = cells_[static_cast<std::size_t>(row)];
+    if (cells.size() <= static_cast<std::size_t>(column)) {
+        cells.resize(static_cast<std::size_t>(column) + 1);
+    }
+    cells[static_cast<std::size_t>(column)] = std::move(text);
+}
+
+std::string ListPeer::CellBytes(int row, int column) const {
+    if (row < 0 || static_cast<std::size_t>(row) >= cells_.size() || column < 0) {
+        return std::string();
+    }
+    const std::vector<std::string>& cells = cells_[static_cast<std::size_t>(row)];
+    return static_cast<std::size_t>(column) < cells.size() ? cells[static_cast<std::size_t>(column)]
+                                                           : std::string();
 }
 
 std::set<int> ListPeer::CurrentSelection() const {
@@ -272,6 +342,7 @@ int CListCtrl::InsertItem(int item, const std::string& text) {
         },
         false);
     if (inserted >= 0) {
+        peer->RowInserted(static_cast<int>(inserted), text);
         peer->CellTextChanged(0);
     }
     return static_cast<int>(inserted);
@@ -284,6 +355,7 @@ BOOL CListCtrl::SetItemText(int item, int subItem, const std::string& text) {
         return FALSE;
     }
     peer->List()->SetItem(item, subItem, ui::detail::FromUtf8(text));
+    peer->SetCellBytes(item, subItem, text);
     peer->CellTextChanged(subItem);
     return TRUE;
 }
@@ -294,7 +366,7 @@ std::string CListCtrl::GetItemText(int item, int subItem) const {
         subItem >= peer->List()->GetColumnCount()) {
         return std::string();
     }
-    return ui::detail::ToUtf8(peer->List()->GetItemText(item, subItem));
+    return peer->CellBytes(item, subItem);
 }
 
 BOOL CListCtrl::DeleteItem(int item) {
@@ -303,6 +375,7 @@ BOOL CListCtrl::DeleteItem(int item) {
         return FALSE;
     }
     peer->ChangeFromCode([&] { peer->List()->DeleteItem(item); }, false);
+    peer->RowDeleted(item);
     return TRUE;
 }
 
@@ -312,6 +385,7 @@ BOOL CListCtrl::DeleteAllItems() {
         return FALSE;
     }
     peer->ChangeFromCode([&] { peer->List()->DeleteAllItems(); }, false);
+    peer->RowsDeleted();
     return TRUE;
 }
 

@@ -5,7 +5,8 @@
 // Every change of an item's selection, by the user or from code, sends LVN_ITEMCHANGED (one
 // per item whose state changed, the deselected item first); a left click sends NM_CLICK after
 // the selection has changed, a right click NM_RCLICK. Inserting and deleting items send
-// nothing. Items count from 0. UI thread only.
+// nothing. Items count from 0. A text that is no UTF-8 is shown with its foreign bytes
+// replaced, and read back with the bytes it was set with. UI thread only.
 #pragma once
 
 #include <string>

@@ -96,6 +96,9 @@ public:
         Bind(wxEVT_PAINT, &PictureWindow::OnPaint, this);
     }
 
+    // A picture is no stop of the Tab key, as no static control is.
+    bool AcceptsFocus() const override { return false; }
+
 private:
     void OnPaint(wxPaintEvent&) {
         wxPaintDC dc(this);

@@ -1,0 +1,179 @@
+#include "tests/ui/desktop_input.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <dlfcn.h>
+#include <wx/toplevel.h>
+#include <wx/window.h>
+
+#include <vector>
+
+#include "platform/ui/test_actions.h"
+#include "platform/ui/window.h"
+
+namespace desktop {
+namespace {
+
+// The toolkit's own functions, looked up where it is loaded: the tests need none of its
+// headers. The test extension's library is loaded with the toolkit's.
+template <class Function>
+Function Loaded(const char* name) {
+    return reinterpret_cast<Function>(dlsym(RTLD_DEFAULT, name));
+}
+
+Display* ToolkitDisplay() {
+    static const auto get = Loaded<Display* (*)()>("gdk_x11_get_default_xdisplay");
+    return get != nullptr ? get() : nullptr;
+}
+
+wxTopLevelWindow* TopLevelOf(CWnd& window) {
+    wxWindow* own = window.GetWxWindow();
+    return own != nullptr ? dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(own)) : nullptr;
+}
+
+Window XWindowOf(wxTopLevelWindow& top) {
+    static const auto windowOfWidget = Loaded<void* (*)(void*)>("gtk_widget_get_window");
+    static const auto xidOf = Loaded<Window (*)(void*)>("gdk_x11_window_get_xid");
+    if (windowOfWidget == nullptr || xidOf == nullptr) {
+        return 0;
+    }
+    void* gdkWindow = windowOfWidget(top.GetHandle());
+    return gdkWindow != nullptr ? xidOf(gdkWindow) : 0;
+}
+
+// Waits until the X server has handled every request so far (its events for this program
+// are then queued here), and lets the toolkit handle those events.
+void HandleEverythingSent(Display* display) {
+    XSync(display, False);
+    ui::testing::PumpUntil([display] { return XEventsQueued(display, QueuedAlready) == 0; });
+}
+
+bool Type(Display* display, const Key& key) {
+    using FakeKey = int (*)(Display*, unsigned int, Bool, unsigned long);
+    static const auto fakeKey = Loaded<FakeKey>("XTestFakeKeyEvent");
+    const KeyCode code = XKeysymToKeycode(display, XStringToKeysym(key.name.c_str()));
+    if (fakeKey == nullptr || code == 0) {
+        return false;
+    }
+    std::vector<KeyCode> held;
+    for (const auto& [wanted, name] :
+         {std::pair{key.control, XK_Control_L}, {key.alt, XK_Alt_L}, {key.shift, XK_Shift_L}}) {
+        if (wanted) {
+            held.push_back(XKeysymToKeycode(display, name));
+        }
+    }
+    for (KeyCode modifier : held) {
+        fakeKey(display, modifier, True, CurrentTime);
+    }
+    fakeKey(display, code, True, CurrentTime);
+    fakeKey(display, code, False, CurrentTime);
+    for (auto it = held.rbegin(); it != held.rend(); ++it) {
+        fakeKey(display, *it, False, CurrentTime);
+    }
+    HandleEverythingSent(display);
+    return true;
+}
+
+// Without a window manager the X server sends keys to the window that has its input focus.
+void Activate(Display* display, wxTopLevelWindow& top) {
+    top.Raise();
+    HandleEverythingSent(display);
+}
+
+}  // namespace
+
+bool TypeKey(CWnd& focus, const Key& key) {
+    Display* display = ToolkitDisplay();
+    wxTopLevelWindow* top = TopLevelOf(focus);
+    if (display == nullptr || top == nullptr) {
+        return false;
+    }
+    Activate(display, *top);
+    focus.SetFocus();
+    HandleEverythingSent(display);
+    return Type(display, key);
+}
+
+bool TypeKeyHere(CWnd& window, const Key& key) {
+    wxTopLevelWindow* top = TopLevelOf(window);
+    return top != nullptr && TypeKeyHere(*top, key);
+}
+
+bool TypeKeyHere(wxWindow& topLevel, const Key& key) {
+    Display* display = ToolkitDisplay();
+    auto* top = dynamic_cast<wxTopLevelWindow*>(&topLevel);
+    if (display == nullptr || top == nullptr) {
+        return false;
+    }
+    Activate(display, *top);
+    return Type(display, key);
+}
+
+bool RequestClose(CWnd& window) {
+    Display* display = ToolkitDisplay();
+    wxTopLevelWindow* top = TopLevelOf(window);
+    const Window target = top != nullptr ? XWindowOf(*top) : 0;
+    if (display == nullptr || target == 0) {
+        return false;
+    }
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = target;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    if (XSendEvent(display, target, False, NoEventMask, &event) == 0) {
+        return false;
+    }
+    HandleEverythingSent(display);
+    return true;
+}
+
+WindowOffer OfferOf(CWnd& window) {
+    WindowOffer offer;
+    Display* display = ToolkitDisplay();
+    wxTopLevelWindow* top = TopLevelOf(window);
+    const Window target = top != nullptr ? XWindowOf(*top) : 0;
+    if (display == nullptr || target == 0) {
+        return offer;
+    }
+    XSync(display, False);
+    // The Motif hints: flags, functions, decorations, input mode, status.
+    constexpr long kFunctionsGiven = 1;
+    constexpr long kAllBut = 1, kResize = 2, kMinimize = 8, kMaximize = 16, kClose = 32;
+    const Atom hintsAtom = XInternAtom(display, "_MOTIF_WM_HINTS", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, target, hintsAtom, 0, 5, False, AnyPropertyType, &type, &format,
+                           &count, &after, &data) == Success &&
+        data != nullptr && format == 32 && count >= 2) {
+        const auto* hints = reinterpret_cast<const long*>(data);
+        long functions = -1;  // a window without them offers everything
+        if ((hints[0] & kFunctionsGiven) != 0) {
+            functions = (hints[1] & kAllBut) != 0 ? ~hints[1] : hints[1];
+        }
+        offer.hintsRead = true;
+        offer.close = (functions & kClose) != 0;
+        offer.maximize = (functions & kMaximize) != 0;
+        offer.minimize = (functions & kMinimize) != 0;
+        offer.resize = (functions & kResize) != 0;
+    }
+    if (data != nullptr) {
+        XFree(data);
+    }
+    XSizeHints sizes{};
+    long supplied = 0;
+    if (XGetWMNormalHints(display, target, &sizes, &supplied) != 0) {
+        offer.fixedSize = (sizes.flags & PMinSize) != 0 && (sizes.flags & PMaxSize) != 0 &&
+                          sizes.min_width == sizes.max_width &&
+                          sizes.min_height == sizes.max_height;
+    }
+    return offer;
+}
+
+}  // namespace desktop

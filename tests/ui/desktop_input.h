@@ -1,0 +1,50 @@
+// What the desktop does to a window in place of a person and a window manager, for GUI tests
+// under an X display without one: keys typed on the keyboard, sent through the X server's test
+// extension so that the toolkit receives them as it receives a keyboard's; the close request
+// that a window manager sends for the title bar's close button and for Alt+F4; and what a
+// window tells a window manager that it offers. Each action returns once the toolkit has
+// handled what it caused (the X server's events are in order, so no timing is involved).
+// UI thread only.
+#pragma once
+
+#include <string>
+
+class CWnd;
+class wxWindow;
+
+namespace desktop {
+
+// Keys by their X names ("space", "Return", "Down", "Escape", "F4", "a").
+struct Key {
+    std::string name;
+    bool alt = false;
+    bool control = false;
+    bool shift = false;
+};
+
+// Gives the top-level window around `focus` the input focus and `focus` the keyboard focus,
+// types the key and runs the events until the toolkit has handled it. False when the key
+// could not be typed (no X display, no test extension, an unknown key name).
+bool TypeKey(CWnd& focus, const Key& key);
+// The same with the keyboard focus wherever it is in that top-level window now.
+bool TypeKeyHere(CWnd& window, const Key& key);
+// The same in a top-level window of the toolkit's own, such as a standard dialog.
+bool TypeKeyHere(wxWindow& topLevel, const Key& key);
+
+// Sends the top-level window around `window` what a window manager sends when the user
+// closes it (WM_DELETE_WINDOW) and runs the events until the toolkit has handled it.
+bool RequestClose(CWnd& window);
+
+// What the top-level window around `window` offers the window manager: the functions of its
+// Motif hints and whether its size is fixed (least and largest size equal).
+struct WindowOffer {
+    bool hintsRead = false;
+    bool close = false;
+    bool maximize = false;
+    bool minimize = false;
+    bool resize = false;
+    bool fixedSize = false;
+};
+WindowOffer OfferOf(CWnd& window);
+
+}  // namespace desktop
