@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <filesystem>
 #include <thread>
 
 #include "tests/wizard/detect_page_fixture.h"
@@ -112,6 +113,8 @@ TEST_F(DetectSearchTest, ASilentSerialLineIsSearchedWhileTheWizardPaintsAndTakes
         // ... shows that it searches ...
         EXPECT_TRUE(ui::IsWaitCursorShown());
         EXPECT_EQ("Searching for a Reader...", StatusText());
+        // Kept with the build, to be looked at.
+        std::filesystem::create_directories(VORN_WIZARD_TEST_OUTPUT);
         EXPECT_TRUE(ui::testing::SaveScreenshot(
             *frame, std::string(VORN_WIZARD_TEST_OUTPUT) + "/detect-searching.png"));
         // ... and neither searches twice nor leaves the page.
