@@ -1,8 +1,10 @@
 // The run-time binding of one of the maker's port libraries (serial, USB or TCP/IP): the
-// library is loaded on first use, from its optional path or else by its default file name from
-// the program's own library folder (never through the loader's search path), and each entry is
-// looked up by name the first time its function ID is asked for. A failed load or look-up is
-// tried again on the next call. The library stays loaded until the binding is destroyed.
+// library is loaded on first use, from its optional path or else by its default file name (the
+// copy the program has already loaded, wherever the loader found it, else the file in the
+// program's own library folders; never through the loader's search path, see
+// platform/library_loader.h), and each entry is looked up by name the first time its function
+// ID is asked for. A failed load or look-up is tried again on the next call. The library stays
+// loaded until the binding is destroyed.
 //
 // Thread-safety: none; one binding is used by one thread at a time (the reader object's).
 #pragma once
@@ -41,8 +43,8 @@ public:
     // when the library is not loaded, the ID names no entry, or the library lacks the entry.
     QSDM_EntryPoint Entry(int functionId);
 
-    // A file to load instead of the default one (a bare file name is looked for in the
-    // program's library folders); null for the default. Not owned.
+    // A file to load instead of the default one (a bare file name is looked for as the default
+    // one is); null for the default. Not owned.
     void SetPath(const char* path) { path_ = path; }
 
 private:

@@ -1,14 +1,49 @@
 #include "platform/library_loader.h"
 
 #include <dlfcn.h>
+#include <link.h>
 
 #include <filesystem>
 #include <system_error>
 
 namespace platform {
 
+namespace {
+
+struct LoadedLibrarySearch {
+    std::string_view fileName;
+    std::optional<std::string> path;
+};
+
+// dl_iterate_phdr's callback: stops at the first loaded object with the wanted file name. An
+// object the loader found by a relative name is left out: that name meant the working
+// directory of that moment, which may have changed since.
+int MatchLoadedLibrary(dl_phdr_info* info, std::size_t, void* data) {
+    auto* search = static_cast<LoadedLibrarySearch*>(data);
+    if (info->dlpi_name == nullptr) {
+        return 0;
+    }
+    const std::filesystem::path file(info->dlpi_name);
+    if (!file.is_absolute() || file.filename() != search->fileName) {
+        return 0;
+    }
+    search->path = file.lexically_normal().string();
+    return 1;
+}
+
+}  // namespace
+
 void SharedLibrary::Closer::operator()(void* handle) const {
     dlclose(handle);
+}
+
+std::optional<std::string> LoadedLibraryPath(std::string_view fileName) {
+    LoadedLibrarySearch search{fileName, std::nullopt};
+    if (fileName.empty()) {
+        return std::nullopt;
+    }
+    dl_iterate_phdr(&MatchLoadedLibrary, &search);
+    return search.path;
 }
 
 std::vector<std::string> ProgramLibraryFolders() {
@@ -32,6 +67,12 @@ std::optional<SharedLibrary> SharedLibrary::Open(std::string_view nameOrPath) {
             return std::nullopt;
         }
         return OpenAbsolute(file.lexically_normal().string());
+    }
+    // The program's copy of the library may lie outside its own folders (a program copied
+    // without its lib/ folder still loads its libraries by their build path); a second copy
+    // from elsewhere would not share that one's state.
+    if (std::optional<std::string> loaded = LoadedLibraryPath(nameOrPath)) {
+        return OpenAbsolute(std::move(*loaded));
     }
     for (const std::string& folder : ProgramLibraryFolders()) {
         const std::filesystem::path file = std::filesystem::path(folder) / nameOrPath;

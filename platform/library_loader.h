@@ -1,8 +1,11 @@
 // Run-time loading of shared libraries and lookup of their entries by name. A library is
-// always opened by its absolute path, never through the loader's search path: a bare file
-// name is looked for in the program's own library folders (the folder of the running
-// executable, then "../lib" beside it), a name with a folder is taken as that file. Opening a
-// library that the program has already loaded yields that one.
+// always opened by its absolute path, never through the loader's search path. A bare file name
+// stands for the library of that name that the process has already loaded (the one the
+// program or one of its libraries imports, wherever the loader found it), and otherwise for
+// the file of that name in the program's own library folders (the folder of the running
+// executable, then "../lib" beside it); a name with a folder is taken as that file. Opening a
+// library that the process has already loaded yields that one, so that the program never holds
+// two copies of one library.
 //
 // Thread-safe: distinct objects may be used from different threads; one object from one
 // thread at a time.
@@ -39,7 +42,12 @@ private:
     std::unique_ptr<void, Closer> handle_;
 };
 
-// The folders in which SharedLibrary::Open looks for a bare file name, in order.
+// The absolute path of the library with the file name `fileName` that the process has loaded,
+// as the loader found it; nothing when no such library is loaded.
+std::optional<std::string> LoadedLibraryPath(std::string_view fileName);
+
+// The folders in which SharedLibrary::Open looks for a bare file name that is not loaded yet,
+// in order.
 std::vector<std::string> ProgramLibraryFolders();
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #include "platform/library_loader.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -39,10 +40,38 @@ TEST(LibraryLoaderTest, ProgramLibraryFoldersAreTheProgramsFolderThenLibBesideIt
 }
 
 TEST(LibraryLoaderTest, NeverUsesTheLoadersSearchPath) {
-    // The C library is on every search path, but not in the program's folders.
-    EXPECT_FALSE(SharedLibrary::Open("libc.so.6").has_value());
+    // The asynchronous name lookup library is on every search path, but neither in the
+    // program's folders nor loaded by this test program.
+    ASSERT_FALSE(platform::LoadedLibraryPath("libanl.so.1").has_value());
+    EXPECT_FALSE(SharedLibrary::Open("libanl.so.1").has_value());
     EXPECT_FALSE(SharedLibrary::Open("libvorn_no_such_library.so").has_value());
     EXPECT_FALSE(SharedLibrary::Open("").has_value());
+}
+
+// A program copied without its lib/ folder still loads its libraries, from wherever its loader
+// finds them; a bare name then means that copy, not a second one from the program's folders.
+TEST(LibraryLoaderTest, ABareNameOpensTheCopyTheProcessHasLoadedWhereverItLies) {
+    TempFolder folder;
+    const std::string elsewhere = folder.File("libvorn_loaded_elsewhere.so");
+    std::filesystem::copy_file(platform::ProgramLibraryFolders()[1] + "/" + kTestLibrary,
+                               elsewhere);
+    ASSERT_FALSE(SharedLibrary::Open("libvorn_loaded_elsewhere.so").has_value());
+
+    // Loaded as the loader loads an imported library: by the absolute path it found.
+    void* const loaded = dlopen(elsewhere.c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(nullptr, loaded) << dlerror();
+    EXPECT_EQ(elsewhere, platform::LoadedLibraryPath("libvorn_loaded_elsewhere.so"));
+    const std::optional<SharedLibrary> library = SharedLibrary::Open("libvorn_loaded_elsewhere.so");
+    ASSERT_TRUE(library.has_value());
+    EXPECT_EQ(elsewhere, library->Path());
+    EXPECT_EQ(dlsym(loaded, "QSCOM_OpenPort"), library->Entry("QSCOM_OpenPort"));
+
+    // The library of this program that lies in its own lib/ folder is found there as well.
+    EXPECT_EQ(platform::ProgramLibraryFolders()[1] + "/libvorn_platform.so",
+              platform::LoadedLibraryPath("libvorn_platform.so"));
+    EXPECT_FALSE(platform::LoadedLibraryPath("").has_value());
+    EXPECT_FALSE(platform::LoadedLibraryPath("vorn_loaded_elsewhere.so").has_value());
+    dlclose(loaded);
 }
 
 TEST(LibraryLoaderTest, OpensAPathAsThatFile) {

@@ -147,7 +147,15 @@ protected:
         ui::testing::PumpFor(std::chrono::milliseconds(50));
     }
 
-    void Detect() { ClickOnPage(IDC_DETECT); }
+    // "Detect", and its search up to its end (its message boxes answered).
+    void Detect() {
+        ClickOnPage(IDC_DETECT);
+        WaitForSearchEnd();
+    }
+    void WaitForSearchEnd() {
+        EXPECT_TRUE(
+            ui::testing::PumpUntil([&] { return !Page().SearchRuns(); }, std::chrono::seconds(60)));
+    }
     void SelectPort(int radioId) { ClickOnPage(radioId); }
     void SetTcpTarget(const sim::Simulator& simulator) {
         Page().ipAddressCtrl.SetAddress(127, 0, 0, 1);

@@ -44,7 +44,8 @@ BOOL CVORNFlashWizardApp::InitInstance() {
         return FALSE;
     }
     std::string message;
-    if (CheckLibraryVersions(message) != 0) {
+    const int versions = CheckLibraryVersions(message);
+    if (CheckPortLibrariesLoad(reader, message) != 0 || versions != 0) {
         AfxMessageBox(
             std::string(reader.ErrorTextOf(kQsdmErrLibraryVersionConflict)) + "\n" + message + "\n",
             MB_OK);

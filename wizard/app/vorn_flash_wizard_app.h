@@ -32,6 +32,10 @@ public:
     // 0 when all five maker libraries are at least at their minimum versions; else -149 and
     // one line per library that is too old, in the order QSVRX, QSFU, QSCOM, QSUSB, QSTCP.
     static int CheckLibraryVersions(std::string& message);
+    // 0 when `classLibrary` loads the serial, USB and TCP/IP libraries at run time as every
+    // connection will; else -149 and one line per library it cannot load, added to `message`
+    // below what it holds.
+    static int CheckPortLibrariesLoad(QSDM_Base& classLibrary, std::string& message);
 
     // The engine's progress callback (FwUpdProgressCallback); `user` is the application.
     // Acts only in callback mode.

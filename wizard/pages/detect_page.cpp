@@ -201,6 +201,10 @@ void QSDM_FwUpdDlgDetect::OnChangeBusAddress() {
 }
 
 void QSDM_FwUpdDlgDetect::OnDestroy() {
+    // The wizard takes no input during a search, so only a teardown from elsewhere ends one
+    // early: the reader object, the engine and this page stay until the worker has let go.
+    search_.Abandon();
+    searchCursor_.reset();
     KillTimer(timerId);
     ClearReaderList();
     QSDM_FwUpdBaseDialog::OnDestroy();

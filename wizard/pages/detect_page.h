@@ -13,22 +13,31 @@
 // allowed to be updated; every change of port type, COM port or bus address clears the list
 // and disables Next.
 //
+// "Detect" searches on a worker thread (DetectSearch), so that the wizard keeps painting;
+// meanwhile the page shows a busy cursor and a status text, and the whole wizard takes no
+// input, so that no second search starts and nothing leaves the page until the search ends.
+//
 // The work is split by concern: detect_page.cpp (the page, its controls and their handlers),
 // detect_page_start.cpp (the start-up after activation), detect_page_connect.cpp ("Detect",
 // the list click, "More...") and detect_page_identify.cpp (identifying and listing a reader).
 //
-// Thread-safety: UI thread only.
+// Thread-safety: UI thread, except the search that "Detect" starts: it runs the connecting
+// and identifying operations on its worker and hands everything that touches a window to the
+// UI thread (OnUiThread), while the rest of the wizard waits for it.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/ui/app.h"
 #include "platform/ui/controls/combo_box.h"
 #include "platform/ui/controls/ip_address_ctrl.h"
 #include "platform/ui/controls/list_ctrl.h"
 #include "wizard/frame/base_dialog.h"
+#include "wizard/pages/detect_page_search.h"
 #include "wizard/settings/settings_file.h"
 
 class QSDM_VRXReaderModule;
@@ -59,6 +68,9 @@ public:
     LRESULT OnAdoptOpenPort(WPARAM, LPARAM);
     // The start-up timer: reads the settings file and the master database.
     void OnTimer(UINT_PTR timer);
+
+    // Whether a search that "Detect" started still runs.
+    bool SearchRuns() const { return search_.Runs(); }
 
     // --- Identification and listing -------------------------------------------------------------
 
@@ -117,6 +129,15 @@ private:
                       const std::string& family);
     void EnableNext(bool enable);
 
+    // Searching: the wizard's busy state, and the search itself on the worker.
+    void BeginSearch();
+    void EndSearch();
+    void Search();
+    // Runs `work` on the UI thread, at once when called there.
+    void OnUiThread(const std::function<void()>& work) { search_.OnUiThread(work); }
+    // A message box, and Next disabled: how a search ends that found no reader to offer.
+    void ShowAndDisableNext(const std::string& text);
+
     // Connecting.
     void CloseOpenConnection();
     void DetectSerial();
@@ -139,4 +160,9 @@ private:
     std::vector<ListedReader> listedReaders_;  // one per row of the reader list
     bool initialised_ = false;
     bool fillingControls_ = false;
+    std::optional<CWaitCursor> searchCursor_;  // while a search runs
+    HWND focusBeforeSearch_ = nullptr;
+    // Last, so that it is the first to go: a search still running is abandoned and waited for
+    // while everything it uses is still there.
+    DetectSearch search_;
 };

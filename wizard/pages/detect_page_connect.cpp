@@ -1,6 +1,8 @@
-// The Detect page's actions that open a connection: "Detect" on a serial port, USB or TCP/IP,
-// the click on one of several listed USB readers, and "More..." (the serial line options).
+// The Detect page's actions that open a connection: "Detect" on a serial port, USB or TCP/IP
+// (searched on a worker, see detect_page.h), the click on one of several listed USB readers,
+// and "More..." (the serial line options).
 #include <array>
+#include <utility>
 
 #include "datamodel/hex_text.h"
 #include "fwupdate/fwupd_module.h"
@@ -16,6 +18,7 @@
 #include "wizard/maker_calls/maker_text_calls.h"
 #include "wizard/pages/detect_page.h"
 #include "wizard/pages/reader_listing.h"
+#include "wizard/resources/detect_template.h"
 #include "wizard/settings/shared_settings.h"
 #include "xml/master_database.h"
 
@@ -27,6 +30,7 @@ constexpr std::uint32_t kReopenPauseMilliseconds = 500;
 constexpr int kUsbScanAllReaders = 0x0F;
 
 constexpr char kNoReaderDetected[] = "No Reader detected";
+constexpr char kSearchingText[] = "Searching for a Reader...";
 
 // A USB device ID as hexadecimal text of one to eight digits; nothing for any other text.
 std::optional<std::uint32_t> ParseUsbDeviceId(std::string text) {
@@ -45,16 +49,54 @@ std::optional<std::uint32_t> ParseUsbDeviceId(std::string text) {
 }  // namespace
 
 void QSDM_FwUpdDlgDetect::OnDetect() {
-    CWaitCursor wait;
+    if (search_.Runs()) {
+        return;  // the wizard takes no input meanwhile; this is only the last line
+    }
     UpdateData(TRUE);
+    BeginSearch();
+    if (!search_.Start([this] { Search(); }, [this] { EndSearch(); })) {
+        // Without a thread to search with, the search runs here and the window waits for it.
+        Search();
+        EndSearch();
+    }
+}
+
+void QSDM_FwUpdDlgDetect::BeginSearch() {
+    searchCursor_.emplace();
+    CWnd* focus = CWnd::GetFocus();
+    focusBeforeSearch_ = focus != nullptr ? focus->GetSafeHwnd() : nullptr;
+    if (CWnd* status = GetDlgItem(IDC_DETECT_STATUS)) {
+        status->SetWindowText(kSearchingText);
+    }
+    // Not Detect again, no port control, not Back, Next or Cancel, nor the close box or a key:
+    // the search uses the reader object, the settings and this page until it ends.
+    owner->EnableWindow(FALSE);
+}
+
+void QSDM_FwUpdDlgDetect::EndSearch() {
+    owner->EnableWindow(TRUE);
+    if (CWnd* status = GetDlgItem(IDC_DETECT_STATUS)) {
+        status->SetWindowText("");
+    }
+    // A disabled window loses the keyboard focus; the keys go on where they were.
+    CWnd* focus = CWnd::FromHandle(std::exchange(focusBeforeSearch_, nullptr));
+    if (focus != nullptr && focus->IsWindowEnabled() && focus->IsWindowVisible()) {
+        focus->SetFocus();
+    }
+    searchCursor_.reset();
+}
+
+void QSDM_FwUpdDlgDetect::Search() {
     if (Reader().IsConnected()) {
         CloseOpenConnection();
     }
     g_ConnectionSettings.protocolLogWanted = protocolLogWanted;
     g_ConnectionSettings.portLogWanted = portLogWanted;
     // Nothing is listed and nothing may be updated until a reader answers.
-    ClearReaderList();
-    EnableNext(false);
+    OnUiThread([this] {
+        ClearReaderList();
+        EnableNext(false);
+    });
     switch (portType) {
         case 0:
             DetectSerial();
@@ -68,6 +110,13 @@ void QSDM_FwUpdDlgDetect::OnDetect() {
         default:
             break;
     }
+}
+
+void QSDM_FwUpdDlgDetect::ShowAndDisableNext(const std::string& text) {
+    OnUiThread([this, &text] {
+        MessageBox(text);
+        EnableNext(false);
+    });
 }
 
 void QSDM_FwUpdDlgDetect::CloseOpenConnection() {
@@ -85,8 +134,7 @@ void QSDM_FwUpdDlgDetect::CloseOpenConnection() {
 }
 
 void QSDM_FwUpdDlgDetect::ReportConnectFailure(const char* what, int error) {
-    MessageBox(std::string(what) + "\nError in Modul " + Reader().ErrorTextOf(error));
-    EnableNext(false);
+    ShowAndDisableNext(std::string(what) + "\nError in Modul " + Reader().ErrorTextOf(error));
 }
 
 void QSDM_FwUpdDlgDetect::DetectSerial() {
@@ -105,17 +153,15 @@ void QSDM_FwUpdDlgDetect::DetectSerial() {
     reader.SetPortParameter("TxDelayTime", "12");
     reader.SetBusAddress(busAddress);
     if (!IdentifyReader()) {
-        MessageBox(kNoReaderDetected);
-        EnableNext(false);
+        ShowAndDisableNext(kNoReaderDetected);
         return;
     }
     CopyReaderInfoToEngine();
     if (reader.GetReaderInfo().GetReaderType() == kSerialRefusedReaderType) {
-        MessageBox(kSerialRefusalText);
-        EnableNext(false);
+        ShowAndDisableNext(kSerialRefusalText);
         return;
     }
-    ListDetectedReader();
+    OnUiThread([this] { ListDetectedReader(); });
 }
 
 void QSDM_FwUpdDlgDetect::DetectUsb() {
@@ -162,17 +208,16 @@ void QSDM_FwUpdDlgDetect::DetectUsb() {
             if (single) {
                 CopyReaderInfoToEngine();
             }
-            ListDetectedReader();
+            OnUiThread([this] { ListDetectedReader(); });
         }
         if (!single) {
             // Of several readers none stays open; a click on its row opens the one wanted.
             QSUSB_CloseDevice(deviceHandle);
             reader.SetPortHandle(0);
-            EnableNext(false);
+            OnUiThread([this] { EnableNext(false); });
         }
         if (!identified) {
-            MessageBox(kNoReaderDetected);
-            EnableNext(false);
+            ShowAndDisableNext(kNoReaderDetected);
             return;
         }
     }
@@ -180,13 +225,16 @@ void QSDM_FwUpdDlgDetect::DetectUsb() {
 
 void QSDM_FwUpdDlgDetect::DetectTcp() {
     QSDM_VRXReaderModule& reader = Reader();
-    UpdateData(TRUE);
-    std::array<BYTE, 4> fields{};
-    ipAddressCtrl.GetAddress(fields[0], fields[1], fields[2], fields[3]);
-    const std::string host = FormatIpAddress(fields);
-    const WizardSettingsFile settings = SettingsFile();
-    settings.WritePort(port_keys::kIpAddress, host);
-    settings.WritePort(port_keys::kIpPort, std::to_string(tcpPort));
+    std::string host;
+    OnUiThread([this, &host] {
+        UpdateData(TRUE);
+        std::array<BYTE, 4> fields{};
+        ipAddressCtrl.GetAddress(fields[0], fields[1], fields[2], fields[3]);
+        host = FormatIpAddress(fields);
+        const WizardSettingsFile settings = SettingsFile();
+        settings.WritePort(port_keys::kIpAddress, host);
+        settings.WritePort(port_keys::kIpPort, std::to_string(tcpPort));
+    });
     const int result = reader.ConnectTcp(host.c_str(), static_cast<int>(tcpPort));
     if (result < 0) {
         ReportConnectFailure("The connection to the Reader failed.", result);
@@ -196,12 +244,11 @@ void QSDM_FwUpdDlgDetect::DetectTcp() {
     g_ConnectionSettings.ipPort = tcpPort;
     reader.SetBusAddress(0);
     if (!IdentifyReader()) {
-        MessageBox(kNoReaderDetected);
-        EnableNext(false);
+        ShowAndDisableNext(kNoReaderDetected);
         return;
     }
     CopyReaderInfoToEngine();
-    ListDetectedReader();
+    OnUiThread([this] { ListDetectedReader(); });
 }
 
 std::optional<std::uint32_t> QSDM_FwUpdDlgDetect::ConnectedUsbDeviceId() {

@@ -53,9 +53,11 @@ bool QSDM_FwUpdDlgDetect::IdentifyReader() {
                 g_ConnectionSettings.portLogActive = true;
             }
             // The search answers the status of the reader that answered: 0, or 0x19 for one
-            // that wants a login, which the reader information read then asks for.
-            const int found = reader.ScanSerialSettings(nullptr, kSerialProbeMilliseconds,
-                                                        kSerialProbeBothFrames, nullptr, nullptr);
+            // that wants a login, which the reader information read then asks for. Its cancel
+            // flag rises only when the wizard is torn down during the search.
+            const int found =
+                reader.ScanSerialSettings(search_.AbandonFlag(), kSerialProbeMilliseconds,
+                                          kSerialProbeBothFrames, nullptr, nullptr);
             if (found < 0 || !ReadReaderInfo()) {
                 return false;
             }
@@ -83,9 +85,20 @@ bool QSDM_FwUpdDlgDetect::ReadReaderInfo() {
         if (reader.GetLastStatusByte() != kStatusAuthenticationRequired) {
             return false;
         }
-        QSDM_FwUpdDlgReaderAuthent login;
-        login.reader = &reader;
-        if (login.DoModal() != IDOK) {
+        // The dialog logs in through the reader object while the search waits for it.
+        bool loggedIn = false;
+        int keyType = 0;
+        std::string keyText;
+        OnUiThread([&] {
+            QSDM_FwUpdDlgReaderAuthent login;
+            login.reader = &reader;
+            if (login.DoModal() == IDOK) {
+                loggedIn = true;
+                keyType = login.keyType;
+                keyText = std::move(login.keyText);
+            }
+        });
+        if (!loggedIn) {
             return false;
         }
         info = reader.ReadCompleteReaderInfo(kFrameStandard);
@@ -94,8 +107,8 @@ bool QSDM_FwUpdDlgDetect::ReadReaderInfo() {
         }
         // The key the reader accepted, for the logins that follow a restart during the update.
         g_ConnectionSettings.authUsed = true;
-        g_ConnectionSettings.authKeyType = static_cast<std::uint8_t>(login.keyType & 0xFF);
-        g_ConnectionSettings.authKey = login.keyText;
+        g_ConnectionSettings.authKeyType = static_cast<std::uint8_t>(keyType & 0xFF);
+        g_ConnectionSettings.authKey = std::move(keyText);
     }
     if (!info->WasRead(0x00)) {
         return false;

@@ -39,6 +39,7 @@ void RegisterDetectTemplate() {
          {110, 29, 305, 72}},
         {IDC_STATIC, ControlKind::GroupBox, "Port Settings", kNoStyle, {110, 107, 305, 64}},
         {IDC_MORE_OPTIONS, ControlKind::PushButton, "More...", kTabStop, {375, 117, 29, 14}},
+        {IDC_DETECT_STATUS, ControlKind::Static, "", kNoStyle, {280, 181, 135, 8}},
     };
     RegisterTemplate(std::move(page));
 }

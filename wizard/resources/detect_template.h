@@ -1,5 +1,6 @@
 // Dialog template 12, the Detect page: the reader list, the port settings (serial port with
-// bus address, USB, TCP/IP with address and port), "More..." and "Detect".
+// bus address, USB, TCP/IP with address and port), "More..." and "Detect" with the search's
+// status beside it.
 // Thread-safety: registration goes through the guarded template registry.
 #pragma once
 
@@ -19,5 +20,7 @@ inline constexpr int IDC_TCP_PORT_LABEL = 1866;
 inline constexpr int IDC_TCP_PORT = 1868;
 inline constexpr int IDC_READER_LIST = 1015;
 inline constexpr int IDC_MORE_OPTIONS = 1018;
+// Beside "Detect": what the page is doing while a search runs; empty otherwise.
+inline constexpr int IDC_DETECT_STATUS = 1870;
 
 void RegisterDetectTemplate();
