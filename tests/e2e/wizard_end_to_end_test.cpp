@@ -235,7 +235,8 @@ protected:
         // The page reads the settings file a moment after it becomes current.
         ASSERT_TRUE(user.WaitUntil([&] { return detect.portType == 2 && detect.tcpPort != 0; }));
         user.Click(IDC_DETECT, &detect);
-        ASSERT_TRUE(user.WaitUntil([&] { return detect.readerList.GetItemCount() == 1; }));
+        ASSERT_TRUE(user.WaitUntil(
+            [&] { return !detect.SearchRuns() && detect.readerList.GetItemCount() == 1; }));
         ASSERT_TRUE(user.Enabled(IDC_NEXT));
         user.Screenshot("2-detect");
 

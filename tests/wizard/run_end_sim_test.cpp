@@ -101,8 +101,10 @@ protected:
             ASSERT_TRUE(PumpUntil([&] { return detectPage.portType == ExpectedPortType(); }));
             ui::testing::Click(*detectPage.GetDlgItem(IDC_DETECT));
         }
-        ASSERT_TRUE(
-            PumpUntil([&] { return detectPage.readerList.GetItemCount() == 1 && NextEnabled(); }));
+        ASSERT_TRUE(PumpUntil([&] {
+            return !detectPage.SearchRuns() && detectPage.readerList.GetItemCount() == 1 &&
+                   NextEnabled();
+        }));
         Click(IDC_NEXT);
 
         QSDM_FwUpdDlgSelFile& selectFile = *frame->selectFilePage;

@@ -61,7 +61,8 @@ public:
     // the worker no longer uses the engine: at once, unless it is in the middle of a
     // compatibility check (which the reader's time-outs bound).
     void StopScan();
-    bool ScanRuns() const { return scanThread != nullptr; }
+    // A scan runs, or one is asked for and starts once the request is handled.
+    bool ScanRuns() const { return startRequested_ || scanThread != nullptr; }
 
     // Shows the folder browser with `prompt`, starting at `initialFolder` (none when empty).
     // True with the chosen folder in `result`; false when cancelled, with `result` emptied.
