@@ -3,6 +3,7 @@
 #include <wx/dialog.h>
 
 #include "platform/ui/dialog_builder.h"
+#include "platform/ui/dialog_keys.h"
 #include "platform/ui/dialog_peer.h"
 #include "platform/ui/test_hooks.h"
 #include "platform/ui/ui_thread.h"
@@ -156,6 +157,11 @@ void CDialog::SetDefID(UINT id) {
 DWORD CDialog::GetDefID() const {
     auto* peer = ui::detail::PeerOf<ui::detail::DialogPeer>(GetSafeHwnd());
     return peer != nullptr ? static_cast<DWORD>(peer->DefaultId()) : 0;
+}
+
+CWnd* CDialog::GetNextDlgTabItem(const CWnd* control, BOOL previous) const {
+    return CWnd::FromHandle(ui::detail::NextTabStop(
+        GetSafeHwnd(), control != nullptr ? control->GetSafeHwnd() : nullptr, previous != FALSE));
 }
 
 BOOL CDialog::OnInitDialog() {

@@ -39,6 +39,11 @@ public:
     void SetDefID(UINT id);
     DWORD GetDefID() const;  // 0 when the dialog has no default button
     UINT GetTemplateId() const { return templateId_; }
+    // The control that Tab (Shift+Tab when `previous`) moves the focus to from `control`: the
+    // next tab stop of the template that is shown and enabled, among the dialog's controls and
+    // those of the pages shown inside it, coming round; the first (the last) when `control` is
+    // null. Null when no tab stop may take the focus.
+    CWnd* GetNextDlgTabItem(const CWnd* control, BOOL previous = FALSE) const;
 
     // Runs data exchange towards the controls; the result TRUE lets the framework choose
     // the focus.

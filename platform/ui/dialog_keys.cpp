@@ -34,34 +34,32 @@ void Click(HWND dialog, int id, const WindowRecord* button) {
                     reinterpret_cast<LPARAM>(button != nullptr ? button->handle : nullptr)});
 }
 
-// Whether the window and every window around it up to its top-level window are shown.
-bool IsShownInside(const wxWindow& window) {
-    for (const wxWindow* each = &window; each != nullptr && !each->IsTopLevel();
-         each = each->GetParent()) {
-        if (!each->IsShown()) {
-            return false;
-        }
-    }
-    return true;
-}
-
-// The controls of the dialog that can take a key (shown and enabled), with those of the
-// pages shown inside it, in the order of the dialog's controls.
-void CollectKeyTargets(const WindowRecord& dialog, std::vector<WindowRecord*>& targets) {
+// The controls of the dialog that are shown, with those of the pages shown inside it, in the
+// order of the dialog's controls: a page's controls stand where the control that holds the
+// page (the page area) stands.
+void CollectShownControls(const WindowRecord& dialog, std::vector<WindowRecord*>& controls) {
     for (HWND child : dialog.children) {
         WindowRecord* record = FindWindow(child);
         if (record == nullptr || record->window == nullptr || !IsShownInside(*record->window)) {
             continue;
         }
-        if (dynamic_cast<DialogPeer*>(record->peer.get()) != nullptr) {
-            CollectKeyTargets(*record, targets);
-            continue;
+        if (dynamic_cast<DialogPeer*>(record->peer.get()) == nullptr) {
+            controls.push_back(record);
         }
-        if (record->window->IsEnabled()) {
-            targets.push_back(record);
-        }
-        CollectKeyTargets(*record, targets);  // a frame may hold pages
+        CollectShownControls(*record, controls);  // a page, or a frame that holds pages
     }
+}
+
+// The controls that can take a key (shown and enabled), in the order above.
+std::vector<WindowRecord*> KeyTargetsOf(const WindowRecord& dialog) {
+    std::vector<WindowRecord*> targets;
+    CollectShownControls(dialog, targets);
+    std::erase_if(targets, [](const WindowRecord* each) { return !each->window->IsEnabled(); });
+    return targets;
+}
+
+bool IsTabStop(const WindowRecord& control) {
+    return (control.style & kTabStop) != 0 && control.window->IsEnabled();
 }
 
 bool TakesFocus(const WindowRecord& record) {
@@ -87,6 +85,16 @@ void Activate(WindowRecord& target, const std::vector<WindowRecord*>& targets) {
 
 }  // namespace
 
+bool IsShownInside(const wxWindow& window) {
+    for (const wxWindow* each = &window; each != nullptr && !each->IsTopLevel();
+         each = each->GetParent()) {
+        if (!each->IsShown()) {
+            return false;
+        }
+    }
+    return true;
+}
+
 char MnemonicOf(const std::string& text) {
     for (std::size_t i = 0; i + 1 < text.size(); ++i) {
         if (text[i] != '&') {
@@ -107,8 +115,7 @@ bool HandleMnemonic(HWND dialog, char key) {
     if (dialogRecord == nullptr || wanted == 0) {
         return false;
     }
-    std::vector<WindowRecord*> targets;
-    CollectKeyTargets(*dialogRecord, targets);
+    const std::vector<WindowRecord*> targets = KeyTargetsOf(*dialogRecord);
     std::vector<WindowRecord*> matching;
     for (WindowRecord* target : targets) {
         if (MnemonicOf(target->peer->GetText()) == wanted) {
@@ -172,6 +179,42 @@ bool HandleDialogKey(HWND dialog, HWND focus, DialogKey key) {
     if (defaultButton == nullptr || IsEnabledControl(*defaultButton)) {
         Click(dialog, defaultId, defaultButton);
     }
+    return true;
+}
+
+HWND NextTabStop(HWND dialog, HWND control, bool backwards) {
+    const WindowRecord* dialogRecord = FindWindow(dialog);
+    if (dialogRecord == nullptr) {
+        return nullptr;
+    }
+    std::vector<WindowRecord*> walk;
+    CollectShownControls(*dialogRecord, walk);
+    if (backwards) {
+        std::reverse(walk.begin(), walk.end());
+    }
+    // From the control on (a control that is no stop itself, such as a label or a read-only
+    // view the user clicked into, has its place in the walk all the same), coming round.
+    const auto at = std::find_if(walk.begin(), walk.end(), [control](const WindowRecord* each) {
+        return each->handle == control;
+    });
+    const std::size_t start =
+        at == walk.end() ? 0 : static_cast<std::size_t>(at - walk.begin()) + 1;
+    for (std::size_t step = 0; step < walk.size(); ++step) {
+        const WindowRecord* candidate = walk[(start + step) % walk.size()];
+        if (IsTabStop(*candidate)) {
+            return candidate->handle;
+        }
+    }
+    return nullptr;
+}
+
+bool HandleTab(HWND dialog, HWND focus, bool backwards) {
+    const HWND next = NextTabStop(dialog, focus, backwards);
+    WindowRecord* record = FindWindow(next);
+    if (record == nullptr) {
+        return false;
+    }
+    record->window->SetFocus();
     return true;
 }
 

@@ -7,12 +7,21 @@
 // underlines it (an "&" before it) among its own controls and those of the pages shown in
 // it: a button, check box or radio button is clicked, a label or group box passes the focus
 // to the control after it; when several controls share the key, each press moves the focus
-// to the next of them, and none is clicked. Internal; UI thread only.
+// to the next of them, and none is clicked.
+//
+// Tab and Shift+Tab walk the top-level dialog as the original platform's dialog manager walked
+// it: from control to control in template order, stopping at each that the template marks as a
+// tab stop and that is shown and enabled, and coming round at either end. A page shown inside
+// the dialog (a child dialog, which takes part in the keyboard walk of the dialog around it as
+// a control parent does) is walked in its place in that order: where the control that holds it
+// stands. Internal; UI thread only.
 #pragma once
 
 #include <string>
 
 #include "platform/ui/win_types.h"
+
+class wxWindow;
 
 namespace ui::detail {
 
@@ -32,5 +41,16 @@ char MnemonicOf(const std::string& text);
 // Lets the top-level dialog handle Alt with the key (a letter or digit, any case); answers
 // true when a control had that mnemonic.
 bool HandleMnemonic(HWND dialog, char key);
+
+// The tab stop that Tab (Shift+Tab when `backwards`) moves to from `control` in the walk of
+// the dialog; from the first (the last) when `control` is null or not in the walk. Null when
+// the dialog has no tab stop that may take the focus now.
+HWND NextTabStop(HWND dialog, HWND control, bool backwards);
+// Lets the top-level dialog move the focus on from `focus` with Tab (Shift+Tab when
+// `backwards`). Answers true when a tab stop took the focus.
+bool HandleTab(HWND dialog, HWND focus, bool backwards);
+
+// Whether the window and every window around it up to its top-level window are shown.
+bool IsShownInside(const wxWindow& window);
 
 }  // namespace ui::detail

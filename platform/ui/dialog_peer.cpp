@@ -40,6 +40,17 @@ void DialogPeer::Connect() {
             }
             return;
         }
+        if ((code == WXK_TAB || code == WXK_NUMPAD_TAB) && peer != nullptr &&
+            (event.GetModifiers() & ~wxMOD_SHIFT) == 0) {
+            // The top-level dialog walks its controls and the pages inside it; a page hands
+            // the key on to it. Taken even without a stop to go to, as no control steps in.
+            if (!peer->window_->IsTopLevel()) {
+                event.Skip();
+                return;
+            }
+            HandleTab(self, FocusedWindowOr(self), event.ShiftDown());
+            return;
+        }
         const bool escape = code == WXK_ESCAPE;
         const bool enter = code == WXK_RETURN || code == WXK_NUMPAD_ENTER;
         if ((!escape && !enter) || event.HasModifiers() || peer == nullptr) {

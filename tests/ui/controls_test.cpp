@@ -2,7 +2,6 @@
 #include <climits>
 #include <cstring>
 
-#include "platform/ui/layout_fit.h"
 #include "tests/ui/gui_fixture.h"
 #include "tests/ui/list_columns_check.h"
 
@@ -101,10 +100,6 @@ TEST_F(ExampleDialogTest, ListViewReportsSelectionChangesAndClicks) {
     EXPECT_TRUE(dialog->events.empty());
 }
 
-ui::PixelRect PixelRectOf(const CRect& rect) {
-    return ui::PixelRect{rect.left, rect.top, rect.Width(), rect.Height()};
-}
-
 // Column widths as the list shows them.
 std::vector<int> ColumnWidths(const CListCtrl& list) {
     auto* view = static_cast<wxListCtrl*>(list.GetWxWindow());
@@ -115,21 +110,28 @@ std::vector<int> ColumnWidths(const CListCtrl& list) {
     return widths;
 }
 
-TEST_F(ExampleDialogTest, ListColumnsShowEveryTextAndTheListGrowsItsDialogForThem) {
+// Each column grows to its header and its texts; the list itself keeps its place and width in
+// the dialog, and the dialog its size, whatever the rows hold: texts wider than the list make
+// it scroll.
+TEST_F(ExampleDialogTest, ListColumnsShowEveryTextAndTheListScrollsRatherThanGrow) {
     CListCtrl& list = dialog->list;
     const std::vector<int> asCreated = ColumnWidths(list);
+    const CRect listAsCreated = RectInDialog(*dialog, list);
+    CRect clientAsCreated;
+    dialog->GetClientRect(&clientAsCreated);
     struct Fill {
         const char* what;
         bool emptyFirst;
+        bool fitsTheList;
         std::vector<std::pair<std::string, std::string>> rows;
     };
     const std::string longFamily = "VORN UHF Long-Range Reader with Function Unit and Antenna";
     const Fill fills[] = {
-        {"headers only", false, {}},
-        {"short texts", false, {{"RV VRX.ZUF", "HF"}}},
-        {"a family wider than the list", false, {{"RV VRX.GH420", longFamily}}},
-        {"refilled with short texts", true, {{"Unknown Reader", "HF"}}},
-        {"more rows than the list shows", false,
+        {"headers only", false, true, {}},
+        {"short texts", false, true, {{"RV VRX.ZUF", "HF"}}},
+        {"a family wider than the list", false, false, {{"RV VRX.GH420", longFamily}}},
+        {"refilled with short texts", true, false, {{"Unknown Reader", "HF"}}},
+        {"more rows than the list shows", false, false,
          std::vector<std::pair<std::string, std::string>>(30, {"RV VRX.DKW71", "HF"})},
     };
     std::vector<int> before = asCreated;
@@ -143,23 +145,24 @@ TEST_F(ExampleDialogTest, ListColumnsShowEveryTextAndTheListGrowsItsDialogForThe
             ASSERT_GE(row, 0);
             list.SetItemText(row, 1, family);
         }
-        ui::testing::WaitForColumnsToFillList(list);
+        if (fill.fitsTheList) {
+            ui::testing::WaitForColumnsToFillList(list);
+            ui::testing::ExpectColumnsWithinList(list);
+        } else {
+            ui::testing::PumpFor(std::chrono::milliseconds(50));  // scrollbars come when idle
+            EXPECT_GT(ui::testing::ColumnsTotal(list),
+                      ui::testing::ViewOf(list)->GetClientSize().x);
+        }
         ui::testing::ExpectColumnsShowEveryText(list);
-        ui::testing::ExpectColumnsWithinList(list);
         const std::vector<int> now = ColumnWidths(list);
         for (std::size_t column = 0; column < now.size(); ++column) {
             EXPECT_GE(now[column], before[column]) << "column " << column << " shrank";
         }
         before = now;
-        // The list grew where it needed to, inside its dialog and clear of the neighbour that
-        // the template puts to its right.
+        EXPECT_EQ(listAsCreated, RectInDialog(*dialog, list));
         CRect client;
         dialog->GetClientRect(&client);
-        const CRect placed = RectInDialog(*dialog, list);
-        EXPECT_LE(placed.right, client.right);
-        EXPECT_FALSE(
-            ui::Overlap(PixelRectOf(placed),
-                        PixelRectOf(RectInDialog(*dialog, *dialog->GetDlgItem(example::kLog)))));
+        EXPECT_EQ(clientAsCreated, client);
     }
     EXPECT_GT(before[1], asCreated[1]) << "the family column did not grow for its long text";
 }

@@ -1,4 +1,4 @@
-// Escape, Enter and the mnemonic keys as the original platform handled them.
+// Tab, Escape, Enter and the mnemonic keys as the original platform handled them.
 #include <algorithm>
 #include <utility>
 
@@ -133,6 +133,56 @@ TEST_F(ExampleDialogTest, TheWindowManagersCloseRequestIsCancelOnlyWithASystemMe
     ASSERT_TRUE(desktop::RequestClose(prompt));
     EXPECT_TRUE(prompt.IsWindowVisible());
     prompt.DestroyWindow();
+}
+
+// Tab and Shift+Tab typed on the keyboard: the tab stops of the template that are shown and
+// enabled, in template order, with those of a page shown on the page area where the area
+// stands, coming round; a control that is no stop (a list clicked into) keeps its place.
+TEST_F(ExampleDialogTest, TabWalksTheShownEnabledTabStopsInTemplateOrderIntoAPage) {
+    CWnd& area = *dialog->GetDlgItem(example::kPageArea);
+    ExamplePage page(&area);
+    ASSERT_TRUE(page.Create(example::kPageTemplate, &area));
+    page.ShowWindow(SW_SHOW);
+    Item<CWnd>(example::kCheck).EnableWindow(FALSE);
+    Item<CWnd>(example::kOther).ShowWindow(SW_HIDE);
+    const auto focusedId = [] {
+        CWnd* focus = CWnd::GetFocus();
+        return focus != nullptr ? focus->GetDlgCtrlID() : 0;
+    };
+    const std::vector<int> walk = {IDOK,
+                                   IDCANCEL,
+                                   example::kNumberEdit,
+                                   example::kNameEdit,
+                                   example::kRadioOne,
+                                   example::kCombo,
+                                   example::kIpAddress,
+                                   example::kPageEdit,
+                                   example::kPageButton,
+                                   IDOK};
+    std::vector<int> forward = {IDOK};
+    ASSERT_TRUE(desktop::TypeKey(Item<CWnd>(IDOK), {"Tab"}));
+    forward.push_back(focusedId());
+    while (forward.size() < walk.size()) {
+        ASSERT_TRUE(desktop::TypeKeyHere(*dialog, {"Tab"}));
+        forward.push_back(focusedId());
+    }
+    EXPECT_EQ(walk, forward);
+    std::vector<int> backward = {IDOK};
+    while (backward.size() < walk.size()) {
+        ASSERT_TRUE(desktop::TypeKeyHere(*dialog, {"Tab", false, false, true}));
+        backward.push_back(focusedId());
+    }
+    EXPECT_EQ(std::vector<int>(walk.rbegin(), walk.rend()), backward);
+
+    ASSERT_TRUE(desktop::TypeKey(dialog->list, {"Tab"}));
+    EXPECT_EQ(example::kIpAddress, focusedId());
+    ASSERT_TRUE(desktop::TypeKey(dialog->list, {"Tab", false, false, true}));
+    EXPECT_EQ(example::kCombo, focusedId());
+
+    // A hidden page is no part of the walk.
+    page.ShowWindow(SW_HIDE);
+    EXPECT_EQ(&Item<CWnd>(IDOK), dialog->GetNextDlgTabItem(&Item<CWnd>(example::kIpAddress)));
+    EXPECT_EQ(&Item<CWnd>(example::kIpAddress), dialog->GetNextDlgTabItem(nullptr, TRUE));
 }
 
 TEST(Mnemonics, TheUnderlinedCharacterFollowsTheFirstSingleAmpersand) {

@@ -2,8 +2,9 @@
 // large as the toolkit needs for its text, push buttons no wider than that or their planned
 // width, no two controls overlapping that the template keeps apart, right edges that the
 // template lines up still in line, every control inside its dialog, and the wizard grown to
-// hold its largest page; also after a detection and after "Next Reader". A screenshot of each
-// is kept with the test run.
+// hold its largest page; also after "Next Reader". Each page and dialog keeps its layout when
+// its lists and fields fill, also after a real detection. A screenshot of each is kept with the
+// test run.
 #include <wx/textctrl.h>
 #include <wx/window.h>
 
@@ -188,20 +189,126 @@ TEST_F(DialogLayoutTest, TheFrameButtonsTakeBackTheirWidthAfterNextReader) {
     });
 }
 
+// Where every control of the dialogs lies (of a page as it lies in the page), and the size of
+// the first one, the dialog around the rest.
+std::vector<std::string> PlacementsOf(const std::vector<CDialog*>& dialogs) {
+    std::vector<std::string> placements;
+    for (CDialog* dialog : dialogs) {
+        for (CWnd* control : ui::testing::ControlsOf(*dialog)) {
+            const ui::PixelRect rect = PlaceIn(*dialog, *control);
+            placements.push_back("template " + std::to_string(dialog->GetTemplateId()) +
+                                 ", control " + std::to_string(control->GetDlgCtrlID()) + ": " +
+                                 std::to_string(rect.x) + "," + std::to_string(rect.y) + " " +
+                                 std::to_string(rect.width) + "x" + std::to_string(rect.height));
+        }
+    }
+    CRect client;
+    dialogs.front()->GetClientRect(&client);
+    placements.push_back("client " + std::to_string(client.Width()) + "x" +
+                         std::to_string(client.Height()));
+    return placements;
+}
+
+// The same placements before and after; each that moved or changed size is named.
+void ExpectSamePlacements(const std::vector<std::string>& before,
+                          const std::vector<std::string>& after) {
+    ASSERT_EQ(before.size(), after.size());
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        EXPECT_EQ(before[i], after[i]);
+    }
+}
+
+// Fills every list, field and text view of the dialog with more than its planned width shows:
+// long texts in many rows, a long line, the widest number a field takes.
+void FillListsAndFields(CDialog& dialog) {
+    const std::optional<ui::DialogTemplate> plan =
+        ui::FindTemplate(static_cast<int>(dialog.GetTemplateId()));
+    ASSERT_TRUE(plan);
+    const std::string longText =
+        "/home/someone/firmware/for the readers in the second warehouse gate/with the new "
+        "antenna board/release candidate three/and the notes of the field test in the spring";
+    for (const ui::ControlTemplate& control : plan->controls) {
+        CWnd* item = dialog.GetDlgItem(control.id);
+        if (control.id == IDC_STATIC || item == nullptr) {
+            continue;
+        }
+        switch (control.kind) {
+            case ui::ControlKind::Edit:
+                item->SetWindowText((control.style & ui::kNumber) != 0 ? "4294967295" : longText);
+                break;
+            case ui::ControlKind::RichEdit:
+                item->SetWindowText(longText + "\n" + longText + longText + "\n");
+                break;
+            case ui::ControlKind::ListView: {
+                auto& list = static_cast<CListCtrl&>(*item);
+                const int columns = ui::testing::ViewOf(list)->GetColumnCount();
+                for (int row = 0; row < 40; ++row) {
+                    const int at = list.InsertItem(list.GetItemCount(), longText);
+                    for (int column = 1; column < columns; ++column) {
+                        list.SetItemText(at, column, longText);
+                    }
+                }
+                break;
+            }
+            default:
+                break;
+        }
+    }
+}
+
+// The template's widths whatever the lists and fields hold: a long text scrolls in its field
+// or list, and nothing on any page, nor the wizard, moves or grows for it.
+TEST_F(DialogLayoutTest, NoPageOrDialogChangesItsLayoutWhenItsListsAndFieldsFill) {
+    RunWizard([&] {
+        const std::vector<CDialog*> all = {frame.get(),
+                                           frame->welcomePage.get(),
+                                           frame->detectPage.get(),
+                                           frame->selectFilePage.get(),
+                                           frame->summaryPage.get(),
+                                           frame->updatePage.get()};
+        const std::vector<std::string> before = PlacementsOf(all);
+        for (std::size_t i = 1; i < all.size(); ++i) {
+            SCOPED_TRACE("page " + std::to_string(all[i]->GetTemplateId()));
+            frame->currentPage->ShowWindow(SW_HIDE);
+            all[i]->ShowWindow(SW_SHOW);
+            frame->currentPage = static_cast<QSDM_FwUpdBaseDialog*>(all[i]);
+            FillListsAndFields(*all[i]);
+            ui::testing::PumpFor(std::chrono::milliseconds(50));  // scrollbars come when idle
+            ExpectSamePlacements(before, PlacementsOf(all));
+            SaveScreenshot(*frame, "layout-page-" + std::to_string(kPages[i - 1]) + "-filled");
+        }
+        ClickCancel();
+    });
+    for (int templateId : kDialogs) {
+        SCOPED_TRACE("dialog " + std::to_string(templateId));
+        CDialog dialog;
+        ASSERT_TRUE(dialog.Create(templateId));
+        dialog.ShowWindow(SW_SHOW);
+        const std::vector<std::string> before = PlacementsOf({&dialog});
+        FillListsAndFields(dialog);
+        ui::testing::PumpFor(std::chrono::milliseconds(50));
+        ExpectSamePlacements(before, PlacementsOf({&dialog}));
+        dialog.DestroyWindow();
+    }
+}
+
 class DetectedLayoutTest : public detect_test::DetectPageTest {};
 
-// A detected reader with a long family name widens the reader list; the "Port Settings" box
-// beneath it, whose right edge the template lines up with the list's, widens along.
-TEST_F(DetectedLayoutTest, TheDetectPageKeepsItsRightEdgesInLineAfterADetection) {
+// A detected reader with a long family name: the reader list and the "Port Settings" box
+// beneath it keep the template's width, and so does every other control and the wizard.
+TEST_F(DetectedLayoutTest, TheDetectPageKeepsItsLayoutAfterADetection) {
     const sim::Simulator& simulator =
         StartReader(detect_test::DetectPageTest::ReaderOfType(94), detect_test::Transport::kTcp);
     RunWizard([&] {
         OpenDetectPage();
+        const std::vector<CDialog*> both = {frame.get(), &Page()};
+        const std::vector<std::string> before = PlacementsOf(both);
         SelectPort(IDC_PORT_TCP);
         SetTcpTarget(simulator);
         Detect();
         ASSERT_EQ(1u, Rows().size());
-        ui::testing::WaitForColumnsToFillList(Page().readerList);
+        ui::testing::PumpFor(std::chrono::milliseconds(50));  // scrollbars come when idle
+        ExpectSamePlacements(before, PlacementsOf(both));
         ExpectLaidOut(Page(), IDD_FWUPD_DETECT);
         ExpectLaidOut(*frame, IDD_FWUPD_MAIN);
         SaveScreenshot(*frame, "layout-page-12-detected");

@@ -1,9 +1,9 @@
 // The wizard on a desktop, with input as the toolkit receives it from the X server: the window
 // manager's close request (the title bar's close button, Alt+F4) is refused with its reason
 // while an update runs, and finishes the wizard after the run; the window offers closing but
-// neither maximising nor resizing; after a run the focus is on the enabled default button,
-// where Enter and Escape act; and a keyboard user picks a listed firmware file with any key
-// that picks in a list and goes on with Tab and Enter.
+// neither maximising nor resizing; Escape does nothing while an update runs; after a run the
+// focus is on the enabled default button, where Enter and Escape act; and a keyboard user picks a
+// listed firmware file with any key that picks in a list and goes on with Tab and Enter.
 #include <atomic>
 #include <future>
 #include <mutex>
@@ -79,6 +79,27 @@ TEST_F(UpdateOnDesktopTest, ClosingWhileAnUpdateRunsIsRefusedWithTheReasonAndFin
     });
     EXPECT_EQ(1u, procedures.Calls().size());
     EXPECT_EQ(1u, MessageTexts().size());
+}
+
+// Escape is Cancel, and Cancel is off while a run goes on: the key does nothing then, inside
+// the page as on the frame, and says nothing either; once the run has ended it finishes.
+TEST_F(UpdateOnDesktopTest, EscapeWhileAnUpdateRunsDoesNothingAndFinishesAfterIt) {
+    const INT_PTR result = RunWizard([&] {
+        StartHeldRun();
+        ASSERT_TRUE(desktop::TypeKey(PageItem(IDC_LOG_VIEW), {"Escape"}));
+        ASSERT_TRUE(desktop::TypeKeyHere(*frame, {"Escape"}));
+        EXPECT_TRUE(frame->IsWindowVisible());
+        EXPECT_FALSE(engine->cancelRequested);
+        EXPECT_TRUE(MessageTexts().empty());
+
+        Release();
+        WaitForTheEndOfTheRun();
+        ASSERT_TRUE(desktop::TypeKey(PageItem(IDC_LOG_VIEW), {"Escape"}));  // "Finish" now
+        closeRequested = !frame->IsWindowVisible();
+        EXPECT_TRUE(closeRequested) << "the wizard is still open";
+    });
+    EXPECT_EQ(IDCANCEL, result);
+    EXPECT_EQ(1u, procedures.Calls().size());
 }
 
 TEST_F(UpdateOnDesktopTest, AfterARunEnterActsOnTheEnabledDefaultButton) {

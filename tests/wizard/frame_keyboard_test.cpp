@@ -1,14 +1,22 @@
 // The wizard at the keyboard: on every page the mnemonics shown are unique and each reaches
 // its control through the key as the toolkit hands it over; the focus lands on the page's
-// default button (else the wizard's Next, else inside the page) whenever a page becomes
-// current, so that Enter and the keys work at once, also after Back to the Welcome page.
+// default button (else the wizard's Next, else the page's first tab stop) whenever a page
+// becomes current, so that Enter and the keys work at once, also after Back to the Welcome
+// page; Tab and Shift+Tab, typed on the keyboard, visit on every page and in every dialog
+// exactly the controls that the templates mark as tab stops and that are shown and enabled,
+// in template order, and come round; Escape is Cancel wherever Cancel may be pressed.
 #include <cctype>
 #include <map>
 #include <optional>
 #include <string>
 
 #include "platform/ui/dialog_keys.h"
+#include "tests/ui/desktop_input.h"
+#include "tests/wizard/file_choice_fixture.h"
 #include "tests/wizard/wizard_fixture.h"
+#include "wizard/dialogs/log_options_dialog.h"
+#include "wizard/dialogs/reader_authent_dialog.h"
+#include "wizard/dialogs/serial_options_dialog.h"
 #include "wizard/resources/detect_template.h"
 #include "wizard/resources/select_file_template.h"
 #include "wizard/resources/summary_template.h"
@@ -162,6 +170,216 @@ TEST_F(FrameKeyboardTest, AltCCancelsTheWizardOnTheWelcomePage) {
         EXPECT_TRUE(ui::testing::PressMnemonic(*frame, 'c'));
     });
     EXPECT_EQ(IDCANCEL, result);
+}
+
+// The controls that Tab must visit in `dialog` now, read from its template: in template order
+// those that the template marks as tab stops and that are shown and enabled. `page`, the page
+// shown inside the dialog, has its own stops where the dialog's page area stands.
+std::vector<CWnd*> TabStopsByTemplate(CDialog& dialog, CDialog* page = nullptr) {
+    std::vector<CWnd*> stops;
+    const std::optional<ui::DialogTemplate> plan =
+        ui::FindTemplate(static_cast<int>(dialog.GetTemplateId()));
+    EXPECT_TRUE(plan);
+    for (const ui::ControlTemplate& control : plan ? plan->controls : decltype(plan->controls){}) {
+        if (control.id == IDC_PAGE_AREA && page != nullptr) {
+            const std::vector<CWnd*> inside = TabStopsByTemplate(*page);
+            stops.insert(stops.end(), inside.begin(), inside.end());
+        }
+        if ((control.style & ui::kTabStop) == 0) {
+            continue;
+        }
+        CWnd* item = dialog.GetDlgItem(control.id);
+        if (item != nullptr && item->IsWindowVisible() && item->IsWindowEnabled()) {
+            stops.push_back(item);
+        }
+    }
+    return stops;
+}
+
+std::string NameOf(CWnd* control) {
+    if (control == nullptr) {
+        return "(no focus)";
+    }
+    return std::to_string(control->GetDlgCtrlID()) + " \"" + control->GetWindowText() + "\"";
+}
+
+std::vector<std::string> NamesOf(const std::vector<CWnd*>& controls) {
+    std::vector<std::string> names;
+    for (CWnd* control : controls) {
+        names.push_back(NameOf(control));
+    }
+    return names;
+}
+
+// Tab typed on the keyboard from the first stop once per stop, then Shift+Tab as often: the
+// focus meets every stop in order and comes round to the first, then goes the other way.
+void ExpectTabWalk(const std::vector<CWnd*>& stops) {
+    ASSERT_FALSE(stops.empty());
+    for (const bool backwards : {false, true}) {
+        SCOPED_TRACE(backwards ? "Shift+Tab" : "Tab");
+        const desktop::Key key{"Tab", false, false, backwards};
+        std::vector<CWnd*> expected;
+        std::vector<CWnd*> visited;
+        for (std::size_t i = 1; i <= stops.size(); ++i) {
+            expected.push_back(backwards ? stops[stops.size() - i] : stops[i % stops.size()]);
+            const bool typed = i == 1 ? desktop::TypeKey(*stops.front(), key)
+                                      : desktop::TypeKeyHere(*stops.front(), key);
+            ASSERT_TRUE(typed);
+            visited.push_back(CWnd::GetFocus());
+        }
+        EXPECT_EQ(NamesOf(expected), NamesOf(visited));
+    }
+}
+
+// Every page of a wizard that has detected a reader and lists a firmware file, with and without
+// the repeat option (which shows the show-all box and the Repeat box).
+class TabWalkTest : public FileChoiceTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        FileChoiceTest::SetUp();
+        WriteFirmware(firmware, "fits.vorn.fw.xml", FirmwareFor(kReaderType, 2));
+        RememberFolder(firmware.Path());
+        if (GetParam()) {
+            UseFrameWithRepeatOption();
+        }
+    }
+    void ExpectTabWalkOfCurrentPage() {
+        SCOPED_TRACE("page " + std::to_string(frame->currentPage->GetTemplateId()));
+        ExpectTabWalk(TabStopsByTemplate(*frame, frame->currentPage));
+    }
+    // Next, and the page's own start (the Detect page's search, the folder scan) to its end.
+    void Next() {
+        frame->masterDatabase.ClearDatabase();
+        frame->EnableNextButton(TRUE);
+        Click(IDC_NEXT);
+        if (frame->step == WizardStep::Detect) {
+            ASSERT_TRUE(ui::testing::PumpUntil(
+                [this] { return !frame->masterDatabase.ReaderMap.empty(); }));
+            ui::testing::PumpFor(std::chrono::milliseconds(50));
+            ASSERT_TRUE(
+                ui::testing::PumpUntil([this] { return !frame->detectPage->SearchRuns(); }));
+        }
+        if (frame->step == WizardStep::SelectFile) {
+            WaitForScan();
+        }
+    }
+};
+
+TEST_P(TabWalkTest, TabAndShiftTabVisitTheTemplatesTabStopsOnEveryPage) {
+    RunWizard([&] {
+        ExpectTabWalkOfCurrentPage();  // Welcome
+        Next();
+        ASSERT_EQ(WizardStep::Detect, frame->step);
+        ExpectTabWalkOfCurrentPage();  // the serial port's controls
+        ui::testing::Click(*frame->detectPage->GetDlgItem(IDC_PORT_TCP));
+        ExpectTabWalkOfCurrentPage();  // the TCP/IP port's
+        Next();
+        ASSERT_EQ(WizardStep::SelectFile, frame->step);
+        ASSERT_EQ(1, List().GetItemCount());
+        ExpectTabWalkOfCurrentPage();
+        ui::testing::ClickItem(List(), 0);
+        ExpectTabWalkOfCurrentPage();  // Next is on now
+        Next();
+        ASSERT_EQ(WizardStep::Summary, frame->step);
+        ExpectTabWalkOfCurrentPage();
+        Next();
+        ASSERT_EQ(WizardStep::Update, frame->step);
+        ASSERT_TRUE(frame->updatePage->GetDlgItem(IDC_START_UPDATE)->IsWindowEnabled());
+        ExpectTabWalkOfCurrentPage();
+        ClickCancel();
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(RepeatOption, TabWalkTest, ::testing::Bool());
+
+// The Update page takes the focus on "Start Update", not in its read-only package counter.
+TEST_F(FileChoiceTest, TheUpdatePageBecomesCurrentWithTheFocusOnStartUpdate) {
+    WriteFirmware(firmware, "fits.vorn.fw.xml", FirmwareFor(kReaderType, 2));
+    RememberFolder(firmware.Path());
+    RunWizard([&] {
+        GoToSelectFile();
+        ui::testing::ClickItem(List(), 0);
+        GoTo(WizardStep::Update);
+        CWnd* start = frame->updatePage->GetDlgItem(IDC_START_UPDATE);
+        ASSERT_TRUE(start->IsWindowEnabled());
+        EXPECT_EQ(NameOf(start), NameOf(CWnd::GetFocus()));
+        ClickCancel();
+    });
+}
+
+class DialogTabWalkTest : public WizardFrameTest {
+protected:
+    // Runs the dialog modally and walks it with Tab and Shift+Tab.
+    void ExpectTabWalkOf(CDialog& dialog) {
+        ui::testing::ModalScript script;
+        script.Then([](CDialog& running) {
+            SCOPED_TRACE("dialog " + std::to_string(running.GetTemplateId()));
+            ExpectTabWalk(TabStopsByTemplate(running));
+            running.EndDialog(IDCANCEL);
+        });
+        dialog.DoModal();
+    }
+};
+
+TEST_F(DialogTabWalkTest, TabAndShiftTabVisitTheTemplatesTabStopsInEveryDialog) {
+    // The level radios are off without the serial log; the keep box is hidden without the
+    // repeat option.
+    for (const int portLog : {0, 1}) {
+        QSDM_FwUpdDlgLogOptions logOptions;
+        logOptions.portLog = portLog;
+        logOptions.showKeepLogs = portLog;
+        ExpectTabWalkOf(logOptions);
+    }
+    QSDM_FwUpdDlgSerialOptions serialOptions;
+    ExpectTabWalkOf(serialOptions);
+    QSDM_FwUpdDlgReaderAuthent readerAuthent;
+    readerAuthent.reader = &reader;
+    ExpectTabWalkOf(readerAuthent);
+}
+
+// Escape typed with the focus inside each page (on Next where the page has nothing to focus)
+// does what Cancel does: the wizard ends, and ends as Cancel ends it, with the settings copied
+// into the engine.
+TEST_F(FileChoiceTest, EscapeIsCancelOnEveryPageWhereCancelMayBePressed) {
+    WriteFirmware(firmware, "fits.vorn.fw.xml", FirmwareFor(kReaderType, 2));
+    RememberFolder(firmware.Path());
+    struct EscapeCase {
+        WizardStep step;
+        int focusedOnPage;  // 0: the focus on the frame's Next
+    };
+    const EscapeCase cases[] = {
+        {WizardStep::Welcome, 0},
+        {WizardStep::Detect, IDC_BUS_ADDRESS},
+        {WizardStep::SelectFile, IDC_FOLDER_PATH},
+        {WizardStep::Summary, IDC_SUMMARY_TEXT},
+        {WizardStep::Update, IDC_START_UPDATE},
+    };
+    constexpr unsigned kMarkedComPort = 77;
+    for (const EscapeCase& escape : cases) {
+        SCOPED_TRACE(static_cast<int>(escape.step));
+        frame =
+            std::make_unique<QSDM_FwUpdMainDialog>(IDD_FWUPD_MAIN, engine.get(), &reader, false);
+        frame->SetWorkingDirectory(logFolder.Path());
+        closeRequested = false;
+        engine->settings.comPort = 0;
+        const INT_PTR result = RunWizard([&] {
+            if (escape.step != WizardStep::Welcome) {
+                GoToSelectFile();
+                ui::testing::ClickItem(List(), 0);
+                GoTo(escape.step);
+            }
+            CWnd* focus = escape.focusedOnPage != 0
+                              ? frame->currentPage->GetDlgItem(escape.focusedOnPage)
+                              : &Control(IDC_NEXT);
+            ASSERT_NE(nullptr, focus);
+            g_ConnectionSettings.comPort = kMarkedComPort;  // Cancel copies it into the engine
+            ASSERT_TRUE(desktop::TypeKey(*focus, {"Escape"}));
+            closeRequested = !frame->IsWindowVisible();
+            EXPECT_TRUE(closeRequested) << "the wizard is still open";
+        });
+        EXPECT_EQ(IDCANCEL, result);
+        EXPECT_EQ(kMarkedComPort, engine->settings.comPort);
+    }
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The wizard frame walking its pages: what each Next and Back leaves on the screen (the
 // current page, the step, the buttons and their texts), the settings copy on Next only, and
-// keys inside a page that must not close it.
+// Enter inside a page, which must not close it.
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -9,7 +9,7 @@
 #include "platform/shell.h"
 #include "platform/ui/ui_thread.h"
 #include "tests/wizard/wizard_fixture.h"
-#include "wizard/resources/detect_template.h"
+#include "wizard/resources/select_file_template.h"
 
 namespace {
 
@@ -140,15 +140,21 @@ TEST_F(FrameNavigationTest, NextCopiesTheSharedSettingsIntoTheEngineAndBackDoesN
     EXPECT_EQ(5u, engine->settings.comPort);  // Cancel copies them as well
 }
 
-TEST_F(FrameNavigationTest, EnterAndEscapeInsideAPageLeaveThePageAndTheWizardOpen) {
+// Enter in a page without a default button of its own reaches the page's OK, which must not
+// close the page (Escape is the wizard's Cancel: frame_keyboard_test).
+TEST_F(FrameNavigationTest, EnterInsideAPageLeavesThePageAndTheWizardOpen) {
     RunWizard([&] {
-        Click(IDC_NEXT);
-        CWnd* busAddress = frame->detectPage->GetDlgItem(IDC_BUS_ADDRESS);
-        ASSERT_NE(nullptr, busAddress);
-        ui::testing::PressKey(*busAddress, ui::testing::Key::Escape);
+        while (frame->step != WizardStep::SelectFile) {
+            frame->EnableNextButton(TRUE);
+            Click(IDC_NEXT);
+        }
+        CWnd* folder = frame->selectFilePage->GetDlgItem(IDC_FOLDER_PATH);
+        ASSERT_NE(nullptr, folder);
+        EXPECT_TRUE(ui::testing::PressKey(*folder, ui::testing::Key::Enter));
         ui::testing::PumpFor(std::chrono::milliseconds(20));
-        EXPECT_TRUE(frame->detectPage->IsWindowVisible());
+        EXPECT_TRUE(frame->selectFilePage->IsWindowVisible());
         EXPECT_TRUE(frame->IsWindowVisible());
+        EXPECT_EQ(WizardStep::SelectFile, frame->step);
         ClickCancel();
     });
 }

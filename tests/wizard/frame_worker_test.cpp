@@ -1,7 +1,7 @@
 // The update worker and the wizard: reports handed to the Update page and confirmed, the end
 // of a run never passed on as a report, a report that nobody confirms holding the worker only
-// for its wait, and a wizard that is closed while the worker runs ending only after the
-// worker.
+// for its wait, Escape doing nothing while the worker runs, and a wizard that is cancelled
+// while the worker runs ending only after the worker.
 #include <atomic>
 #include <string>
 #include <thread>
@@ -137,17 +137,20 @@ TEST(ReportHandOver, AReportNobodyConfirmsHoldsTheWorkerOnlyForItsWait) {
     EXPECT_EQ(1u, page.events.size());
 }
 
-TEST_F(FrameWorkerTest, EscapeWhileTheWorkerRunsStopsItAndEndsTheWizardAfterIt) {
+// Escape is Cancel only where Cancel may be pressed: not while the worker runs, even with the
+// button on.
+TEST_F(FrameWorkerTest, EscapeWhileTheWorkerRunsLeavesItAndTheWizardAlone) {
+    const platform::ClockSpeedScope fast(20);  // Cancel's own wait of 3 s
     const INT_PTR result = RunWizard([&] {
         GoToUpdatePage();
         StartWorker();
+        ASSERT_TRUE(Control(IDC_CANCEL_FINISH).IsWindowEnabled());
         PressEscape();
-        // The wizard is still there while the worker winds down.
-        EXPECT_TRUE(engine->cancelRequested);
+        EXPECT_FALSE(engine->cancelRequested);
         EXPECT_TRUE(frame->IsWindowVisible());
+        ClickCancel();
     });
     EXPECT_EQ(IDCANCEL, result);
-    EXPECT_TRUE(engine->workerThread->HasEnded());
     EXPECT_TRUE(wizardOpenWhenWorkerEnded);
 }
 

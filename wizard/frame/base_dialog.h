@@ -4,8 +4,8 @@
 // current one through OnActivatePage.
 //
 // Enter and Escape inside a page do not end the page: a page is never closed on its own (it
-// would leave an empty wizard behind), so a page's OK and cancel do nothing. Enter still
-// clicks a page's default button.
+// would leave an empty wizard behind), so a page's OK does nothing. Enter still clicks a
+// page's default button; Escape is the wizard's, which takes it as Cancel.
 //
 // Thread-safety: UI thread only.
 #pragma once
@@ -26,7 +26,7 @@ public:
     virtual void OnLeavePage() {}
 
     void OnOK() override {}
-    void OnCancel() override {}
+    void OnCancel() override;
 
     bool isFirstPage = false;
     bool isLastPage = false;

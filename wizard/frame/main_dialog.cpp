@@ -48,6 +48,7 @@ const ui::MessageMap* QSDM_FwUpdMainDialog::GetMessageMap() const {
     static const ui::MessageMap map =
         ui::MessageMapOf<QSDM_FwUpdMainDialog>(CDialog::GetMessageMap())
             .OnClicked(IDC_CANCEL_FINISH, &QSDM_FwUpdMainDialog::OnCancelButton)
+            .OnClicked(IDCANCEL, &QSDM_FwUpdMainDialog::OnCancelKey)
             .OnClose(&QSDM_FwUpdMainDialog::OnClose)
             .OnClicked(IDC_NEXT, &QSDM_FwUpdMainDialog::OnNext)
             .OnClicked(IDC_BACK, &QSDM_FwUpdMainDialog::OnBack)
@@ -166,10 +167,24 @@ void QSDM_FwUpdMainDialog::ChangePage(WizardStep next) {
     FocusDefaultButton();
 }
 
+void QSDM_FwUpdMainDialog::OnCancelKey() {
+    if (CancelMayBePressed()) {
+        OnCancelButton();
+    }
+}
+
+bool QSDM_FwUpdMainDialog::CancelMayBePressed() const {
+    // Cancel is off only while a run goes on (and between the runs of a Repeat).
+    const CWnd* cancel = GetDlgItem(IDC_CANCEL_FINISH);
+    return cancel != nullptr && cancel->IsWindowVisible() && cancel->IsWindowEnabled() &&
+           (engine == nullptr || !UpdateWorkerRuns());
+}
+
 void QSDM_FwUpdMainDialog::FocusDefaultButton() {
     // Enter and the keyboard act on the page that has just become current: the focus goes to
-    // the page's default button, else to the wizard's own (Next), else into the page. Without
-    // this it would stay on a control of the page just hidden, where no key reaches anything.
+    // the page's default button, else to the wizard's own (Next), else to the page's first tab
+    // stop (not into a read-only field that takes no Tab), else into the page. Without this it
+    // would stay on a control of the page just hidden, where no key reaches anything.
     const auto usable = [](CWnd* button) {
         return button != nullptr && button->IsWindowVisible() && button->IsWindowEnabled();
     };
@@ -180,6 +195,8 @@ void QSDM_FwUpdMainDialog::FocusDefaultButton() {
         pageButton->SetFocus();
     } else if (CWnd* next = GetDlgItem(static_cast<int>(GetDefID())); usable(next)) {
         next->SetFocus();
+    } else if (CWnd* firstStop = currentPage->GetNextDlgTabItem(nullptr)) {
+        firstStop->SetFocus();
     } else {
         currentPage->SetFocus();
     }

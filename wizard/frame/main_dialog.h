@@ -47,7 +47,7 @@ public:
     void SetWorkingDirectory(const std::string& directory);
 
     BOOL OnInitDialog() override;
-    // Escape, and the end of Cancel and Finish: ends the wizard, once no update worker runs.
+    // The end of Cancel and Finish: ends the wizard, once no update worker runs.
     void OnCancel() override;
     const ui::MessageMap* GetMessageMap() const override;
 
@@ -57,6 +57,9 @@ public:
     // The title bar's close button and the window manager's close key: Cancel (or Finish)
     // wherever that may be pressed; refused, with the reason, while an update runs.
     void OnClose();
+    // Escape, on one of the frame's buttons or inside a page: Cancel (or Finish) wherever that
+    // may be pressed; nothing while an update runs, as Cancel itself is off then.
+    void OnCancelKey();
     void OnShowLogfile();
     // Runs the Log Options dialog and applies its choices to the two library logs at once.
     void OnLogOptions();
@@ -66,7 +69,7 @@ public:
     // Destroys the window of each page that has one, Welcome first.
     void DestroyPages();
     // Puts the focus where Enter and the keys should act on the current page: its default
-    // button, else the wizard's own (Next), else into the page.
+    // button, else the wizard's own (Next), else the page's first tab stop, else into the page.
     void FocusDefaultButton();
     // The engine's firmware-file parser of the format that the file at `path` has, or null.
     QSDM_XmlParser_Base* GetFirmwareFileParser(const std::string& path);
@@ -128,6 +131,8 @@ private:
     void ArrangeButtonsForCurrentPage();
     // Whether the engine's update worker still runs.
     bool UpdateWorkerRuns() const;
+    // Whether Cancel (or Finish) may be pressed now: shown, enabled, and no update running.
+    bool CancelMayBePressed() const;
     // Ends the modal loop now, or once the update worker has ended.
     void EndWhenWorkerHasEnded();
     void DeleteProtocolLog();

@@ -1,5 +1,5 @@
-// The wizard frame: closing (Cancel and Finish, the title bar's close button, Escape, the
-// destroy handling and the teardown), and "Show Logfile".
+// The wizard frame: closing (Cancel and Finish, the title bar's close button, the destroy
+// handling and the teardown), and "Show Logfile".
 #include <filesystem>
 
 #include "fwupdate/fwupd_module.h"
@@ -100,11 +100,7 @@ void QSDM_FwUpdMainDialog::OnCancelButton() {
 }
 
 void QSDM_FwUpdMainDialog::OnClose() {
-    // Cancel is off only while a run goes on (and between the runs of a Repeat).
-    const CWnd* cancel = GetDlgItem(IDC_CANCEL_FINISH);
-    const bool cancelMayBePressed =
-        cancel != nullptr && cancel->IsWindowVisible() && cancel->IsWindowEnabled();
-    if ((engine != nullptr && UpdateWorkerRuns()) || !cancelMayBePressed) {
+    if (!CancelMayBePressed()) {
         MessageBox(kUpdateRunsText, nullptr, MB_OK | MB_ICONEXCLAMATION);
         return;
     }

@@ -110,13 +110,11 @@ wxSize EditPeer::ContentMinSize(const wxSize&) const {
     if (Text()->IsMultiLine()) {
         return wxSize(0, 0);
     }
-    // A number field holds at least a five-digit number (a port, a count); any field holds
-    // the text it shows.
-    wxString widest = Text()->GetValue();
-    if (digitsOnly_ && widest.length() < kNumberFieldDigits) {
-        widest = wxString(kNumberFieldDigits, '0');
-    }
-    const wxSize text = Text()->GetTextExtent(widest.empty() ? wxString("0") : widest);
+    // A number field shows at least a five-digit number (a port, a count), any field at
+    // least a character. What it holds never widens it: a longer text scrolls in the field,
+    // as the template's automatic scrolling has it, so that the dialog keeps its layout.
+    const wxString widest = digitsOnly_ ? wxString(kNumberFieldDigits, '0') : wxString("0");
+    const wxSize text = Text()->GetTextExtent(widest);
     return wxSize(text.x + frame_.x, frame_.y);
 }
 

@@ -1,11 +1,9 @@
 #include "platform/ui/controls/list_ctrl.h"
 #include "platform/ui/dialog_peer.h"
 
-#include <wx/display.h>
 #include <wx/listctrl.h>
 
 #include <algorithm>
-#include <limits>
 
 #include "platform/ui/control_factory.h"
 #include "platform/ui/controls/list_peer.h"
@@ -21,12 +19,11 @@ wxListCtrl* ListPeer::List() const {
 void ListPeer::Connect() {
     const HWND self = Self();
     // A new size, or a scrollbar that came or went, changes the room inside: the last column
-    // follows it, and the list asks for more room when the columns no longer fit.
+    // follows it.
     window_->Bind(wxEVT_SIZE, [self](wxSizeEvent& event) {
         event.Skip();
         if (auto* peer = PeerOf<ListPeer>(self)) {
             peer->ApplyColumnWidths();
-            peer->ContentChanged();
         }
     });
     const auto selectionChanged = [self](wxListEvent& event) {
@@ -84,22 +81,29 @@ void ListPeer::SetExtendedStyle(DWORD style) {
 }
 
 void ListPeer::ColumnInserted(int column, int minimumWidth) {
-    const auto at = neededWidths_.begin() + std::clamp<int>(column, 0, neededWidths_.size());
-    neededWidths_.insert(at, std::max(0, minimumWidth));
-    CellTextChanged(column);
+    const int at = std::clamp<int>(column, 0, static_cast<int>(neededWidths_.size()));
+    neededWidths_.insert(neededWidths_.begin() + at, std::max(0, minimumWidth));
+    const int needed = GrowColumnToText(at);
+    layoutWidths_.insert(layoutWidths_.begin() + at, needed);
+    ApplyColumnWidths();
+    ContentChanged();
 }
 
 void ListPeer::CellTextChanged(int column) {
     if (column < 0 || static_cast<std::size_t>(column) >= neededWidths_.size()) {
         return;
     }
+    GrowColumnToText(column);
+    ApplyColumnWidths();
+}
+
+int ListPeer::GrowColumnToText(int column) {
     // The toolkit's own answer for the widest of the header and the texts the column has
     // held, with the margins it draws them with.
     List()->SetColumnWidth(column, wxLIST_AUTOSIZE_USEHEADER);
     int& needed = neededWidths_[static_cast<std::size_t>(column)];
     needed = std::max(needed, List()->GetColumnWidth(column));
-    ApplyColumnWidths();
-    ContentChanged();
+    return needed;
 }
 
 int ListPeer::NeededTotal() const {
@@ -124,22 +128,12 @@ void ListPeer::ApplyColumnWidths() {
 }
 
 wxSize ListPeer::ContentMinSize(const wxSize&) const {
-    const int frame = window_->GetSize().x - window_->GetClientSize().x;
-    return wxSize(std::min(NeededTotal() + frame, WidestOnScreen()), 0);
-}
-
-int ListPeer::WidestOnScreen() const {
-    // The list grows its window up to the right edge of the screen that shows it; beyond that
-    // it scrolls rather than push the window off the screen.
-    wxWindow* top = wxGetTopLevelParent(window_);
-    if (top == nullptr) {
-        return std::numeric_limits<int>::max();
+    // The columns as the program made them, with their headers; what the rows hold scrolls.
+    int columns = 0;
+    for (int width : layoutWidths_) {
+        columns += width;
     }
-    const int found = wxDisplay::GetFromWindow(top);
-    const wxRect screen =
-        wxDisplay(static_cast<unsigned>(found != wxNOT_FOUND ? found : 0)).GetClientArea();
-    const int room = std::max(0, screen.GetRight() - top->GetScreenRect().GetRight());
-    return window_->GetSize().x + room;
+    return wxSize(columns + window_->GetWindowBorderSize().x, 0);
 }
 
 bool ListPeer::SelectWithKey(int keyCode) {

@@ -1,7 +1,7 @@
 // CListCtrl: a list view in report mode with columns in pixels. A column's width is the
-// least it keeps: it grows to its header and to the widest text it has held, the last column
-// takes the room left over, and the list asks its dialog to grow when its columns need more
-// (up to the screen's edge; beyond it the list scrolls).
+// least it keeps: it grows to its header and to the widest text it has held, and the last
+// column takes the room left over. The list keeps the width that its template and its columns
+// as inserted give it; texts that need more make it scroll rather than grow.
 // Every change of an item's selection, by the user or from code, sends LVN_ITEMCHANGED (one
 // per item whose state changed, the deselected item first); a left click sends NM_CLICK after
 // the selection has changed, a right click NM_RCLICK. Inserting and deleting items send

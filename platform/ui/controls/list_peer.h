@@ -1,13 +1,13 @@
 // Peer of report-mode list views: keeps the last known selection so that every change of
 // it, from the user or from code, becomes LVN_ITEMCHANGED. It also keeps each column as wide
-// as its header and its widest text (never narrower than the program asked), lets the last
-// column take the room that is left, and asks its dialog for more room when the columns need
-// it, so that no text is cut (up to the screen's edge; beyond it the list scrolls). It keeps
-// the bytes of every cell beside what the list shows (shown_text.h), so that a file name that
-// is no UTF-8 comes back as it went in. With nothing selected, the keys that move or pick in a
-// list (arrows, Home, End, Page Up and Down, Space, Enter) select the focused item, else the
-// first, as a list does; the toolkit's list takes none of them before it has a current item.
-// Internal; UI thread.
+// as its header and its widest text (never narrower than the program asked) and lets the last
+// column take the room that is left; the list itself keeps the width its dialog gives it, as
+// wide as its columns were made, and scrolls when its texts need more. It keeps the bytes of
+// every cell beside what the list shows (shown_text.h), so that a file name that is no UTF-8
+// comes back as it went in. With nothing selected, the keys that move or pick in a list (arrows,
+// Home, End, Page Up and Down, Space, Enter) select the focused item, else the first, as a list
+// does; the toolkit's list takes none of them before it has a current item. Internal; UI
+// thread.
 #pragma once
 
 #include <set>
@@ -30,12 +30,14 @@ public:
     DWORD ExtendedStyle() const { return extendedStyle_; }
     void SetExtendedStyle(DWORD style);
 
-    // A column was inserted at `column`, at least `minimumWidth` pixels wide.
+    // A column was inserted at `column`, at least `minimumWidth` pixels wide (columns come
+    // before the rows).
     void ColumnInserted(int column, int minimumWidth);
     // The text of a cell in `column` changed: the column grows when its text needs more room.
     void CellTextChanged(int column);
-    // As wide as the columns need, with the list's frame, but no wider than its window can grow
-    // on the screen; no bound on the height.
+    // As wide as the columns were inserted (the program's widths, or their headers where those
+    // need more), with the list's border: whatever the rows hold, the list's own width stays;
+    // no bound on the height.
     wxSize ContentMinSize(const wxSize& planned) const override;
 
     // Runs a change from code without the toolkit's own selection events, then reports
@@ -72,13 +74,17 @@ private:
     void SendClick(int item, UINT code);
     // Each column at its needed width; the last one also takes what the list has to spare.
     void ApplyColumnWidths();
+    // Grows the column's needed width to the toolkit's width for its header and texts, and
+    // answers it.
+    int GrowColumnToText(int column);
     int NeededTotal() const;
-    int WidestOnScreen() const;
 
     std::set<int> selection_;
     // Per column: the widest of the program's width, the header and every text it has held.
     // It never shrinks, so that columns do not jump while the list is refilled.
     std::vector<int> neededWidths_;
+    // Per column: its width as it was inserted, which the list's own width is made for.
+    std::vector<int> layoutWidths_;
     DWORD extendedStyle_ = 0;
     bool changingFromCode_ = false;
     std::vector<std::vector<std::string>> cells_;

@@ -23,6 +23,10 @@ public:
         Bind(wxEVT_PAINT, &FramePanel::OnPaint, this);
     }
 
+    // A frame is no stop of the Tab key, as no static control is; the pages inside one take
+    // the focus as their controls do.
+    bool AcceptsFocus() const override { return !GetChildren().empty() && wxPanel::AcceptsFocus(); }
+
 private:
     void OnPaint(wxPaintEvent&) {
         wxPaintDC dc(this);
