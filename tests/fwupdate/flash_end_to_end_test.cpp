@@ -106,6 +106,31 @@ INSTANTIATE_TEST_SUITE_P(
                flash_fixture::TransportName(std::get<1>(info.param));
     });
 
+// A file whose image needs more numbered packages than the package number carries (a loader
+// that takes one byte a package) ends the run with the activation's failure; nothing of the
+// reader's flash is deleted.
+TEST_F(SampleFileTest, AnImageBeyondThePackageNumbersEndsTheRunBeforeTheDelete) {
+    auto options = Options(50, Transport::kTcp);
+    options.hardwareType = kSamFitted;
+    options.packetLength = 1;
+    Start(options, /*identify=*/false);
+    const AdaptOptions large = [](sim::SampleFirmwareOptions& sample) { sample.imageSize = 65536; };
+    ASSERT_EQ(SampleImage(50, 0, large).size(), 65536u);
+
+    EXPECT_EQ(Flash(SampleFile(50, large)), FwUpdErrActivation) << Texts();
+    ASSERT_FALSE(calls_.empty());
+    EXPECT_EQ(calls_.back().kind, FWUPD_CB_FAILED);
+    EXPECT_EQ(calls_.back().errorCode, FwUpdErrActivation);
+    EXPECT_NE(Texts().find("2. Step: Activate File Upload...failed: the image of 65536 bytes "
+                           "needs 65536 packages at a package length of 1, but package numbers "
+                           "end at 65535\n"),
+              std::string::npos)
+        << Texts();
+    EXPECT_TRUE(Requests(sim::kFunctionDelete).empty());
+    EXPECT_TRUE(Requests(sim::kFunctionUpload).empty());
+    EXPECT_TRUE(simulator_->CapturedImage(sim::kTargetRfc).empty());
+}
+
 // Sample files of the reader types whose RF controller restarts through the loader, waits for
 // its bootloader, or is flashed bank by bank, and of the SVE.JOTA module banks: each image the
 // file holds arrives once, in its own capture file.
