@@ -44,6 +44,9 @@ inline constexpr std::uint8_t FLASH_FLAG_MORE_PACKAGES = 0x80;
 inline constexpr std::uint8_t kFlashLoaderControlByte = 0x0F;
 // The largest package length that any procedure accepts.
 inline constexpr int kMaxFlashPackageLength = 32000;
+// The highest package number that bytes 8-9 of an upload frame carry: an image that needs
+// more numbered packages cannot be written without the number wrapping to 0.
+inline constexpr std::size_t kMaxFlashPackageNumber = 0xFFFF;
 // Reply room announced to the library: for the frame that completes a write, and for all
 // other frames.
 inline constexpr int kFinalFrameReplyCapacity = 4100;

@@ -315,9 +315,15 @@ private:
     // "failed" closes the step's line; the library's text of `result` follows in the log.
     void ReportLibraryFailure(int result);
 
-    // `libraryErrorRepeats`: a library error (no answer) is reported for a repeat and leaves
-    // the outcome to the caller.
-    bool ActivateUpload(const ActivationRules& rules, bool libraryErrorRepeats);
+    // With the plan's `repeatFailedActivation`, a library error (no answer) is reported for a
+    // repeat and leaves the outcome to the caller.
+    bool ActivateUpload(const WritePlan& plan);
+    // The loader's package length `answered`, lowered to the serial cap on a serial port.
+    int UsablePacketLength(int answered, const ActivationRules& rules) const;
+    // Where the plan numbers its packages, whether the image needs no more of them (at the
+    // length the upload will use) than bytes 8-9 can number. When not, the activation's line
+    // ends with the refusal and the port time-out is back; the code is the caller's to set.
+    bool PackagesFitTheirNumbers(int answered, const WritePlan& plan);
     bool DeleteFlash(const char* header, bool clearsRestartFlag);
     PassResult UploadPass(const WritePlan& plan);
     // The library's result of sending a package, tried as the plan says.

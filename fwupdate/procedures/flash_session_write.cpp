@@ -49,6 +49,11 @@ private:
     std::string saved_;
 };
 
+// The packages of `packet` bytes that carry `length` bytes, the last one possibly short.
+std::size_t PackageCount(std::size_t length, std::size_t packet) {
+    return length / packet + (length % packet != 0 ? 1 : 0);
+}
+
 }  // namespace
 
 bool ShortActivationFields(FlashSession&, std::vector<std::uint8_t>& fields) {
@@ -103,7 +108,7 @@ bool FlashSession::WriteImage(const WritePlan& plan) {
     Header(plan.activationHeader);
     for (;;) {
         lastFrameUnanswered_ = false;
-        const bool activated = ActivateUpload(plan.activation, plan.repeatFailedActivation);
+        const bool activated = ActivateUpload(plan);
         if (!activated && !(plan.repeatFailedActivation && lastFrameUnanswered_)) {
             return false;
         }
@@ -197,7 +202,36 @@ bool FlashSession::RepeatReconnect(bool& cancelled) {
     return back;
 }
 
-bool FlashSession::ActivateUpload(const ActivationRules& rules, bool libraryErrorRepeats) {
+int FlashSession::UsablePacketLength(int answered, const ActivationRules& rules) const {
+    const bool serialPort = KindOfPortHandle(reader_.GetPortHandle()) == PortHandleKind::kSerial;
+    return serialPort && rules.serialCap > 0 ? std::min(answered, rules.serialCap) : answered;
+}
+
+bool FlashSession::PackagesFitTheirNumbers(int answered, const WritePlan& plan) {
+    const ActivationRules& rules = plan.activation;
+    // A length that is refused anyway gets its own line after the activation's "OK".
+    const bool lengthTaken =
+        answered > 0 && answered <= std::min(rules.maxPacketLength, kMaxFlashPackageLength);
+    if (!plan.numberedPackages || !lengthTaken) {
+        return true;
+    }
+    const int packet = UsablePacketLength(answered, rules);
+    const std::size_t packages = PackageCount(image_.size(), static_cast<std::size_t>(packet));
+    if (packages <= kMaxFlashPackageNumber) {
+        return true;
+    }
+    // Refused before the flash is touched: the number of package 65536 would go out as 0.
+    Line(
+        FormatText("failed: the image of %zu bytes needs %zu packages at a package length of "
+                   "%d, but package numbers end at %zu",
+                   image_.size(), packages, packet, kMaxFlashPackageNumber));
+    // Also on a repeated pass, whose earlier activation left the loader's time-out on the port.
+    RestoreSavedTimeout();
+    return false;
+}
+
+bool FlashSession::ActivateUpload(const WritePlan& plan) {
+    const ActivationRules& rules = plan.activation;
     std::vector<std::uint8_t> fields(std::begin(kNoPackageFields), std::end(kNoPackageFields));
     if (rules.fields && !rules.fields(*this, fields)) {
         return false;
@@ -212,7 +246,7 @@ bool FlashSession::ActivateUpload(const ActivationRules& rules, bool libraryErro
         RestoreSavedTimeout();
     }
     const FlashLoaderReply reply = Reply();
-    if (result < 0 && libraryErrorRepeats) {
+    if (result < 0 && plan.repeatFailedActivation) {
         // Counted as a failed pass by the caller, which repeats it.
         Line(FormatText("failed (error code = %d - %s)", result, reader_.ErrorTextOf(result)));
         lastFrameUnanswered_ = true;
@@ -226,7 +260,7 @@ bool FlashSession::ActivateUpload(const ActivationRules& rules, bool libraryErro
         Line(rules.statusWithText ? FormatText("failed (status byte = 0x%02X - %s)", reply.Status(),
                                                reader_.StatusTextOf(reply.Status()))
                                   : StatusFailure(reply, false));
-    } else {
+    } else if (PackagesFitTheirNumbers(reply.PacketLength(), plan)) {
         Line("OK");
         engine_.packetLength = reply.PacketLength();
         engine_.readerTimeoutMs = reply.TimeoutMs() * rules.timeoutPercent / 100;
@@ -242,18 +276,13 @@ bool FlashSession::ActivateUpload(const ActivationRules& rules, bool libraryErro
             Fail(FwUpdErrActivation);
             return false;
         }
-        const bool serialPort =
-            KindOfPortHandle(reader_.GetPortHandle()) == PortHandleKind::kSerial;
-        if (serialPort && rules.serialCap > 0 && engine_.packetLength > rules.serialCap) {
-            engine_.packetLength = rules.serialCap;
-        }
+        engine_.packetLength = UsablePacketLength(engine_.packetLength, rules);
         LogLine(FormatText("Packet length responded from reader is: %d", engine_.packetLength));
         const int portTimeoutMs =
             rules.portTimeoutOverrideMs > 0 ? rules.portTimeoutOverrideMs : engine_.readerTimeoutMs;
         LogLine(FormatText("Max. Timeout responded from reader is: %dms", portTimeoutMs));
-        const auto length = image_.size();
-        const auto packet = static_cast<std::size_t>(engine_.packetLength);
-        engine_.totalPackages = static_cast<int>(length / packet + (length % packet != 0 ? 1 : 0));
+        engine_.totalPackages = static_cast<int>(
+            PackageCount(image_.size(), static_cast<std::size_t>(engine_.packetLength)));
         SetPortTimeout(portTimeoutMs);
         engine_.ReportProgress(nullptr, false, FWUPD_REPORT_START);
         return true;

@@ -106,6 +106,31 @@ INSTANTIATE_TEST_SUITE_P(
                flash_fixture::TransportName(std::get<1>(info.param));
     });
 
+// A file whose image needs more numbered packages than the package number carries (a loader
+// that takes one byte a package) ends the run with the activation's failure; nothing of the
+// reader's flash is deleted.
+TEST_F(SampleFileTest, AnImageBeyondThePackageNumbersEndsTheRunBeforeTheDelete) {
+    auto options = Options(50, Transport::kTcp);
+    options.hardwareType = kSamFitted;
+    options.packetLength = 1;
+    Start(options, /*identify=*/false);
+    const AdaptOptions large = [](sim::SampleFirmwareOptions& sample) { sample.imageSize = 65536; };
+    ASSERT_EQ(SampleImage(50, 0, large).size(), 65536u);
+
+    EXPECT_EQ(Flash(SampleFile(50, large)), FwUpdErrActivation) << Texts();
+    ASSERT_FALSE(calls_.empty());
+    EXPECT_EQ(calls_.back().kind, FWUPD_CB_FAILED);
+    EXPECT_EQ(calls_.back().errorCode, FwUpdErrActivation);
+    EXPECT_NE(Texts().find("2. Step: Activate File Upload...failed: the image of 65536 bytes "
+                           "needs 65536 packages at a package length of 1, but package numbers "
+                           "end at 65535\n"),
+              std::string::npos)
+        << Texts();
+    EXPECT_TRUE(Requests(sim::kFunctionDelete).empty());
+    EXPECT_TRUE(Requests(sim::kFunctionUpload).empty());
+    EXPECT_TRUE(simulator_->CapturedImage(sim::kTargetRfc).empty());
+}
+
 // Sample files of the reader types whose RF controller restarts through the loader, waits for
 // its bootloader, or is flashed bank by bank, and of the SVE.JOTA module banks: each image the
 // file holds arrives once, in its own capture file.
@@ -353,12 +378,26 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(info.param.name) + "_" + std::to_string(info.param.readerType);
     });
 
-// A part for a controller that the reader does not have is passed over with a line that says
-// so; the rest of the file is flashed, and a file of which nothing fits the reader fails.
+// A part for a controller that the reader lacks, case by case: refused by the compatibility
+// check before anything is sent (an FPGA part on a reader that reports no FPGA information, a
+// people counter that the reader does not have on its bus, an access controller that a module
+// lacks); passed over with a line where the reader type has no such controller, and a file of
+// which nothing is flashed then fails; sent to the access controller's loader on a reader type
+// without one, which refuses it after the parts before it were flashed; a bootloader that the
+// reader does not need is passed over with its line, and a file of that part alone succeeds;
+// a bus controller class without a device on the bus is flashed nowhere, and succeeds.
+enum class Stage {
+    kCheck,  // refused by the compatibility check: no frame, no flash-loader start
+    kRun,    // the update runs
+};
+
 struct LackedControllerRun {
     const char* name;
     std::uint32_t readerType;
     std::vector<std::uint32_t> controllers;
+    std::function<void(sim::SimOptions&)> reader;  // how the reader differs from its type's
+    const char* version;                           // of the file's parts; null: kFileVersion
+    Stage stage;
     int result;
     const char* line;
 };
@@ -366,39 +405,174 @@ struct LackedControllerRun {
 class LackedControllerTest : public SampleFileTest,
                              public ::testing::WithParamInterface<LackedControllerRun> {};
 
-TEST_P(LackedControllerTest, IsPassedOverAndSaidSo) {
+TEST_P(LackedControllerTest, EndsAsTheReadmeSays) {
     const LackedControllerRun& row = GetParam();
     auto options = Options(row.readerType, Transport::kTcp);
     options.hardwareType = kSamFitted;
+    if (row.reader) {
+        row.reader(options);
+    }
     Start(options, /*identify=*/false);
     const AdaptOptions parts = [&row](sim::SampleFirmwareOptions& sample) {
         sample.controllers = row.controllers;
+        // The simulated access controller is a DT3H.
+        sample.subTypes = {1};
+        if (row.version != nullptr) {
+            sample.controllerVersion = row.version;
+        }
     };
     EXPECT_EQ(Flash(SampleFile(row.readerType, parts)), row.result) << Texts();
-    EXPECT_NE(Texts().find(std::string(row.line) + "\n"), std::string::npos) << Texts();
-    const bool rfcPart = row.controllers.front() == kFwControllerRfc;
-    EXPECT_EQ(simulator_->CapturedImage(sim::kTargetRfc),
-              rfcPart ? SampleImage(row.readerType, 0, parts) : Bytes{});
-    EXPECT_TRUE(simulator_->CapturedImage(sim::kTargetKeyboard).empty());
+    EXPECT_NE(Texts().find(row.line), std::string::npos) << Texts();
     ASSERT_FALSE(calls_.empty());
-    EXPECT_EQ(calls_.back().kind, row.result == 0 ? FWUPD_CB_DONE : FWUPD_CB_FAILED);
+    if (row.stage == Stage::kCheck) {
+        // The check's text is the last word: the run ends before its sequence.
+        EXPECT_EQ(calls_.back().kind, FWUPD_CB_TEXT);
+        EXPECT_EQ(calls_.back().text, row.line);
+        EXPECT_EQ(simulator_->CommandCount(0x55), 0);
+        EXPECT_TRUE(simulator_->FlashRequests().empty());
+    } else {
+        EXPECT_EQ(calls_.back().kind, row.result == 0 ? FWUPD_CB_DONE : FWUPD_CB_FAILED);
+    }
+    // Only an RF-controller part at the head of the file is flashed.
+    const bool rfcPart = row.controllers.front() == kFwControllerRfc;
+    EXPECT_EQ(
+        simulator_->CapturedImage(sim::kTargetRfc),
+        rfcPart && row.stage == Stage::kRun ? SampleImage(row.readerType, 0, parts) : Bytes{});
+    for (const std::uint8_t target :
+         {sim::kTargetFpga, sim::kTargetAcc, sim::kTargetBootloader, sim::kTargetKeyboard}) {
+        EXPECT_TRUE(simulator_->CapturedImage(target).empty()) << int{target};
+    }
+    for (const char* device : {"hbn@1.bin", "ledc@2.bin", "hwn@1.bin"}) {
+        EXPECT_EQ(Captured(device), "") << device;
+    }
 }
+
+// Page 0x61 lists only a device of another class.
+const auto kOnlyAnLedControllerOnTheBus = [](sim::SimOptions& options) {
+    options.busDevices = {{3, 2}};
+};
+const auto kOnlyAPeopleCounterOnTheBus = [](sim::SimOptions& options) {
+    options.busDevices = {{1, 1}};
+};
 
 INSTANTIATE_TEST_SUITE_P(
     Parts, LackedControllerTest,
-    ::testing::Values(LackedControllerRun{"KeyboardAlone",
-                                          42,
-                                          {kFwControllerKeyboard},
-                                          FwUpdErrUnsupportedControllerType,
-                                          "Firmware Update of Keyboard Controller skipped: reader "
-                                          "type 42 (RV VRX.GH420) has no such controller"},
-                      LackedControllerRun{"RfcAndKeyboard",
-                                          55,
-                                          {kFwControllerRfc, kFwControllerKeyboard},
-                                          0,
-                                          "Update 2:\nFirmware Update of Keyboard Controller "
-                                          "skipped: reader type 55 (RV VRX.DKW71) has no such "
-                                          "controller"}),
+    ::testing::Values(
+        LackedControllerRun{"KeyboardAlone",
+                            42,
+                            {kFwControllerKeyboard},
+                            nullptr,
+                            nullptr,
+                            Stage::kRun,
+                            FwUpdErrUnsupportedControllerType,
+                            "Firmware Update of Keyboard Controller skipped: reader type 42 (RV "
+                            "VRX.GH420) has no such controller\n"},
+        LackedControllerRun{"RfcAndKeyboard",
+                            55,
+                            {kFwControllerRfc, kFwControllerKeyboard},
+                            nullptr,
+                            nullptr,
+                            Stage::kRun,
+                            0,
+                            "Update 2:\nFirmware Update of Keyboard Controller skipped: reader "
+                            "type 55 (RV VRX.DKW71) has no such controller\n"},
+        // Type 50 reports no FPGA information (page 0x03).
+        LackedControllerRun{"FpgaWithoutFpgaInformation",
+                            50,
+                            {kFwControllerFpga},
+                            nullptr,
+                            nullptr,
+                            Stage::kCheck,
+                            FwUpdErrMissingReaderInfo,
+                            "Error -406 in Firmware Update Service: Missing parts of reader "
+                            "info\n"},
+        // Type 83 reports page 0x03 but has no FPGA.
+        LackedControllerRun{"FpgaOnATypeWithout",
+                            83,
+                            {kFwControllerFpga},
+                            nullptr,
+                            nullptr,
+                            Stage::kRun,
+                            FwUpdErrUnsupportedControllerType,
+                            "Firmware Update of FPGA skipped: reader type 83 (RV KDR14.xx) has "
+                            "no such controller\n"},
+        LackedControllerRun{"PeopleCounterOnATypeWithout",
+                            50,
+                            {kFwControllerHbn},
+                            nullptr,
+                            nullptr,
+                            Stage::kCheck,
+                            FwUpdErrDeviceInfoRequirement,
+                            "A Reader without support for RV YOC.HBN is detected.\nThe firmware "
+                            "update is not possible.\n"},
+        LackedControllerRun{"PeopleCounterNotOnTheBus",
+                            43,
+                            {kFwControllerHbn},
+                            kOnlyAnLedControllerOnTheBus,
+                            nullptr,
+                            Stage::kCheck,
+                            FwUpdErrDeviceInfoRequirement,
+                            "A Reader without RV YOC.HBN is detected.\nPlease connect your RV "
+                            "YOC.HBN and try again.\n"},
+        // The reader's side of the class is activated and reset; no device is flashed: a people
+        // counter of device type 2 satisfies the check, but only those of type 1 are flashed.
+        LackedControllerRun{"PeopleCounterOfDeviceType2",
+                            43,
+                            {kFwControllerHbn},
+                            [](sim::SimOptions& options) {
+                                options.busDevices = {{2, 1}};
+                            },
+                            nullptr,
+                            Stage::kRun,
+                            0,
+                            "0. Step: Activate File Upload of HBN...OK\n6. Step: Reset "
+                            "Bootloader of Reader...OK\nReady\n"},
+        LackedControllerRun{"LedControllerNotOnTheBus",
+                            43,
+                            {kFwControllerLed},
+                            kOnlyAPeopleCounterOnTheBus,
+                            nullptr,
+                            Stage::kRun,
+                            0,
+                            "0. Step: Activate File Upload of LED-Controller...OK\n6. Step: "
+                            "Reset Bootloader of Reader...OK\nReady\n"},
+        LackedControllerRun{"HwnControllerNotOnTheBus",
+                            130,
+                            {kFwControllerHwn},
+                            kOnlyAnLedControllerOnTheBus,
+                            nullptr,
+                            Stage::kRun,
+                            0,
+                            "0. Step: Activate File Upload of HWN-Controller...OK\nOK\nReady\n"},
+        // The module variant without an access controller (bit 6 of the hardware type).
+        LackedControllerRun{"AccOnAModuleWithout",
+                            42,
+                            {kFwControllerAcc},
+                            [](sim::SimOptions& options) { options.hardwareType = 0x41; },
+                            nullptr,
+                            Stage::kCheck,
+                            FwUpdErrWrongControllerType,
+                            "A module version without an ACC is detected.\nThe firmware update "
+                            "is not possible.\n"},
+        // The RF controller is flashed; the reader's loader knows no access controller.
+        LackedControllerRun{"AccOnATypeWithout",
+                            83,
+                            {kFwControllerRfc, kFwControllerAcc},
+                            nullptr,
+                            nullptr,
+                            Stage::kRun,
+                            FwUpdErrActivation,
+                            "Update 2:\nFirmware Update of ACC from V2.0.0 to V02.04.01\n1. "
+                            "Step: Activate File Upload...failed"},
+        // The reader's bootloader 1.4 is not older than the file's.
+        LackedControllerRun{"BootloaderNotNeededAlone",
+                            64,
+                            {kFwControllerBootloader},
+                            nullptr,
+                            "01.04.00",
+                            Stage::kRun,
+                            0,
+                            "Firmware Update of BL not nessesary\n"}),
     [](const ::testing::TestParamInfo<LackedControllerRun>& info) { return info.param.name; });
 
 // The access controller of the GH425-A family takes its part partition by partition: the

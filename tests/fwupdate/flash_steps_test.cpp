@@ -5,6 +5,8 @@
 // the closing configuration read.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
 #include <string>
 
 #include "fwupdate/procedures/flash_loader_frame.h"
@@ -235,6 +237,132 @@ INSTANTIATE_TEST_SUITE_P(Steps, RefusalTest, ::testing::ValuesIn(kRefusals),
                          [](const ::testing::TestParamInfo<Refusal>& info) {
                              return std::string(info.param.name);
                          });
+
+// Where the upload frames carry the package number in two bytes, an image that needs more
+// than 65535 packages at the package length the upload would use is refused at the activation,
+// before the flash is deleted or a package sent; the port time-out is back. One that needs
+// 65535 goes on to the delete (refused here, so that no test sends 65535 packages), and so
+// does a longer one where the packages go unnumbered.
+struct NumberingLimit {
+    const char* name;
+    FlashProcedure procedure;
+    std::uint32_t readerType;
+    Transport transport;
+    int packetLength;  // what the loader announces
+    std::size_t imageSize;
+    const char* refusal;  // the activation's failure; null: the image is taken
+};
+
+class NumberingLimitTest : public FlashProcedureTest,
+                           public ::testing::WithParamInterface<NumberingLimit> {};
+
+TEST_P(NumberingLimitTest, IsJudgedBeforeTheFlashIsDeleted) {
+    const NumberingLimit& row = GetParam();
+    auto options = Options(row.readerType, row.transport);
+    options.packetLength = row.packetLength;
+    Start(options);
+    simulator_->InjectFlashFault({sim::kFunctionDelete, sim::FlashFaultKind::kStatus, 0x84});
+    AddPart(flash_fixture::TestImage(row.imageSize));
+    int timeoutBefore = 0;
+    ASSERT_EQ(module_.GetPortParameter("Timeout", &timeoutBefore), 0);
+
+    const int result = Run(row.procedure);
+    EXPECT_TRUE(engine_.runFailed);
+    EXPECT_TRUE(Requests(sim::kFunctionUpload).empty());
+    int timeoutAfter = 0;
+    EXPECT_EQ(module_.GetPortParameter("Timeout", &timeoutAfter), 0);
+    EXPECT_EQ(timeoutAfter, timeoutBefore);
+    if (row.refusal == nullptr) {
+        EXPECT_EQ(result, FwUpdErrDeleteFlash) << Texts();
+        EXPECT_EQ(Requests(sim::kFunctionDelete).size(), 1u);
+        return;
+    }
+    EXPECT_EQ(result, FwUpdErrActivation);
+    EXPECT_TRUE(Requests(sim::kFunctionDelete).empty());
+    EXPECT_TRUE(
+        Texts().ends_with(std::string("2. Step: Activate File Upload...") + row.refusal + "\n"))
+        << Texts();
+    EXPECT_NE(Log().find(std::string(row.refusal) + "\r\n"), std::string::npos) << Log();
+}
+
+const NumberingLimit kNumberingLimits[] = {
+    {"DW07_Beyond", QSDM_FwUpdModule::UpdateRfc_DW07, 50, Transport::kTcp, 1, 65536,
+     "failed: the image of 65536 bytes needs 65536 packages at a package length of 1, but "
+     "package numbers end at 65535"},
+    {"DW07_AtTheEnd", QSDM_FwUpdModule::UpdateRfc_DW07, 50, Transport::kTcp, 1, 65535, nullptr},
+    // The serial cap lowers the package length first: 1024 would carry the image.
+    {"DW07_SerialCap", QSDM_FwUpdModule::UpdateRfc_DW07, 51, Transport::kSerial, 1024,
+     256u * 65535 + 1,
+     "failed: the image of 16776961 bytes needs 65536 packages at a package length of 256, but "
+     "package numbers end at 65535"},
+    {"DW07_SerialCapAtTheEnd", QSDM_FwUpdModule::UpdateRfc_DW07, 51, Transport::kSerial, 1024,
+     256u * 65535, nullptr},
+    {"DoorWise", QSDM_FwUpdModule::UpdateRfc_DoorWise, 102, Transport::kSerial, 2, 2u * 65535 + 1,
+     "failed: the image of 131071 bytes needs 65536 packages at a package length of 2, but "
+     "package numbers end at 65535"},
+    {"Banks", QSDM_FwUpdModule::UpdateRfcBanks_GH412, 45, Transport::kUsb, 1, 70000,
+     "failed: the image of 70000 bytes needs 70000 packages at a package length of 1, but "
+     "package numbers end at 65535"},
+    {"WrisGo", QSDM_FwUpdModule::UpdateRfc_KDR16, 140, Transport::kTcp, 3, 3u * 65535 + 1,
+     "failed: the image of 196606 bytes needs 65536 packages at a package length of 3, but "
+     "package numbers end at 65535"},
+    // Unnumbered packages: no limit of their own.
+    {"DKW71_Unnumbered", QSDM_FwUpdModule::UpdateRfc_DKW71, 55, Transport::kTcp, 1, 65536, nullptr},
+};
+
+INSTANTIATE_TEST_SUITE_P(Activation, NumberingLimitTest, ::testing::ValuesIn(kNumberingLimits),
+                         [](const ::testing::TestParamInfo<NumberingLimit>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// A repeated pass whose activation answers a shorter package length is refused the same way,
+// and the port time-out that the first pass's activation set is put back.
+TEST_F(FlashProcedureTest, NumberingLimitOnARepeatedPassRestoresThePortTimeout) {
+    Start(50, Transport::kTcp);
+    int timeoutBefore = 0;
+    ASSERT_EQ(module_.GetPortParameter("Timeout", &timeoutBefore), 0);
+    constexpr int kLoaderTimeoutMs = 777;
+    ASSERT_NE(timeoutBefore, kLoaderTimeoutMs);
+    // Counted on the simulator's thread.
+    auto activations = std::make_shared<std::atomic<int>>(0);
+    auto deletes = std::make_shared<std::atomic<int>>(0);
+    simulator_->WithReader([=](sim::SimulatedReader& reader) {
+        reader.SetHandler(sim::kFlashControlByte, [=](const sim::Command& command) {
+            switch (command.data.size() >= 2 ? command.data[1] : 0) {
+                case sim::kFunctionActivate: {
+                    // 1024 bytes a package on the first pass, 1 on the next.
+                    const int length = ++*activations == 1 ? 1024 : 1;
+                    return sim::Reply{
+                        sim::kStatusOk,
+                        {static_cast<std::uint8_t>(length >> 8), static_cast<std::uint8_t>(length),
+                         static_cast<std::uint8_t>(kLoaderTimeoutMs >> 8),
+                         static_cast<std::uint8_t>(kLoaderTimeoutMs)},
+                        false};
+                }
+                case sim::kFunctionDelete:
+                    ++*deletes;
+                    return sim::StatusReply(sim::kStatusOk);
+                default:
+                    // The first package fails: the upload starts again from the activation.
+                    return sim::StatusReply(0x84);
+            }
+        });
+    });
+    AddPart(flash_fixture::TestImage(65536));
+
+    EXPECT_EQ(Run(QSDM_FwUpdModule::UpdateRfc_DW07), FwUpdErrActivation);
+    EXPECT_EQ(*activations, 2);
+    EXPECT_EQ(*deletes, 1);
+    EXPECT_TRUE(
+        Texts().ends_with("Update will be repeated for 2. time\n"
+                          "2. Step: Activate File Upload...failed: the image of 65536 "
+                          "bytes needs 65536 packages at a package length of 1, but "
+                          "package numbers end at 65535\n"))
+        << Texts();
+    int timeoutAfter = 0;
+    EXPECT_EQ(module_.GetPortParameter("Timeout", &timeoutAfter), 0);
+    EXPECT_EQ(timeoutAfter, timeoutBefore);
+}
 
 TEST_F(FlashProcedureTest, Dkw63RefusedActivationNamesTheReaderStatus) {
     Start(54, Transport::kTcp);

@@ -210,7 +210,26 @@ TEST_F(Dispatch, PartsForAControllerTheReaderLacksArePassedOverAndSaidSo) {
          {"Update 1:\n", "\n", "Update 2:\n",
           "Firmware Update of Keyboard Controller skipped: reader type 55 (RV VRX.DKW71) has no "
           "such controller\n"}},
+        // A bootloader that the reader does not need (its version is unknown here, its firmware
+        // new enough) fits the reader: alone it makes a run without failure; beside a part that
+        // is passed over, nothing of the file is flashed.
+        {"bootloader not needed alone",
+         64,
+         {{kFwControllerBootloader}},
+         {},
+         0,
+         {"Firmware Update of BL not nessesary\n"}},
+        {"bootloader not needed and keyboard",
+         64,
+         {{kFwControllerBootloader}, {kFwControllerKeyboard}},
+         {},
+         FwUpdErrUnsupportedControllerType,
+         {"Update 1:\n", "Firmware Update of BL not nessesary\n", "\n", "Update 2:\n",
+          "Firmware Update of Keyboard Controller skipped: reader type 64 (RV VRX.TBJ71) has no "
+          "such controller\n"}},
     };
+    // Firmware from 1.1 on: type 64 does not take every bootloader.
+    engine_.readerInfo.rfcFirmwareVersion[0] = 2;
     for (const auto& test : cases) {
         SCOPED_TRACE(test.what);
         engine_.Parts().clear();
