@@ -185,17 +185,6 @@ protected:
 
     bool NextEnabled() { return Control(IDC_NEXT).IsWindowEnabled() != FALSE; }
 
-    // The rows of the reader list, each as its four cells joined by " | ".
-    std::vector<std::string> Rows() {
-        std::vector<std::string> rows;
-        CListCtrl& list = Page().readerList;
-        for (int row = 0; row < list.GetItemCount(); ++row) {
-            rows.push_back(list.GetItemText(row, 0) + " | " + list.GetItemText(row, 1) + " | " +
-                           list.GetItemText(row, 2) + " | " + list.GetItemText(row, 3));
-        }
-        return rows;
-    }
-
     std::vector<std::string> MessageTexts() {
         std::vector<std::string> texts;
         for (const ui::testing::MessageBoxCall& call : boxes.Calls()) {

@@ -66,13 +66,6 @@ protected:
         return simulator;
     }
 
-    // Runs what the UI thread has queued so far (and what that queues in turn, in order).
-    static void HandleWhatIsQueued() {
-        bool reached = false;
-        ui::Post([&reached] { reached = true; });
-        ASSERT_TRUE(ui::testing::PumpUntil([&reached] { return reached; }));
-    }
-
     static void LogIn(CDialog& login, const std::string& keyText) {
         CWnd& field = *login.GetDlgItem(IDC_AUTHENT_KEY);
         ui::testing::Type(field, keyText);
