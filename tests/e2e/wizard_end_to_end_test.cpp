@@ -5,7 +5,8 @@
 // wizard's own loop runs (and draws) in between as it does for a person: Next, Detect, a
 // sample file, Summary, Start Update, Finish. The reader must hold exactly the image decoded
 // from the file, and the run's logs must be gone after a run without error and kept under the
-// run's names after a failed one. Each page is saved as a screenshot in the output folder.
+// run's names after a failed one, and "Next Reader" must list the reader with the firmware it
+// runs after the run. Each page is saved as a screenshot in the output folder.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -241,7 +242,7 @@ protected:
         ASSERT_TRUE(user.Enabled(IDC_NEXT));
         user.Screenshot("2-detect");
 
-        ChooseTheSampleFile(user, frame);
+        ChooseTheSampleFile(user, frame, "3-select-file");
         if (::testing::Test::HasFatalFailure()) {
             return;
         }
@@ -263,9 +264,10 @@ protected:
         logText = user.Do([&] { return update.logView.GetWindowText(); });
     }
 
-    // From the Detect page with one reader listed: Next, the version-2 sample file chosen,
-    // Next to the Summary.
-    void ChooseTheSampleFile(User& user, QSDM_FwUpdMainDialog& frame) {
+    // From the Detect page with one reader listed: Next, the version-2 sample file chosen (the
+    // Select File page kept as the screenshot `screenshot`), Next to the Summary.
+    void ChooseTheSampleFile(User& user, QSDM_FwUpdMainDialog& frame,
+                             const std::string& screenshot) {
         user.Click(IDC_NEXT);
         // The folder scan lists the files that verify and fit the reader.
         QSDM_FwUpdDlgSelFile& selectFile = *frame.selectFilePage;
@@ -281,7 +283,7 @@ protected:
         if (listed) {
             user.Do([&] { ui::testing::ClickItem(selectFile.fileList, row); });
         }
-        user.Screenshot("3-select-file");
+        user.Screenshot(screenshot);
         ASSERT_TRUE(listed) << "the sample file is not listed";
         ASSERT_TRUE(user.Enabled(IDC_NEXT));
 
@@ -365,9 +367,9 @@ TEST_F(WizardEndToEndTest, NextReaderListsTheReaderWithTheFirmwareTheRunGaveIt) 
         listedAfter = user.Do([&] { return listedRow(detect); });
         user.Screenshot("7-next-reader");
 
-        ChooseTheSampleFile(user, frame);
+        ChooseTheSampleFile(user, frame, "8-select-file-again");
         summary = user.Do([&] { return frame.summaryPage->summaryText; });
-        user.Screenshot("8-summary-again");
+        user.Screenshot("9-summary-again");
         user.Click(IDC_CANCEL_FINISH);
     });
     EXPECT_EQ(0, exitCode);

@@ -25,9 +25,10 @@
 // detect_page_start.cpp (the start-up after activation), detect_page_connect.cpp ("Detect",
 // the list click, "More...") and detect_page_identify.cpp (identifying and listing a reader).
 //
-// Thread-safety: UI thread, except the search that "Detect" starts: it runs the connecting
-// and identifying operations on its worker and hands everything that touches a window to the
-// UI thread (OnUiThread), while the rest of the wizard waits for it.
+// Thread-safety: UI thread, except the searches ("Detect", and the new read of a reader taken
+// over after a run): they run the connecting, identifying and reading operations on their
+// worker and hand everything that touches a window to the UI thread (OnUiThread), while the
+// rest of the wizard waits for them.
 #pragma once
 
 #include <cstdint>
