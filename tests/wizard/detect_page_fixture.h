@@ -165,7 +165,7 @@ protected:
         ASSERT_TRUE(ui::testing::PumpUntil([&] {
             return !frame->masterDatabase.ReaderMap.empty() || boxes.Calls().size() > boxesBefore;
         }));
-        ui::testing::PumpFor(std::chrono::milliseconds(50));
+        HandleWhatIsQueued();
     }
 
     // "Detect", and its search up to its end (its message boxes answered).
