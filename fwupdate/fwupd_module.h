@@ -332,6 +332,12 @@ public:
     // The connected reader's information pages as last read; the page-0x00 read flag tells
     // whether it holds a reader's data.
     ReaderInfo readerInfo{};
+    // Set when an update run starts (StartUpdateWorker): a run changes the reader's firmware
+    // and restarts it, but reads no complete reader information once the reader is back (the
+    // flash procedures read at most a configuration block or a single page), so this copy and
+    // the reader object's record describe the reader as it was before. Whoever reads the
+    // reader information anew clears it. The update worker never touches it.
+    bool readerInfoOutdated = false;
     int startMode = 0;   // FWUPD_MODE_..., 0 when no start operation runs
     int startFlags = 0;  // flags & 0xFF00
     FwUpdProgressCallback progressCallback = nullptr;

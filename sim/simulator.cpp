@@ -17,24 +17,29 @@
 namespace sim {
 
 Simulator::Simulator(SimOptions options) : options_(std::move(options)) {
-    const auto profile = ProfileOfType(options_.readerType);
+    reader_ = MakeReader(options_);
+}
+
+std::unique_ptr<SimulatedReader> Simulator::MakeReader(const SimOptions& options) {
+    const auto profile = ProfileOfType(options.readerType);
     ReaderProfile fallback;
-    fallback.type = options_.readerType;
+    fallback.type = options.readerType;
     ReaderProfile chosen = profile ? *profile : fallback;
-    if (!options_.busDevices.empty()) {
+    if (!options.busDevices.empty()) {
         chosen.devices.clear();
-        for (const auto& [deviceType, busAddress] : options_.busDevices) {
+        for (const auto& [deviceType, busAddress] : options.busDevices) {
             chosen.devices.push_back({deviceType, busAddress});
         }
     }
-    reader_ = std::make_unique<SimulatedReader>(options_, chosen);
+    auto reader = std::make_unique<SimulatedReader>(options, chosen);
     // Force notify trigger: a reader in notification mode sends a round at once.
-    reader_->SetHandler(0x34, [this](const Command&) {
+    reader->SetHandler(0x34, [this](const Command&) {
         if (notifier_) {
             notifier_->Queue(NotificationRoundLocked());
         }
         return StatusReply(kStatusOk);
     });
+    return reader;
 }
 
 Simulator::~Simulator() {
@@ -307,6 +312,11 @@ void Simulator::ClearFaults() {
     reader_->faults().Clear();
     reader_->flash().faults().Clear();
     reader_->terminal().ClearFaults();
+}
+
+void Simulator::SwapReader(const SimOptions& options) {
+    std::lock_guard lock(mutex_);
+    reader_ = MakeReader(options);
 }
 
 void Simulator::WithReader(const std::function<void(SimulatedReader&)>& change) {

@@ -57,6 +57,11 @@ public:
     void InjectTerminalFault(const TerminalFault& fault);
     // Clears the faults of every kind.
     void ClearFaults();
+    // Another reader in place of this one behind the same transports, as when the reader on a
+    // serial line that stays open is exchanged for another: from now on the reader answers as
+    // `options` describe it (type, versions, device ID, login, ...), fresh from its start; the
+    // transports keep the settings the simulator was made with (tests).
+    void SwapReader(const SimOptions& options);
     // Runs `change` on the engine under the simulator's lock (to plug in command handlers).
     void WithReader(const std::function<void(SimulatedReader&)>& change);
 
@@ -102,6 +107,8 @@ public:
     void DropTerminalLine(const TerminalLine* line);
 
 private:
+    // The protocol engine of a reader as `options` describe it.
+    std::unique_ptr<SimulatedReader> MakeReader(const SimOptions& options);
     // The caller holds no lock.
     std::string StartNetworkTransports(bool tcp, bool usb);
     void StopNetworkTransports(bool tcp, bool usb);

@@ -24,6 +24,7 @@ int QSDM_FwUpdModule::StartUpdateWorker() {
         busy = false;
         return FwUpdErrThreadStart;
     }
+    readerInfoOutdated = true;
     return 0;
 }
 

@@ -1,6 +1,9 @@
 #include "platform/ui/test_hooks.h"
 
+#include <algorithm>
 #include <atomic>
+
+#include "platform/ui/window_table.h"
 
 namespace ui::testing {
 namespace {
@@ -9,6 +12,7 @@ std::atomic<MessageBoxScript*> g_messageBoxScript{nullptr};
 std::atomic<ModalScript*> g_modalScript{nullptr};
 std::atomic<FolderBrowserScript*> g_folderBrowserScript{nullptr};
 std::atomic<ShellRecorder*> g_shellRecorder{nullptr};
+std::atomic<TimerHold*> g_timerHold{nullptr};
 
 template <class T>
 void Install(std::atomic<T*>& slot, T* script) {
@@ -132,6 +136,38 @@ void ShellRecorder::Record(ShellCall call) {
     calls_.push_back(std::move(call));
 }
 
+TimerHold::TimerHold() {
+    Install(g_timerHold, this);
+}
+TimerHold::~TimerHold() {
+    Remove(g_timerHold, this);
+}
+
+bool TimerHold::Holds(HWND window) const {
+    return std::any_of(kept_.begin(), kept_.end(),
+                       [window](const auto& timer) { return timer.first == window; });
+}
+
+bool TimerHold::Take(HWND window, UINT_PTR id) {
+    if (released_) {
+        return false;
+    }
+    const std::pair<HWND, UINT_PTR> timer{window, id};
+    if (std::find(kept_.begin(), kept_.end(), timer) == kept_.end()) {
+        kept_.push_back(timer);
+    }
+    return true;
+}
+
+void TimerHold::Release() {
+    released_ = true;
+    Remove(g_timerHold, this);
+    // A handler may start a timer again; it runs as any other from now on.
+    for (const auto& [window, id] : std::exchange(kept_, {})) {
+        ui::detail::Deliver(window, ui::Message{WM_TIMER, static_cast<WPARAM>(id), 0});
+    }
+}
+
 namespace detail {
 MessageBoxScript* ActiveMessageBoxScript() {
     return g_messageBoxScript.load();
@@ -144,6 +180,9 @@ FolderBrowserScript* ActiveFolderBrowserScript() {
 }
 ShellRecorder* ActiveShellRecorder() {
     return g_shellRecorder.load();
+}
+TimerHold* ActiveTimerHold() {
+    return g_timerHold.load();
 }
 }  // namespace detail
 

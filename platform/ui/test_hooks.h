@@ -1,8 +1,8 @@
 // Test hooks of the framework, used by every GUI test: scripted answers for message boxes,
 // a script that drives modal dialogs while they are open, an answer for the folder
-// browser and a record of shell "open" calls. Each script installs itself when constructed
-// and removes itself when destroyed; at most one of each kind is installed at a time.
-// Scripts are thread-safe: a worker's message box is answered like any other.
+// browser, a record of shell "open" calls and a hold on the windows' timers. Each script installs
+// itself when constructed and removes itself when destroyed; at most one of each kind is installed
+// at a time. Scripts are thread-safe: a worker's message box is answered like any other.
 #pragma once
 
 #include <deque>
@@ -10,6 +10,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/ui/win_types.h"
@@ -123,11 +124,37 @@ private:
     std::vector<ShellCall> calls_;
 };
 
+// Holds the windows' timers back, so that a test decides when a timer message arrives rather
+// than the clock: while the hold is installed, a timer that falls due is kept instead of
+// delivered (once per window and timer, as a timer message waits in a queue once). Release()
+// delivers what was kept, in the order it fell due, also for a timer killed meanwhile (as a
+// timer message already queued still arrives), and lets timers through from then on. What is
+// still kept when the hold is destroyed is dropped. UI thread only.
+class TimerHold {
+public:
+    TimerHold();
+    ~TimerHold();
+    TimerHold(const TimerHold&) = delete;
+    TimerHold& operator=(const TimerHold&) = delete;
+
+    // Whether a timer of `window` has fallen due and is kept.
+    bool Holds(HWND window) const;
+    void Release();
+
+    // Internal: keeps the timer `id` of `window` that fell due; false once released.
+    bool Take(HWND window, UINT_PTR id);
+
+private:
+    bool released_ = false;
+    std::vector<std::pair<HWND, UINT_PTR>> kept_;
+};
+
 namespace detail {
 MessageBoxScript* ActiveMessageBoxScript();
 ModalScript* ActiveModalScript();
 FolderBrowserScript* ActiveFolderBrowserScript();
 ShellRecorder* ActiveShellRecorder();
+TimerHold* ActiveTimerHold();
 }  // namespace detail
 
 }  // namespace ui::testing

@@ -7,6 +7,7 @@
 #include <wx/window.h>
 
 #include "platform/ui/message_box.h"
+#include "platform/ui/test_hooks.h"
 #include "platform/ui/ui_thread.h"
 #include "platform/ui/window_destroy.h"
 #include "platform/ui/window_peer.h"
@@ -26,6 +27,10 @@ class WindowTimer : public wxTimer {
 public:
     WindowTimer(HWND window, UINT_PTR id) : window_(window), id_(id) {}
     void Notify() override {
+        if (ui::testing::TimerHold* hold = ui::testing::detail::ActiveTimerHold();
+            hold != nullptr && hold->Take(window_, id_)) {
+            return;
+        }
         ui::detail::Deliver(window_, ui::Message{WM_TIMER, static_cast<WPARAM>(id_), 0});
     }
 

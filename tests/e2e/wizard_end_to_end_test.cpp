@@ -5,7 +5,8 @@
 // wizard's own loop runs (and draws) in between as it does for a person: Next, Detect, a
 // sample file, Summary, Start Update, Finish. The reader must hold exactly the image decoded
 // from the file, and the run's logs must be gone after a run without error and kept under the
-// run's names after a failed one. Each page is saved as a screenshot in the output folder.
+// run's names after a failed one, and "Next Reader" must list the reader with the firmware it
+// runs after the run. Each page is saved as a screenshot in the output folder.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -34,6 +35,7 @@
 #include "wizard/frame/main_dialog.h"
 #include "wizard/pages/detect_page.h"
 #include "wizard/pages/select_file_page.h"
+#include "wizard/pages/summary_page.h"
 #include "wizard/pages/update_page.h"
 #include "wizard/resources/detect_template.h"
 #include "wizard/resources/frame_template.h"
@@ -240,28 +242,10 @@ protected:
         ASSERT_TRUE(user.Enabled(IDC_NEXT));
         user.Screenshot("2-detect");
 
-        user.Click(IDC_NEXT);
-        // The folder scan lists the files that verify and fit the reader.
-        QSDM_FwUpdDlgSelFile& selectFile = *frame.selectFilePage;
-        int row = -1;
-        const bool listed = user.WaitUntil([&] {
-            for (int item = 0; item < selectFile.fileList.GetItemCount(); ++item) {
-                if (selectFile.fileList.GetItemText(item, 0) == kChosenFile) {
-                    row = item;
-                }
-            }
-            return row >= 0 && !selectFile.ScanRuns();
-        });
-        if (listed) {
-            user.Do([&] { ui::testing::ClickItem(selectFile.fileList, row); });
+        ChooseTheSampleFile(user, frame, "3-select-file");
+        if (::testing::Test::HasFatalFailure()) {
+            return;
         }
-        user.Screenshot("3-select-file");
-        ASSERT_TRUE(listed) << "the sample file is not listed";
-        ASSERT_TRUE(user.Enabled(IDC_NEXT));
-
-        user.Click(IDC_NEXT);
-        ASSERT_EQ(WizardStep::Summary, user.Do([&] { return frame.step; }));
-        ASSERT_TRUE(user.Enabled(IDC_NEXT));
         user.Screenshot("4-summary");
 
         user.Click(IDC_NEXT);
@@ -278,6 +262,34 @@ protected:
             kRunLimit));
         user.Screenshot("6-update-done");
         logText = user.Do([&] { return update.logView.GetWindowText(); });
+    }
+
+    // From the Detect page with one reader listed: Next, the version-2 sample file chosen (the
+    // Select File page kept as the screenshot `screenshot`), Next to the Summary.
+    void ChooseTheSampleFile(User& user, QSDM_FwUpdMainDialog& frame,
+                             const std::string& screenshot) {
+        user.Click(IDC_NEXT);
+        // The folder scan lists the files that verify and fit the reader.
+        QSDM_FwUpdDlgSelFile& selectFile = *frame.selectFilePage;
+        int row = -1;
+        const bool listed = user.WaitUntil([&] {
+            for (int item = 0; item < selectFile.fileList.GetItemCount(); ++item) {
+                if (selectFile.fileList.GetItemText(item, 0) == kChosenFile) {
+                    row = item;
+                }
+            }
+            return row >= 0 && !selectFile.ScanRuns();
+        });
+        if (listed) {
+            user.Do([&] { ui::testing::ClickItem(selectFile.fileList, row); });
+        }
+        user.Screenshot(screenshot);
+        ASSERT_TRUE(listed) << "the sample file is not listed";
+        ASSERT_TRUE(user.Enabled(IDC_NEXT));
+
+        user.Click(IDC_NEXT);
+        ASSERT_EQ(WizardStep::Summary, user.Do([&] { return frame.step; }));
+        ASSERT_TRUE(user.Enabled(IDC_NEXT));
     }
 
     // The names in the working directory that start with `prefix`.
@@ -323,6 +335,55 @@ TEST_F(WizardEndToEndTest, UpdatesTheReaderOverTcpAndLeavesNoLogsBehind) {
     EXPECT_TRUE(FilesStartingWith("FwUpdLogFile").empty());
     EXPECT_TRUE(FilesStartingWith("QSVRX_LogFile").empty());
     EXPECT_TRUE(FilesStartingWith("qsvrx_log").empty());
+}
+
+// After the run, "Next Reader" lists the reader as it runs now: with the version that it
+// received (the file's 02.03.00, where it ran 2.1.0 before), and the Summary plans the next
+// update from that version.
+TEST_F(WizardEndToEndTest, NextReaderListsTheReaderWithTheFirmwareTheRunGaveIt) {
+    StartReader();
+    std::vector<std::string> listedBefore;
+    std::vector<std::string> listedAfter;
+    std::string summary;
+    const auto listedRow = [](QSDM_FwUpdDlgDetect& detect) {
+        std::vector<std::string> cells;
+        for (int column = 0; column < 4; ++column) {
+            cells.push_back(detect.readerList.GetItemText(0, column));
+        }
+        return cells;
+    };
+    const int exitCode = RunProgram([&](User& user, QSDM_FwUpdMainDialog& frame) {
+        QSDM_FwUpdDlgDetect& detect = *frame.detectPage;
+        UpdateTheReader(user, frame);
+        listedBefore = user.Do([&] { return listedRow(detect); });
+        ASSERT_FALSE(user.Do([&] { return frame.engine->runFailed.load(); })) << logText;
+
+        user.Click(IDC_NEXT);  // "Next Reader"
+        ASSERT_EQ(WizardStep::Detect, user.Do([&] { return frame.step; }));
+        ASSERT_TRUE(user.WaitUntil([&] {
+            return !detect.SearchRuns() && detect.readerList.GetItemCount() == 1 &&
+                   frame.GetDlgItem(IDC_NEXT)->IsWindowEnabled();
+        }));
+        listedAfter = user.Do([&] { return listedRow(detect); });
+        user.Screenshot("7-next-reader");
+
+        ChooseTheSampleFile(user, frame, "8-select-file-again");
+        summary = user.Do([&] { return frame.summaryPage->summaryText; });
+        user.Screenshot("9-summary-again");
+        user.Click(IDC_CANCEL_FINISH);
+    });
+    EXPECT_EQ(0, exitCode);
+    ASSERT_EQ(4u, listedBefore.size());
+    EXPECT_EQ("2.1.0", listedBefore[3]);
+    ASSERT_EQ(4u, listedAfter.size());
+    // The same reader, named and numbered as before, with its firmware of now.
+    EXPECT_EQ(listedBefore[0], listedAfter[0]);
+    EXPECT_EQ(listedBefore[1], listedAfter[1]);
+    EXPECT_EQ(listedBefore[2], listedAfter[2]);
+    EXPECT_EQ("2.3.0", listedAfter[3]);
+    EXPECT_NE(std::string::npos,
+              summary.find("Firmware Update of RFC from version 2.3.0 to version 02.03.00"))
+        << summary;
 }
 
 TEST_F(WizardEndToEndTest, AFailedUpdateKeepsItsLogsUnderTheRunsNames) {

@@ -131,6 +131,37 @@ TEST_F(ExampleDialogTest, TimersRepeatUntilKilledAlsoFromTheirOwnHandler) {
     ui::testing::PumpFor(std::chrono::milliseconds(40));
 }
 
+// A held timer that falls due, even again and again, arrives once on Release, also after it was
+// killed; from then on timers run again. A second window's timer is held on its own.
+TEST_F(ExampleDialogTest, HeldTimersArriveOnceWhenReleasedAlsoWhenKilledMeanwhile) {
+    ExampleDialog other;
+    ASSERT_TRUE(other.Create(example::kExampleTemplate));
+    other.events.clear();
+    {
+        ui::testing::TimerHold hold;
+        dialog->SetTimer(5, 5);
+        ASSERT_TRUE(ui::testing::PumpUntil([&] { return hold.Holds(dialog->GetSafeHwnd()); }));
+        // Due several times over meanwhile; the other window's timer has not fallen due yet.
+        ui::testing::PumpFor(std::chrono::milliseconds(40));
+        EXPECT_FALSE(hold.Holds(other.GetSafeHwnd()));
+        other.SetTimer(6, 5);
+        ASSERT_TRUE(ui::testing::PumpUntil([&] { return hold.Holds(other.GetSafeHwnd()); }));
+        EXPECT_TRUE(dialog->KillTimer(5));
+        EXPECT_TRUE(dialog->events.empty());
+        EXPECT_TRUE(other.events.empty());
+
+        hold.Release();
+        EXPECT_EQ((std::vector<std::string>{"timer:5"}), dialog->events);
+        EXPECT_EQ((std::vector<std::string>{"timer:6"}), other.events);
+        EXPECT_FALSE(hold.Holds(other.GetSafeHwnd()));
+        other.killTimerAfter = 2;
+        ASSERT_TRUE(ui::testing::PumpUntil([&] { return other.events.size() == 2; }));
+    }
+    ui::testing::PumpFor(std::chrono::milliseconds(20));
+    EXPECT_EQ((std::vector<std::string>{"timer:5"}), dialog->events);
+    other.DestroyWindow();
+}
+
 TEST(WaitCursor, ShownWhileAnyWaitCursorLives) {
     EXPECT_FALSE(ui::IsWaitCursorShown());
     {

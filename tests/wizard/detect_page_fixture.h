@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "datamodel/hex_text.h"
 #include "datamodel/program_keys.h"
 #include "platform/path.h"
 #include "sim/simulator.h"
@@ -35,6 +36,26 @@ inline constexpr DatabaseReader kDatabaseReaders[] = {
     {82, "VORN doorWISE standard", "Access Reader"}, {83, "RV KDR14.xx", "Desktop Reader"},
     {93, "RV VRX.GHW420", "UHF Long-Range Reader"},  {94, "RV VRX.GHW430", "UHF Long-Range Reader"},
 };
+
+// A login key of `bytes` bytes counting up from `first`, as hexadecimal text.
+inline std::string KeyText(std::size_t bytes, std::uint8_t first) {
+    std::string text;
+    for (std::size_t index = 0; index < bytes; ++index) {
+        std::string pair;
+        const unsigned char byte = static_cast<unsigned char>(first + index);
+        QsdmBytesToHexString(&byte, 1, &pair);
+        text += pair;
+    }
+    return text;
+}
+
+// The bytes of a key given as hexadecimal text.
+inline std::vector<std::uint8_t> KeyBytes(const std::string& text) {
+    std::vector<std::uint8_t> bytes(text.size() / 2);
+    QsdmHexTextToBytes(text.data(), static_cast<int>(text.size()), bytes.data(),
+                       static_cast<int>(bytes.size()));
+    return bytes;
+}
 
 // The reader entries of the test database.
 inline MasterDbMap DatabaseReaders() {
@@ -144,7 +165,7 @@ protected:
         ASSERT_TRUE(ui::testing::PumpUntil([&] {
             return !frame->masterDatabase.ReaderMap.empty() || boxes.Calls().size() > boxesBefore;
         }));
-        ui::testing::PumpFor(std::chrono::milliseconds(50));
+        HandleWhatIsQueued();
     }
 
     // "Detect", and its search up to its end (its message boxes answered).
@@ -163,17 +184,6 @@ protected:
     }
 
     bool NextEnabled() { return Control(IDC_NEXT).IsWindowEnabled() != FALSE; }
-
-    // The rows of the reader list, each as its four cells joined by " | ".
-    std::vector<std::string> Rows() {
-        std::vector<std::string> rows;
-        CListCtrl& list = Page().readerList;
-        for (int row = 0; row < list.GetItemCount(); ++row) {
-            rows.push_back(list.GetItemText(row, 0) + " | " + list.GetItemText(row, 1) + " | " +
-                           list.GetItemText(row, 2) + " | " + list.GetItemText(row, 3));
-        }
-        return rows;
-    }
 
     std::vector<std::string> MessageTexts() {
         std::vector<std::string> texts;

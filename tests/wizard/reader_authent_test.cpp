@@ -19,24 +19,6 @@ namespace {
 
 constexpr char kKeyField[] = "03 10 50 03 32 00 00";
 
-std::string KeyText(std::size_t bytes, std::uint8_t first) {
-    std::string text;
-    for (std::size_t index = 0; index < bytes; ++index) {
-        std::string pair;
-        const unsigned char byte = static_cast<unsigned char>(first + index);
-        QsdmBytesToHexString(&byte, 1, &pair);
-        text += pair;
-    }
-    return text;
-}
-
-std::vector<std::uint8_t> KeyBytes(const std::string& text) {
-    std::vector<std::uint8_t> bytes(text.size() / 2);
-    QsdmHexTextToBytes(text.data(), static_cast<int>(text.size()), bytes.data(),
-                       static_cast<int>(bytes.size()));
-    return bytes;
-}
-
 class ReaderAuthentTest : public DetectPageTest {
 protected:
     static CWnd& Item(CDialog& dialog, int id) { return *dialog.GetDlgItem(id); }

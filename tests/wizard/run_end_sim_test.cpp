@@ -1,12 +1,13 @@
 // The end of an update run in the wizard, against a simulated reader: what the log view says
 // last after a failed run (the update log's verdict, also when the procedure's own last lines
-// read well), and what the run's logs are once it has ended: the kept update log takes no line
-// of the Select File scan after "Next Reader", and the next run on the same connection has its
-// protocol log again.
+// read well), what the run's logs are once it has ended (the kept update log takes no line of
+// the Select File scan after "Next Reader", and the next run on the same connection has its
+// protocol log again), and what "Next Reader" lists of the connection the run leaves open.
 #include <stdlib.h>
 
 #include <filesystem>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -40,6 +41,12 @@ std::string LastLine(const std::string& text) {
                        end + 1 - (start == std::string::npos ? 0 : start + 1));
 }
 
+// The ports a simulated reader is reached on, as the Detect page numbers them.
+enum class Port { kSerial = 0, kUsb = 1, kTcp = 2 };
+
+constexpr int kSerialPort = 42;
+constexpr char kSerialPortVariable[] = "VORN_COM42";
+
 class RunEndTest : public WizardFrameTest {
 protected:
     void SetUp() override {
@@ -62,28 +69,45 @@ protected:
         WizardFrameTest::TearDown();
         simulator.reset();
         ::unsetenv("VORN_USB_BUS");
+        ::unsetenv(kSerialPortVariable);
     }
 
-    // Starts the simulated reader and points the settings file at it and at the firmware
-    // folder; `usb` puts it on the simulated USB bus, else on TCP/IP.
-    void StartReader(sim::SimOptions options, bool usb) {
+    // Starts the simulated reader on `port` and points the settings file at it and at the
+    // firmware folder. A serial reader is on a pseudo-terminal that serial port kSerialPort
+    // leads to; the wizard must open after it.
+    void StartReader(sim::SimOptions options, Port port) {
         options.rebootMs = 100;
         options.loaderStartMs = 50;
-        std::string port;
-        if (usb) {
-            options.usbBus = usbBus.Path();
-            port = "Type=USB\r\n";
-        } else {
-            options.tcp = true;
+        switch (port) {
+            case Port::kTcp:
+                options.tcp = true;
+                break;
+            case Port::kUsb:
+                options.usbBus = usbBus.Path();
+                break;
+            case Port::kSerial:
+                options.ptyLink = logFolder.File("ttyVORN");
+                ::setenv(kSerialPortVariable, options.ptyLink.c_str(), 1);
+                break;
         }
         simulator = std::make_unique<sim::Simulator>(options);
         ASSERT_EQ("", simulator->Start());
-        if (!usb) {
-            port = "Type=TCP\r\nIPAdr=127.0.0.1\r\nIPPort=" +
-                   std::to_string(simulator->endpoints().tcpPort) + "\r\n";
+        std::string settings;
+        switch (port) {
+            case Port::kTcp:
+                settings = "Type=TCP\r\nIPAdr=127.0.0.1\r\nIPPort=" +
+                           std::to_string(simulator->endpoints().tcpPort) + "\r\n";
+                break;
+            case Port::kUsb:
+                settings = "Type=USB\r\n";
+                break;
+            case Port::kSerial:
+                settings = "Type=SERIAL\r\nCOM=" + std::to_string(kSerialPort) + "\r\n";
+                break;
         }
+        expectedPortType = static_cast<int>(port);
         logFolder.Write("VORNFlashWizard.ini",
-                        "[Port]\r\n" + port + "[LastPath]\r\nPath=" + firmware.Path() + "\r\n");
+                        "[Port]\r\n" + settings + "[LastPath]\r\nPath=" + firmware.Path() + "\r\n");
     }
     void WriteSamples(const sim::SampleFirmwareOptions& sample) {
         std::vector<std::string> written;
@@ -98,7 +122,7 @@ protected:
         ASSERT_EQ(WizardStep::Detect, frame->step);
         if (detect) {
             // The page reads the settings file a moment after it became current.
-            ASSERT_TRUE(PumpUntil([&] { return detectPage.portType == ExpectedPortType(); }));
+            ASSERT_TRUE(PumpUntil([&] { return detectPage.portType == expectedPortType; }));
             ui::testing::Click(*detectPage.GetDlgItem(IDC_DETECT));
         }
         ASSERT_TRUE(PumpUntil([&] {
@@ -134,7 +158,6 @@ protected:
             kRunLimit));
     }
 
-    int ExpectedPortType() const { return simulator->options().usbBus.empty() ? 2 : 1; }
     bool NextEnabled() { return Control(IDC_NEXT).IsWindowEnabled() != FALSE; }
     std::string LogView() { return frame->updatePage->logView.GetWindowText(); }
     std::set<std::string> LogFiles(const std::string& prefix) const {
@@ -151,6 +174,7 @@ protected:
     TempFolder firmware;
     TempFolder usbBus;
     std::unique_ptr<sim::Simulator> simulator;
+    int expectedPortType = 0;  // the port type of the reader's port
     std::vector<std::string> listed;
 };
 
@@ -165,7 +189,7 @@ sim::FlashFault FlashFault(const std::string& text) {
 TEST_F(RunEndTest, AFailedRunEndsOnItsVerdictAndItsLogsStayItsOwn) {
     sim::SimOptions options;
     options.readerType = 55;
-    StartReader(options, /*usb=*/false);
+    StartReader(options, Port::kTcp);
     sim::SampleFirmwareOptions sample;
     sample.readerType = 55;
     sample.imageSize = 2000;
@@ -216,7 +240,7 @@ TEST_F(RunEndTest, ARunThatTheTerminalCancelledDoesNotEndOnReady) {
     options.hardwareType = 0x01;  // a SAM is fitted, as the sample files ask
     options.terminalFlashMs = 100;
     options.terminalNcgMs = 60000;  // one NCG byte per wait
-    StartReader(options, /*usb=*/true);
+    StartReader(options, Port::kUsb);
     sim::SampleFirmwareOptions sample;
     sample.readerType = 61;
     sample.controllers = {kFwControllerRfc};
@@ -244,5 +268,77 @@ TEST_F(RunEndTest, ARunThatTheTerminalCancelledDoesNotEndOnReady) {
     EXPECT_EQ(0u, messageBoxes.Calls()[0].text.rfind("The Reader has cancled", 0))
         << messageBoxes.Calls()[0].text;
 }
+
+// After a run, "Next Reader" takes the open serial connection over and lists what answers on
+// the line now: a reader put in place of the one updated, with its own name, device number and
+// firmware; or, when no reader answers, nothing, with Next off.
+struct LineAfterRun {
+    const char* name;
+    bool swapped;  // another reader answers on the line; else none answers
+    std::vector<std::string> rows;
+};
+
+void PrintTo(const LineAfterRun& line, std::ostream* out) {
+    *out << line.name;
+}
+
+const LineAfterRun kLinesAfterRun[] = {
+    {"another_reader", true, {"RV VRX.DKW63 | VORN HF Mid-Range Reader | 11259375 | 1.5.2"}},
+    {"no_reader", false, {}},
+};
+
+class NextReaderTest : public RunEndTest, public ::testing::WithParamInterface<LineAfterRun> {};
+
+TEST_P(NextReaderTest, ListsWhatAnswersOnTheSerialLineNow) {
+    sim::SimOptions options;
+    options.readerType = 55;
+    options.baud = 115200;
+    StartReader(options, Port::kSerial);
+    sim::SampleFirmwareOptions sample;
+    sample.readerType = 55;
+    sample.imageSize = 2000;
+    sample.readerRevisions = {0, 1};
+    sample.controllerVersion = "02.03.00";
+    WriteSamples(sample);
+
+    const platform::ClockSpeedScope fast(kClockSpeed);
+    RunWizard([&] {
+        Click(IDC_NEXT);
+        UpdateFromDetectPage(/*detect=*/true, "sample_type55_v2.vorn.fw.xml");
+        ASSERT_FALSE(engine->runFailed) << LogView();
+        ASSERT_EQ((sim::FirmwareVersion{2, 3, 0}), simulator->Firmware());
+        const std::size_t boxesAfterRun = messageBoxes.Calls().size();
+
+        if (GetParam().swapped) {
+            sim::SimOptions other;
+            other.readerType = 54;
+            other.firmware = {1, 5, 2};
+            other.deviceId = 0x00ABCDEF;
+            simulator->SwapReader(other);
+        } else {
+            simulator->InjectFault(
+                {.controlByte = -1, .kind = sim::FaultKind::kNoAnswer, .count = -1});
+        }
+        frame->masterDatabase.ClearDatabase();
+        Click(IDC_NEXT);  // "Next Reader"
+        ASSERT_EQ(WizardStep::Detect, frame->step);
+        // The start-up reads the database and takes the connection over, which reads the
+        // reader anew on the search's worker.
+        ASSERT_TRUE(PumpUntil([&] { return !frame->masterDatabase.ReaderMap.empty(); }));
+        HandleWhatIsQueued();
+        ASSERT_TRUE(PumpUntil([&] { return !frame->detectPage->SearchRuns(); }, 60s));
+
+        EXPECT_EQ(GetParam().rows, Rows());
+        EXPECT_EQ(!GetParam().rows.empty(), NextEnabled());
+        EXPECT_EQ(0, frame->detectPage->portType);
+        EXPECT_EQ(boxesAfterRun, messageBoxes.Calls().size());
+        ClickCancel();
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, NextReaderTest, ::testing::ValuesIn(kLinesAfterRun),
+                         [](const ::testing::TestParamInfo<LineAfterRun>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace

@@ -7,12 +7,14 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "fwupdate/fwupd_module.h"
 #include "platform/ui/framework.h"
 #include "platform/ui/test_actions.h"
 #include "platform/ui/test_hooks.h"
+#include "platform/ui/ui_thread.h"
 #include "reader/qsdm_vrx_reader_module.h"
 #include "tests/platform/temp_folder.h"
 #include "wizard/frame/main_dialog.h"
@@ -75,6 +77,24 @@ protected:
     void PressEscape() {
         closeRequested = true;
         ui::testing::PressKey(Control(IDC_NEXT), ui::testing::Key::Escape);
+    }
+
+    // The rows of the Detect page's reader list, each as its four cells joined by " | ".
+    std::vector<std::string> Rows() {
+        std::vector<std::string> rows;
+        CListCtrl& list = frame->detectPage->readerList;
+        for (int row = 0; row < list.GetItemCount(); ++row) {
+            rows.push_back(list.GetItemText(row, 0) + " | " + list.GetItemText(row, 1) + " | " +
+                           list.GetItemText(row, 2) + " | " + list.GetItemText(row, 3));
+        }
+        return rows;
+    }
+
+    // Runs what the UI thread has queued so far (and what that queues in turn, in order).
+    static void HandleWhatIsQueued() {
+        bool reached = false;
+        ui::Post([&reached] { reached = true; });
+        ASSERT_TRUE(ui::testing::PumpUntil([&reached] { return reached; }));
     }
 
     // Message boxes are answered OK unless a test scripts its own (the pages tell the user

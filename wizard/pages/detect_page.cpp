@@ -149,6 +149,7 @@ void QSDM_FwUpdDlgDetect::ClearReaderList() {
 
 void QSDM_FwUpdDlgDetect::OnActivatePage() {
     timerId = SetTimer(1, 200);
+    startUp_ = StartUp::kTimer;
     ClearReaderList();
     EnableNext(false);
 }

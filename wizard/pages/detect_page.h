@@ -4,7 +4,11 @@
 //
 // Each time the page becomes current it clears its list and, 200 ms later, reads the settings
 // file (wizard/settings/settings_file.h), loads the reader master database and then either
-// takes over a connection that is still open or tries the port the settings describe. "Detect"
+// takes over a connection that is still open or tries the port the settings describe. A
+// connection taken over after an update run is read anew (the run changed the reader), on the
+// search's worker; otherwise the reader listed is the one identified when it was detected.
+// "Detect" pressed before the start-up has run runs it first, so that it searches with the
+// settings and the database of the start-up; the start-up then does nothing more. "Detect"
 // closes any open connection, opens the chosen port (every USB reader found, one after the
 // other, when there are several) and lists what answers; a click on one of several USB readers
 // opens that one. A reader that asks for a login gets the authentication dialog.
@@ -21,9 +25,10 @@
 // detect_page_start.cpp (the start-up after activation), detect_page_connect.cpp ("Detect",
 // the list click, "More...") and detect_page_identify.cpp (identifying and listing a reader).
 //
-// Thread-safety: UI thread, except the search that "Detect" starts: it runs the connecting
-// and identifying operations on its worker and hands everything that touches a window to the
-// UI thread (OnUiThread), while the rest of the wizard waits for it.
+// Thread-safety: UI thread, except the searches ("Detect", and the new read of a reader taken
+// over after a run): they run the connecting, identifying and reading operations on their
+// worker and hand everything that touches a window to the UI thread (OnUiThread), while the
+// rest of the wizard waits for them.
 #pragma once
 
 #include <cstdint>
@@ -65,6 +70,8 @@ public:
     void OnClickReaderList(NMHDR* notification, LRESULT* result);
     // WM_FWUPD_PAGE_START, posted once the master database was read: lists the reader of a
     // connection that is still open, else sets the controls from the settings. Answers 0.
+    // Neither this nor the timer does anything once "Detect" has run the start-up, nor while
+    // a search runs.
     LRESULT OnAdoptOpenPort(WPARAM, LPARAM);
     // The start-up timer: reads the settings file and the master database.
     void OnTimer(UINT_PTR timer);
@@ -105,13 +112,32 @@ private:
         std::optional<std::uint32_t> usbDeviceId;  // the USB device it was found on
     };
 
+    // Where the start-up after an activation stands.
+    enum class StartUp {
+        kDone,      // ran, or was given up (the page was left, the database not read)
+        kTimer,     // waits for the timer
+        kTakeOver,  // the settings and the database are read; WM_FWUPD_PAGE_START is posted
+    };
+
     QSDM_VRXReaderModule& Reader() const;
     WizardSettingsFile SettingsFile() const;
 
     // Start-up.
+    // Reads the settings file and the master database; true when the database was read (the
+    // take-over is due then).
+    bool ReadSettingsAndDatabase();
+    // What WM_FWUPD_PAGE_START does: the open connection taken over, else the controls set
+    // from the settings; with `listing` also the reader listed (or looked for on the closed
+    // port), which a search that follows at once does itself.
+    void TakeOverConnection(bool listing);
+    // "Detect" pressed before the start-up has run: it runs now, without its listing.
+    void FinishStartUpBeforeSearch();
     void ReadPortSettings();
     void AdoptOpenConnection();
-    void ShowSettingsOnClosedPort();
+    // Lists the reader of the connection taken over: as identified when it was detected, or,
+    // after an update run, from its reader information read anew on the search's worker.
+    void ListAdoptedReader();
+    void ShowSettingsOnClosedPort(bool identify);
     // Selects the COM entry with exactly `text` (never "-"); false when there is none.
     bool SelectComEntry(const std::string& text);
     void FillComPorts();
@@ -130,6 +156,9 @@ private:
     void EnableNext(bool enable);
 
     // Searching: the wizard's busy state, and the search itself on the worker.
+    // Runs `search` on the worker while the wizard shows it searches and takes no input, then
+    // `afterwards` on the UI thread.
+    void RunSearch(std::function<void()> search, std::function<void()> afterwards);
     void BeginSearch();
     void EndSearch();
     void Search();
@@ -158,6 +187,7 @@ private:
     void CopyReaderInfoToEngine();
 
     std::vector<ListedReader> listedReaders_;  // one per row of the reader list
+    StartUp startUp_ = StartUp::kDone;
     bool initialised_ = false;
     bool fillingControls_ = false;
     std::optional<CWaitCursor> searchCursor_;  // while a search runs

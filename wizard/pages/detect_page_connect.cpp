@@ -52,12 +52,24 @@ void QSDM_FwUpdDlgDetect::OnDetect() {
     if (search_.Runs()) {
         return;  // the wizard takes no input meanwhile; this is only the last line
     }
+    // Pressed at once after the page became current, it searches with what the start-up
+    // reads, and the start-up never runs beside the search.
+    FinishStartUpBeforeSearch();
     UpdateData(TRUE);
+    RunSearch([this] { Search(); }, [] {});
+}
+
+void QSDM_FwUpdDlgDetect::RunSearch(std::function<void()> search,
+                                    std::function<void()> afterwards) {
     BeginSearch();
-    if (!search_.Start([this] { Search(); }, [this] { EndSearch(); })) {
-        // Without a thread to search with, the search runs here and the window waits for it.
-        Search();
+    const auto finished = [this, afterwards] {
         EndSearch();
+        afterwards();
+    };
+    if (!search_.Start(search, finished)) {
+        // Without a thread to search with, the search runs here and the window waits for it.
+        search();
+        finished();
     }
 }
 

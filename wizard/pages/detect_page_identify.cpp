@@ -114,6 +114,7 @@ bool QSDM_FwUpdDlgDetect::ReadReaderInfo() {
         return false;
     }
     CopyReaderInfoToEngine();
+    owner->engine->readerInfoOutdated = false;
     return true;
 }
 

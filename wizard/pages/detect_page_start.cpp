@@ -1,6 +1,9 @@
 // The Detect page's start-up after it became current: the settings file, the reader master
 // database, and then the connection that is still open or the port the settings describe.
+#include <memory>
+
 #include "datamodel/program_keys.h"
+#include "fwupdate/fwupd_module.h"
 #include "fwupdate/port_handle_kind.h"
 #include "platform/path.h"
 #include "reader/qsdm_vrx_reader_module.h"
@@ -12,9 +15,21 @@
 
 void QSDM_FwUpdDlgDetect::OnTimer(UINT_PTR) {
     KillTimer(timerId);
+    // Runs once per activation: not again after "Detect" ran it, and never beside a search,
+    // which uses the reader object and the page until it ends.
+    if (startUp_ != StartUp::kTimer || search_.Runs()) {
+        return;
+    }
+    if (ReadSettingsAndDatabase()) {
+        PostMessage(WM_FWUPD_PAGE_START, 0, 0);
+    }
+}
+
+bool QSDM_FwUpdDlgDetect::ReadSettingsAndDatabase() {
+    startUp_ = StartUp::kDone;
     // A page that was left again within the start-up time starts nothing.
     if (owner->currentPage != this) {
-        return;
+        return false;
     }
     ReadPortSettings();
     const std::string databaseFile = platform::PathAppend(
@@ -23,13 +38,25 @@ void QSDM_FwUpdDlgDetect::OnTimer(UINT_PTR) {
         masterDatabase->ReadDocument(databaseFile, owner->expectedVendor, owner->expectedRoot,
                                      program_keys::MasterDatabaseKey());
     if (result == 0) {
-        PostMessage(WM_FWUPD_PAGE_START, 0, 0);
-        return;
+        startUp_ = StartUp::kTakeOver;
+        return true;
     }
     // Nothing of a database that failed its checks names a reader.
     masterDatabase->ClearDatabase();
     MessageBox("Database file " + databaseFile + " cannot be read.\n" +
                Reader().ErrorTextOf(result));
+    return false;
+}
+
+void QSDM_FwUpdDlgDetect::FinishStartUpBeforeSearch() {
+    if (startUp_ == StartUp::kTimer) {
+        KillTimer(timerId);
+        ReadSettingsAndDatabase();
+    }
+    if (startUp_ == StartUp::kTakeOver) {
+        // What it would list, the search lists afresh.
+        TakeOverConnection(/*listing=*/false);
+    }
 }
 
 void QSDM_FwUpdDlgDetect::ReadPortSettings() {
@@ -78,15 +105,26 @@ void QSDM_FwUpdDlgDetect::ReadPortSettings() {
 }
 
 LRESULT QSDM_FwUpdDlgDetect::OnAdoptOpenPort(WPARAM, LPARAM) {
-    if (owner->currentPage != this) {
+    if (startUp_ != StartUp::kTakeOver || search_.Runs()) {
         return 0;
     }
-    if (Reader().IsConnected()) {
-        AdoptOpenConnection();
-    } else {
-        ShowSettingsOnClosedPort();
-    }
+    TakeOverConnection(/*listing=*/true);
     return 0;
+}
+
+void QSDM_FwUpdDlgDetect::TakeOverConnection(bool listing) {
+    startUp_ = StartUp::kDone;
+    if (owner->currentPage != this) {
+        return;
+    }
+    if (!Reader().IsConnected()) {
+        ShowSettingsOnClosedPort(/*identify=*/listing);
+        return;
+    }
+    AdoptOpenConnection();
+    if (listing) {
+        ListAdoptedReader();
+    }
 }
 
 void QSDM_FwUpdDlgDetect::AdoptOpenConnection() {
@@ -139,11 +177,30 @@ void QSDM_FwUpdDlgDetect::AdoptOpenConnection() {
             break;
     }
     UpdateControls();
-    // The reader was identified when it was detected; it is listed again without a command.
-    ListDetectedReader();
 }
 
-void QSDM_FwUpdDlgDetect::ShowSettingsOnClosedPort() {
+void QSDM_FwUpdDlgDetect::ListAdoptedReader() {
+    QSDM_FwUpdModule& engine = *owner->engine;
+    if (!engine.readerInfoOutdated) {
+        // The reader was identified when it was detected; it is listed again without a
+        // command.
+        ListDetectedReader();
+        return;
+    }
+    // An update run has changed the reader since (or another reader is on the line now): it
+    // is listed from what it answers now, or not at all.
+    auto read = std::make_shared<bool>(false);
+    RunSearch([this, read] { *read = ReadReaderInfo(); },
+              [this, read] {
+                  if (*read) {
+                      ListDetectedReader();
+                  } else {
+                      EnableNext(false);
+                  }
+              });
+}
+
+void QSDM_FwUpdDlgDetect::ShowSettingsOnClosedPort(bool identify) {
     const std::string savedPort = std::to_string(g_ConnectionSettings.comPort);
     if (SelectComEntry(savedPort)) {
         comText = savedPort;
@@ -157,10 +214,12 @@ void QSDM_FwUpdDlgDetect::ShowSettingsOnClosedPort() {
     }
     portType = static_cast<int>(g_ConnectionSettings.portType);
     ApplyPortControls(portType);
-    if (IdentifyReader()) {
-        ListDetectedReader();
-    } else {
-        EnableNext(false);
+    if (identify) {
+        if (IdentifyReader()) {
+            ListDetectedReader();
+        } else {
+            EnableNext(false);
+        }
     }
     UpdateControls();
 }
