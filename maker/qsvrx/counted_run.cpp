@@ -1,40 +1,34 @@
-#include "maker/qsvrx/rejected_frames.h"
+#include "maker/qsvrx/counted_run.h"
+
+#include <algorithm>
+#include <string>
 
 #include "maker/common/text.h"
 
 namespace maker::qsvrx {
 
-const char* FaultText(FrameFault fault) {
-    switch (fault) {
-        case FrameFault::kCheckBytes:
-            return "check bytes wrong";
-        case FrameFault::kNoStatus:
-            return "no status byte";
-        case FrameFault::kNotNotification:
-            return "not a notification";
-    }
-    return "";
+CountedRun::CountedRun(std::span<const char* const> kindNames)
+    : names_(kindNames), counts_(kindNames.size(), 0) {}
+
+bool CountedRun::Add(std::size_t kind) {
+    return counts_.at(kind)++ == 0;
 }
 
-bool RejectedRun::Add(FrameFault fault) {
-    return counts_[static_cast<std::size_t>(fault)]++ == 0;
-}
-
-std::string RejectedRun::End(const std::string& sender) {
+std::string CountedRun::End(std::string_view what) {
     std::size_t unlogged = 0;
-    std::string faults;
+    std::string kinds;
     for (std::size_t i = 0; i < counts_.size(); ++i) {
         if (counts_[i] > 1) {
             unlogged += counts_[i] - 1;
-            faults += Format("%s%s: %zu", faults.empty() ? "" : ", ",
-                             FaultText(static_cast<FrameFault>(i)), counts_[i] - 1);
+            kinds += Format("%s%s: %zu", kinds.empty() ? "" : ", ", names_[i], counts_[i] - 1);
         }
     }
-    counts_ = {};
+    std::fill(counts_.begin(), counts_.end(), 0);
     if (unlogged == 0) {
         return {};
     }
-    return Format("%zu more frames from %s dropped (%s)", unlogged, sender.c_str(), faults.c_str());
+    return Format("%zu more %.*s (%s)", unlogged, static_cast<int>(what.size()), what.data(),
+                  kinds.c_str());
 }
 
 }  // namespace maker::qsvrx

@@ -1,33 +1,36 @@
-// The run of frames that one notification connection sent and the listener dropped, as the
-// protocol log shows it: the first frame of each fault is logged as it comes, the others are
-// only counted and go to the log as one line once the run ends (the connection delivers a good
-// frame, or it is closed). A flood of bad frames so adds a few lines to the log, not one or two
-// per frame.
-// Thread-safety: one per connection, used by the listener's thread only.
+// A run of like events that the protocol log shows in a few lines rather than one or more per
+// event: the first event of each kind is logged in full as it comes, the others are only
+// counted, and once the run ends one line gives their count. The notification listener keeps
+// such runs for the frames a connection sends that it drops, for the connections it closes
+// during a connect flood, and for the accepts that fail while the process has no descriptor
+// to spare.
+// Thread-safety: one thread at a time per run.
 #pragma once
 
-#include <array>
 #include <cstddef>
+#include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace maker::qsvrx {
 
-enum class FrameFault { kCheckBytes, kNoStatus, kNotNotification };
-
-// The fault as the log names it, such as "check bytes wrong".
-const char* FaultText(FrameFault fault);
-
-class RejectedRun {
+class CountedRun {
 public:
-    // Counts a dropped frame; true when it is the first of its fault in the run, which the
-    // caller logs in full.
-    bool Add(FrameFault fault);
-    // Ends the run: the line for the frames that were counted and not logged (with `sender`,
-    // the connection's name), or an empty text when there were none.
-    std::string End(const std::string& sender);
+    // `kindNames`: the name of each kind of event (by its index) as the run's line gives it;
+    // they must outlive the run.
+    explicit CountedRun(std::span<const char* const> kindNames);
+
+    // Counts an event of kind `kind`; true when it is the first of its kind in the run, which
+    // the caller logs in full.
+    bool Add(std::size_t kind);
+    // Ends the run: "<n> more <what> (<kind>: <count>, ...)" for the events that were counted
+    // and not logged, or an empty text when there were none.
+    std::string End(std::string_view what);
 
 private:
-    std::array<std::size_t, 3> counts_{};
+    std::span<const char* const> names_;
+    std::vector<std::size_t> counts_;
 };
 
 }  // namespace maker::qsvrx
