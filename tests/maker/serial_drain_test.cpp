@@ -37,18 +37,28 @@
 
 namespace {
 
-// How the stand-in driver drains while a case runs.
+using Clock = std::chrono::steady_clock;
+
+// How the stand-in driver drains while a case runs. Unless it stalls, its queue empties at the
+// line's pace, counted from the start of the case, and its transmitter then sends on for the
+// characters given.
 struct Drain {
+    static constexpr int kNotReported = -1;
+    static constexpr int kStalls = -2;
+
     std::size_t queued = 0;  // bytes it holds when the change is asked for
-    int fullAnswers = 0;     // answers about the queue before it is empty; -1: never (stalled)
-    int busyAnswers = -1;    // then answers "transmitter busy"; -1: does not report it
+    bool queueStalls = false;
+    int transmitter = kNotReported;  // characters it sends after the queue, or kStalls
 };
 
 class StandInDriver {
 public:
-    void Start(const Drain& drain) {
+    // `character`: how long the line takes for a character at the settings in force.
+    void Start(const Drain& drain, std::chrono::nanoseconds character) {
         std::lock_guard lock(mutex_);
         drain_ = drain;
+        start_ = Clock::now();
+        character_ = character;
         active_ = true;
         released_ = false;
         calls_.clear();
@@ -68,13 +78,9 @@ public:
         if (!active_) {
             return std::nullopt;
         }
-        if (drain_.fullAnswers == 0) {
-            drain_.queued = 0;
-        } else if (drain_.fullAnswers > 0) {
-            --drain_.fullAnswers;
-        }
-        calls_.push_back("queue " + std::to_string(drain_.queued));
-        return static_cast<int>(drain_.queued);
+        const std::size_t queued = QueuedNow();
+        calls_.push_back("queue " + std::to_string(queued));
+        return static_cast<int>(queued);
     }
     // The answer to TIOCSERGETLSR: the status, or -1 when the driver does not report it;
     // nullopt when no case runs.
@@ -83,14 +89,14 @@ public:
         if (!active_) {
             return std::nullopt;
         }
-        if (drain_.busyAnswers < 0) {
+        if (drain_.transmitter == Drain::kNotReported) {
             calls_.push_back("transmitter not reported");
             return -1;
         }
-        const bool busy = drain_.queued > 0 || drain_.busyAnswers > 0;
-        if (drain_.queued == 0 && drain_.busyAnswers > 0) {
-            --drain_.busyAnswers;
-        }
+        const bool busy =
+            QueuedNow() > 0 || drain_.transmitter == Drain::kStalls ||
+            Clock::now() <
+                start_ + character_ * static_cast<long long>(drain_.queued + drain_.transmitter);
         calls_.push_back(busy ? "transmitter busy" : "transmitter empty");
         return busy ? 0 : TIOCSER_TEMT;
     }
@@ -98,8 +104,7 @@ public:
         std::lock_guard lock(mutex_);
         if (active_) {
             calls_.push_back("discard output");
-            drain_.queued = 0;
-            drain_.fullAnswers = 0;
+            drain_ = {};
         }
     }
     // Records a call; a drain of the driver's own waits until the queue is empty.
@@ -110,16 +115,30 @@ public:
         }
         calls_.push_back(call);
         if (drains) {
-            changed_.wait(lock, [this] { return released_ || drain_.fullAnswers >= 0; });
+            changed_.wait_until(lock, drain_.queueStalls ? Clock::time_point::max() : DrainedAt(),
+                                [this] { return released_; });
         }
     }
 
 private:
+    Clock::time_point DrainedAt() const {
+        return start_ + character_ * static_cast<long long>(drain_.queued);
+    }
+    std::size_t QueuedNow() const {
+        if (drain_.queueStalls || drain_.queued == 0) {
+            return drain_.queued;
+        }
+        const auto sent = static_cast<std::size_t>((Clock::now() - start_) / character_);
+        return drain_.queued - std::min(sent, drain_.queued);
+    }
+
     std::mutex mutex_;
     std::condition_variable changed_;
     bool active_ = false;
     bool released_ = false;
     Drain drain_;
+    Clock::time_point start_;
+    std::chrono::nanoseconds character_{1};
     std::vector<std::string> calls_;
 };
 
@@ -184,8 +203,6 @@ extern "C" int tcsetattr(int fd, int actions, const struct termios* settings) {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 class OpenPort {
 public:
     explicit OpenPort(int number) : handle_(QSCOM_OpenPort(std::to_string(number).c_str())) {}
@@ -233,12 +250,18 @@ TEST(SerialDrain, TerminalDeviceIsChangedOnceItsOutputIsSentOrTheLineHadTheTimeT
         int bitsPerCharacter;  // of the frame in force
     };
     const Case cases[] = {
-        {"queue drains", "38400", "8E1", "Baud", "115200", {200, 3, -1}, 11},
-        {"queue drains, then the transmitter", "9600", "8N1", "Frame", "8E1", {64, 1, 2}, 10},
-        {"nothing queued", "115200", "8E1", "Frame", "8N1", {0, 0, 0}, 11},
-        {"stalled at 9600 baud", "9600", "8E1", "Baud", "115200", {300, -1, -1}, 11},
-        {"stalled at 57600 baud, 7O2", "57600", "7O2", "Frame", "8N1", {1000, -1, 0}, 11},
-        {"stalled transmitter", "19200", "8N1", "Baud", "38400", {0, 0, 1'000'000}, 10},
+        {"queue drains", "38400", "8E1", "Baud", "115200", {200, false, Drain::kNotReported}, 11},
+        {"queue drains, then the transmitter", "9600", "8N1", "Frame", "8E1", {64, false, 16}, 10},
+        {"nothing queued", "115200", "8E1", "Frame", "8N1", {0, false, 0}, 11},
+        {"stalled at 9600 baud",
+         "9600",
+         "8E1",
+         "Baud",
+         "115200",
+         {300, true, Drain::kNotReported},
+         11},
+        {"stalled at 57600 baud, 7O2", "57600", "7O2", "Frame", "8N1", {1000, true, 0}, 11},
+        {"stalled transmitter", "19200", "8N1", "Baud", "38400", {0, false, Drain::kStalls}, 10},
     };
     vorn_test::TempFolder folder;
     const auto previous = std::filesystem::current_path();
@@ -254,7 +277,9 @@ TEST(SerialDrain, TerminalDeviceIsChangedOnceItsOutputIsSentOrTheLineHadTheTimeT
         ASSERT_EQ(QSCOM_SetPortPara(port.get(), "LogFile", "1"), 0);
         ASSERT_EQ(QSCOM_Transmit(port.get(), kResetLine, sizeof kResetLine), 6);
 
-        Driver().Start(c.drain);
+        const auto character =
+            std::chrono::nanoseconds(c.bitsPerCharacter * 1'000'000'000LL / std::stol(c.baud));
+        Driver().Start(c.drain, character);
         const auto asked = Clock::now();
         // The result, and the last error of the thread that asked for the change.
         auto change = std::async(std::launch::async, [&] {
@@ -278,7 +303,7 @@ TEST(SerialDrain, TerminalDeviceIsChangedOnceItsOutputIsSentOrTheLineHadTheTimeT
         EXPECT_EQ(calls.back(), "set now");
         EXPECT_EQ(std::count(calls.begin(), calls.end(), "drain"), 0);
         EXPECT_EQ(std::count(calls.begin(), calls.end(), "set after drain"), 0);
-        const bool stalls = c.drain.fullAnswers < 0 || c.drain.busyAnswers > 1000;
+        const bool stalls = c.drain.queueStalls || c.drain.transmitter == Drain::kStalls;
         QSCOM_SetPortPara(port.get(), "LogFile", "0");
         const std::string log = vorn_test::ReadFile(folder / "QSCOM_LogFile_V03.04.00_COM21.txt");
         std::filesystem::remove(folder / "QSCOM_LogFile_V03.04.00_COM21.txt");
@@ -295,10 +320,7 @@ TEST(SerialDrain, TerminalDeviceIsChangedOnceItsOutputIsSentOrTheLineHadTheTimeT
         } else {
             // The line had the time to carry what was queued, at the settings in force; what
             // was left is discarded rather than sent at the new settings.
-            const auto carried =
-                std::chrono::microseconds(static_cast<long long>(c.drain.queued) *
-                                          c.bitsPerCharacter * 1'000'000 / std::stol(c.baud));
-            EXPECT_GE(took, carried);
+            EXPECT_GE(took, character * static_cast<long long>(c.drain.queued));
             ASSERT_GE(calls.size(), 2u);
             EXPECT_EQ(calls[calls.size() - 2], "discard output");
             EXPECT_EQ(lastError, QSCOM_ERROR_BASE - QS_PORT_ERR_OUTPUT_NOT_DRAINED);
