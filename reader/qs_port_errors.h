@@ -30,7 +30,8 @@
 #define QS_PORT_ERR_UNKNOWN_EVENT_HANDLER 23
 #define QS_PORT_ERR_DEVICE_IN_USE 24
 #define QS_PORT_ERR_UNKNOWN_INTERFACE 25
-#define QS_PORT_ERR_LAST 25
+#define QS_PORT_ERR_OUTPUT_NOT_DRAINED 26
+#define QS_PORT_ERR_LAST 26
 
 /* Events reported to the handlers registered with the AddEventHandler functions. */
 #define QS_EVENT_OPENED 0x01 /* a port, device or socket was opened */

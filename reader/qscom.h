@@ -28,6 +28,14 @@
  *               direction line)
  *   "PortNr"    (read only) the port number
  *   "PortPath"  (read only) the device path or network address behind the port
+ * A change of "Baud" or "Frame" comes after the bytes written before it have left the line.
+ * On a terminal device it waits for them at most as long as the line needs, at the settings
+ * in force, to carry what the driver still holds (plus the characters of a transmitter FIFO
+ * and 100 ms); output that has not left by then (flow control holds it back, an adapter
+ * stalls) is discarded, as it would go out at the new settings, and the change is made all
+ * the same: the call succeeds, the protocol log says so, and QSCOM_GetLastError answers
+ * QSCOM_ERROR_BASE - QS_PORT_ERR_OUTPUT_NOT_DRAINED. On a network serial port it waits until
+ * the line has had the time to carry every byte written.
  * Commands (QSCOM_DoPortCmd): "SetRTS" and "SetDTR" with "ON" or "OFF".
  *
  * Output sizes: texts at most QSCOM_MAX_TEXT bytes with the terminating zero.

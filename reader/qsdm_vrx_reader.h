@@ -71,7 +71,8 @@ public:
     // probing with 0x52: each character frame ("8E1", "8N1", "8O1") at each baud rate from
     // 921600 down to 4800. `frameMode` 1 probes only the standard frame, 2 only the advanced
     // one, 3 both at each setting, 0 the current one first and then the other. `timeoutMs`
-    // (0 to 99999) bounds each probe; the search ends early once `*cancel` is 1 (null: never).
+    // (0 to 99999) bounds each probe; the search ends early once `*cancel` is 1 (null: never),
+    // which another thread may set (it is read as an atomic byte).
     // Returns the status of the probe that was answered, 0 or 0x19 (the reader wants a
     // login), and leaves its settings on the port; otherwise the port's settings are restored
     // and the result is -120 (not found or cancelled) or the error that ended the search

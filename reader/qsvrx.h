@@ -363,7 +363,11 @@ QS_API int QSVRX_StartInventoryTask(int readerHandle, unsigned char busAddress,
  * that restarted may have left its old connection open). Good frames, dropped ones and closed
  * connections go to the protocol log (the inventory's frames go there as those of any
  * command); a run of dropped frames on one connection is logged as the first frame of each
- * fault and one line that counts the rest.
+ * fault and one line that counts the rest, and so is a run of connections closed as soon as
+ * they came or to make room (it ends once a connection is kept without closing another or a
+ * notification arrives). While the process has no free descriptor (or memory) to accept a
+ * connection with, the connection waits in the listener's backlog and the listener tries
+ * again every 100 ms; the run of failed tries is logged in the same way.
  * Returns 0; QSVRX_ERR_LISTEN when the address cannot be listened on, QSVRX_ERR_TASK_RUNNING
  * when the reader object already runs a task, QSVRX_ERR_NO_MEMORY when no thread can be
  * started. */

@@ -1,6 +1,7 @@
 // The search for a serial reader's speed, character frame and protocol frame.
 
 #include <array>
+#include <atomic>
 #include <cstdlib>
 #include <string>
 
@@ -143,7 +144,10 @@ int QSDM_VRXReader::ScanSerialSettings(std::uint8_t* cancel, int timeoutMs, int 
     } else {
         SetFrameSupport(frameSupport);
     }
-    const auto cancelled = [cancel] { return cancel != nullptr && *cancel == 1; };
+    // Another thread may set the flag while the search runs.
+    const auto cancelled = [cancel] {
+        return cancel != nullptr && std::atomic_ref<std::uint8_t>(*cancel).load() == 1;
+    };
     const int passes = frameMode == kBothPerSetting ? 1 : 2;
     const int probesPerSetting = frameMode == kBothPerSetting ? 2 : 1;
 

@@ -60,6 +60,8 @@ const char* OffsetText(int offset) {
             return "the device is in use by another program";
         case QS_PORT_ERR_UNKNOWN_INTERFACE:
             return "unknown interface name";
+        case QS_PORT_ERR_OUTPUT_NOT_DRAINED:
+            return "the output did not drain in time and was discarded";
         default:
             return nullptr;
     }

@@ -167,7 +167,17 @@ int QSCOM_SetPortPara(int portHandle, const char* key, const char* value) {
         return Fail(QS_PORT_ERR_NULL_POINTER);
     }
     auto port = Ports().Find(portHandle);
-    return port ? Result(port->SetParameter(key, value)) : Fail(QS_PORT_ERR_UNKNOWN_HANDLE);
+    if (!port) {
+        return Fail(QS_PORT_ERR_UNKNOWN_HANDLE);
+    }
+    bool outputDiscarded = false;
+    const int result = port->SetParameter(key, value, &outputDiscarded);
+    if (outputDiscarded) {
+        // The change was made, so the call succeeds; the output that it cut short is this
+        // thread's last error.
+        Fail(QS_PORT_ERR_OUTPUT_NOT_DRAINED);
+    }
+    return Result(result);
 }
 
 int QSCOM_DoPortCmd(int portHandle, const char* command, const char* value) {

@@ -13,6 +13,7 @@
 
 #include "maker/common/baud_rates.h"
 #include "maker/common/sockets.h"
+#include "maker/qscom/output_drain.h"
 #include "maker/qscom/port_map.h"
 #include "reader/qs_port_errors.h"
 #include "reader/qstcp.h"
@@ -42,11 +43,11 @@ std::unique_ptr<SerialLine> OpenSerialLine(const std::string& path, int* error) 
     return std::make_unique<TermiosLine>(fd);
 }
 
-int TermiosLine::Apply(const LineSettings& settings) {
+LineChange TermiosLine::Apply(const LineSettings& settings) {
     const speed_t speed = TermiosSpeed(settings.baud);
     termios t{};
     if (speed == B0 || ::tcgetattr(fd_.fd(), &t) != 0) {
-        return -QS_PORT_ERR_LINE_SETTINGS;
+        return {-QS_PORT_ERR_LINE_SETTINGS};
     }
     ::cfmakeraw(&t);
     t.c_cflag |= CLOCAL | CREAD;
@@ -65,22 +66,25 @@ int TermiosLine::Apply(const LineSettings& settings) {
     t.c_cc[VTIME] = 0;
     ::cfsetispeed(&t, speed);
     ::cfsetospeed(&t, speed);
+    const DrainOutcome drain = WaitForOutputToDrain(fd_.fd(), settings_);
+    if (!drain.drained) {
+        ::tcflush(fd_.fd(), TCOFLUSH);
+    }
+    const LineChange change{0, drain.drained, drain.left};
     int set;
     do {
-        set = ::tcsetattr(fd_.fd(), TCSADRAIN, &t);  // waits for the output to be sent
+        set = ::tcsetattr(fd_.fd(), TCSANOW, &t);
     } while (set != 0 && errno == EINTR);
-    if (set == 0) {
-        return 0;
-    }
     // A pseudo-terminal drops the parity bits, and the C library reports that as a failure
     // when nothing else changed. The line is set as far as such a line can be.
     constexpr tcflag_t kParity = PARENB | PARODD;
     termios applied{};
-    if (errno == EINVAL && ::tcgetattr(fd_.fd(), &applied) == 0 &&
-        (applied.c_cflag & ~kParity) == (t.c_cflag & ~kParity)) {
-        return 0;
+    if (set == 0 || (errno == EINVAL && ::tcgetattr(fd_.fd(), &applied) == 0 &&
+                     (applied.c_cflag & ~kParity) == (t.c_cflag & ~kParity))) {
+        settings_ = settings;
+        return change;
     }
-    return -QS_PORT_ERR_LINE_SETTINGS;
+    return {-QS_PORT_ERR_LINE_SETTINGS, change.drained, change.discarded};
 }
 
 int TermiosLine::SetModemLine(int bit, bool on) {
@@ -117,10 +121,10 @@ int Rfc2217Line::Send(const std::vector<std::uint8_t>& bytes) {
     return socket_.Write(bytes).status == IoStatus::kOk ? 0 : -QS_PORT_ERR_WRITE;
 }
 
-int Rfc2217Line::Apply(const LineSettings& settings) {
+LineChange Rfc2217Line::Apply(const LineSettings& settings) {
     using namespace rfc2217;
     if (!IsSupportedBaud(settings.baud)) {
-        return -QS_PORT_ERR_LINE_SETTINGS;
+        return {-QS_PORT_ERR_LINE_SETTINGS};
     }
     // The far end applies a setting as it arrives, also to bytes still waiting in its UART.
     std::this_thread::sleep_until(carriedBy_);
@@ -138,7 +142,7 @@ int Rfc2217Line::Apply(const LineSettings& settings) {
     if (result == 0) {
         settings_ = settings;
     }
-    return result;
+    return {result};
 }
 
 int Rfc2217Line::SetDtr(bool on) {

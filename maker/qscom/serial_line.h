@@ -2,9 +2,12 @@
 // (a real port or a pseudo-terminal), and a network serial port driven with RFC 2217.
 //
 // A change of line settings never overtakes bytes already written: they leave at the settings
-// they were written under. A terminal device waits for its driver to drain the output; a
-// network serial port cannot tell when its far end has sent them, so the change waits until
-// the line, at the settings in force, has had the time to carry every byte written.
+// they were written under. A terminal device waits for its driver to drain the output, but no
+// longer than the line needs to carry what the driver holds, plus a margin (output_drain.h);
+// what has not left by then is discarded, as it would go out at the new settings, and the
+// change is made all the same. A network serial port cannot tell when its far end has sent
+// them, so the change waits until the line, at the settings in force, has had the time to
+// carry every byte written.
 //
 // Thread-safety: one thread at a time per line (the port's lock).
 #pragma once
@@ -20,11 +23,19 @@
 
 namespace maker::qscom {
 
+// What a change of line settings did.
+struct LineChange {
+    int error = 0;  // 0, or the negative QS_PORT_ERR_... offset (the settings stay)
+    // False when output written before did not leave in time and was discarded; the change
+    // was made.
+    bool drained = true;
+    std::size_t discarded = 0;  // the bytes discarded, as far as the driver tells
+};
+
 class SerialLine : public ByteChannel {
 public:
-    // Changes the line settings once what was written has left (see above). 0, or the
-    // negative QS_PORT_ERR_... offset.
-    virtual int Apply(const LineSettings& settings) = 0;
+    // Changes the line settings once what was written has left (see above).
+    virtual LineChange Apply(const LineSettings& settings) = 0;
     virtual int SetDtr(bool on) = 0;
     virtual int SetRts(bool on) = 0;
 };
@@ -36,7 +47,7 @@ std::unique_ptr<SerialLine> OpenSerialLine(const std::string& path, int* error);
 class TermiosLine : public SerialLine {
 public:
     explicit TermiosLine(int fd) : fd_(fd) {}
-    int Apply(const LineSettings& settings) override;
+    LineChange Apply(const LineSettings& settings) override;
     int SetDtr(bool on) override;
     int SetRts(bool on) override;
     IoResult Write(std::span<const std::uint8_t> bytes) override { return fd_.Write(bytes); }
@@ -48,12 +59,14 @@ protected:
 private:
     int SetModemLine(int bit, bool on);
     FdChannel fd_;
+    // As last applied; until then the library's default, which the port applies as it opens.
+    LineSettings settings_;
 };
 
 class Rfc2217Line : public SerialLine {
 public:
     explicit Rfc2217Line(int fd);
-    int Apply(const LineSettings& settings) override;
+    LineChange Apply(const LineSettings& settings) override;
     int SetDtr(bool on) override;
     int SetRts(bool on) override;
     IoResult Write(std::span<const std::uint8_t> bytes) override;

@@ -64,8 +64,24 @@ int SerialPort::SetLogFile(bool on) {
     return 0;
 }
 
-int SerialPort::SetParameter(const std::string& key, const std::string& value) {
+int SerialPort::ChangeLine(const LineSettings& wanted, bool* outputDiscarded) {
+    const LineChange change = line_->Apply(wanted);
+    if (!change.drained) {
+        *outputDiscarded = true;
+        Log(0, Format("output did not drain in time at %ld baud, %s: %zu bytes discarded before "
+                      "the change",
+                      settings_.baud, FrameText(settings_).c_str(), change.discarded));
+    }
+    if (change.error == 0) {
+        settings_ = wanted;
+    }
+    return change.error;
+}
+
+int SerialPort::SetParameter(const std::string& key, const std::string& value,
+                             bool* outputDiscarded) {
     std::lock_guard lock(mutex_);
+    *outputDiscarded = false;
     int result = 0;
     if (EqualsNoCase(key, "Baud")) {
         const auto baud = ParseDecimal(value, 1, 4000000);
@@ -74,17 +90,12 @@ int SerialPort::SetParameter(const std::string& key, const std::string& value) {
         } else {
             LineSettings wanted = settings_;
             wanted.baud = *baud;
-            result = line_->Apply(wanted);
-            if (result == 0) {
-                settings_ = wanted;
-            }
+            result = ChangeLine(wanted, outputDiscarded);
         }
     } else if (EqualsNoCase(key, "Frame")) {
         LineSettings wanted = settings_;
-        result = ParseFrame(value, &wanted) ? line_->Apply(wanted) : -QS_PORT_ERR_PARAMETER_VALUE;
-        if (result == 0) {
-            settings_ = wanted;
-        }
+        result = ParseFrame(value, &wanted) ? ChangeLine(wanted, outputDiscarded)
+                                            : -QS_PORT_ERR_PARAMETER_VALUE;
     } else if (EqualsNoCase(key, "Timeout")) {
         const auto timeout = ParseDecimal(value, 0, kMaxTimeoutMs);
         result =

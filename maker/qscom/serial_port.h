@@ -25,8 +25,9 @@ public:
     bool TakeLoss();
 
     // Results: 0 (or a byte count for the transfers), else the negative QS_PORT_ERR_...
-    // offset.
-    int SetParameter(const std::string& key, const std::string& value);
+    // offset. *outputDiscarded tells whether a change of the line settings discarded output
+    // that did not leave in time (the change was made; the protocol log says so).
+    int SetParameter(const std::string& key, const std::string& value, bool* outputDiscarded);
     int GetParameter(const std::string& key, std::string* value) const;
     int DoCommand(const std::string& command, const std::string& value);
     int Transceive(std::span<const std::uint8_t> send, std::span<std::uint8_t> answer);
@@ -38,6 +39,7 @@ public:
 
 private:
     TransferMode Mode() const;
+    int ChangeLine(const LineSettings& wanted, bool* outputDiscarded);
     void Log(int level, const std::string& text);
     void LogData(bool sent, std::span<const std::uint8_t> bytes);
     void LogOutcome(const char* what, int result);

@@ -24,7 +24,7 @@
 #include "maker/common/frame_splitter.h"
 #include "maker/common/sockets.h"
 #include "maker/common/text.h"
-#include "maker/qsvrx/rejected_frames.h"
+#include "maker/qsvrx/counted_run.h"
 #include "maker/qsvrx/texts.h"
 
 namespace maker::qsvrx {
@@ -41,7 +41,39 @@ constexpr std::uint8_t kNotificationControlBytes[] = {0x22, 0x6E, 0x74, 0x77};
 // Connects wait here while the listener is busy (a callback takes its time, or many readers
 // restart at once); the system caps it at its own limit.
 constexpr int kListenBacklog = SOMAXCONN;
+// How long the listening socket stays out of the poll after an accept failed for want of a
+// descriptor or of memory: the connect stays waiting in the backlog (and the socket readable),
+// so trying again at once would only spin.
+constexpr std::chrono::milliseconds kAcceptRetry{100};
 static_assert(INET6_ADDRSTRLEN <= QSVRX_MAX_SENDER_TEXT);
+
+// Why a frame a connection sent was dropped.
+enum FrameFault : std::size_t { kCheckBytes, kNoStatus, kNotNotification };
+constexpr const char* kFrameFaultNames[] = {"check bytes wrong", "no status byte",
+                                            "not a notification"};
+
+// Why a connection was closed by the listener as soon as it was accepted or when a newcomer
+// needed its place.
+enum TurnedAway : std::size_t { kNotAllowedSender, kNoNotificationFromIt, kQuietLongest };
+constexpr const char* kTurnedAwayNames[] = {"not the allowed sender", "no notification from it",
+                                            "quiet longest"};
+
+// Why an accept failed while the connect stays waiting.
+enum AcceptShortage : std::size_t { kNoDescriptor, kNoMemory };
+constexpr const char* kAcceptShortageNames[] = {"no free descriptor", "no memory"};
+
+std::optional<AcceptShortage> ShortageOf(int error) {
+    switch (error) {
+        case EMFILE:
+        case ENFILE:
+            return kNoDescriptor;
+        case ENOBUFS:
+        case ENOMEM:
+            return kNoMemory;
+        default:
+            return std::nullopt;
+    }
+}
 
 bool IsNotification(std::uint8_t controlByte) {
     return std::find(std::begin(kNotificationControlBytes), std::end(kNotificationControlBytes),
@@ -92,7 +124,7 @@ struct Connection {
     Clock::time_point lastHeard;                    // accepted, or last bytes received
     bool delivered = false;                         // a good frame came over it
     std::size_t garbage = 0;
-    RejectedRun rejected;
+    CountedRun dropped{kFrameFaultNames};  // frames dropped since its last good one
 
     std::string Name() const { return address + ":" + std::to_string(port); }
 };
@@ -111,9 +143,10 @@ public:
 
     ~NotificationListener() override {
         for (Connection& connection : connections_) {
-            EndRejectedRun(connection);
+            EndDroppedRun(connection);
             ::close(connection.fd);
         }
+        EndListenerRuns();
         ::close(listenFd_);
         ::close(wakeFd_);
     }
@@ -134,7 +167,8 @@ private:
         while (!stopping()) {
             polled.clear();
             polled.push_back({wakeFd_, POLLIN, 0});
-            polled.push_back({listenFd_, POLLIN, 0});
+            // A negative descriptor is left out of the poll.
+            polled.push_back({AcceptPaused() ? -1 : listenFd_, POLLIN, 0});
             for (const Connection& connection : connections_) {
                 polled.push_back({connection.fd, POLLIN, 0});
             }
@@ -175,20 +209,28 @@ private:
         }
     }
 
-    // Until the first deadline of a partial frame; -1 (no time-out) when there is none.
+    // Until the first deadline of a partial frame or the next try to accept; -1 (no time-out)
+    // when there is neither.
     int PollTimeoutMs() const {
-        std::optional<Clock::time_point> first;
+        std::optional<Clock::time_point> first = acceptAgainAt_;
         for (const Connection& connection : connections_) {
-            if (connection.partialSince && (!first || *connection.partialSince < *first)) {
-                first = connection.partialSince;
+            if (connection.partialSince &&
+                (!first || *connection.partialSince + frameTimeout_ < *first)) {
+                first = *connection.partialSince + frameTimeout_;
             }
         }
         if (!first) {
             return -1;
         }
-        const auto left =
-            std::chrono::ceil<std::chrono::milliseconds>(*first + frameTimeout_ - Clock::now());
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(*first - Clock::now());
         return static_cast<int>(std::max<long long>(left.count(), 0));
+    }
+
+    bool AcceptPaused() {
+        if (acceptAgainAt_ && Clock::now() >= *acceptAgainAt_) {
+            acceptAgainAt_.reset();
+        }
+        return acceptAgainAt_.has_value();
     }
 
     // Takes the connects waiting in the backlog, at most as many in one turn as there are
@@ -208,23 +250,46 @@ private:
         const int fd = ::accept4(listenFd_, reinterpret_cast<sockaddr*>(&peer), &length,
                                  SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0) {
-            return errno == ECONNABORTED || errno == EINTR;  // that peer gave up meanwhile
+            const int error = errno;
+            if (const auto shortage = ShortageOf(error)) {
+                WaitToAccept(*shortage);
+                return false;
+            }
+            return error == ECONNABORTED || error == EINTR;  // that peer gave up meanwhile
         }
+        EndAcceptShortage();
         Connection connection;
         connection.fd = fd;
         connection.address = AddressText(peer, &connection.port);
         if (!allowedSender_.empty() && connection.address != allowedSender_) {
-            reader_->LogUnsolicited({}, "notification connection from " + connection.Name() +
-                                            " refused: not the allowed sender");
+            if (turnedAway_.Add(kNotAllowedSender)) {
+                reader_->LogUnsolicited({}, "notification connection from " + connection.Name() +
+                                                " refused: not the allowed sender");
+            }
             ::close(fd);
             return true;
         }
         if (connections_.size() >= QSVRX_MAX_NOTIFY_CONNECTIONS) {
             MakeRoomFor(connection);
+        } else {
+            EndTurnedAwayRun();
         }
         connection.lastHeard = Clock::now();
         connections_.push_back(std::move(connection));
         return true;
+    }
+
+    // The connect waiting in the backlog stays there: accepting it only to close it would lose
+    // its notification. The listening socket rests for a while and is tried again.
+    void WaitToAccept(AcceptShortage shortage) {
+        acceptAgainAt_ = Clock::now() + kAcceptRetry;
+        if (acceptShortage_.Add(shortage)) {
+            reader_->LogUnsolicited(
+                {}, Format("notification connection not accepted yet: %s; trying again every "
+                           "%lld ms",
+                           kAcceptShortageNames[shortage],
+                           static_cast<long long>(kAcceptRetry.count())));
+        }
     }
 
     // Closes a connection for `newcomer`. One that never delivered a notification goes first,
@@ -236,11 +301,11 @@ private:
             connections_.begin(), connections_.end(), [](const Connection& a, const Connection& b) {
                 return std::tie(a.delivered, a.lastHeard) < std::tie(b.delivered, b.lastHeard);
             });
-        const std::string why = (victim->delivered ? "quiet longest, room for "
-                                                   : "no notification from it, room for ") +
-                                newcomer.Name();
         ReadWhatArrived(*victim);
-        Close(victim, why.c_str());
+        const TurnedAway reason = victim->delivered ? kQuietLongest : kNoNotificationFromIt;
+        const std::string why =
+            std::string(kTurnedAwayNames[reason]) + ", room for " + newcomer.Name();
+        Close(victim, turnedAway_.Add(reason) ? why.c_str() : nullptr);
     }
 
     // Reads what has arrived on a connection about to be closed, so that the frames it
@@ -309,15 +374,16 @@ private:
         }
         if (fault) {
             connection.garbage += frame.size();
-            if (connection.rejected.Add(*fault)) {
-                reader_->LogUnsolicited(
-                    frame, "frame from " + connection.Name() + " dropped: " + FaultText(*fault));
+            if (connection.dropped.Add(*fault)) {
+                reader_->LogUnsolicited(frame, "frame from " + connection.Name() +
+                                                   " dropped: " + kFrameFaultNames[*fault]);
             }
             return;
         }
         connection.garbage = 0;
         connection.delivered = true;
-        EndRejectedRun(connection);
+        EndDroppedRun(connection);
+        EndTurnedAwayRun();
         const int status = view.payload[0];
         std::lock_guard lock(reader_->commandMutex);
         reader_->LogUnsolicited(frame,
@@ -339,9 +405,9 @@ private:
     }
 
     // Logs the end of the connection's run of dropped frames, then `why` it is closed (none
-    // when the peer closed it).
+    // when the peer closed it, or when the run of connections turned away counts it).
     void Close(std::list<Connection>::iterator connection, const char* why) {
-        EndRejectedRun(*connection);
+        EndDroppedRun(*connection);
         if (why != nullptr) {
             reader_->LogUnsolicited(
                 {}, "notification connection from " + connection->Name() + " closed: " + why);
@@ -350,8 +416,27 @@ private:
         connections_.erase(connection);
     }
 
-    void EndRejectedRun(Connection& connection) {
-        const std::string line = connection.rejected.End(connection.Name());
+    void EndDroppedRun(Connection& connection) {
+        LogEnd(connection.dropped, "frames from " + connection.Name() + " dropped");
+    }
+
+    // The run of connections turned away ends once a connection is kept without closing
+    // another, once a notification arrives, or with the listener.
+    void EndTurnedAwayRun() { LogEnd(turnedAway_, "notification connections closed"); }
+
+    // The run of accepts that failed ends with the first one that works, or with the listener.
+    void EndAcceptShortage() {
+        acceptAgainAt_.reset();
+        LogEnd(acceptShortage_, "accepts of a notification connection failed");
+    }
+
+    void EndListenerRuns() {
+        EndAcceptShortage();
+        EndTurnedAwayRun();
+    }
+
+    void LogEnd(CountedRun& run, const std::string& what) {
+        const std::string line = run.End(what);
         if (!line.empty()) {
             reader_->LogUnsolicited({}, line);
         }
@@ -364,6 +449,9 @@ private:
     const std::chrono::milliseconds frameTimeout_;
     std::list<Connection> connections_;
     std::vector<std::vector<std::uint8_t>> frames_;
+    CountedRun turnedAway_{kTurnedAwayNames};
+    CountedRun acceptShortage_{kAcceptShortageNames};
+    std::optional<Clock::time_point> acceptAgainAt_;  // while accepts rest after a shortage
 };
 
 }  // namespace

@@ -4,7 +4,10 @@
 // its sender; whatever else a peer sends is bounded, logged and dropped (see
 // QSVRX_StartNotifyTask), a run of dropped frames as one log line with its count. When a new
 // connection needs a place, one that never delivered a notification gives it up before one
-// that did, and what has arrived on it is read before it is closed.
+// that did, and what has arrived on it is read before it is closed; the connections closed in
+// a connect flood are logged as a run too. While the process has no descriptor (or memory) to
+// accept a connection with, the connection waits in the backlog and the listener tries again
+// after a rest, serving the connections it holds meanwhile.
 // Thread-safety: runs on its own thread; see AsyncTask.
 #pragma once
 

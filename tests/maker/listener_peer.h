@@ -42,9 +42,12 @@ class ListenerPeer {
 public:
     // Connects to the listener at 127.0.0.1:port and waits until the connection is made.
     explicit ListenerPeer(int port, const char* source = "127.0.0.1") : ListenerPeer(source) {
-        Start(port);
-        EXPECT_TRUE(WaitConnected(std::chrono::steady_clock::now() + kPeerWaitBound))
-            << "the listener did not take the connection";
+        Connect(port);
+    }
+    // A peer whose socket is made now and connected later (Connect), so that a test can make
+    // it before the process runs out of descriptors.
+    static std::unique_ptr<ListenerPeer> Unconnected(const char* source = "127.0.0.1") {
+        return std::unique_ptr<ListenerPeer>(new ListenerPeer(source));
     }
     ~ListenerPeer() { ::close(fd_); }
     ListenerPeer(const ListenerPeer&) = delete;
@@ -65,6 +68,14 @@ public:
         }
         EXPECT_EQ(connected, count) << "connects of the burst that did not complete";
         return peers;
+    }
+
+    // Connects to the listener at 127.0.0.1:port and waits until the connection is made (it
+    // is made once the connect waits in the listener's backlog).
+    void Connect(int port) {
+        Start(port);
+        EXPECT_TRUE(WaitConnected(std::chrono::steady_clock::now() + kPeerWaitBound))
+            << "the listener did not take the connection";
     }
 
     // Sends what the listener still takes (it may close the connection meanwhile).

@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <ostream>
@@ -348,6 +349,74 @@ TEST_F(ListenerUnderLoad, AFloodOfBadFramesAddsAFewLinesToTheProtocolLog) {
             line.replace(at, 2, sender);
         }
         EXPECT_TRUE(std::regex_search(text, std::regex(line))) << text;
+    }
+}
+
+// A connect flood adds a few lines to the protocol log, not one per connection: the first
+// connection closed for each reason is logged, and the rest of the run as one line with its
+// count once a reader is heard again. Whatever comes, the reader's own connection stays.
+TEST(ListenerConnectFlood, AddsAFewLinesToTheProtocolLog) {
+    constexpr int kFlood = 100;
+    struct Flood {
+        const char* name;
+        const char* allowedSender;  // the reader's address
+        int idleAfterReader;        // peers that take places before the flood
+        const char* firstLine;
+        const char* runLine;
+    };
+    const Flood floods[] = {
+        {"strangers refused", "127.0.0.2", 0,
+         "notification connection from 127\\.0\\.0\\.1:[0-9]+ refused: not the allowed sender\n",
+         "99 more notification connections closed \\(not the allowed sender: 99\\)\n"},
+        {"connections closed to make room", nullptr, QSVRX_MAX_NOTIFY_CONNECTIONS - 1,
+         "notification connection from 127\\.0\\.0\\.1:[0-9]+ closed: no notification from "
+         "it, room for 127\\.0\\.0\\.1:[0-9]+\n",
+         "99 more notification connections closed \\(no notification from it: 99\\)\n"},
+    };
+    for (const Flood& flood : floods) {
+        SCOPED_TRACE(flood.name);
+        vorn_test::TempFolder folder;
+        const std::string log = folder / "qsvrx_log.txt";
+        TaskRecorder recorder;  // outlives the reader object's task
+        vorn_test::ReaderHandle reader;
+        reader.LogProtocolTo(log);
+        ASSERT_EQ(QSVRX_StartNotifyTask(reader, "127.0.0.1", 0, flood.allowedSender, 0,
+                                        &TaskRecorder::Callback, &recorder),
+                  0);
+        const int port = QSVRX_GetNotifyPort(reader);
+        const char* readerAddress = flood.allowedSender ? flood.allowedSender : "127.0.0.1";
+        Peer notifier(port, readerAddress);
+        const Bytes frame = NotificationFrame(0x74, {0x00, 0x01});
+        notifier.Send(frame);
+        ASSERT_EQ(recorder.WaitFor(1).size(), 1u);
+        std::vector<std::unique_ptr<Peer>> others;
+        for (int i = 0; i < flood.idleAfterReader; ++i) {
+            others.push_back(std::make_unique<Peer>(port));
+        }
+        const auto before = std::filesystem::file_size(log);
+
+        for (auto& peer : Peer::Burst(port, kFlood)) {
+            others.push_back(std::move(peer));
+        }
+        for (int closed = 0; closed < kFlood; ++closed) {
+            const auto which = Peer::WaitForClosed(Watched(notifier, others));
+            ASSERT_TRUE(which.has_value()) << closed << " closed";
+            ASSERT_NE(*which, 0u) << "the reader's connection was closed";
+            others.erase(others.begin() + static_cast<std::ptrdiff_t>(*which - 1));
+        }
+        notifier.Send(frame);
+        ASSERT_EQ(recorder.WaitFor(2).size(), 2u);
+
+        const std::string text = vorn_test::ReadFile(log).substr(before);
+        EXPECT_LT(text.size(), 1024u) << text;
+        const std::regex first(flood.firstLine);
+        EXPECT_EQ(std::distance(std::sregex_iterator(text.begin(), text.end(), first), {}), 1)
+            << text;
+        std::smatch run;
+        ASSERT_TRUE(std::regex_search(text, run, std::regex(flood.runLine))) << text;
+        // The run ends as the reader is heard again.
+        EXPECT_LT(text.find(run[0]), text.find("0x74 notification from")) << text;
+        ASSERT_EQ(QSVRX_CancelTask(reader), 0);
     }
 }
 

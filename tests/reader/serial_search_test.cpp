@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "datamodel/error_codes.h"
@@ -155,6 +158,42 @@ TEST_F(SerialSearch, ACancelEndsTheSearchWithTheSettingsRestored) {
     cancelledLater.cancelAfter = 3;
     EXPECT_EQ(Search(3, cancelledLater), kQsdmErrNoReaderFound);
     EXPECT_EQ(cancelledLater.seen.size(), 4u);  // the second probe of that setting still runs
+    EXPECT_EQ(Line(), before);
+}
+
+// The wizard cancels a search from its UI thread while the search runs on a worker. The
+// second probe waits until the other thread has set the flag, through a relaxed atomic that
+// orders nothing else, so that a thread sanitizer still sees the flag's own accesses meet.
+TEST_F(SerialSearch, ACancelFromAnotherThreadEndsTheSearch) {
+    StartReader(1200, "8E1", Transport::kPty);  // a speed the search never tries
+    const std::vector<std::string> before = Line();
+    struct Shared {
+        std::uint8_t cancel = 0;
+        std::atomic<int> probes{0};
+        std::atomic<bool> cancelSet{false};
+    } shared;
+    const auto probed = [](void* user, int, int, const char*, const char*, int) {
+        auto& shared = *static_cast<Shared*>(user);
+        if (shared.probes.fetch_add(1) == 1) {
+            const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (!shared.cancelSet.load(std::memory_order_relaxed) &&
+                   std::chrono::steady_clock::now() < bound) {
+                std::this_thread::yield();
+            }
+        }
+    };
+    std::thread canceller([&shared] {
+        while (shared.probes.load(std::memory_order_relaxed) == 0) {
+            std::this_thread::yield();
+        }
+        std::atomic_ref<std::uint8_t>(shared.cancel).store(1);
+        shared.cancelSet.store(true, std::memory_order_relaxed);
+    });
+    const int result =
+        module_.ScanSerialSettings(&shared.cancel, kProbeTimeoutMs, 3, probed, &shared);
+    canceller.join();
+    EXPECT_EQ(result, kQsdmErrNoReaderFound);
+    EXPECT_EQ(shared.probes.load(), 2);  // both probes of the first setting, then no more
     EXPECT_EQ(Line(), before);
 }
 
