@@ -20,6 +20,7 @@
 
 #include "fwupdate/fwupd_user_interface.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/message_box.h"
 #include "wizard/frame/base_dialog.h"
 #include "wizard/frame/wizard_step.h"
 #include "xml/master_database.h"
@@ -57,6 +58,9 @@ public:
     // The title bar's close button and the window manager's close key: Cancel (or Finish)
     // wherever that may be pressed; refused, with the reason, while an update runs.
     void OnClose();
+    // The run has ended: a refusal of closing that is still on the screen no longer holds and
+    // goes as if the user had answered it.
+    void EndCloseRefusal();
     void OnShowLogfile();
     // Runs the Log Options dialog and applies its choices to the two library logs at once.
     void OnLogOptions();
@@ -133,4 +137,6 @@ private:
     void DeleteProtocolLog();
 
     bool settingsNotSavedReported_ = false;
+    // The box that refuses closing while an update runs.
+    EndableMessageBox closeRefusal_;
 };

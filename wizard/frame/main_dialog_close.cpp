@@ -93,10 +93,17 @@ void QSDM_FwUpdMainDialog::OnClose() {
     const bool cancelMayBePressed =
         cancel != nullptr && cancel->IsWindowVisible() && cancel->IsWindowEnabled();
     if ((engine != nullptr && UpdateWorkerRuns()) || !cancelMayBePressed) {
-        MessageBox(kUpdateRunsText, nullptr, MB_OK | MB_ICONEXCLAMATION);
+        // One refusal is enough: a request made while it is on the screen adds none.
+        if (!closeRefusal_.IsShown()) {
+            closeRefusal_.Show(GetSafeHwnd(), kUpdateRunsText, nullptr, MB_OK | MB_ICONEXCLAMATION);
+        }
         return;
     }
     OnCancelButton();
+}
+
+void QSDM_FwUpdMainDialog::EndCloseRefusal() {
+    closeRefusal_.End(IDOK);
 }
 
 void QSDM_FwUpdMainDialog::DeleteProtocolLog() {
