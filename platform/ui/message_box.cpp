@@ -52,30 +52,30 @@ long WxStyleOf(UINT type) {
     }
 }
 
+// The answers of a box and the toolkit's codes for them; anything else counts as OK.
+struct AnswerCode {
+    int answer;
+    int wxCode;
+};
+constexpr AnswerCode kAnswerCodes[] = {
+    {IDYES, wxID_YES}, {IDNO, wxID_NO}, {IDCANCEL, wxID_CANCEL}, {IDOK, wxID_OK}};
+
 int WxAnswerOf(int answer) {
-    switch (answer) {
-        case IDYES:
-            return wxID_YES;
-        case IDNO:
-            return wxID_NO;
-        case IDCANCEL:
-            return wxID_CANCEL;
-        default:
-            return wxID_OK;
+    for (const AnswerCode& code : kAnswerCodes) {
+        if (code.answer == answer) {
+            return code.wxCode;
+        }
     }
+    return wxID_OK;
 }
 
 int AnswerOf(int wxAnswer) {
-    switch (wxAnswer) {
-        case wxID_YES:
-            return IDYES;
-        case wxID_NO:
-            return IDNO;
-        case wxID_CANCEL:
-            return IDCANCEL;
-        default:
-            return IDOK;
+    for (const AnswerCode& code : kAnswerCodes) {
+        if (code.wxCode == wxAnswer) {
+            return code.answer;
+        }
     }
+    return IDOK;
 }
 
 // The toolkit's message dialog made at least as wide as its title bar needs to show the caption
