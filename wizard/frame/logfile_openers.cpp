@@ -29,14 +29,17 @@ std::string NamesOf(const std::vector<std::filesystem::path>& files) {
 
 }  // namespace
 
-LogfileOpeners::LogfileOpeners(HWND owner) : owner_(owner) {}
+std::shared_ptr<LogfileOpeners> LogfileOpeners::ForClick(HWND owner) {
+    // The verdicts of the openers hold the click alive until they have all come.
+    return std::shared_ptr<LogfileOpeners>(new LogfileOpeners(owner));
+}
 
 void LogfileOpeners::Open(const std::string& path) {
     const std::size_t log = paths_.size();
     paths_.push_back(path);
     notShown_.push_back(false);
     ++running_;
-    // The verdict holds this click alive until it comes; a recorded call never gives one.
+    // A recorded call never gives a verdict.
     const auto ended = [self = shared_from_this(), log](bool shown) { self->Ended(log, shown); };
     if (ShellExecute(owner_, "open", path, {}, {}, SW_SHOWNORMAL, ended) <= kShellSucceeded) {
         Ended(log, false);

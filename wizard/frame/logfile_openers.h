@@ -17,8 +17,8 @@
 
 class LogfileOpeners : public std::enable_shared_from_this<LogfileOpeners> {
 public:
-    // One click; the message is owned by `owner`. Made with std::make_shared.
-    explicit LogfileOpeners(HWND owner);
+    // One click; the message is owned by `owner`.
+    static std::shared_ptr<LogfileOpeners> ForClick(HWND owner);
 
     // Starts the desktop's opener for the log at `path`.
     void Open(const std::string& path);
@@ -27,6 +27,8 @@ public:
     void AllStarted();
 
 private:
+    explicit LogfileOpeners(HWND owner) : owner_(owner) {}
+
     void Ended(std::size_t log, bool shown);
     // An opener, or the click, is done: the message once nothing runs any more.
     void OneEnded();

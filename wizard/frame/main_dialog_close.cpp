@@ -160,7 +160,7 @@ void QSDM_FwUpdMainDialog::DestroyPages() {
 void QSDM_FwUpdMainDialog::OnShowLogfile() {
     // A log whose file is gone (deleted, never written, or not moved to its kept name) is
     // left out rather than handed to the shell. The window goes on while the openers run.
-    const auto openers = std::make_shared<LogfileOpeners>(GetSafeHwnd());
+    const std::shared_ptr<LogfileOpeners> openers = LogfileOpeners::ForClick(GetSafeHwnd());
     const auto open = [&openers](const std::string& path) {
         if (platform::IsExistingFile(path)) {
             openers->Open(path);
