@@ -1,5 +1,7 @@
 #include "datamodel/program_keys.h"
 
+#include "platform/never_destroyed.h"
+
 namespace program_keys {
 
 namespace {
@@ -82,11 +84,11 @@ std::optional<std::string> ParseHexKey(std::string_view text, std::size_t digits
 }
 
 const std::string& FirmwareFileKey() {
-    static const std::string key = ResolveProgramKey(
+    static const platform::NeverDestroyed<std::string> key(ResolveProgramKey(
         "VORN_FIRMWARE_FILE_KEY", std::string(kBuiltInFirmwareFileKey),
         [](std::string_view text) { return ParseTextKey(text, kFirmwareFileKeyLength); },
-        "8 printable ASCII characters");
-    return key;
+        "8 printable ASCII characters"));
+    return key.Get();
 }
 
 std::uint32_t FirmwareFileCrcStart() {
@@ -97,11 +99,11 @@ std::uint32_t FirmwareFileCrcStart() {
 }
 
 const std::string& MasterDatabaseKey() {
-    static const std::string key = ResolveProgramKey(
+    static const platform::NeverDestroyed<std::string> key(ResolveProgramKey(
         "VORN_MASTER_DATABASE_KEY", std::string(kBuiltInMasterDatabaseKey),
         [](std::string_view text) { return ParseTextKey(text, kMasterDatabaseKeyLength); },
-        "8 printable ASCII characters");
-    return key;
+        "8 printable ASCII characters"));
+    return key.Get();
 }
 
 std::uint32_t MasterDatabaseCrcStart() {
@@ -112,11 +114,11 @@ std::uint32_t MasterDatabaseCrcStart() {
 }
 
 const std::string& ReaderLoginKey() {
-    static const std::string key = ResolveProgramKey(
+    static const platform::NeverDestroyed<std::string> key(ResolveProgramKey(
         "VORN_READER_LOGIN_KEY", std::string(kBuiltInReaderLoginKey),
         [](std::string_view text) { return ParseHexKey(text, kReaderLoginKeyDigits); },
-        "64 hexadecimal digits");
-    return key;
+        "64 hexadecimal digits"));
+    return key.Get();
 }
 
 }  // namespace program_keys

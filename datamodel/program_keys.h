@@ -7,7 +7,8 @@
 // secrets of the file formats: nothing may log, show or store them in the clear.
 //
 // Thread-safety: every accessor reads its setting once, on first use (a function-local
-// static), and is safe from any thread.
+// static), and is safe from any thread, at any time: the keys are never destroyed, so a worker
+// left behind that reads a file while the program exits still finds them.
 #pragma once
 
 #include <cstddef>

@@ -8,13 +8,16 @@
 #include <utility>
 
 #include "platform/hook.h"
+#include "platform/never_destroyed.h"
 
 namespace platform {
 namespace {
 
+// Never destroyed: a worker left behind in a file that did not answer opens the next one
+// whenever that file answers, also while exit() destroys the static objects.
 Hook<void(const std::string&)>& OpenGate() {
-    static Hook<void(const std::string&)> gate([](const std::string&) {});
-    return gate;
+    static NeverDestroyed<Hook<void(const std::string&)>> gate([](const std::string&) {});
+    return gate.Get();
 }
 
 int AccessFlags(FileAccess access) {

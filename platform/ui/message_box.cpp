@@ -9,14 +9,21 @@
 #include <wx/toplevel.h>
 #include <wx/window.h>
 
+#include <chrono>
+#include <optional>
+
 #include "platform/ui/app.h"
 #include "platform/ui/string_table.h"
+#include "platform/ui/test_actions.h"
 #include "platform/ui/test_hooks.h"
 #include "platform/ui/ui_thread.h"
 #include "platform/ui/window_peer.h"
 #include "platform/ui/window_table.h"
 
 namespace {
+
+// How long a test script holds a box open that the program does not end.
+constexpr std::chrono::seconds kHeldBoxGuard{20};
 
 long WxStyleOf(UINT type) {
     long style = 0;
@@ -45,17 +52,30 @@ long WxStyleOf(UINT type) {
     }
 }
 
-int AnswerOf(int wxAnswer) {
-    switch (wxAnswer) {
-        case wxID_YES:
-            return IDYES;
-        case wxID_NO:
-            return IDNO;
-        case wxID_CANCEL:
-            return IDCANCEL;
-        default:
-            return IDOK;
+// The answers of a box and the toolkit's codes for them; anything else counts as OK.
+struct AnswerCode {
+    int answer;
+    int wxCode;
+};
+constexpr AnswerCode kAnswerCodes[] = {
+    {IDYES, wxID_YES}, {IDNO, wxID_NO}, {IDCANCEL, wxID_CANCEL}, {IDOK, wxID_OK}};
+
+int WxAnswerOf(int answer) {
+    for (const AnswerCode& code : kAnswerCodes) {
+        if (code.answer == answer) {
+            return code.wxCode;
+        }
     }
+    return wxID_OK;
+}
+
+int AnswerOf(int wxAnswer) {
+    for (const AnswerCode& code : kAnswerCodes) {
+        if (code.wxCode == wxAnswer) {
+            return code.answer;
+        }
+    }
+    return IDOK;
 }
 
 // The toolkit's message dialog made at least as wide as its title bar needs to show the caption
@@ -83,7 +103,11 @@ private:
     }
 };
 
-int ShowOnUiThread(HWND owner, const std::string& text, const std::string& caption, UINT type) {
+// While a box is shown, `end` (when given) ends it with an answer.
+using BoxEnd = std::function<void(int answer)>;
+
+int ShowOnUiThread(HWND owner, const std::string& text, const std::string& caption, UINT type,
+                   BoxEnd* end) {
     ui::detail::WindowRecord* record = ui::detail::FindWindow(owner);
     wxWindow* parent = record != nullptr ? record->window : nullptr;
     if (parent != nullptr) {
@@ -91,23 +115,67 @@ int ShowOnUiThread(HWND owner, const std::string& text, const std::string& capti
     }
     MessageDialog dialog(parent, ui::detail::FromUtf8(text), ui::detail::FromUtf8(caption),
                          WxStyleOf(type));
+    if (end != nullptr) {
+        *end = [&dialog](int answer) { dialog.EndModal(WxAnswerOf(answer)); };
+    }
     return AnswerOf(dialog.ShowModal());
+}
+
+// A test script's box: answered at once, or held open until the program ends it.
+int ShowScripted(ui::testing::MessageBoxScript& script, ui::testing::MessageBoxCall call,
+                 BoxEnd* end) {
+    ui::testing::MessageBoxScript::Answering answering = script.Take(std::move(call));
+    if (!answering.held) {
+        return answering.answer;
+    }
+    std::optional<int> endedWith;
+    if (end != nullptr) {
+        *end = [&endedWith](int answer) { endedWith = answer; };
+    }
+    if (answering.whileOpen) {
+        answering.whileOpen();
+    }
+    ui::testing::PumpUntil([&endedWith] { return endedWith.has_value(); }, kHeldBoxGuard);
+    if (!endedWith) {
+        return answering.answer;
+    }
+    script.NoteEndedByProgram(answering.call);
+    return *endedWith;
+}
+
+int ShowBox(HWND owner, const std::string& text, const char* caption, UINT type, BoxEnd* end) {
+    const std::string title = caption != nullptr ? std::string(caption) : AfxGetAppName();
+    const bool fromUiThread = ui::IsUiThread();
+    // Both are shown on the UI thread, a script's box too, so that calls keep their order with
+    // the messages around them.
+    return ui::OnUiThread([&] {
+        if (auto* script = ui::testing::detail::ActiveMessageBoxScript()) {
+            return ShowScripted(
+                *script, ui::testing::MessageBoxCall{owner, title, text, type, fromUiThread}, end);
+        }
+        return ShowOnUiThread(owner, text, title, type, end);
+    });
 }
 
 }  // namespace
 
 int MessageBox(HWND owner, const std::string& text, const char* caption, UINT type) {
-    const std::string title = caption != nullptr ? std::string(caption) : AfxGetAppName();
-    const bool fromUiThread = ui::IsUiThread();
-    if (auto* script = ui::testing::detail::ActiveMessageBoxScript()) {
-        // Recorded on the UI thread like a real box, so that calls keep their order with
-        // the messages around them.
-        return ui::OnUiThread([&] {
-            return script->Take(
-                ui::testing::MessageBoxCall{owner, title, text, type, fromUiThread});
-        });
+    return ShowBox(owner, text, caption, type, nullptr);
+}
+
+int EndableMessageBox::Show(HWND owner, const std::string& text, const char* caption, UINT type) {
+    const int answer = ShowBox(owner, text, caption, type, &end_);
+    end_ = nullptr;
+    return answer;
+}
+
+void EndableMessageBox::End(int answer) {
+    if (!end_) {
+        return;
     }
-    return ui::OnUiThread([&] { return ShowOnUiThread(owner, text, title, type); });
+    const BoxEnd end = std::move(end_);
+    end_ = nullptr;
+    end(answer);
 }
 
 int AfxMessageBox(const std::string& text, UINT type, UINT) {

@@ -13,7 +13,8 @@ constexpr INT_PTR kNoAssociation = 31;
 }  // namespace
 
 INT_PTR ShellExecute(HWND owner, const std::string& verb, const std::string& file,
-                     const std::string&, const std::string&, int, std::function<void()> notShown) {
+                     const std::string&, const std::string&, int,
+                     std::function<void(bool shown)> ended) {
     if (auto* recorder = ui::testing::detail::ActiveShellRecorder()) {
         recorder->Record(ui::testing::ShellCall{owner, verb, file});
         return kSucceeded;
@@ -21,15 +22,17 @@ INT_PTR ShellExecute(HWND owner, const std::string& verb, const std::string& fil
     if (verb != "open") {
         return kNoAssociation;
     }
-    const auto ended = [owner, notShown = std::move(notShown)](bool shown) {
-        if (shown || !notShown) {
+    // Runs on the opener's own thread, which no one waits for: it may end while the program
+    // exits, and only hands the verdict to the UI queue (which outlives it).
+    const auto tell = [owner, ended = std::move(ended)](bool shown) {
+        if (!ended) {
             return;
         }
-        ui::Post([owner, notShown] {
+        ui::Post([owner, ended, shown] {
             if (owner == nullptr || IsWindow(owner)) {
-                notShown();
+                ended(shown);
             }
         });
     };
-    return platform::ShellOpen(file, ended) ? kSucceeded : kNoAssociation;
+    return platform::ShellOpen(file, tell) ? kSucceeded : kNoAssociation;
 }

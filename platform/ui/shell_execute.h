@@ -12,8 +12,9 @@
 
 // Answers a value above 32 when the desktop's opener was started, as the original did; 31
 // when no opener could be started or the verb is not "open". The caller never waits for the
-// opener: when it ends without having shown the file (no application for the file's type, or
-// one that failed), `notShown` runs on the UI thread, unless `owner` has gone by then.
+// opener: once it has ended, `ended` runs on the UI thread with whether it showed the file (it
+// did not when there is no application for the file's type, or one failed), unless `owner`
+// has gone by then.
 INT_PTR ShellExecute(HWND owner, const std::string& verb, const std::string& file,
                      const std::string& parameters = {}, const std::string& directory = {},
-                     int show = SW_SHOWNORMAL, std::function<void()> notShown = {});
+                     int show = SW_SHOWNORMAL, std::function<void(bool shown)> ended = {});

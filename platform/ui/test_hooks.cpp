@@ -36,7 +36,13 @@ MessageBoxScript::~MessageBoxScript() {
 
 MessageBoxScript& MessageBoxScript::Answer(int answer) {
     std::lock_guard lock(mutex_);
-    answers_.push_back(answer);
+    steps_.push_back(Step{answer, false, nullptr});
+    return *this;
+}
+
+MessageBoxScript& MessageBoxScript::HoldOpen(std::function<void()> whileOpen) {
+    std::lock_guard lock(mutex_);
+    steps_.push_back(Step{IDOK, true, std::move(whileOpen)});
     return *this;
 }
 
@@ -50,15 +56,28 @@ std::vector<MessageBoxCall> MessageBoxScript::Calls() const {
     return calls_;
 }
 
-int MessageBoxScript::Take(MessageBoxCall call) {
+MessageBoxScript::Answering MessageBoxScript::Take(MessageBoxCall call) {
     std::lock_guard lock(mutex_);
     calls_.push_back(std::move(call));
-    if (answers_.empty()) {
-        return defaultAnswer_;
+    Answering answering;
+    answering.call = calls_.size() - 1;
+    answering.answer = defaultAnswer_;
+    if (!steps_.empty()) {
+        Step step = std::move(steps_.front());
+        steps_.pop_front();
+        // A held box that is not ended answers the default answer in force when it ends.
+        answering.answer = step.held ? defaultAnswer_ : step.answer;
+        answering.held = step.held;
+        answering.whileOpen = std::move(step.whileOpen);
     }
-    const int answer = answers_.front();
-    answers_.pop_front();
-    return answer;
+    return answering;
+}
+
+void MessageBoxScript::NoteEndedByProgram(std::size_t call) {
+    std::lock_guard lock(mutex_);
+    if (call < calls_.size()) {
+        calls_[call].endedByProgram = true;
+    }
 }
 
 ModalScript::ModalScript() {

@@ -25,6 +25,8 @@ struct MessageBoxCall {
     std::string text;
     UINT type = MB_OK;  // buttons and icon as asked for
     bool askedFromUiThread = true;
+    // A box held open (MessageBoxScript::HoldOpen) that the program ended itself.
+    bool endedByProgram = false;
 };
 
 // Answers message boxes instead of showing them: the queued answers in order, then the
@@ -37,15 +39,32 @@ public:
     MessageBoxScript& operator=(const MessageBoxScript&) = delete;
 
     MessageBoxScript& Answer(int answer);
+    // The next box stays open: `whileOpen` runs inside it, then the UI thread's events run
+    // until the program ends the box (EndableMessageBox::End), which its call notes, or, should
+    // it not, until a guard of 20 s has passed; the box then answers the default answer.
+    MessageBoxScript& HoldOpen(std::function<void()> whileOpen = {});
     void SetDefaultAnswer(int answer);
     std::vector<MessageBoxCall> Calls() const;
 
-    // Internal: records the call and answers it.
-    int Take(MessageBoxCall call);
+    // Internal: how the script answers a box, recorded as the call-th call.
+    struct Answering {
+        int answer = IDOK;
+        bool held = false;
+        std::function<void()> whileOpen;
+        std::size_t call = 0;
+    };
+    Answering Take(MessageBoxCall call);
+    // Internal: the held box of that call was ended by the program.
+    void NoteEndedByProgram(std::size_t call);
 
 private:
+    struct Step {
+        int answer = IDOK;
+        bool held = false;
+        std::function<void()> whileOpen;
+    };
     mutable std::mutex mutex_;
-    std::deque<int> answers_;
+    std::deque<Step> steps_;
     int defaultAnswer_ = IDOK;
     std::vector<MessageBoxCall> calls_;
 };

@@ -6,6 +6,8 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/never_destroyed.h"
+
 namespace ui {
 namespace {
 
@@ -115,9 +117,11 @@ private:
     bool wakePending_ = false;
 };
 
+// Never destroyed: a worker that nobody waits for (the desktop's opener, a folder scan left
+// behind) may still post while exit() destroys the static objects; its work is dropped then.
 UiQueue& Queue() {
-    static UiQueue queue;
-    return queue;
+    static platform::NeverDestroyed<UiQueue> queue;
+    return queue.Get();
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 // with Post() runs on the UI thread in the order it was posted; RunOnUiThread() hands work
 // over and blocks the caller until it has run there (or at once when the caller is the UI
 // thread). Once the framework shuts down, queued and new work is dropped and every waiting
-// caller is released, so a worker never hangs on a UI that is gone. Thread-safe.
+// caller is released, so a worker never hangs on a UI that is gone. Thread-safe, at any time:
+// the queue lives until the process has ended, so a worker may post while the program exits.
 #pragma once
 
 #include <functional>

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "platform/never_destroyed.h"
 #include "platform/ui/ui_thread.h"
 #include "platform/ui/window.h"
 #include "platform/ui/window_peer.h"
@@ -23,9 +24,11 @@ struct Table {
     std::uintptr_t nextHandle = 0x100;
 };
 
+// Never destroyed: a worker may still ask whether a window lives (PostMessage) while exit()
+// destroys the static objects.
 Table& TheTable() {
-    static Table table;
-    return table;
+    static platform::NeverDestroyed<Table> table;
+    return table.Get();
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 // it, the peer that knows how to drive that kind of wx window, the object whose message map
 // receives its messages, its parent, its control ID, its children in creation order and its
 // timers. Internal to the framework. Lookups that only ask whether a handle is alive are
-// thread-safe; everything else belongs to the UI thread.
+// thread-safe, at any time: the table lives until the process has ended, so a worker that
+// nobody waits for may ask while the program exits. Everything else belongs to the UI thread.
 #pragma once
 
 #include <cstdint>

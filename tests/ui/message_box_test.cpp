@@ -83,4 +83,25 @@ TEST(MessageBoxes, AreWideEnoughForTheTitleBarToShowTheCaptionWhole) {
     }
 }
 
+// A box that the program ends before the user answers: it goes from the screen and answers what
+// the program gave, as if the user had.
+TEST(MessageBoxes, AnEndableBoxEndsWithTheAnswerTheProgramGives) {
+    EndableMessageBox box;
+    box.End(IDOK);  // none shown: nothing happens
+    EXPECT_FALSE(box.IsShown());
+    bool foundOpen = false;
+    bool shownMeanwhile = false;
+    ui::Post([&] {
+        foundOpen = ui::testing::PumpUntil([] { return OpenBox("Info") != nullptr; });
+        shownMeanwhile = box.IsShown();
+        box.End(IDNO);
+        box.End(IDYES);  // ended already: changes nothing
+    });
+    EXPECT_EQ(IDNO, box.Show(nullptr, "The update has ended.", "Info", MB_YESNO));
+    EXPECT_TRUE(foundOpen);
+    EXPECT_TRUE(shownMeanwhile);
+    EXPECT_FALSE(box.IsShown());
+    EXPECT_TRUE(ui::testing::PumpUntil([] { return OpenBox("Info") == nullptr; }));
+}
+
 }  // namespace

@@ -206,16 +206,16 @@ TEST(FolderBrowserAndShell, ScriptsAnswerAndRecord) {
     EXPECT_EQ((std::vector<std::string>{"a.txt", "missing.txt"}), opened);
 }
 
-// The opener's verdict comes after ShellExecute has answered: a file it did not show is told
-// on the UI thread, to a window that is still there; a shown file is not told at all.
-TEST_F(ExampleDialogTest, ShellExecuteTellsTheUiThreadOfAFileTheOpenerDidNotShow) {
+// The opener's verdict comes after ShellExecute has answered: whether it showed the file is
+// told on the UI thread, to a window that is still there.
+TEST_F(ExampleDialogTest, ShellExecuteTellsTheUiThreadWhetherTheOpenerShowedTheFile) {
     const struct {
         const char* what;
         bool shown;
         bool ownerGone;
         bool told;
     } kCases[] = {
-        {"shown", true, false, false},
+        {"shown", true, false, true},
         {"not shown", false, false, true},
         {"not shown, owner gone meanwhile", false, true, false},
     };
@@ -230,11 +230,13 @@ TEST_F(ExampleDialogTest, ShellExecuteTellsTheUiThreadOfAFileTheOpenerDidNotShow
                 return true;
             });
         int told = 0;
+        bool toldShown = !c.shown;
         bool toldOnUiThread = false;
         EXPECT_GT(
             ShellExecute(owner.GetSafeHwnd(), "open", "FwUpdLogFile_x.txt", {}, {}, SW_SHOWNORMAL,
-                         [&] {
+                         [&](bool shown) {
                              ++told;
+                             toldShown = shown;
                              toldOnUiThread = ui::IsUiThread();
                          }),
             32);
@@ -250,6 +252,9 @@ TEST_F(ExampleDialogTest, ShellExecuteTellsTheUiThreadOfAFileTheOpenerDidNotShow
         ASSERT_TRUE(ui::testing::PumpUntil([&later] { return later; }));
         EXPECT_EQ(c.told ? 1 : 0, told);
         EXPECT_EQ(c.told, toldOnUiThread);
+        if (c.told) {
+            EXPECT_EQ(c.shown, toldShown);
+        }
     }
 }
 

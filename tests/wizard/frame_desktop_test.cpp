@@ -102,6 +102,24 @@ TEST_F(UpdateOnDesktopTest, EscapeWhileAnUpdateRunsDoesNothingAndFinishesAfterIt
     EXPECT_EQ(1u, procedures.Calls().size());
 }
 
+TEST_F(UpdateOnDesktopTest, TheRefusalGoesFromTheScreenWhenTheRunEnds) {
+    RunWizard([&] {
+        StartHeldRun();
+        // The run ends while the refusal is on the screen.
+        messageBoxes.HoldOpen([this] { Release(); });
+        ASSERT_TRUE(desktop::RequestClose(*frame));
+        const std::vector<ui::testing::MessageBoxCall> boxes = messageBoxes.Calls();
+        ASSERT_EQ(1u, boxes.size());
+        EXPECT_NE(std::string::npos, boxes[0].text.find("still running"));
+        EXPECT_TRUE(boxes[0].endedByProgram) << "the refusal stayed after the run had ended";
+        EXPECT_TRUE(frame->IsWindowVisible());
+        EXPECT_EQ("Finish", Control(IDC_CANCEL_FINISH).GetWindowText());
+        ASSERT_TRUE(desktop::RequestClose(*frame));
+        EXPECT_FALSE(frame->IsWindowVisible());
+    });
+    EXPECT_EQ(1u, MessageTexts().size());
+}
+
 TEST_F(UpdateOnDesktopTest, AfterARunEnterActsOnTheEnabledDefaultButton) {
     RunWizard([&] {
         RunToTheEnd();

@@ -1,8 +1,11 @@
 // The wizard frame walking its pages: what each Next and Back leaves on the screen (the
 // current page, the step, the buttons and their texts), the settings copy on Next only, and
 // Enter inside a page, which must not close it.
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -246,6 +249,102 @@ TEST_F(FrameNavigationTest, ShowLogfileTellsOfAFileTheOpenerCouldNotShowOnceItHa
         << shown[0].text;
     const std::string folder = std::filesystem::absolute(logFolder.Path()).string();
     EXPECT_NE(std::string::npos, shown[0].text.find(folder)) << shown[0].text;
+}
+
+// Three kept logs for "Show Logfile", all wanted: the serial library's log in `portLogFolder`,
+// the other two in the log folder.
+class ShowLogfileTest : public FrameNavigationTest {
+protected:
+    void KeepThreeLogs(const std::string& portLogFolder) {
+        engine->settings.portLogWanted = true;
+        engine->settings.protocolLogWanted = true;
+        engine->portLogPath = portLogFolder + "/QSCOM_LogFile_V03.04.00_kept.txt";
+        engine->protocolLogPath = logFolder.File("QSVRX_LogFile_kept.txt");
+        engine->updateLogPath = logFolder.File("FwUpdLogFile_kept.txt");
+        for (const std::string& path :
+             {engine->portLogPath, engine->protocolLogPath, engine->updateLogPath}) {
+            std::ofstream(path) << "log\n";
+        }
+    }
+    // Runs the UI until work posted before now has run.
+    static void HandlePostedWork() {
+        bool handled = false;
+        ui::Post([&handled] { handled = true; });
+        EXPECT_TRUE(ui::testing::PumpUntil([&handled] { return handled; }));
+    }
+    std::string LogFolder() const { return std::filesystem::absolute(logFolder.Path()).string(); }
+};
+
+// A desktop without an opener: one message for the three logs, all in one folder.
+TEST_F(ShowLogfileTest, OneClickTellsOfEveryLogThatCouldNotBeShownInOneMessage) {
+    KeepThreeLogs(logFolder.Path());
+    const platform::ShellOpenHandler previous = platform::SetShellOpenHandler(
+        [](const std::string&, const platform::ShellOpenDone&) { return false; });
+    HWND frameWindow = nullptr;
+    RunWizard([&] {
+        frameWindow = frame->GetSafeHwnd();
+        Control(IDC_SHOW_LOGFILE).ShowWindow(SW_SHOW);
+        Click(IDC_SHOW_LOGFILE);
+        HandlePostedWork();
+        ClickCancel();
+    });
+    platform::SetShellOpenHandler(previous);
+    const std::vector<ui::testing::MessageBoxCall> shown = messageBoxes.Calls();
+    ASSERT_EQ(1u, shown.size());
+    EXPECT_EQ(frameWindow, shown[0].owner);
+    EXPECT_EQ(
+        "The log files \"QSCOM_LogFile_V03.04.00_kept.txt\", \"QSVRX_LogFile_kept.txt\" and "
+        "\"FwUpdLogFile_kept.txt\" could not be opened: no program to show them was found.\n\n"
+        "The files lie in the folder\n" +
+            LogFolder(),
+        shown[0].text);
+}
+
+// The desktop's opener finds no application for two of the logs at once and shows the third
+// after a while: the message waits for that opener, then names the two, each with its folder.
+TEST_F(ShowLogfileTest, TheMessageComesOnceEveryOpenerOfTheClickHasEnded) {
+    TempFolder apart;
+    KeepThreeLogs(apart.Path());
+    TempFolder desktop;
+    desktop.Write("xdg-open",
+                  "#!/bin/sh\ncase \"$1\" in *QSVRX*) ;; *) exit 3;; esac\ni=0\n"
+                  "while [ ! -e \"$0.go\" ] && [ -e \"$0\" ] && [ $i -lt 3000 ]; do\n"
+                  "  sleep 0.01; i=$((i + 1))\ndone\nexit 0\n");
+    std::filesystem::permissions(desktop.File("xdg-open"), std::filesystem::perms(0755));
+    const std::string previousPath = std::getenv("PATH");
+    setenv("PATH", (desktop.Path() + ":" + previousPath).c_str(), 1);
+    // Counts the openers whose end has been handed to the window.
+    auto ended = std::make_shared<std::atomic<int>>(0);
+    const platform::ShellOpenHandler standard = platform::SetShellOpenHandler(nullptr);
+    platform::SetShellOpenHandler(
+        [standard, ended](const std::string& path, const platform::ShellOpenDone& done) {
+            return standard(path, [done, ended](bool shown) {
+                done(shown);
+                ++*ended;
+            });
+        });
+    RunWizard([&] {
+        Control(IDC_SHOW_LOGFILE).ShowWindow(SW_SHOW);
+        Click(IDC_SHOW_LOGFILE);
+        ASSERT_TRUE(ui::testing::PumpUntil([&] { return *ended == 2; }, std::chrono::seconds(30)));
+        HandlePostedWork();
+        EXPECT_TRUE(messageBoxes.Calls().empty()) << "told before every opener had ended";
+        desktop.Write("xdg-open.go", "");
+        ASSERT_TRUE(ui::testing::PumpUntil([&] { return *ended == 3; }, std::chrono::seconds(30)));
+        HandlePostedWork();
+        ClickCancel();
+    });
+    platform::SetShellOpenHandler(nullptr);
+    setenv("PATH", previousPath.c_str(), 1);
+    const std::vector<ui::testing::MessageBoxCall> shown = messageBoxes.Calls();
+    ASSERT_EQ(1u, shown.size());
+    EXPECT_EQ(
+        "The log files \"QSCOM_LogFile_V03.04.00_kept.txt\" and \"FwUpdLogFile_kept.txt\" could "
+        "not be opened: no program to show them was found.\n\n"
+        "\"QSCOM_LogFile_V03.04.00_kept.txt\" lies in the folder\n" +
+            std::filesystem::absolute(apart.Path()).string() +
+            "\n\n\"FwUpdLogFile_kept.txt\" lies in the folder\n" + LogFolder(),
+        shown[0].text);
 }
 
 TEST_F(FrameNavigationTest, TheControllerLabelsHaveSixSlotsAndNoMore) {

@@ -3,14 +3,12 @@
 // and a file whose opening stalls as on a network share that stopped answering, where the
 // scan is left behind (its late rows dropped) and the wizard goes on at once, also to its end.
 #include <chrono>
-#include <condition_variable>
 #include <filesystem>
 #include <memory>
-#include <mutex>
 #include <string>
 
-#include "platform/regular_file.h"
 #include "tests/platform/named_pipe.h"
+#include "tests/platform/stalled_file.h"
 #include "tests/wizard/file_choice_fixture.h"
 
 namespace {
@@ -18,61 +16,7 @@ namespace {
 using namespace std::chrono_literals;
 using ui::testing::PumpUntil;
 
-// Beyond every bounded wait of the tests: a guard acts only when the code under test waits.
-constexpr auto kGuardLimit = 20s;
-
-// The first opening of one file stalls until it is released, as on a network share that has
-// stopped answering. Should the code under test wait for it, the stall ends by itself after
-// kGuardLimit (noted), so that the test ends with its failures instead of hanging.
-class StalledFile {
-public:
-    explicit StalledFile(std::string path) : path_(std::move(path)) {
-        previous_ = platform::SetFileOpenGate([this](const std::string& path) { Gate(path); });
-    }
-    ~StalledFile() {
-        Release();
-        platform::SetFileOpenGate(previous_);
-    }
-    StalledFile(const StalledFile&) = delete;
-    StalledFile& operator=(const StalledFile&) = delete;
-
-    bool Stuck() {
-        std::lock_guard lock(mutex_);
-        return stuck_;
-    }
-    void Release() {
-        {
-            std::lock_guard lock(mutex_);
-            released_ = true;
-        }
-        changed_.notify_all();
-    }
-    bool GuardActed() {
-        std::lock_guard lock(mutex_);
-        return guardActed_;
-    }
-
-private:
-    void Gate(const std::string& path) {
-        std::unique_lock lock(mutex_);
-        if (path != path_ || stalled_) {
-            return;
-        }
-        stalled_ = true;
-        stuck_ = true;
-        guardActed_ = !changed_.wait_for(lock, kGuardLimit, [this] { return released_; });
-        stuck_ = false;
-    }
-
-    const std::string path_;
-    platform::FileOpenGate previous_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    bool stalled_ = false;
-    bool stuck_ = false;
-    bool released_ = false;
-    bool guardActed_ = false;
-};
+constexpr auto kGuardLimit = StalledFile::kGuardLimit;
 
 class SelectFileBlockingTest : public FileChoiceTest {
 protected:

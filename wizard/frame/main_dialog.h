@@ -20,6 +20,7 @@
 
 #include "fwupdate/fwupd_user_interface.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/message_box.h"
 #include "wizard/frame/base_dialog.h"
 #include "wizard/frame/wizard_step.h"
 #include "xml/master_database.h"
@@ -60,6 +61,9 @@ public:
     // Escape, on one of the frame's buttons or inside a page: Cancel (or Finish) wherever that
     // may be pressed; nothing while an update runs, as Cancel itself is off then.
     void OnCancelKey();
+    // The run has ended: a refusal of closing that is still on the screen no longer holds and
+    // goes as if the user had answered it.
+    void EndCloseRefusal();
     void OnShowLogfile();
     // Runs the Log Options dialog and applies its choices to the two library logs at once.
     void OnLogOptions();
@@ -138,4 +142,6 @@ private:
     void DeleteProtocolLog();
 
     bool settingsNotSavedReported_ = false;
+    // The box that refuses closing while an update runs.
+    EndableMessageBox closeRefusal_;
 };

@@ -1,6 +1,6 @@
 // The wizard frame: closing (Cancel and Finish, the title bar's close button, the destroy
 // handling and the teardown), and "Show Logfile".
-#include <filesystem>
+#include <memory>
 
 #include "fwupdate/fwupd_module.h"
 #include "fwupdate/port_handle_kind.h"
@@ -8,9 +8,9 @@
 #include "platform/file_ops.h"
 #include "platform/ui/app.h"
 #include "platform/ui/message_box.h"
-#include "platform/ui/shell_execute.h"
 #include "reader/qsdm_vrx_reader_module.h"
 #include "wizard/frame/library_log_files.h"
+#include "wizard/frame/logfile_openers.h"
 #include "wizard/frame/main_dialog.h"
 #include "wizard/pages/detect_page.h"
 #include "wizard/pages/select_file_page.h"
@@ -27,23 +27,11 @@ constexpr std::uint32_t kWorkerStopMilliseconds = 3000;
 // How often a closing wizard looks whether the update worker has ended.
 constexpr UINT_PTR kWorkerEndTimer = 1;
 constexpr UINT kWorkerEndPollMilliseconds = 50;
-// The shell answers a value above this when it opened the file.
-constexpr INT_PTR kShellSucceeded = 32;
 
 constexpr char kUpdateRunsText[] =
     "The firmware update is still running.\n\nClosing the wizard now would stop it halfway "
     "and could leave the reader without a working firmware. Please wait until the update has "
     "ended.";
-
-// What the user reads when the desktop could not open a log: which file, and where it lies,
-// so that it can be opened by other means.
-std::string LogfileNotOpenedText(const std::string& path) {
-    const std::filesystem::path file = std::filesystem::absolute(path);
-    return "The log file \"" + file.filename().string() +
-           "\" could not be opened: no program to show it was found.\n\nThe file lies in the "
-           "folder\n" +
-           file.parent_path().string();
-}
 
 }  // namespace
 
@@ -101,10 +89,17 @@ void QSDM_FwUpdMainDialog::OnCancelButton() {
 
 void QSDM_FwUpdMainDialog::OnClose() {
     if (!CancelMayBePressed()) {
-        MessageBox(kUpdateRunsText, nullptr, MB_OK | MB_ICONEXCLAMATION);
+        // One refusal is enough: a request made while it is on the screen adds none.
+        if (!closeRefusal_.IsShown()) {
+            closeRefusal_.Show(GetSafeHwnd(), kUpdateRunsText, nullptr, MB_OK | MB_ICONEXCLAMATION);
+        }
         return;
     }
     OnCancelButton();
+}
+
+void QSDM_FwUpdMainDialog::EndCloseRefusal() {
+    closeRefusal_.End(IDOK);
 }
 
 void QSDM_FwUpdMainDialog::DeleteProtocolLog() {
@@ -160,19 +155,11 @@ void QSDM_FwUpdMainDialog::DestroyPages() {
 
 void QSDM_FwUpdMainDialog::OnShowLogfile() {
     // A log whose file is gone (deleted, never written, or not moved to its kept name) is
-    // left out rather than handed to the shell. The desktop's opener may start and then find
-    // no application for the file; the window goes on while it runs and hears of that once it
-    // has ended.
-    const auto open = [this](const std::string& path) {
-        if (!platform::IsExistingFile(path)) {
-            return;
-        }
-        const HWND frame = GetSafeHwnd();
-        const auto notShown = [frame, path] {
-            ::MessageBox(frame, LogfileNotOpenedText(path), nullptr, MB_OK | MB_ICONEXCLAMATION);
-        };
-        if (ShellExecute(frame, "open", path, {}, {}, SW_SHOWNORMAL, notShown) <= kShellSucceeded) {
-            notShown();
+    // left out rather than handed to the shell. The window goes on while the openers run.
+    const std::shared_ptr<LogfileOpeners> openers = LogfileOpeners::ForClick(GetSafeHwnd());
+    const auto open = [&openers](const std::string& path) {
+        if (platform::IsExistingFile(path)) {
+            openers->Open(path);
         }
     };
     if (g_ConnectionSettings.portLogWanted && !engine->portLogPath.empty()) {
@@ -184,4 +171,5 @@ void QSDM_FwUpdMainDialog::OnShowLogfile() {
     if (!engine->updateLogPath.empty()) {
         open(engine->updateLogPath);
     }
+    openers->AllStarted();
 }

@@ -43,6 +43,11 @@ LRESULT QSDM_FwUpdDlgProcessUpd::OnUpdateFinished(WPARAM result, LPARAM) {
     } else {
         DeleteRunLogs();
     }
+    // The wizard may be closed now (Finish): a refusal still on the screen goes. A Repeat
+    // goes on running, and the refusal still holds.
+    if (!repeatChecked || failed) {
+        owner->EndCloseRefusal();
+    }
     // Start Update, which had the focus, is off for good: Enter and Escape act on the
     // wizard's buttons again.
     owner->FocusDefaultButton();
