@@ -233,12 +233,18 @@ Endpoints Simulator::endpoints() const {
 }
 
 std::vector<std::uint8_t> Simulator::Process(std::span<const std::uint8_t> frame,
-                                             bool lineMatches) {
+                                             const LineCheck& lineMatches) {
     std::lock_guard lock(mutex_);
-    if (!online_ || !lineMatches) {
+    // Judged under the lock: a restart that changes the line does not slip in between.
+    if (!online_ || !lineMatches(reader_->line())) {
         return {};
     }
     return AnswerLocked(frame);
+}
+
+SerialLine Simulator::Line() const {
+    std::lock_guard lock(mutex_);
+    return reader_->line();
 }
 
 std::vector<std::uint8_t> Simulator::ProcessStream(std::span<const std::uint8_t> frame) {

@@ -85,14 +85,21 @@ public:
     // what failed.
     std::string Notify();
 
+    // For the serial transports: whether the line, as the program set it, runs at the line the
+    // reader answers at now; each transport judges what it carries.
+    using LineCheck = std::function<bool(const SerialLine& readerLine)>;
     // For the transports: the answer to one frame (empty while the reader is away or when the
     // line's settings do not match), and the hook after an answer went out.
-    std::vector<std::uint8_t> Process(std::span<const std::uint8_t> frame, bool lineMatches);
+    std::vector<std::uint8_t> Process(std::span<const std::uint8_t> frame,
+                                      const LineCheck& lineMatches);
     // The same for a stream connection (TCP/IP, USB): one that outlives an outage holds a
     // request that arrives meanwhile, and the reader answers it once it is back.
     std::vector<std::uint8_t> ProcessStream(std::span<const std::uint8_t> frame);
     void AfterSend();
     const SimOptions& options() const { return options_; }
+    // The serial line the reader answers at now: the options' one, or after an update the one
+    // its new firmware starts on.
+    SerialLine Line() const;
     // For the serial and USB transports: true when the bootloader terminal runs and took
     // `bytes` from `line`; `lineMatches` tells whether a serial line runs at the terminal's
     // settings (the terminal ignores what comes otherwise). Answers go out through `line`.
