@@ -270,9 +270,10 @@ void ServeRfc2217(Simulator& simulator, int fd) {
     simulator.DropTerminalLine(terminal.get());
 }
 
-void ServeStream(Simulator& simulator, int fd, bool terminalInterface) {
+void ServeStream(Simulator& simulator, int fd, StreamPort port) {
+    const bool terminalInterface = port == StreamPort::kUsb;
     StreamSession session(
-        [&](std::span<const std::uint8_t> frame) { return simulator.ProcessStream(frame); });
+        [&](std::span<const std::uint8_t> frame) { return simulator.ProcessStream(frame, port); });
     const auto terminal = std::make_shared<TerminalLine>(
         TerminalLine{[fd](std::span<const std::uint8_t> bytes) { SendAll(fd, bytes); }, false});
     ServeConnection(simulator, fd, [&](std::span<const std::uint8_t> received) {

@@ -86,6 +86,10 @@ struct SimOptions {
 
     // How long the reader is gone after 0x63, 0x64 or the reset of its flash loader.
     int rebootMs = 2000;
+    // For tests: an outage that takes the reader away but keeps a stream connection open
+    // lasts until a request comes in on a stream connection, in place of its set time, so
+    // that the request surely meets the reader away.
+    bool awayUntilRequest = false;
 
     // The flash loader.
     std::uint8_t loaderStartStatus = 0x00;  // what 0x55 answers (0x00 or 0x10)

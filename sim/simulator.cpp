@@ -62,7 +62,7 @@ std::string Simulator::StartNetworkTransports(bool tcp, bool usb) {
             std::lock_guard lock(transportsMutex_);
             tcp_ = std::move(server);
         }
-        started.Start([this](int fd) { ServeStream(*this, fd); });
+        started.Start([this](int fd) { ServeStream(*this, fd, StreamPort::kTcp); });
     }
     if (usb && !options_.usbBus.empty()) {
         ::mkdir(options_.usbBus.c_str(), 0700);
@@ -86,7 +86,7 @@ std::string Simulator::StartNetworkTransports(bool tcp, bool usb) {
             std::lock_guard lock(transportsMutex_);
             usb_ = std::move(server);
         }
-        started.Start([this](int fd) { ServeStream(*this, fd, true); });
+        started.Start([this](int fd) { ServeStream(*this, fd, StreamPort::kUsb); });
     }
     return {};
 }
@@ -210,8 +210,13 @@ void Simulator::Supervise() {
         lock.unlock();
         StopNetworkTransports(outage.tcp, outage.usb);
         lock.lock();
-        if (changed_.wait_for(lock, std::chrono::milliseconds(outage.ms),
-                              [this] { return stopping_; })) {
+        if (options_.awayUntilRequest && !online_ && (!outage.tcp || !outage.usb)) {
+            changed_.wait(lock, [this] { return stopping_ || requestsWhileAway_ > 0; });
+        } else {
+            changed_.wait_for(lock, std::chrono::milliseconds(outage.ms),
+                              [this] { return stopping_; });
+        }
+        if (stopping_) {
             return;
         }
         if (outage.restart) {
@@ -222,7 +227,7 @@ void Simulator::Supervise() {
         StartNetworkTransports(outage.tcp, outage.usb);
         lock.lock();
         online_ = online_ || outage.serial;
-        streamsHeld_ = false;
+        held_ = {};
         changed_.notify_all();
     }
 }
@@ -247,12 +252,17 @@ SerialLine Simulator::Line() const {
     return reader_->line();
 }
 
-std::vector<std::uint8_t> Simulator::ProcessStream(std::span<const std::uint8_t> frame) {
+std::vector<std::uint8_t> Simulator::ProcessStream(std::span<const std::uint8_t> frame,
+                                                   StreamPort port) {
     std::unique_lock lock(mutex_);
-    // Through an outage that keeps the stream connections, the connection's buffer holds the
-    // request until the reader is back to read it. (An outage that drops them closes this
-    // connection; nothing waits then.)
-    changed_.wait(lock, [this] { return online_ || stopping_ || !streamsHeld_; });
+    if (!online_) {
+        ++requestsWhileAway_;
+        changed_.notify_all();
+    }
+    // Through an outage that keeps this transport's connections, the connection's buffer holds
+    // the request until the reader is back to read it. (An outage that drops them closes this
+    // connection, and the supervisor waits for its thread; nothing may wait then.)
+    changed_.wait(lock, [&] { return online_ || stopping_ || !held_.Holds(port); });
     if (!online_ || stopping_) {
         return {};
     }
@@ -268,9 +278,7 @@ std::vector<std::uint8_t> Simulator::AnswerLocked(std::span<const std::uint8_t> 
         answer.insert(answer.end(), banner.begin(), banner.end());
     }
     if (outage.any()) {
-        online_ = online_ && !outage.serial;
-        LeaveNetworkPorts(outage.tcp, outage.usb);
-        streamsHeld_ = !online_ && !outage.tcp && !outage.usb;
+        LeaveLocked(outage);
         if (answer.empty()) {
             // The answer was lost: nothing goes out to wait for.
             outagesRequested_.push_back(outage);
@@ -280,6 +288,13 @@ std::vector<std::uint8_t> Simulator::AnswerLocked(std::span<const std::uint8_t> 
         }
     }
     return answer;
+}
+
+void Simulator::LeaveLocked(const Outage& outage) {
+    online_ = online_ && !outage.serial;
+    LeaveNetworkPorts(outage.tcp, outage.usb);
+    held_ = {!online_ && !outage.tcp, !online_ && !outage.usb};
+    requestsWhileAway_ = 0;
 }
 
 void Simulator::AfterSend() {
