@@ -314,6 +314,13 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine* re
         } else if (name == "--frame") {
             o.frame = value;
             ok = value.size() == 3;
+        } else if (name == "--line-after-update") {
+            const std::vector<std::string> parts = Split(value, ':');
+            SerialLine line;
+            ok = parts.size() == 2 && ReadNumber(parts[0], 50, 4000000, &line.baud) &&
+                 parts[1].size() == 3;
+            line.frame = ok ? parts[1] : line.frame;
+            o.lineAfterUpdate = line;
         } else if (name == "--firmware") {
             ok = ParseVersion(value, o.firmware.data(), 3);
         } else if (name == "--locked") {

@@ -1,6 +1,7 @@
 // The command line of vorn-reader-sim:
 //   vorn-reader-sim --type N [--tcp HOST:PORT] [--pty LINKPATH] [--rfc2217 HOST:PORT]
 //                   [--usb-bus DIR --device-id HEX] [--pcsc-name TEXT] [--baud B --frame F]
+//                   [--line-after-update B:F]
 //                   [--pace-serial] [--firmware X.Y.Z] [--locked KEYHEX] [--advanced-only]
 //                   [--bus-address N] [--reboot-ms MS]
 //                   [--fault KIND:CONTROL[:STATUS][:skip=K][@COUNT]]...
@@ -18,6 +19,9 @@
 //                   [--button-after-ms MS] [--bootloader X.Y] [--flash-size KB]
 //                   [--internal-update-ms MS]
 //                   [--tag KIND:UIDHEX]... [--notify HOST:PORT [--notify-interval-ms MS]]
+// --baud and --frame are the serial line the reader answers at (38400 and 8E1 by default);
+// --line-after-update is the one it answers at once it has restarted into a firmware that it
+// received (as a reader whose new firmware starts on its factory line).
 // Tags in the field: KIND iso15693 (8 UID bytes), iso14443a (7), epc (12), epcgen2
 // (EPC[:TID], see epc_commands.h) or card (7: an ISO 14443-A tag carrying a smart card, see
 // card_commands.h).

@@ -385,7 +385,8 @@ bool FlashLoader::TakeWlanInstall() {
     return pending;
 }
 
-void FlashLoader::Rebooted(FirmwareVersion& firmware) {
+bool FlashLoader::Rebooted(FirmwareVersion& firmware) {
+    const bool installed = installPending_;
     if (installPending_) {
         const auto stamped = StampedFirmwareVersion(Captured(kTargetRfc));
         if (options_.newFirmware) {
@@ -400,6 +401,7 @@ void FlashLoader::Rebooted(FirmwareVersion& firmware) {
     started_ = false;
     passes_ = 0;
     pass_ = {};
+    return installed;
 }
 
 void FlashLoader::Received(std::uint8_t target, const std::vector<std::uint8_t>& image) {

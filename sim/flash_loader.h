@@ -72,8 +72,9 @@ public:
     Reply Start();
     // A flash-loader frame (control byte 0x0F).
     Reply Handle(const Command& command);
-    // The reader restarted: the loader has ended, and the firmware it installed runs.
-    void Rebooted(FirmwareVersion& firmware);
+    // The reader restarted: the loader has ended, and the firmware it installed runs. True
+    // when a new RF-controller firmware was installed.
+    bool Rebooted(FirmwareVersion& firmware);
     // An image of `target` that came another way (the bootloader terminal): kept, captured
     // and installed at the next restart like an uploaded one.
     void Received(std::uint8_t target, const std::vector<std::uint8_t>& image);

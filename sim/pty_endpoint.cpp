@@ -61,17 +61,16 @@ speed_t PtyEndpoint::LineSpeed() const {
     return ::tcgetattr(slave_, &line) == 0 ? ::cfgetospeed(&line) : B0;
 }
 
-bool PtyEndpoint::LineMatches() const {
-    return LineSpeed() == maker::TermiosSpeed(simulator_.options().baud);
+bool PtyEndpoint::LineMatches(const SerialLine& readerLine) const {
+    return LineSpeed() == maker::TermiosSpeed(readerLine.baud);
 }
 
 void PtyEndpoint::Run() {
     StreamSession session([this](std::span<const std::uint8_t> frame) {
-        return simulator_.Process(frame, LineMatches());
+        return simulator_.Process(frame,
+                                  [this](const SerialLine& line) { return LineMatches(line); });
     });
-    if (simulator_.options().paceSerial) {
-        session.PaceAt(simulator_.options().baud, simulator_.options().frame);
-    }
+    const bool paced = simulator_.options().paceSerial;
     const auto terminal = std::make_shared<TerminalLine>(TerminalLine{
         [this](std::span<const std::uint8_t> bytes) { WriteAll(master_, bytes); }, true});
     const speed_t terminalSpeed = maker::TermiosSpeed(kTerminalBaud);
@@ -97,6 +96,11 @@ void PtyEndpoint::Run() {
         speedAtLastRead = speed;
         if (simulator_.TerminalInput(received, terminal, terminalHears)) {
             continue;
+        }
+        if (paced) {
+            // At the reader's line, which an update may have changed.
+            const SerialLine line = simulator_.Line();
+            session.PaceAt(line.baud, line.frame);
         }
         const auto answer = session.Feed(received);
         if (!answer.empty()) {

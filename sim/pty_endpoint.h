@@ -22,6 +22,8 @@
 #include <string>
 #include <thread>
 
+#include "sim/sim_options.h"
+
 namespace sim {
 
 class Simulator;
@@ -38,7 +40,8 @@ public:
 
 private:
     void Run();
-    bool LineMatches() const;
+    // Whether the slave runs at the baud rate of `readerLine`.
+    bool LineMatches(const SerialLine& readerLine) const;
     // The baud rate of the slave as a termios speed; B0 when it cannot be read.
     speed_t LineSpeed() const;
 

@@ -44,6 +44,9 @@ struct Outage {
     static Outage Reboot(int ms) { return {ms, true, true, true, true}; }
 };
 
+// The stream transports, each of which an outage drops or keeps on its own.
+enum class StreamPort { kTcp, kUsb };
+
 struct Reply {
     std::uint8_t status = kStatusOk;
     std::vector<std::uint8_t> data;

@@ -210,14 +210,13 @@ void ServeConnection(
 }  // namespace
 
 void ServeRfc2217(Simulator& simulator, int fd) {
-    NetworkLine line{simulator.options().baud, simulator.options().frame};
-    for (char& c : line.frame) {
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    }
-    const long ownBaud = line.baud;
-    const std::string ownFrame = line.frame;
+    // A connection starts at the line the reader answers at, until the program sets its own.
+    const SerialLine start = simulator.Line();
+    NetworkLine line{start.baud, start.frame};
     StreamSession session([&](std::span<const std::uint8_t> frame) {
-        return simulator.Process(frame, line.baud == ownBaud && line.frame == ownFrame);
+        return simulator.Process(frame, [&line](const SerialLine& readerLine) {
+            return line.baud == readerLine.baud && line.frame == readerLine.frame;
+        });
     });
     const bool paced = simulator.options().paceSerial;
     const auto terminal =
@@ -271,9 +270,10 @@ void ServeRfc2217(Simulator& simulator, int fd) {
     simulator.DropTerminalLine(terminal.get());
 }
 
-void ServeStream(Simulator& simulator, int fd, bool terminalInterface) {
+void ServeStream(Simulator& simulator, int fd, StreamPort port) {
+    const bool terminalInterface = port == StreamPort::kUsb;
     StreamSession session(
-        [&](std::span<const std::uint8_t> frame) { return simulator.ProcessStream(frame); });
+        [&](std::span<const std::uint8_t> frame) { return simulator.ProcessStream(frame, port); });
     const auto terminal = std::make_shared<TerminalLine>(
         TerminalLine{[fd](std::span<const std::uint8_t> bytes) { SendAll(fd, bytes); }, false});
     ServeConnection(simulator, fd, [&](std::span<const std::uint8_t> received) {

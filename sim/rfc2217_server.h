@@ -8,6 +8,8 @@
 // Thread-safety: runs on the connection's thread.
 #pragma once
 
+#include "sim/reader_command.h"
+
 namespace sim {
 
 class Simulator;
@@ -15,8 +17,8 @@ class Simulator;
 // Serves the connection `fd` until the peer closes it or it is shut down.
 void ServeRfc2217(Simulator& simulator, int fd);
 
-// Serves a plain connection (TCP/IP, USB bus) the same way, without line settings. On a
-// `terminalInterface` (USB) the bootloader terminal takes the bytes while it runs.
-void ServeStream(Simulator& simulator, int fd, bool terminalInterface = false);
+// Serves a plain connection (TCP/IP, USB bus) the same way, without line settings. On USB the
+// bootloader terminal takes the bytes while it runs.
+void ServeStream(Simulator& simulator, int fd, StreamPort port);
 
 }  // namespace sim

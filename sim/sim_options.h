@@ -24,6 +24,14 @@ inline std::uint8_t DefaultHardwareType(std::uint32_t readerType) {
     return readerType == 82 || readerType == 83 ? kSamFitted : 0x00;
 }
 
+// A serial line setting: baud rate and character frame (data bits, parity, stop bits: "8E1").
+struct SerialLine {
+    long baud = 38400;
+    std::string frame = "8E1";
+
+    bool operator==(const SerialLine&) const = default;
+};
+
 // The RF controller's CPU as the simulated reader reports it (page 0x12).
 struct SimulatedCpu {
     static constexpr std::uint8_t kManufacturer = 0x01;
@@ -68,12 +76,20 @@ struct SimOptions {
     // Line settings a serial transport answers at.
     long baud = 38400;
     std::string frame = "8E1";
+    // The line the serial transports answer at once the reader has restarted into a firmware
+    // that its flash loader (or bootloader terminal) installed, as a reader whose new firmware
+    // starts on its factory line; none: it keeps `baud` and `frame`.
+    std::optional<SerialLine> lineAfterUpdate;
     // Serial lines (pseudo-terminal, RFC 2217) answer no sooner than the line, at its baud rate
     // and character frame, would have carried the request and the answer.
     bool paceSerial = false;
 
     // How long the reader is gone after 0x63, 0x64 or the reset of its flash loader.
     int rebootMs = 2000;
+    // For tests: an outage that takes the reader away but keeps a stream connection open
+    // lasts until a request comes in on a stream connection, in place of its set time, so
+    // that the request surely meets the reader away.
+    bool awayUntilRequest = false;
 
     // The flash loader.
     std::uint8_t loaderStartStatus = 0x00;  // what 0x55 answers (0x00 or 0x10)

@@ -1,6 +1,7 @@
 #include "sim/simulated_reader.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <thread>
 
@@ -27,10 +28,19 @@ Reply Data(std::vector<std::uint8_t> data) {
     return Reply{kStatusOk, std::move(data), false};
 }
 
+// Frames compare as a network serial port names them: "8e1" is "8E1".
+SerialLine InCapitals(SerialLine line) {
+    for (char& c : line.frame) {
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    return line;
+}
+
 }  // namespace
 
 SimulatedReader::SimulatedReader(const SimOptions& options, const ReaderProfile& profile)
     : options_(options),
+      line_(InCapitals({options.baud, options.frame})),
       profile_(profile),
       config_(profile.blockSize, profile.eepromBlocks, profile.ramBlocks),
       flash_(options, FlashProfileOfType(profile.type)),
@@ -216,7 +226,9 @@ void SimulatedReader::Restarted() {
     if (flash_.TakeWlanInstall()) {
         ++options_.wlanModule[1];
     }
-    flash_.Rebooted(options_.firmware);
+    if (flash_.Rebooted(options_.firmware) && options_.lineAfterUpdate) {
+        line_ = InCapitals(*options_.lineAfterUpdate);
+    }
 }
 
 Reply SimulatedReader::ReaderInfo(const Command& command) const {

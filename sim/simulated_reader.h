@@ -39,8 +39,10 @@ public:
     // Replaces the handler of a control byte.
     void SetHandler(std::uint8_t controlByte, CommandHandler handler);
     // The restart is over: logged out, the RAM copy reloaded from the EEPROM copy, and the
-    // firmware that the flash loader installed running.
+    // firmware that the flash loader installed running, on the line it starts on.
     void Restarted();
+    // The serial line the reader answers at now (the frame in capitals).
+    const SerialLine& line() const { return line_; }
 
     FaultPlan& faults() { return faults_; }
     FlashLoader& flash() { return flash_; }
@@ -74,6 +76,7 @@ private:
     Reply Piggyback(const Command& command);
 
     SimOptions options_;
+    SerialLine line_;
     ReaderProfile profile_;
     ConfigMemory config_;
     FaultPlan faults_;

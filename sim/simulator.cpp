@@ -67,7 +67,7 @@ std::string Simulator::StartNetworkTransports(bool tcp, bool usb) {
             std::lock_guard lock(transportsMutex_);
             tcp_ = std::move(server);
         }
-        started.Start([this](int fd) { ServeStream(*this, fd); });
+        started.Start([this](int fd) { ServeStream(*this, fd, StreamPort::kTcp); });
     }
     if (usb && !options_.usbBus.empty()) {
         ::mkdir(options_.usbBus.c_str(), 0700);
@@ -91,7 +91,7 @@ std::string Simulator::StartNetworkTransports(bool tcp, bool usb) {
             std::lock_guard lock(transportsMutex_);
             usb_ = std::move(server);
         }
-        started.Start([this](int fd) { ServeStream(*this, fd, true); });
+        started.Start([this](int fd) { ServeStream(*this, fd, StreamPort::kUsb); });
     }
     return {};
 }
@@ -215,8 +215,13 @@ void Simulator::Supervise() {
         lock.unlock();
         StopNetworkTransports(outage.tcp, outage.usb);
         lock.lock();
-        if (changed_.wait_for(lock, std::chrono::milliseconds(outage.ms),
-                              [this] { return stopping_; })) {
+        if (options_.awayUntilRequest && !online_ && (!outage.tcp || !outage.usb)) {
+            changed_.wait(lock, [this] { return stopping_ || requestsWhileAway_ > 0; });
+        } else {
+            changed_.wait_for(lock, std::chrono::milliseconds(outage.ms),
+                              [this] { return stopping_; });
+        }
+        if (stopping_) {
             return;
         }
         if (outage.restart) {
@@ -227,7 +232,7 @@ void Simulator::Supervise() {
         StartNetworkTransports(outage.tcp, outage.usb);
         lock.lock();
         online_ = online_ || outage.serial;
-        streamsHeld_ = false;
+        held_ = {};
         changed_.notify_all();
     }
 }
@@ -238,20 +243,31 @@ Endpoints Simulator::endpoints() const {
 }
 
 std::vector<std::uint8_t> Simulator::Process(std::span<const std::uint8_t> frame,
-                                             bool lineMatches) {
+                                             const LineCheck& lineMatches) {
     std::lock_guard lock(mutex_);
-    if (!online_ || !lineMatches) {
+    // Judged under the lock: a restart that changes the line does not slip in between.
+    if (!online_ || !lineMatches(reader_->line())) {
         return {};
     }
     return AnswerLocked(frame);
 }
 
-std::vector<std::uint8_t> Simulator::ProcessStream(std::span<const std::uint8_t> frame) {
+SerialLine Simulator::Line() const {
+    std::lock_guard lock(mutex_);
+    return reader_->line();
+}
+
+std::vector<std::uint8_t> Simulator::ProcessStream(std::span<const std::uint8_t> frame,
+                                                   StreamPort port) {
     std::unique_lock lock(mutex_);
-    // Through an outage that keeps the stream connections, the connection's buffer holds the
-    // request until the reader is back to read it. (An outage that drops them closes this
-    // connection; nothing waits then.)
-    changed_.wait(lock, [this] { return online_ || stopping_ || !streamsHeld_; });
+    if (!online_) {
+        ++requestsWhileAway_;
+        changed_.notify_all();
+    }
+    // Through an outage that keeps this transport's connections, the connection's buffer holds
+    // the request until the reader is back to read it. (An outage that drops them closes this
+    // connection, and the supervisor waits for its thread; nothing may wait then.)
+    changed_.wait(lock, [&] { return online_ || stopping_ || !held_.Holds(port); });
     if (!online_ || stopping_) {
         return {};
     }
@@ -267,9 +283,7 @@ std::vector<std::uint8_t> Simulator::AnswerLocked(std::span<const std::uint8_t> 
         answer.insert(answer.end(), banner.begin(), banner.end());
     }
     if (outage.any()) {
-        online_ = online_ && !outage.serial;
-        LeaveNetworkPorts(outage.tcp, outage.usb);
-        streamsHeld_ = !online_ && !outage.tcp && !outage.usb;
+        LeaveLocked(outage);
         if (answer.empty()) {
             // The answer was lost: nothing goes out to wait for.
             outagesRequested_.push_back(outage);
@@ -279,6 +293,13 @@ std::vector<std::uint8_t> Simulator::AnswerLocked(std::span<const std::uint8_t> 
         }
     }
     return answer;
+}
+
+void Simulator::LeaveLocked(const Outage& outage) {
+    online_ = online_ && !outage.serial;
+    LeaveNetworkPorts(outage.tcp, outage.usb);
+    held_ = {!online_ && !outage.tcp, !online_ && !outage.usb};
+    requestsWhileAway_ = 0;
 }
 
 void Simulator::AfterSend() {

@@ -90,14 +90,22 @@ public:
     // what failed.
     std::string Notify();
 
+    // For the serial transports: whether the line, as the program set it, runs at the line the
+    // reader answers at now; each transport judges what it carries.
+    using LineCheck = std::function<bool(const SerialLine& readerLine)>;
     // For the transports: the answer to one frame (empty while the reader is away or when the
     // line's settings do not match), and the hook after an answer went out.
-    std::vector<std::uint8_t> Process(std::span<const std::uint8_t> frame, bool lineMatches);
-    // The same for a stream connection (TCP/IP, USB): one that outlives an outage holds a
-    // request that arrives meanwhile, and the reader answers it once it is back.
-    std::vector<std::uint8_t> ProcessStream(std::span<const std::uint8_t> frame);
+    std::vector<std::uint8_t> Process(std::span<const std::uint8_t> frame,
+                                      const LineCheck& lineMatches);
+    // The same for a connection of a stream transport (TCP/IP, USB): one that outlives an
+    // outage holds a request that arrives meanwhile, and the reader answers it once it is
+    // back. Whether it outlives the outage depends on its own transport alone.
+    std::vector<std::uint8_t> ProcessStream(std::span<const std::uint8_t> frame, StreamPort port);
     void AfterSend();
     const SimOptions& options() const { return options_; }
+    // The serial line the reader answers at now: the options' one, or after an update the one
+    // its new firmware starts on.
+    SerialLine Line() const;
     // For the serial and USB transports: true when the bootloader terminal runs and took
     // `bytes` from `line`; `lineMatches` tells whether a serial line runs at the terminal's
     // settings (the terminal ignores what comes otherwise). Answers go out through `line`.
@@ -116,6 +124,10 @@ private:
     // the outage goes out: a program that acts on the answer never reaches the reader before
     // it has gone. The supervisor ends the connections later. The caller holds mutex_.
     void LeaveNetworkPorts(bool tcp, bool usb);
+    // Begins `outage` as soon as the answer that announces it is ready (or lost): the lines
+    // fall silent, the network ports it drops refuse, and the connections it keeps hold their
+    // requests. The caller holds mutex_.
+    void LeaveLocked(const Outage& outage);
     void Supervise();
     // The caller holds the lock and the reader is online.
     std::vector<std::uint8_t> AnswerLocked(std::span<const std::uint8_t> frame);
@@ -131,8 +143,15 @@ private:
     std::condition_variable changed_;
     std::unique_ptr<SimulatedReader> reader_;
     bool online_ = true;  // serial lines answer
-    // The reader is away, and the stream connections stay open through it.
-    bool streamsHeld_ = false;
+    // The reader is away, and the connections of these transports stay open through it.
+    struct HeldStreams {
+        bool tcp = false;
+        bool usb = false;
+        bool Holds(StreamPort port) const { return port == StreamPort::kTcp ? tcp : usb; }
+    };
+    HeldStreams held_;
+    // Requests that came in on a stream connection since the reader went away.
+    int requestsWhileAway_ = 0;
     // The outage that follows the answer going out, and those the supervisor is to run.
     std::optional<Outage> outagePending_;
     std::deque<Outage> outagesRequested_;

@@ -37,9 +37,7 @@ bool Simulator::TerminalInput(std::span<const std::uint8_t> bytes,
     }
     if (out.reboot) {
         const Outage reboot = Outage::Reboot(options_.rebootMs);
-        online_ = false;
-        LeaveNetworkPorts(reboot.tcp, reboot.usb);
-        streamsHeld_ = false;
+        LeaveLocked(reboot);
         terminalRebootOf_ = restarts_;
         terminalLine_.reset();
         outagesRequested_.push_back(reboot);

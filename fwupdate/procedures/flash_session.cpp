@@ -69,6 +69,9 @@ void FlashSession::Begin(bool readUsbDeviceId) {
     engine_.ReportProgress(nullptr, false, FWUPD_REPORT_RESET);
     timeoutSaved_ = reader_.GetPortParameter("Timeout", &savedTimeoutMs_) == 0;
     const int port = reader_.GetPortHandle();
+    if (KindOfPortHandle(port) == PortHandleKind::kSerial) {
+        startLine_ = ReadPortLine();
+    }
     if (readUsbDeviceId && KindOfPortHandle(port) == PortHandleKind::kUsb) {
         usbDeviceId_ = UsbDeviceIdOf(engine_, port);
     }

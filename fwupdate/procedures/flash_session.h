@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -141,6 +142,9 @@ struct RestartWaitPlan {
     // USB: a one-second pause comes before every open attempt instead of after it.
     bool usbPauseFirst = false;
     // Serial: the port is closed and opened again (ConnectSerial) before the speed probe.
+    // Each round then probes on the line ConnectSerial set and, where the reader was on
+    // another line when the procedure began, on that line too; the port stays on the line
+    // that answered.
     bool serialReconnect = false;
     bool restoreAuthentication = false;
     // A pause once the reader is back, before the login.
@@ -184,8 +188,9 @@ public:
                         bool banked);
     // Takes `part` with its `image` as it stands: the caller chose it.
     void TakePart(const FwUpdControllerPart& part, std::span<const std::uint8_t> image);
-    // Resets the progress display, saves the port time-out and, on a USB port, reads the
-    // device ID (unless the procedure never looks for a USB device again).
+    // Resets the progress display, saves the port time-out, on a serial port its line (baud
+    // rate and frame: where the reader answers before its update) and, on a USB port, reads
+    // the device ID (unless the procedure never looks for a USB device again).
     void Begin(bool readUsbDeviceId = true);
     // "Firmware Update of RFC from V%d.%d.%d to V%s".
     void AnnounceUpdate();
@@ -303,6 +308,13 @@ public:
 private:
     enum class PassResult { kComplete, kFailed, kCancelled };
 
+    // A serial line as the serial library names it: "Baud" and "Frame".
+    struct PortLine {
+        std::string baud;
+        std::string frame;
+        bool operator==(const PortLine&) const = default;
+    };
+
     // Sends `frame_` and keeps what came back in `reply_`; the library's result.
     int Send(int replyCapacity);
     FlashLoaderReply Reply() const { return FlashLoaderReply(reply_); }
@@ -349,6 +361,14 @@ private:
                          const std::function<bool()>& attempt, bool& cancelled);
     bool ReopenUsbDevice();
     bool ReconnectTcp();
+    // The serial port's line now; none when the library does not tell it.
+    std::optional<PortLine> ReadPortLine();
+    // One round of the speed probe (0x52) on a serial port opened again: on `reopenedLine`
+    // (the line the reopening set), then on the line of the procedure's start where it
+    // differs. The port stays on the line that answered, else on the last one tried;
+    // `current` follows the line the port is on.
+    bool ProbeReopenedPort(const std::optional<PortLine>& reopenedLine,
+                           std::optional<PortLine>& current);
     // "failed after %ds elapsed." with -420 for USB, -419 otherwise.
     void FailWait(int limitSeconds, bool usb);
 
@@ -360,6 +380,8 @@ private:
     bool timeoutSaved_ = false;
     int savedTimeoutMs_ = 0;
     std::uint32_t usbDeviceId_ = 0;
+    // The serial line when the procedure began; none on other ports.
+    std::optional<PortLine> startLine_;
     int attempt_ = 0;
     // The last failed frame got no answer from the reader (a library error).
     bool lastFrameUnanswered_ = false;

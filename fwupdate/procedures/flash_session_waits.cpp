@@ -1,7 +1,9 @@
 // The steps around the loader: its start, the re-connection after it, the wait for the
 // reader's return after the reset, the login and the closing configuration read.
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "datamodel/hex_text.h"
 #include "fwupdate/fwupd_module.h"
@@ -68,6 +70,43 @@ bool FlashSession::ReopenUsbDevice() {
 bool FlashSession::ReconnectTcp() {
     const ConnectionSettings& settings = engine_.settings;
     return reader_.ConnectTcp(settings.ipAddress.c_str(), static_cast<int>(settings.ipPort)) == 0;
+}
+
+std::optional<FlashSession::PortLine> FlashSession::ReadPortLine() {
+    PortLine line;
+    if (reader_.GetPortParameter("Baud", line.baud) < 0 ||
+        reader_.GetPortParameter("Frame", line.frame) < 0) {
+        return std::nullopt;
+    }
+    return line;
+}
+
+bool FlashSession::ProbeReopenedPort(const std::optional<PortLine>& reopenedLine,
+                                     std::optional<PortLine>& current) {
+    std::vector<PortLine> lines;
+    if (reopenedLine) {
+        lines.push_back(*reopenedLine);
+    }
+    if (startLine_ && startLine_ != reopenedLine) {
+        lines.push_back(*startLine_);
+    }
+    if (lines.empty()) {
+        return reader_.ExecuteCommand(kBaudRateProbe) == 0;
+    }
+    for (const PortLine& line : lines) {
+        if (line != current) {
+            current.reset();
+            if (reader_.SetPortParameter("Baud", line.baud.c_str()) < 0 ||
+                reader_.SetPortParameter("Frame", line.frame.c_str()) < 0) {
+                continue;
+            }
+            current = line;
+        }
+        if (reader_.ExecuteCommand(kBaudRateProbe) == 0) {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool FlashSession::PollOnceASecond(std::int64_t deadline, bool pauseFirst,
@@ -192,24 +231,29 @@ bool FlashSession::WaitForReaderRestart(const RestartWaitPlan& plan) {
     } else if (tcp) {
         back = PollOnceASecond(
             deadline, false, [this] { return ReconnectTcp(); }, cancelled);
-    } else if (usbProbe) {
+    } else if (usbProbe || (serial && !plan.serialReconnect)) {
         reader_.SetPortParameter("Timeout", "1000");
         back = PollOnceASecond(
             deadline, false, [this] { return reader_.ExecuteCommand(kBaudRateProbe) == 0; },
             cancelled);
     } else if (serial) {
-        bool connected = !plan.serialReconnect;
-        if (connected) {
-            reader_.SetPortParameter("Timeout", "1000");
-        }
         const int portNumber = static_cast<int>(engine_.settings.comPort);
+        // A reader may come back on the line ConnectSerial sets or on the one it had.
+        bool connected = false;
+        std::optional<PortLine> reopenedLine;
+        std::optional<PortLine> current;
         back = PollOnceASecond(
             deadline, false,
             [&] {
                 if (!connected) {
                     connected = reader_.ConnectSerial(portNumber) == 0;
+                    if (!connected) {
+                        return false;
+                    }
+                    reopenedLine = ReadPortLine();
+                    current = reopenedLine;
                 }
-                return connected && reader_.ExecuteCommand(kBaudRateProbe) == 0;
+                return ProbeReopenedPort(reopenedLine, current);
             },
             cancelled);
     }

@@ -493,6 +493,53 @@ TEST_F(AccFpgaTest, AResetConfigurationRestartsTheReaderBeforeTheFpgaUpload) {
     }
 }
 
+// The FPGA readers keep their socket through a CPU reset. The first look after a reset may
+// come while the reader still restarts: that request waits in the socket and counts once the
+// reader answers it, however long the restart takes against the program's clock.
+struct FirstLookCase {
+    const char* name;
+    std::uint32_t readerType;
+    FlashProcedure procedure;
+    bool configurationReset;  // the CPU reset before the upload (0x52 probes)
+    bool rfcReset;            // the RF controller's restart after it (0x65 or 0x66 polls)
+    const char* wait;         // the line of the wait that meets the reader away
+};
+
+class FirstLookTest : public AccFpgaTest, public ::testing::WithParamInterface<FirstLookCase> {};
+
+TEST_P(FirstLookTest, MeetsTheReaderRestartingAndFindsItBack) {
+    const FirstLookCase& row = GetParam();
+    auto options = Options(row.readerType, Transport::kTcp);
+    // The reader stays away until the procedure's first request after the reset arrives.
+    options.awayUntilRequest = true;
+    Start(options);
+    if (row.configurationReset) {
+        sim::Fault reset;
+        ASSERT_TRUE(sim::ParseFault("status:0x80:0x10", &reset));
+        simulator_->InjectFault(reset);
+    }
+    FwUpdControllerPart& part = AddPart(TestImage(kImageSize), "1.2.3", kFwControllerFpga);
+    part.rfcReset = row.rfcReset;
+    EXPECT_EQ(Run(row.procedure, kFwControllerFpga), 0) << Texts();
+    EXPECT_NE(Texts().find(std::string(row.wait) + "reconnected successful\n"), std::string::npos)
+        << Texts();
+    EXPECT_EQ(simulator_->RestartCount(), 1);
+    EXPECT_EQ(simulator_->CapturedImage(sim::kTargetFpga), TestImage(kImageSize));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CpuResets, FirstLookTest,
+    ::testing::Values(FirstLookCase{"Gh420RfcReset", 42, QSDM_FwUpdModule::UpdateFpga_GH420, false,
+                                    true, "Waiting for reboot of Reader..."},
+                      FirstLookCase{"Gh425bRfcReset", 43, QSDM_FwUpdModule::UpdateFpga_GH425B,
+                                    false, true, "Waiting for reboot of Reader..."},
+                      FirstLookCase{"Gh420ResetConfiguration", 42,
+                                    QSDM_FwUpdModule::UpdateFpga_GH420, true, false,
+                                    "Waiting for CPU Reset..."}),
+    [](const ::testing::TestParamInfo<FirstLookCase>& info) {
+        return std::string(info.param.name);
+    });
+
 // On USB the access-controller procedure looks for the reader on the device it keeps open, and
 // a reader that stays away ends the wait with -420 instead of a success without contact.
 TEST_F(AccFpgaTest, AccessControllerOnUsbReportsAReaderThatStaysAway) {

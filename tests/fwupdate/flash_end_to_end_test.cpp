@@ -131,6 +131,72 @@ TEST_F(SampleFileTest, AnImageBeyondThePackageNumbersEndsTheRunBeforeTheDelete) 
     EXPECT_TRUE(simulator_->CapturedImage(sim::kTargetRfc).empty());
 }
 
+// A KE61 (type 20) on a serial line other than the one ConnectSerial sets: the wait after the
+// reset opens the port again and finds the reader on the line it had when the run began, or on
+// 38400 8E1 where its new firmware starts there, and leaves the port on the line that answered.
+// A pseudo-terminal carries the baud rate alone; a network serial port the frame as well.
+struct ReaderLineRun {
+    const char* name;
+    bool networkPort;
+    sim::SerialLine reader;                    // where the run finds it
+    std::optional<sim::SerialLine> afterward;  // where its new firmware starts, if elsewhere
+    sim::SerialLine portAfterward;             // the port's line once the run has ended
+};
+
+class ReaderLineTest : public SampleFileTest,
+                       public ::testing::WithParamInterface<ReaderLineRun> {};
+
+TEST_P(ReaderLineTest, ReaderIsFoundAgainWhereItAnswers) {
+    const ReaderLineRun& row = GetParam();
+    auto options = Options(20, Transport::kSerial);
+    options.hardwareType = kSamFitted;
+    options.baud = row.reader.baud;
+    options.frame = row.reader.frame;
+    options.lineAfterUpdate = row.afterward;
+    options.rfc2217 = row.networkPort;
+    if (row.networkPort) {
+        options.ptyLink.clear();
+    }
+    // Each probe that goes unanswered waits out the 3000 ms port time-out that ConnectSerial
+    // sets; at this speed the 20 s wait still has room for a second round when the first one
+    // comes too early for a busy machine.
+    timing_.speed = 2;
+    Start(options, /*identify=*/false);
+    // Where the Detect page's search leaves the port.
+    ASSERT_EQ(module_.SetPortParameter("Baud", std::to_string(row.reader.baud).c_str()), 0);
+    ASSERT_EQ(module_.SetPortParameter("Frame", row.reader.frame.c_str()), 0);
+
+    EXPECT_EQ(Flash(SampleFile(20)), 0) << Texts();
+    ExpectDone();
+    EXPECT_NE(Texts().find("Waiting for reboot of Reader...reconnected successful\n"),
+              std::string::npos)
+        << Texts();
+    EXPECT_EQ(simulator_->CapturedImage(sim::kTargetRfc), SampleImage(20, 0));
+    std::string baud;
+    std::string frame;
+    EXPECT_EQ(module_.GetPortParameter("Baud", baud), 0);
+    EXPECT_EQ(module_.GetPortParameter("Frame", frame), 0);
+    EXPECT_EQ((sim::SerialLine{std::stol(baud), frame}), row.portAfterward);
+    EXPECT_TRUE(BackWithVersion(kFileFirmware)) << Texts();
+}
+
+const sim::SerialLine k38400Even{38400, "8E1"};
+const sim::SerialLine k115200Even{115200, "8E1"};
+const sim::SerialLine k57600Odd{57600, "8O1"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Ke61, ReaderLineTest,
+    ::testing::Values(
+        ReaderLineRun{"Pty115200Even", false, k115200Even, std::nullopt, k115200Even},
+        ReaderLineRun{"Pty57600Odd", false, k57600Odd, std::nullopt, k57600Odd},
+        ReaderLineRun{"Network115200Even", true, k115200Even, std::nullopt, k115200Even},
+        ReaderLineRun{"Network57600Odd", true, k57600Odd, std::nullopt, k57600Odd},
+        // The speed that ConnectSerial sets, but odd parity: only the frame tells them apart.
+        ReaderLineRun{"Network38400Odd", true, {38400, "8O1"}, std::nullopt, {38400, "8O1"}},
+        ReaderLineRun{"Pty115200BackOn38400Even", false, k115200Even, k38400Even, k38400Even},
+        ReaderLineRun{"Network57600OddBackOn38400Even", true, k57600Odd, k38400Even, k38400Even}),
+    [](const ::testing::TestParamInfo<ReaderLineRun>& info) { return info.param.name; });
+
 // Sample files of the reader types whose RF controller restarts through the loader, waits for
 // its bootloader, or is flashed bank by bank, and of the SVE.JOTA module banks: each image the
 // file holds arrives once, in its own capture file.

@@ -50,9 +50,9 @@ inline const char* TransportName(Transport transport) {
 
 // How fast the program's clock runs against the simulator's real-time outages. Serial ports
 // wait a real port time-out for every unanswered probe, so they run slower and the reader
-// there returns before the first probe. On TCP/IP the reader is back from each outage before
-// the procedures' one-second pauses have passed (20 ms here): a command on a socket that stays
-// open through the reboot never meets it silent.
+// there returns before the first probe. On TCP/IP and USB a request on a connection that stays
+// open through a reboot waits in it until the reader is back, whenever it comes; the real port
+// time-out of such a wait only bounds a simulator that never returns.
 struct Timing {
     double speed;
     int loaderStartMs;

@@ -25,6 +25,8 @@ TEST(CommandLine, ReadsEveryOption) {
                                        "115200",
                                        "--frame",
                                        "8N1",
+                                       "--line-after-update",
+                                       "38400:8E1",
                                        "--firmware",
                                        "3.1.4",
                                        "--locked",
@@ -76,6 +78,7 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_EQ(o.deviceId, 0x1A2Bu);
     EXPECT_EQ(o.baud, 115200);
     EXPECT_EQ(o.frame, "8N1");
+    EXPECT_EQ(o.lineAfterUpdate, (sim::SerialLine{38400, "8E1"}));
     EXPECT_EQ(o.firmware[2], 4);
     EXPECT_EQ(o.loginKey, (std::vector<std::uint8_t>{0x00, 0x11, 0x22, 0x33}));
     EXPECT_TRUE(o.advancedOnly);
@@ -244,6 +247,9 @@ TEST(CommandLine, RefusesWhatItDoesNotUnderstand) {
         {"--type", "83", "--tcp", "127.0.0.1:0", "--notify", "127.0.0.1:0"},
         {"--type", "83", "--tcp", "127.0.0.1:0", "--notify", "127.0.0.1"},
         {"--type", "83", "--tcp", "127.0.0.1:0", "--notify-interval-ms", "-1"},
+        {"--type", "83", "--tcp", "127.0.0.1:0", "--line-after-update", "38400"},
+        {"--type", "83", "--tcp", "127.0.0.1:0", "--line-after-update", "fast:8E1"},
+        {"--type", "83", "--tcp", "127.0.0.1:0", "--line-after-update", "38400:8E"},
     };
     for (const auto& arguments : bad) {
         sim::CommandLine line;

@@ -497,4 +497,56 @@ TEST(FlashOnSerial, PacedLineCarriesTheUpdateAndFallsSilentForTheReboot) {
     ::unsetenv("VORN_COM9");
 }
 
+// A reader whose new firmware starts on another line answers there after the update's restart,
+// and no longer on the line it had; a restart without an update keeps the line. The
+// pseudo-terminal carries the baud rate alone, the network serial port the frame too.
+TEST(FlashOnSerial, AnUpdatedReaderAnswersOnTheLineItsNewFirmwareStartsOn) {
+    for (const bool network : {false, true}) {
+        SCOPED_TRACE(network ? "RFC 2217" : "pseudo-terminal");
+        vorn_test::TempFolder folder;
+        sim::SimOptions options;
+        options.readerType = 20;
+        options.baud = 115200;
+        options.frame = "8O1";
+        options.lineAfterUpdate = sim::SerialLine{38400, "8e1"};
+        options.rebootMs = kRebootMs;
+        options.rfc2217 = network;
+        options.ptyLink = network ? std::string() : folder / "reader";
+        auto simulator = vorn_test::StartSimulator(options);
+        const std::string device =
+            network ? "rfc2217://127.0.0.1:" + std::to_string(simulator->endpoints().rfc2217Port)
+                    : options.ptyLink;
+        ::setenv("VORN_COM9", device.c_str(), 1);
+        const int port = QSCOM_OpenPort("9");
+        ASSERT_GT(port, 0);
+        vorn_test::ReaderHandle reader(port);
+        const auto lineAnswers = [&](const char* baud, const char* frame) {
+            EXPECT_EQ(QSCOM_SetPortPara(port, "Baud", baud), 0);
+            EXPECT_EQ(QSCOM_SetPortPara(port, "Frame", frame), 0);
+            return QSVRX_0x52_GetBaud(reader, kAnyBus) == 0;
+        };
+        ASSERT_EQ(QSCOM_SetPortPara(port, "Timeout", "150"), 0);
+        ASSERT_TRUE(lineAnswers("115200", "8O1"));
+        ASSERT_EQ(QSVRX_0x63_CPUReset(reader, kAnyBus), 0);
+        EXPECT_TRUE(flash_test::Eventually([&] { return simulator->RestartCount() == 1; }));
+        EXPECT_TRUE(flash_test::Eventually([&] { return lineAnswers("115200", "8O1"); }));
+
+        ASSERT_EQ(QSVRX_0x55_StartFlashLoaderEx(reader, kAnyBus), 0);
+        const Reply activation = flash_test::Activate(reader);
+        ASSERT_TRUE(activation.ok());
+        const Bytes image = flash_test::TestImage(300);
+        ASSERT_TRUE(flash_test::UploadImage(reader, image, activation.Word(6), false).ok());
+        ASSERT_TRUE(flash_test::ResetLoader(reader).ok());
+        ASSERT_TRUE(flash_test::Eventually([&] { return simulator->RestartCount() == 2; }));
+        ASSERT_TRUE(flash_test::Eventually([&] { return simulator->Online(); }));
+        EXPECT_TRUE(lineAnswers("38400", "8E1"));
+        EXPECT_FALSE(lineAnswers("115200", "8O1"));
+        // Only a network serial port tells the reader the parity.
+        EXPECT_EQ(lineAnswers("38400", "8O1"), !network);
+        EXPECT_EQ(simulator->Line(), (sim::SerialLine{38400, "8E1"}));
+        QSCOM_ClosePort(port);
+        ::unsetenv("VORN_COM9");
+    }
+}
+
 }  // namespace
