@@ -314,6 +314,7 @@ TEST_P(NextReaderTest, ListsWhatAnswersOnTheSerialLineNow) {
             other.readerType = 54;
             other.firmware = {1, 5, 2};
             other.deviceId = 0x00ABCDEF;
+            other.baud = options.baud;  // on the line the port is at
             simulator->SwapReader(other);
         } else {
             simulator->InjectFault(
