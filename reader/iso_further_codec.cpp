@@ -17,7 +17,6 @@ namespace {
 constexpr const char* kB2SubCommand = "03 10 14 00 01 00 00";
 constexpr const char* kB2Mode = "03 10 14 01 01 00 00";
 constexpr const char* kB2Uid = "03 10 15 02 08 00 00";
-constexpr const char* kB5SubCommand = "03 10 86 00 01 00 00";
 constexpr const char* kB5Manufacturer = "03 10 86 01 01 00 00";
 constexpr std::uint8_t kServedManufacturer = 0x04;
 constexpr int kCardInfoBytes = 6;

@@ -44,10 +44,6 @@ constexpr int kMaxUid = 96;
 constexpr int kShortUid = 8;
 constexpr std::uint8_t kDataAreaBank = 3;
 
-constexpr std::uint8_t kEpcType = 0x84;
-constexpr std::uint8_t kEpcClass1Gen2 = 0x09;
-constexpr std::uint8_t kEpcWithTid = 2;
-
 bool Bit(std::uint8_t mode, int bit) {
     return (mode & (1u << bit)) != 0;
 }
