@@ -67,9 +67,11 @@ function(vorn_add_gtest name)
                                             RESOURCE_LOCK vorn_display)
   else()
     # The discovered tests take their labels from a script that runs after discovery:
-    # gtest_discover_tests itself flattens a list of labels to its first entry.
+    # gtest_discover_tests itself flattens a list of labels to its first entry. A test's name
+    # is its case name alone: printed parameter values may hold addresses, which would give
+    # the same test another name in every build.
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_LIST ${name}_TESTS
-                         PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+                         NO_PRETTY_TYPES NO_PRETTY_VALUES PROPERTIES TIMEOUT ${ARG_TIMEOUT})
     set(labels_script ${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake)
     file(GENERATE OUTPUT ${labels_script}
          CONTENT "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${ARG_LABELS}\")\nendif()\n")

@@ -204,7 +204,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Three: the pass is repeated.
         LostAnswers{3, 2,
                     "failed 3. time (error code = -1208 - QSTCP: error -1208: time-out: no answer "
-                    "from the reader)\r\n"}));
+                    "from the reader)\r\n"}),
+    [](const ::testing::TestParamInfo<LostAnswers>& info) {
+        return std::to_string(info.param.count) + "LostAnswers";
+    });
 
 TEST_F(FlashProcedureTest, CancelDuringTheUploadEndsAfterTheCurrentPackageWithoutReset) {
     Start(54, Transport::kTcp);

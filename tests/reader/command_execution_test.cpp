@@ -62,7 +62,10 @@ TEST_P(AdvancedFrameRetryTest, VersionAndPageZeroAreSentOnceMore) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SoftwareVersionAndReaderInfo, AdvancedFrameRetryTest,
-                         ::testing::Values(0x65, 0x66));
+                         ::testing::Values(0x65, 0x66),
+                         [](const ::testing::TestParamInfo<std::uint8_t>& info) {
+                             return info.param == 0x65 ? "SoftwareVersion" : "ReaderInfo";
+                         });
 
 TEST_F(CommandExecutionTest, OnlyTheStatusesOfACommandStoreItsData) {
     StartReader();

@@ -292,7 +292,11 @@ TEST_P(NamedParameterOverTcpTest, RegulationTravelsBetweenReaderAndImage) {
 INSTANTIATE_TEST_SUITE_P(UhfTypes, NamedParameterOverTcpTest,
                          testing::Values(NamedParameterCase{54, 36, 0x43, 0x05},
                                          NamedParameterCase{55, 3, 0x03, 0x45},
-                                         NamedParameterCase{50, 36, 0x03, 0x45}));
+                                         NamedParameterCase{50, 36, 0x03, 0x45}),
+                         [](const testing::TestParamInfo<NamedParameterCase>& info) {
+                             return "Type" + std::to_string(info.param.readerType) + "_Block" +
+                                    std::to_string(info.param.block);
+                         });
 
 // Type 77 as the simulated reader reports it: the LED signalers share block 2 byte 3 with the
 // start-up signal (green bits 0-1, red bits 2-3, start-up bit 7).

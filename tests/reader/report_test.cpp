@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "datamodel/error_codes.h"
@@ -236,7 +238,22 @@ const BlockCase kBlocks[] = {
      "\tFirmware Functions......0x0001 (with ISO 18000-6-C support)\r\n"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Pages, ReportBlock, ::testing::ValuesIn(kBlocks));
+// The case's description as one word, such as "SAMSlots" for "SAM slots".
+std::string BlockCaseName(const ::testing::TestParamInfo<BlockCase>& info) {
+    std::string name;
+    bool wordStart = true;
+    for (const char c : std::string_view(info.param.what)) {
+        if (std::isalnum(static_cast<unsigned char>(c)) == 0) {
+            wordStart = true;
+            continue;
+        }
+        name += wordStart ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c;
+        wordStart = false;
+    }
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, ReportBlock, ::testing::ValuesIn(kBlocks), BlockCaseName);
 
 }  // namespace
 }  // namespace reader_test

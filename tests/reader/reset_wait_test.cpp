@@ -58,6 +58,9 @@ TEST_P(ResetWaitTest, TheNextCommandReachesTheReaderThatCameBack) {
     EXPECT_EQ(reader.ExecuteCommand(0x52), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(CpuAndSystemReset, ResetWaitTest, ::testing::Values(0x63, 0x64));
+INSTANTIATE_TEST_SUITE_P(CpuAndSystemReset, ResetWaitTest, ::testing::Values(0x63, 0x64),
+                         [](const ::testing::TestParamInfo<std::uint8_t>& info) {
+                             return info.param == 0x63 ? "CpuReset" : "SystemReset";
+                         });
 
 }  // namespace

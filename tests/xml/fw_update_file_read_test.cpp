@@ -79,10 +79,17 @@ TEST_P(ReadTypicalFile, FillsRecordsAndVerifies) {
     }
 }
 
+std::string ReadCaseName(const ::testing::TestParamInfo<std::tuple<int, ReadKind>>& info) {
+    const auto [format, kind] = info.param;
+    return "Version" + std::to_string(format) +
+           (kind == ReadKind::kWhole ? "_Whole" : "_HeaderOnly");
+}
+
 INSTANTIATE_TEST_SUITE_P(BothFormats, ReadTypicalFile,
                          ::testing::Combine(::testing::Values(1, 2),
                                             ::testing::Values(ReadKind::kWhole,
-                                                              ReadKind::kHeaderOnly)));
+                                                              ReadKind::kHeaderOnly)),
+                         ReadCaseName);
 
 class ReadRules : public FirmwareFileTest {};
 

@@ -165,7 +165,10 @@ TEST_P(WriteFile, WrittenFileStartsWithDeclarationAndCommentLinesInCrLf) {
               std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothFormats, WriteFile, ::testing::Values(1, 2));
+INSTANTIATE_TEST_SUITE_P(BothFormats, WriteFile, ::testing::Values(1, 2),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return "Version" + std::to_string(info.param);
+                         });
 
 class WriteRules : public FirmwareFileTest {
 protected:
