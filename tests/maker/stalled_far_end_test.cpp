@@ -103,10 +103,11 @@ public:
                     return false;
                 }
             }
-            // The number of the system call the thread sleeps in, or "running".
+            // The number of the system call the thread sleeps in; -1 for a thread that was
+            // stopped outside any (preempted), "running" for one that runs.
             std::ifstream file(path);
             long number = -1;
-            if (file >> number && number != SYS_futex) {
+            if (file >> number && number >= 0 && number != SYS_futex) {
                 return true;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
