@@ -31,7 +31,9 @@
 #define QS_PORT_ERR_DEVICE_IN_USE 24
 #define QS_PORT_ERR_UNKNOWN_INTERFACE 25
 #define QS_PORT_ERR_OUTPUT_NOT_DRAINED 26
-#define QS_PORT_ERR_LAST 26
+#define QS_PORT_ERR_WRITE_TIMEOUT 27      /* the other side took no more bytes in time */
+#define QS_PORT_ERR_CLOSED_DURING_CALL 28 /* the port was closed while the call waited */
+#define QS_PORT_ERR_LAST 28
 
 /* Events reported to the handlers registered with the AddEventHandler functions. */
 #define QS_EVENT_OPENED 0x01 /* a port, device or socket was opened */

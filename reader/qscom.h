@@ -17,7 +17,10 @@
  * Port parameters (keys compared without regard to case; values are decimal texts):
  *   "Baud"      50 .. 921600 (default 38400)
  *   "Frame"     data bits 5 to 8, parity N, E or O, stop bits 1 or 2 ("8E1", default)
- *   "Timeout"   0 .. 99999 ms (default 3000): how long a receive waits on a silent line
+ *   "Timeout"   0 .. 99999 ms (default 3000): how long a receive waits on a silent line;
+ *               a send that the line does not take gives up once the line has had the time
+ *               to carry the request at the baud rate and frame in force, plus this time-out
+ *               (QS_PORT_ERR_WRITE_TIMEOUT; the port log tells how much went out)
  *   "UseVORN"   "1" (default): a receive ends when the reader frame's own length is
  *               complete; "0": raw, a receive ends when the line has fallen silent after data
  *   "LogFile"   "1" writes the protocol log "QSCOM_LogFile_V03.04.00_COM<N>.txt" in the
@@ -37,6 +40,8 @@
  * QSCOM_ERROR_BASE - QS_PORT_ERR_OUTPUT_NOT_DRAINED. On a network serial port it waits until
  * the line has had the time to carry every byte written.
  * Commands (QSCOM_DoPortCmd): "SetRTS" and "SetDTR" with "ON" or "OFF".
+ * QSCOM_ClosePort from another thread ends a call under way on the port at once
+ * (QS_PORT_ERR_CLOSED_DURING_CALL), whatever the far end does.
  *
  * Output sizes: texts at most QSCOM_MAX_TEXT bytes with the terminating zero.
  */

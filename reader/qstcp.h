@@ -7,8 +7,11 @@
  *
  * A connect gives up after QSTCP_CONNECT_TIMEOUT_MS. Socket parameters (keys compared without
  * regard to case): "HostAdr" (read only, the host as given to the connect), "PortNr" (read
- * only), "Timeout" 0 .. 99999 ms (default 3000): how long a receive waits on a silent line.
- * A receive ends as soon as the reader frame's own length is complete.
+ * only), "Timeout" 0 .. 99999 ms (default 3000): how long a receive waits on a silent line,
+ * and how long a send waits for a peer that takes no more bytes (it then fails with
+ * QS_PORT_ERR_WRITE_TIMEOUT). A receive ends as soon as the reader frame's own length is
+ * complete. QSTCP_DisConnect from another thread ends a transfer under way on the socket at
+ * once (QS_PORT_ERR_CLOSED_DURING_CALL), whatever the peer does.
  *
  * Output sizes: texts at most QSTCP_MAX_TEXT bytes with the terminating zero; host names
  * longer than QSTCP_MAX_TEXT - 1 characters are refused.

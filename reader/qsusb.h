@@ -21,9 +21,13 @@
  * Scan modes: any mode of 0 or more refills the scan list with the devices present (0x0F all
  * reader classes, 3 before a device is opened again, 0x20000 after a device was closed).
  * Scan-list keys: "Device-ID" (hexadecimal text). Device keys (compared without regard to
- * case): "Device-ID" (read only), "Timeout" 0 .. 99999 ms (default 3000), "PCSC-Name" (read
- * only, from the device's description), and, with handle 0, "ExclusiveAccess" ("1" refuses to
- * open a device that another process holds open, "0" default).
+ * case): "Device-ID" (read only), "Timeout" 0 .. 99999 ms (default 3000: how long a receive
+ * waits on a silent device, a send on a device that takes no more bytes (then
+ * QS_PORT_ERR_WRITE_TIMEOUT) and a connect to a device that accepts none), "PCSC-Name" (read
+ * only, from the device's description), and, with handle 0, "ExclusiveAccess" ("1" refuses
+ * to open a device that another process holds open, "0" default). QSUSB_CloseDevice from
+ * another thread ends a transfer under way on the device at once
+ * (QS_PORT_ERR_CLOSED_DURING_CALL).
  *
  * Output sizes: texts at most QSUSB_MAX_TEXT bytes with the terminating zero.
  */

@@ -3,6 +3,8 @@
 #include <poll.h>
 #include <sys/socket.h>
 
+#include <chrono>
+
 #include "maker/common/fd_channel.h"
 #include "maker/common/sockets.h"
 
@@ -10,6 +12,9 @@ namespace sim {
 namespace {
 
 constexpr int kConnectTimeoutMs = 2000;
+// How long a frame may wait for a host that takes no more bytes: the round then fails, and
+// the connection is given up, so that the simulator never waits on its host for good.
+constexpr auto kSendTimeout = std::chrono::seconds(10);
 
 }  // namespace
 
@@ -109,7 +114,8 @@ std::string Notifier::Transmit(const Frames& frames) {
         }
         bool sent = true;
         for (const auto& frame : frames) {
-            if (line_->Write(frame).status != maker::IoStatus::kOk) {
+            const auto deadline = std::chrono::steady_clock::now() + kSendTimeout;
+            if (line_->Write(frame, deadline).status != maker::IoStatus::kOk) {
                 sent = false;
                 break;
             }

@@ -2,6 +2,7 @@
 // frame-aware receive over a line that delivers them in pieces, the frame parser, the
 // library's answer splitting and the masked frame texts.
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -18,7 +19,8 @@ namespace {
 class ScriptedLine : public maker::ByteChannel {
 public:
     ScriptedLine(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-    maker::IoResult Write(std::span<const std::uint8_t> bytes) override {
+    maker::IoResult Write(std::span<const std::uint8_t> bytes,
+                          std::chrono::steady_clock::time_point) override {
         return {maker::IoStatus::kOk, bytes.size()};
     }
 

@@ -2,7 +2,8 @@
 // device) as the transfer functions see it, and the reads that end a receive: by the reader
 // frame's own length, or, on a raw line, when it falls silent after data.
 // Thread-safety: a channel is used by one thread at a time (its library serialises the
-// transfers of one handle).
+// transfers of one handle); the wake signal of its port (wake_signal.h) is the one thing that
+// another thread may touch, to end the channel's waits.
 #pragma once
 
 #include <chrono>
@@ -13,7 +14,8 @@
 
 namespace maker {
 
-enum class IoStatus { kOk, kTimeout, kClosed, kError, kTooLong, kBadFrame };
+// kCancelled: the port's wake signal was raised (the port is being closed).
+enum class IoStatus { kOk, kTimeout, kClosed, kError, kTooLong, kBadFrame, kCancelled };
 
 struct IoResult {
     IoStatus status = IoStatus::kOk;
@@ -24,8 +26,10 @@ class ByteChannel {
 public:
     virtual ~ByteChannel() = default;
 
-    // Writes all of `bytes`.
-    virtual IoResult Write(std::span<const std::uint8_t> bytes) = 0;
+    // Writes all of `bytes`; a line that takes no more of them is given up at `deadline`
+    // (kTimeout, count = the bytes that went out).
+    virtual IoResult Write(std::span<const std::uint8_t> bytes,
+                           std::chrono::steady_clock::time_point deadline) = 0;
 
     // Reads what has arrived, waiting at most `timeoutMs` (0: do not wait) for the first byte;
     // bytes put back with Unread come first.

@@ -4,9 +4,21 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace maker {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// What a failed write or read of a descriptor means: the other side has gone, or an error.
+IoStatus FailureOf(int error) {
+    return error == EPIPE || error == ECONNRESET || error == EIO ? IoStatus::kClosed
+                                                                 : IoStatus::kError;
+}
+
+}  // namespace
 
 FdChannel::~FdChannel() {
     if (fd_ >= 0) {
@@ -14,39 +26,63 @@ FdChannel::~FdChannel() {
     }
 }
 
-IoResult FdChannel::Write(std::span<const std::uint8_t> bytes) {
+IoStatus FdChannel::WaitUntilReady(short events, Clock::time_point deadline) const {
+    for (;;) {
+        if (Woken()) {
+            return IoStatus::kCancelled;
+        }
+        const long long left =
+            std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        pollfd p[2] = {{fd_, events, 0}, {wake_ != nullptr ? wake_->fd() : -1, POLLIN, 0}};
+        const int ready = ::poll(p, 2, static_cast<int>(std::clamp<long long>(left, 0, 60'000)));
+        if (ready < 0 && errno != EINTR) {
+            return IoStatus::kError;
+        }
+        if (p[1].revents != 0 || Woken()) {
+            return IoStatus::kCancelled;
+        }
+        if (p[0].revents != 0) {
+            return IoStatus::kOk;  // ready, or an error that the next call reports
+        }
+        if (ready == 0 && left <= 0) {
+            return IoStatus::kTimeout;
+        }
+    }
+}
+
+IoResult FdChannel::Write(std::span<const std::uint8_t> bytes, Clock::time_point deadline) {
     std::size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            if (errno == EAGAIN) {
-                pollfd p{fd_, POLLOUT, 0};
-                ::poll(&p, 1, 1000);
-                continue;
-            }
-            return {errno == EPIPE || errno == ECONNRESET ? IoStatus::kClosed : IoStatus::kError,
-                    done};
+        if (Woken()) {
+            return {IoStatus::kCancelled, done};
         }
-        done += static_cast<std::size_t>(n);
+        const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
+        if (n >= 0) {
+            done += static_cast<std::size_t>(n);
+            continue;
+        }
+        if (errno == EINTR) {
+            continue;
+        }
+        if (errno != EAGAIN) {
+            return {FailureOf(errno), done};
+        }
+        if (const IoStatus waited = WaitUntilReady(POLLOUT, deadline); waited != IoStatus::kOk) {
+            return {waited, done};
+        }
     }
     return {IoStatus::kOk, done};
 }
 
 IoResult FdChannel::ReadSome(std::span<std::uint8_t> buffer, int timeoutMs) {
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
-        pollfd p{fd_, POLLIN, 0};
-        const int ready = ::poll(&p, 1, timeoutMs);
-        if (ready < 0 && errno == EINTR) {
-            continue;
-        }
-        if (ready < 0) {
-            return {IoStatus::kError, 0};
-        }
-        if (ready == 0) {
+        const IoStatus waited = WaitUntilReady(POLLIN, deadline);
+        if (waited == IoStatus::kTimeout) {
             return {IoStatus::kOk, 0};
+        }
+        if (waited != IoStatus::kOk) {
+            return {waited, 0};
         }
         const ssize_t n = ::read(fd_, buffer.data(), buffer.size());
         if (n > 0) {
@@ -55,7 +91,7 @@ IoResult FdChannel::ReadSome(std::span<std::uint8_t> buffer, int timeoutMs) {
         if (n < 0 && (errno == EINTR || errno == EAGAIN)) {
             continue;
         }
-        return {n == 0 || errno == EIO ? IoStatus::kClosed : IoStatus::kError, 0};
+        return {n == 0 ? IoStatus::kClosed : FailureOf(errno), 0};
     }
 }
 
@@ -74,23 +110,47 @@ void FdChannel::DiscardPending() {
     }
 }
 
-IoResult SocketChannel::Write(std::span<const std::uint8_t> bytes) {
+SocketChannel::SocketChannel(int fd, WakeSignal* wake) : FdChannel(fd, wake), watchedBy_(wake) {
+    if (watchedBy_ != nullptr) {
+        watchedBy_->Watch(fd);
+    }
+}
+
+SocketChannel::~SocketChannel() {
+    if (watchedBy_ != nullptr) {
+        watchedBy_->Unwatch(fd_);  // before the descriptor is closed and its number reused
+    }
+}
+
+IoResult SocketChannel::Write(std::span<const std::uint8_t> bytes, Clock::time_point deadline) {
     std::size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t n = ::send(fd_, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return {errno == EPIPE || errno == ECONNRESET ? IoStatus::kClosed : IoStatus::kError,
-                    done};
+        if (Woken()) {
+            return {IoStatus::kCancelled, done};
         }
-        done += static_cast<std::size_t>(n);
+        const ssize_t n =
+            ::send(fd_, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n >= 0) {
+            done += static_cast<std::size_t>(n);
+            continue;
+        }
+        if (errno == EINTR) {
+            continue;
+        }
+        if (errno != EAGAIN && errno != EWOULDBLOCK) {
+            return {Woken() ? IoStatus::kCancelled : FailureOf(errno), done};
+        }
+        if (const IoStatus waited = WaitUntilReady(POLLOUT, deadline); waited != IoStatus::kOk) {
+            return {waited, done};
+        }
     }
     return {IoStatus::kOk, done};
 }
 
 IoResult SocketChannel::ReadSome(std::span<std::uint8_t> buffer, int timeoutMs) {
+    if (Woken()) {
+        return {IoStatus::kCancelled, 0};
+    }
     int flags = 0;
     if (timeoutMs <= 0) {
         flags = MSG_DONTWAIT;
@@ -103,6 +163,11 @@ IoResult SocketChannel::ReadSome(std::span<std::uint8_t> buffer, int timeoutMs) 
         const ssize_t n = ::recv(fd_, buffer.data(), buffer.size(), flags);
         if (n > 0) {
             return {IoStatus::kOk, static_cast<std::size_t>(n)};
+        }
+        // The wake signal shuts the socket down: what looks like the end of the line is then
+        // the port being closed.
+        if (Woken()) {
+            return {IoStatus::kCancelled, 0};
         }
         if (n == 0) {
             return {IoStatus::kClosed, 0};

@@ -62,6 +62,10 @@ const char* OffsetText(int offset) {
             return "unknown interface name";
         case QS_PORT_ERR_OUTPUT_NOT_DRAINED:
             return "the output did not drain in time and was discarded";
+        case QS_PORT_ERR_WRITE_TIMEOUT:
+            return "time-out while sending: the other side takes no more bytes";
+        case QS_PORT_ERR_CLOSED_DURING_CALL:
+            return "the port was closed while the call waited";
         default:
             return nullptr;
     }

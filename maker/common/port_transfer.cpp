@@ -28,6 +28,8 @@ int PortTransfer::Failed(IoStatus status, int writeOrReadOffset) {
             return -QS_PORT_ERR_ANSWER_TOO_LONG;
         case IoStatus::kBadFrame:
             return -QS_PORT_ERR_FRAME_LENGTH;
+        case IoStatus::kCancelled:
+            return -QS_PORT_ERR_CLOSED_DURING_CALL;
         default:
             return -writeOrReadOffset;
     }
@@ -57,9 +59,28 @@ void PortTransfer::WaitForQuietLine(int quietMs) {
     }
 }
 
-int PortTransfer::Transmit(std::span<const std::uint8_t> data) {
+std::chrono::nanoseconds WriteAllowance(const TransferMode& mode, std::size_t length) {
+    const auto timeout = std::chrono::milliseconds(std::max(mode.timeoutMs, 0));
+    if (mode.baud <= 0) {
+        return timeout;
+    }
+    // Whole seconds and the rest apart, so that no length overflows the product.
+    constexpr long long kNanosecondsPerSecond = 1'000'000'000;
+    const long long bits = static_cast<long long>(length) * mode.bitsPerCharacter;
+    return timeout + std::chrono::nanoseconds(bits / mode.baud * kNanosecondsPerSecond +
+                                              bits % mode.baud * kNanosecondsPerSecond / mode.baud);
+}
+
+int PortTransfer::Transmit(std::span<const std::uint8_t> data, const TransferMode& mode) {
+    sent_ = 0;
     DropStaleInput();
-    const IoResult written = channel_.Write(data);
+    const IoResult written =
+        channel_.Write(data, std::chrono::steady_clock::now() + WriteAllowance(mode, data.size()));
+    sent_ = written.count;
+    if (written.status == IoStatus::kTimeout) {
+        stale_ = true;
+        return -QS_PORT_ERR_WRITE_TIMEOUT;
+    }
     if (written.status != IoStatus::kOk) {
         return Failed(written.status, QS_PORT_ERR_WRITE);
     }
@@ -82,7 +103,7 @@ int PortTransfer::Receive(std::span<std::uint8_t> buffer, const TransferMode& mo
 
 int PortTransfer::Transceive(std::span<const std::uint8_t> send, std::span<std::uint8_t> answer,
                              const TransferMode& mode) {
-    const int written = Transmit(send);
+    const int written = Transmit(send, mode);
     if (written < 0) {
         return written;
     }

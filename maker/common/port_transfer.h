@@ -4,9 +4,14 @@
 // A request that follows a time-out waits until the line has been quiet for a short while
 // (clamped to 50..100 ms, the failed receive's time-out within that), discarding the late
 // answer that may still arrive, so that it is never taken for the answer to the next request.
+// A request that the line does not take is given up once the line has had the time to carry
+// it at its settings, plus the time-out (WriteAllowance); what went out by then is told by
+// sent().
 // Thread-safety: the caller holds the lock of the channel's port.
 #pragma once
 
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -15,11 +20,17 @@
 namespace maker {
 
 struct TransferMode {
-    int timeoutMs = 3000;  // how long a silent line is waited for
-    bool frames = true;    // a receive ends with the reader frame, else when the line is quiet
-    int gapMs = 20;        // the quiet gap that ends a raw receive
-    long baud = 0;         // the line's speed; 0 for a line without one (TCP/IP, USB)
+    int timeoutMs = 3000;       // how long a silent line is waited for
+    bool frames = true;         // a receive ends with the reader frame, else when the line is quiet
+    int gapMs = 20;             // the quiet gap that ends a raw receive
+    long baud = 0;              // the line's speed; 0 for a line without one (TCP/IP, USB)
+    int bitsPerCharacter = 11;  // start, data, parity and stop bits of a character on the line
 };
+
+// How long a write of `length` bytes may wait for the line to take them: the time the line
+// needs to carry them at its speed and character frame, plus the time-out; on a line without
+// a speed of its own (TCP/IP, USB) the time-out alone.
+std::chrono::nanoseconds WriteAllowance(const TransferMode& mode, std::size_t length);
 
 class PortTransfer {
 public:
@@ -27,8 +38,11 @@ public:
 
     int Transceive(std::span<const std::uint8_t> send, std::span<std::uint8_t> answer,
                    const TransferMode& mode);
-    int Transmit(std::span<const std::uint8_t> data);
+    int Transmit(std::span<const std::uint8_t> data, const TransferMode& mode);
     int Receive(std::span<std::uint8_t> buffer, const TransferMode& mode);
+
+    // The bytes of the last request that went out (all of them, unless its write failed).
+    std::size_t sent() const { return sent_; }
 
     // True once the other side has closed the line.
     bool lost() const { return lost_; }
@@ -52,6 +66,7 @@ private:
     int lateAnswerQuietMs_ = 0;  // after a time-out: how long the line must stay quiet
     bool lost_ = false;
     bool lossTaken_ = false;
+    std::size_t sent_ = 0;
 };
 
 }  // namespace maker

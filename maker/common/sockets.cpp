@@ -9,7 +9,9 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 
 #include "maker/common/text.h"
@@ -81,22 +83,44 @@ int ConnectTcp(const std::string& host, int port, int timeoutMs) {
     return result;
 }
 
-int ConnectUnix(const std::string& path) {
+int ConnectUnix(const std::string& path, int timeoutMs, const WakeSignal& wake) {
+    // How often a listener whose queue is full is tried again: a full queue tells no one when
+    // it has room.
+    constexpr auto kRetryPause = std::chrono::milliseconds(10);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     if (path.size() >= sizeof address.sun_path) {
         return -QS_PORT_ERR_PARAMETER_VALUE;
     }
     std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0) {
         return -QS_PORT_ERR_OPEN;
     }
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
+    for (;;) {
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+            SetBlocking(fd);
+            return fd;
+        }
+        if (errno == EINTR) {
+            continue;
+        }
+        int error = -QS_PORT_ERR_NOT_PRESENT;
+        if (errno == EAGAIN) {
+            const auto now = std::chrono::steady_clock::now();
+            if (now >= deadline) {
+                error = -QS_PORT_ERR_CONNECT_TIMEOUT;
+            } else if (wake.WaitUntil(std::min(now + kRetryPause, deadline))) {
+                error = -QS_PORT_ERR_CLOSED_DURING_CALL;
+            } else {
+                continue;
+            }
+        }
         ::close(fd);
-        return -QS_PORT_ERR_NOT_PRESENT;
+        return error;
     }
-    return fd;
 }
 
 int ListenTcp(const std::string& host, int port, int* boundPort, int backlog) {

@@ -5,10 +5,15 @@
 
 #include <string>
 
+#include "maker/common/wake_signal.h"
+
 namespace maker {
 
 int ConnectTcp(const std::string& host, int port, int timeoutMs);
-int ConnectUnix(const std::string& path);
+// Connects to a Unix-domain socket of the simulated USB bus. A listener that accepts no more
+// connects for now (its queue is full) is tried again until `timeoutMs` has passed, or until
+// `wake` is raised (QS_PORT_ERR_CLOSED_DURING_CALL).
+int ConnectUnix(const std::string& path, int timeoutMs, const WakeSignal& wake);
 void SetNoDelay(int fd);
 
 // A listening TCP/IP socket on `host` (a name or numeric address) and `port` (0 picks a free

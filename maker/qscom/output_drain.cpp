@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <thread>
 
 namespace maker::qscom {
 namespace {
@@ -34,7 +33,7 @@ bool TransmitterEmpty(int fd) {
 
 }  // namespace
 
-DrainOutcome WaitForOutputToDrain(int fd, const LineSettings& inForce) {
+DrainOutcome WaitForOutputToDrain(int fd, const LineSettings& inForce, const WakeSignal& wake) {
     std::size_t queued = Queued(fd);
     const auto deadline =
         Clock::now() + CarryTime(inForce, queued + kTransmitterCharacters) + kMarginTime;
@@ -51,7 +50,9 @@ DrainOutcome WaitForOutputToDrain(int fd, const LineSettings& inForce) {
             std::max<Clock::duration>(std::chrono::duration_cast<Clock::duration>(
                                           CarryTime(inForce, std::max<std::size_t>(queued, 1))),
                                       kLeastPause);
-        std::this_thread::sleep_for(std::min<Clock::duration>(pause, deadline - now));
+        if (wake.WaitUntil(now + std::min<Clock::duration>(pause, deadline - now))) {
+            return {false, queued, true};
+        }
         queued = Queued(fd);
     }
 }

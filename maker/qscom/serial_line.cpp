@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <thread>
 
 #include "maker/common/baud_rates.h"
 #include "maker/common/sockets.h"
@@ -43,7 +42,7 @@ std::unique_ptr<SerialLine> OpenSerialLine(const std::string& path, int* error) 
     return std::make_unique<TermiosLine>(fd);
 }
 
-LineChange TermiosLine::Apply(const LineSettings& settings) {
+LineChange TermiosLine::Apply(const LineSettings& settings, int /*timeoutMs*/) {
     const speed_t speed = TermiosSpeed(settings.baud);
     termios t{};
     if (speed == B0 || ::tcgetattr(fd_.fd(), &t) != 0) {
@@ -66,7 +65,10 @@ LineChange TermiosLine::Apply(const LineSettings& settings) {
     t.c_cc[VTIME] = 0;
     ::cfsetispeed(&t, speed);
     ::cfsetospeed(&t, speed);
-    const DrainOutcome drain = WaitForOutputToDrain(fd_.fd(), settings_);
+    const DrainOutcome drain = WaitForOutputToDrain(fd_.fd(), settings_, wake_);
+    if (drain.interrupted) {
+        return {-QS_PORT_ERR_CLOSED_DURING_CALL};
+    }
     if (!drain.drained) {
         ::tcflush(fd_.fd(), TCOFLUSH);
     }
@@ -95,10 +97,10 @@ int TermiosLine::SetModemLine(int bit, bool on) {
     return errno == ENOTTY || errno == EINVAL ? 0 : -QS_PORT_ERR_LINE_SETTINGS;
 }
 
-int TermiosLine::SetDtr(bool on) {
+int TermiosLine::SetDtr(bool on, int /*timeoutMs*/) {
     return SetModemLine(TIOCM_DTR, on);
 }
-int TermiosLine::SetRts(bool on) {
+int TermiosLine::SetRts(bool on, int /*timeoutMs*/) {
     return SetModemLine(TIOCM_RTS, on);
 }
 
@@ -111,23 +113,37 @@ void TermiosLine::DiscardPending() {
     fd_.DiscardInput();
 }
 
-Rfc2217Line::Rfc2217Line(int fd) : socket_(fd) {
+Rfc2217Line::Rfc2217Line(int fd) : socket_(fd, &wake_) {
     using namespace rfc2217;
     Send({kIac, kWill, kOptionBinary, kIac, kDo, kOptionBinary, kIac, kWill, kOptionComPort, kIac,
-          kDo, kOptionSuppressGoAhead});
+          kDo, kOptionSuppressGoAhead},
+         QSTCP_CONNECT_TIMEOUT_MS);
 }
 
-int Rfc2217Line::Send(const std::vector<std::uint8_t>& bytes) {
-    return socket_.Write(bytes).status == IoStatus::kOk ? 0 : -QS_PORT_ERR_WRITE;
+int Rfc2217Line::Send(const std::vector<std::uint8_t>& bytes, int timeoutMs) {
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
+    switch (socket_.Write(bytes, deadline).status) {
+        case IoStatus::kOk:
+            return 0;
+        case IoStatus::kTimeout:
+            return -QS_PORT_ERR_WRITE_TIMEOUT;
+        case IoStatus::kCancelled:
+            return -QS_PORT_ERR_CLOSED_DURING_CALL;
+        default:
+            return -QS_PORT_ERR_WRITE;
+    }
 }
 
-LineChange Rfc2217Line::Apply(const LineSettings& settings) {
+LineChange Rfc2217Line::Apply(const LineSettings& settings, int timeoutMs) {
     using namespace rfc2217;
     if (!IsSupportedBaud(settings.baud)) {
         return {-QS_PORT_ERR_LINE_SETTINGS};
     }
     // The far end applies a setting as it arrives, also to bytes still waiting in its UART.
-    std::this_thread::sleep_until(carriedBy_);
+    if (wake_.WaitUntil(carriedBy_)) {
+        return {-QS_PORT_ERR_CLOSED_DURING_CALL};
+    }
     std::vector<std::uint8_t> commands;
     AppendBaudRateCommand(commands, kSetBaudRate, static_cast<std::uint32_t>(settings.baud));
     const std::uint8_t dataSize = static_cast<std::uint8_t>(settings.dataBits);
@@ -138,36 +154,59 @@ LineChange Rfc2217Line::Apply(const LineSettings& settings) {
     AppendComPortCommand(commands, kSetDataSize, {&dataSize, 1});
     AppendComPortCommand(commands, kSetParity, {&parity, 1});
     AppendComPortCommand(commands, kSetStopSize, {&stop, 1});
-    const int result = Send(commands);
+    const int result = Send(commands, timeoutMs);
     if (result == 0) {
         settings_ = settings;
     }
     return {result};
 }
 
-int Rfc2217Line::SetDtr(bool on) {
+int Rfc2217Line::SetDtr(bool on, int timeoutMs) {
     std::vector<std::uint8_t> command;
     const std::uint8_t value = on ? rfc2217::kControlDtrOn : rfc2217::kControlDtrOff;
     rfc2217::AppendComPortCommand(command, rfc2217::kSetControl, {&value, 1});
-    return Send(command);
+    return Send(command, timeoutMs);
 }
 
-int Rfc2217Line::SetRts(bool on) {
+int Rfc2217Line::SetRts(bool on, int timeoutMs) {
     std::vector<std::uint8_t> command;
     const std::uint8_t value = on ? rfc2217::kControlRtsOn : rfc2217::kControlRtsOff;
     rfc2217::AppendComPortCommand(command, rfc2217::kSetControl, {&value, 1});
-    return Send(command);
+    return Send(command, timeoutMs);
 }
 
-IoResult Rfc2217Line::Write(std::span<const std::uint8_t> bytes) {
+namespace {
+
+// How many of `data` went out whole when `escapedCount` bytes of their escaped form did.
+std::size_t DataBytesSent(std::span<const std::uint8_t> data, std::size_t escapedCount) {
+    std::size_t whole = 0;
+    std::size_t escaped = 0;
+    for (const std::uint8_t byte : data) {
+        escaped += byte == rfc2217::kIac ? 2 : 1;
+        if (escaped > escapedCount) {
+            break;
+        }
+        ++whole;
+    }
+    return whole;
+}
+
+}  // namespace
+
+IoResult Rfc2217Line::Write(std::span<const std::uint8_t> bytes,
+                            std::chrono::steady_clock::time_point deadline) {
     std::vector<std::uint8_t> escaped;
     escaped.reserve(bytes.size() + 8);
     rfc2217::AppendEscaped(escaped, bytes);
-    carriedBy_ = std::max(carriedBy_, std::chrono::steady_clock::now()) +
-                 std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                     CarryTime(settings_, bytes.size()));
-    const IoResult result = socket_.Write(escaped);
-    return {result.status, result.status == IoStatus::kOk ? bytes.size() : 0};
+    const auto start = std::chrono::steady_clock::now();
+    const IoResult result = socket_.Write(escaped, deadline);
+    const std::size_t sent =
+        result.status == IoStatus::kOk ? bytes.size() : DataBytesSent(bytes, result.count);
+    // Only what went out keeps a later change of settings waiting.
+    carriedBy_ =
+        std::max(carriedBy_, start) +
+        std::chrono::duration_cast<std::chrono::steady_clock::duration>(CarryTime(settings_, sent));
+    return {result.status, sent};
 }
 
 IoResult Rfc2217Line::ReadSome(std::span<std::uint8_t> buffer, int timeoutMs) {

@@ -9,7 +9,11 @@
 // them, so the change waits until the line, at the settings in force, has had the time to
 // carry every byte written.
 //
-// Thread-safety: one thread at a time per line (the port's lock).
+// A write gives up at its deadline when the line takes no more bytes; Interrupt ends, at once,
+// every wait of a call under way on the line (a write, a receive, the wait for the output to
+// leave before a change), so that closing the port never waits on the far end.
+//
+// Thread-safety: one thread at a time per line (the port's lock); Interrupt from any thread.
 #pragma once
 
 #include <chrono>
@@ -19,6 +23,7 @@
 #include "maker/common/byte_channel.h"
 #include "maker/common/fd_channel.h"
 #include "maker/common/rfc2217.h"
+#include "maker/common/wake_signal.h"
 #include "maker/qscom/line_settings.h"
 
 namespace maker::qscom {
@@ -34,10 +39,18 @@ struct LineChange {
 
 class SerialLine : public ByteChannel {
 public:
-    // Changes the line settings once what was written has left (see above).
-    virtual LineChange Apply(const LineSettings& settings) = 0;
-    virtual int SetDtr(bool on) = 0;
-    virtual int SetRts(bool on) = 0;
+    // Changes the line settings once what was written has left (see above). `timeoutMs`
+    // bounds the sending of a control command that makes the change on the far end.
+    virtual LineChange Apply(const LineSettings& settings, int timeoutMs) = 0;
+    virtual int SetDtr(bool on, int timeoutMs) = 0;
+    virtual int SetRts(bool on, int timeoutMs) = 0;
+
+    // Ends the waits of a call under way at once, and those of every later call: the port is
+    // being closed.
+    void Interrupt() { wake_.Raise(); }
+
+protected:
+    WakeSignal wake_;
 };
 
 // Opens the line at `path` (a device path or "rfc2217://host:port"); on failure `error` holds
@@ -46,11 +59,14 @@ std::unique_ptr<SerialLine> OpenSerialLine(const std::string& path, int* error);
 
 class TermiosLine : public SerialLine {
 public:
-    explicit TermiosLine(int fd) : fd_(fd) {}
-    LineChange Apply(const LineSettings& settings) override;
-    int SetDtr(bool on) override;
-    int SetRts(bool on) override;
-    IoResult Write(std::span<const std::uint8_t> bytes) override { return fd_.Write(bytes); }
+    explicit TermiosLine(int fd) : fd_(fd, &wake_) {}
+    LineChange Apply(const LineSettings& settings, int timeoutMs) override;
+    int SetDtr(bool on, int timeoutMs) override;
+    int SetRts(bool on, int timeoutMs) override;
+    IoResult Write(std::span<const std::uint8_t> bytes,
+                   std::chrono::steady_clock::time_point deadline) override {
+        return fd_.Write(bytes, deadline);
+    }
 
 protected:
     IoResult ReadSome(std::span<std::uint8_t> buffer, int timeoutMs) override;
@@ -66,17 +82,19 @@ private:
 class Rfc2217Line : public SerialLine {
 public:
     explicit Rfc2217Line(int fd);
-    LineChange Apply(const LineSettings& settings) override;
-    int SetDtr(bool on) override;
-    int SetRts(bool on) override;
-    IoResult Write(std::span<const std::uint8_t> bytes) override;
+    LineChange Apply(const LineSettings& settings, int timeoutMs) override;
+    int SetDtr(bool on, int timeoutMs) override;
+    int SetRts(bool on, int timeoutMs) override;
+    IoResult Write(std::span<const std::uint8_t> bytes,
+                   std::chrono::steady_clock::time_point deadline) override;
 
 protected:
     IoResult ReadSome(std::span<std::uint8_t> buffer, int timeoutMs) override;
     void DiscardPending() override;
 
 private:
-    int Send(const std::vector<std::uint8_t>& bytes);
+    // Sends control commands, waiting at most `timeoutMs` for the socket to take them.
+    int Send(const std::vector<std::uint8_t>& bytes, int timeoutMs);
     SocketChannel socket_;
     LineSettings settings_;  // as last applied
     // When the line has carried the bytes written so far, counted from their writing.

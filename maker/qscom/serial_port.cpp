@@ -14,7 +14,7 @@ constexpr std::size_t kMaxLoggedChars = 4096;
 
 SerialPort::SerialPort(int number, std::string path, std::unique_ptr<SerialLine> line)
     : number_(number), path_(std::move(path)), line_(std::move(line)), transfer_(*line_) {
-    line_->Apply(settings_);
+    line_->Apply(settings_, timeoutMs_);
 }
 
 bool SerialPort::TakeLoss() {
@@ -23,7 +23,9 @@ bool SerialPort::TakeLoss() {
 }
 
 TransferMode SerialPort::Mode() const {
-    return {timeoutMs_, useFrames_, RawGapMs(settings_.baud), settings_.baud};
+    const int bitsPerCharacter =
+        1 + settings_.dataBits + (settings_.parity == 'N' ? 0 : 1) + settings_.stopBits;
+    return {timeoutMs_, useFrames_, RawGapMs(settings_.baud), settings_.baud, bitsPerCharacter};
 }
 
 void SerialPort::Log(int level, const std::string& text) {
@@ -37,6 +39,21 @@ void SerialPort::LogData(bool sent, std::span<const std::uint8_t> bytes) {
         const Direction direction = sent ? Direction::kRequest : Direction::kAnswer;
         Log(1, Format("%s %zu: %s", sent ? "TX" : "RX", bytes.size(),
                       LineDataText(bytes, direction, kMaxLoggedChars).c_str()));
+    }
+}
+
+void SerialPort::LogUnsent(const char* what, std::size_t size, int result) {
+    if (result >= 0 || transfer_.sent() == size) {
+        return;
+    }
+    // The far end may hold a part of the request.
+    if (result == -QS_PORT_ERR_WRITE_TIMEOUT) {
+        Log(0, Format("%s gave up: %zu of %zu bytes went out; the line took no more within the "
+                      "time it needs for them at %ld baud, %s, plus the time-out of %d ms",
+                      what, transfer_.sent(), size, settings_.baud, FrameText(settings_).c_str(),
+                      timeoutMs_));
+    } else {
+        Log(0, Format("%s: %zu of %zu bytes went out", what, transfer_.sent(), size));
     }
 }
 
@@ -65,7 +82,7 @@ int SerialPort::SetLogFile(bool on) {
 }
 
 int SerialPort::ChangeLine(const LineSettings& wanted, bool* outputDiscarded) {
-    const LineChange change = line_->Apply(wanted);
+    const LineChange change = line_->Apply(wanted, timeoutMs_);
     if (!change.drained) {
         *outputDiscarded = true;
         Log(0, Format("output did not drain in time at %ld baud, %s: %zu bytes discarded before "
@@ -160,9 +177,9 @@ int SerialPort::DoCommand(const std::string& command, const std::string& value) 
     }
     int result;
     if (EqualsNoCase(command, "SetRTS")) {
-        result = line_->SetRts(on);
+        result = line_->SetRts(on, timeoutMs_);
     } else if (EqualsNoCase(command, "SetDTR")) {
-        result = line_->SetDtr(on);
+        result = line_->SetDtr(on, timeoutMs_);
     } else {
         return -QS_PORT_ERR_UNKNOWN_COMMAND;
     }
@@ -174,6 +191,7 @@ int SerialPort::Transceive(std::span<const std::uint8_t> send, std::span<std::ui
     std::lock_guard lock(mutex_);
     LogData(true, send);
     const int result = transfer_.Transceive(send, answer, Mode());
+    LogUnsent("transceive", send.size(), result);
     if (result > 0) {
         LogData(false, answer.first(static_cast<std::size_t>(result)));
     }
@@ -184,7 +202,8 @@ int SerialPort::Transceive(std::span<const std::uint8_t> send, std::span<std::ui
 int SerialPort::Transmit(std::span<const std::uint8_t> data) {
     std::lock_guard lock(mutex_);
     LogData(true, data);
-    const int result = transfer_.Transmit(data);
+    const int result = transfer_.Transmit(data, Mode());
+    LogUnsent("transmit", data.size(), result);
     LogOutcome("transmit", result);
     return result;
 }
@@ -200,6 +219,8 @@ int SerialPort::Receive(std::span<std::uint8_t> buffer) {
 }
 
 void SerialPort::Close() {
+    // Without the lock: a call that waits on the far end holds it, and ends once woken.
+    line_->Interrupt();
     std::lock_guard lock(mutex_);
     Log(0, "port closed");
     log_.Close();

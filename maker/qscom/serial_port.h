@@ -1,7 +1,9 @@
 // One open serial port of the serial library: its line, settings, transfer mode and protocol
 // log ("QSCOM_LogFile_V<version>_COM<N>.txt" in the working directory).
 // Thread-safety: all members are safe to call from any thread; one lock serialises the
-// transfers and settings of the port.
+// transfers and settings of the port, and no call holds it for longer than its own bound
+// (a write: the time the line needs for the request at the settings in force, plus the
+// time-out) or past Close.
 #pragma once
 
 #include <memory>
@@ -34,7 +36,8 @@ public:
     int Transmit(std::span<const std::uint8_t> data);
     int Receive(std::span<std::uint8_t> buffer);
 
-    // Ends every transfer under way (waits for it) and logs the closing.
+    // Ends every call under way at once (its waits on the far end are cut short, and it
+    // fails), waits for it to return, and logs the closing.
     void Close();
 
 private:
@@ -42,6 +45,8 @@ private:
     int ChangeLine(const LineSettings& wanted, bool* outputDiscarded);
     void Log(int level, const std::string& text);
     void LogData(bool sent, std::span<const std::uint8_t> bytes);
+    // Tells how much of a request of `size` bytes went out when its write failed.
+    void LogUnsent(const char* what, std::size_t size, int result);
     void LogOutcome(const char* what, int result);
     int SetLogFile(bool on);
 

@@ -109,10 +109,10 @@ int QSTCP_DisConnect(int socketHandle) {
     if (!connection) {
         return Fail(QS_PORT_ERR_UNKNOWN_HANDLE);
     }
-    {
-        // A transfer of another thread on this socket ends before the socket goes.
-        std::lock_guard lock(connection->mutex);
-    }
+    // A transfer of another thread on this socket is woken, whatever its peer does, and ends
+    // before the socket goes.
+    connection->wake.Raise();
+    { std::lock_guard lock(connection->mutex); }
     connection.reset();
     Handlers().Notify(socketHandle, QS_EVENT_CLOSED);
     return 0;
@@ -213,7 +213,9 @@ int QSTCP_Transmit(int socketHandle, const unsigned char* data, int length) {
         return Fail(QS_PORT_ERR_UNKNOWN_HANDLE);
     }
     std::lock_guard lock(connection->mutex);
-    const int result = connection->transfer.Transmit({data, static_cast<std::size_t>(length)});
+    const maker::TransferMode mode{connection->timeoutMs.load(), true, 0};
+    const int result =
+        connection->transfer.Transmit({data, static_cast<std::size_t>(length)}, mode);
     return AfterTransfer(socketHandle, *connection, result);
 }
 

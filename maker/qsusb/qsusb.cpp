@@ -174,6 +174,7 @@ int QSUSB_CloseDevice(int deviceHandle) {
     if (!device) {
         return Fail(QS_PORT_ERR_UNKNOWN_HANDLE);
     }
+    device->Close();
     device.reset();
     Handlers().Notify(deviceHandle, QS_EVENT_CLOSED);
     return 0;

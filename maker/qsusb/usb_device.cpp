@@ -49,14 +49,17 @@ std::string UsbDevice::DescriptionValue(const std::string& key) const {
 int UsbDevice::Connect() {
     transfer_.reset();
     channel_.reset();
+    if (wake_.raised()) {
+        return -QS_PORT_ERR_CLOSED_DURING_CALL;
+    }
     if (!IsPrivateFolder(busFolder_)) {
         return -QS_PORT_ERR_NOT_PRESENT;
     }
-    const int fd = ConnectUnix(SocketPath());
+    const int fd = ConnectUnix(SocketPath(), timeoutMs_, wake_);
     if (fd < 0) {
         return fd;
     }
-    channel_ = std::make_unique<SocketChannel>(fd);
+    channel_ = std::make_unique<SocketChannel>(fd, &wake_);
     transfer_ = std::make_unique<PortTransfer>(*channel_);
     return 0;
 }
@@ -97,7 +100,7 @@ int UsbDevice::Transmit(std::span<const std::uint8_t> data) {
             return error;
         }
     }
-    return transfer_->Transmit(data);
+    return transfer_->Transmit(data, Mode(true));
 }
 
 int UsbDevice::Receive(std::span<std::uint8_t> buffer, bool frames) {
@@ -106,6 +109,12 @@ int UsbDevice::Receive(std::span<std::uint8_t> buffer, bool frames) {
         return -QS_PORT_ERR_NOT_PRESENT;
     }
     return transfer_->Receive(buffer, Mode(frames));
+}
+
+void UsbDevice::Close() {
+    // Without the lock: a call that waits on the device holds it, and ends once woken.
+    wake_.Raise();
+    std::lock_guard lock(mutex_);
 }
 
 }  // namespace maker::qsusb

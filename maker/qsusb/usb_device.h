@@ -2,7 +2,7 @@
 // socket, which is made again after the device has reset and come back under its ID, the
 // device's time-out, and the lock file that keeps exclusive access between processes.
 // Thread-safety: all members are safe to call from any thread; one lock serialises the
-// transfers of the device.
+// transfers of the device, and no call holds it past its time-out or past Close.
 #pragma once
 
 #include <atomic>
@@ -14,6 +14,7 @@
 
 #include "maker/common/fd_channel.h"
 #include "maker/common/port_transfer.h"
+#include "maker/common/wake_signal.h"
 
 namespace maker::qsusb {
 
@@ -42,6 +43,10 @@ public:
     int Transmit(std::span<const std::uint8_t> data);
     int Receive(std::span<std::uint8_t> buffer, bool frames);
 
+    // Ends every call under way at once (its waits on the device are cut short, and it fails)
+    // and waits for it to return; later calls fail the same way.
+    void Close();
+
 private:
     std::string SocketPath() const;
     int Connect();           // caller holds mutex_
@@ -51,6 +56,7 @@ private:
     mutable std::mutex mutex_;
     const std::string busFolder_;
     const std::uint32_t id_;
+    WakeSignal wake_;  // before the channel, which it outlives
     std::unique_ptr<SocketChannel> channel_;
     std::unique_ptr<PortTransfer> transfer_;
     int lockFd_ = -1;

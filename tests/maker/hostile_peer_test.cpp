@@ -26,7 +26,8 @@ class TricklingChannel : public maker::ByteChannel {
 public:
     TricklingChannel(Bytes bytes, std::chrono::milliseconds gap)
         : bytes_(std::move(bytes)), gap_(gap) {}
-    maker::IoResult Write(std::span<const std::uint8_t> bytes) override {
+    maker::IoResult Write(std::span<const std::uint8_t> bytes,
+                          std::chrono::steady_clock::time_point) override {
         return {maker::IoStatus::kOk, bytes.size()};
     }
     std::size_t handedOut() const { return next_; }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <deque>
 #include <vector>
 
@@ -33,7 +34,8 @@ public:
     };
     explicit ScriptedLine(std::deque<Reply> replies) : replies_(std::move(replies)) {}
 
-    maker::IoResult Write(std::span<const std::uint8_t> bytes) override {
+    maker::IoResult Write(std::span<const std::uint8_t> bytes,
+                          std::chrono::steady_clock::time_point) override {
         written.emplace_back(bytes.begin(), bytes.end());
         if (!replies_.empty()) {
             const Reply reply = replies_.front();

@@ -80,7 +80,16 @@ public:
         }
         const std::size_t queued = QueuedNow();
         calls_.push_back("queue " + std::to_string(queued));
+        changed_.notify_all();
         return static_cast<int>(queued);
+    }
+    // Waits (at most 20 s) until the library has asked how much output the driver holds.
+    bool WaitUntilQueueAsked() {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, std::chrono::seconds(20), [this] {
+            return std::any_of(calls_.begin(), calls_.end(),
+                               [](const std::string& call) { return call.rfind("queue", 0) == 0; });
+        });
     }
     // The answer to TIOCSERGETLSR: the status, or -1 when the driver does not report it;
     // nullopt when no case runs.
@@ -332,6 +341,30 @@ TEST(SerialDrain, TerminalDeviceIsChangedOnceItsOutputIsSentOrTheLineHadTheTimeT
         }
     }
     std::filesystem::current_path(previous);
+}
+
+TEST(SerialDrain, ClosingThePortEndsTheWaitForTheOutputAtOnce) {
+    // 30000 bytes that the driver holds at 9600 baud, 8E1: the wait for them could take 34 s.
+    constexpr Drain kStalled{30000, true, Drain::kNotReported};
+    constexpr auto kMoment = std::chrono::seconds(5);
+    PseudoTerminal terminal;
+    vorn_test::PortOverride override(23, terminal.path());
+    const int port = QSCOM_OpenPort("23");
+    ASSERT_GT(port, 0);
+    ASSERT_EQ(QSCOM_SetPortPara(port, "Baud", "9600"), 0);
+    ASSERT_EQ(QSCOM_SetPortPara(port, "Frame", "8E1"), 0);
+    Driver().Start(kStalled, std::chrono::nanoseconds(11 * 1'000'000'000LL / 9600));
+    auto change =
+        std::async(std::launch::async, [&] { return QSCOM_SetPortPara(port, "Baud", "115200"); });
+    ASSERT_TRUE(Driver().WaitUntilQueueAsked());  // the change waits for the output
+    auto close = std::async(std::launch::async, [&] { return QSCOM_ClosePort(port); });
+    const bool closed = close.wait_for(kMoment) == std::future_status::ready;
+    const bool ended = change.wait_for(kMoment) == std::future_status::ready;
+    Driver().Stop();
+    EXPECT_TRUE(closed) << "closing waits for the output";
+    EXPECT_TRUE(ended) << "the change goes on waiting after the port was closed";
+    EXPECT_EQ(close.get(), 0);
+    EXPECT_EQ(change.get(), QSCOM_ERROR_BASE - QS_PORT_ERR_CLOSED_DURING_CALL);
 }
 
 // A network serial port that records when each piece of data and each baud rate arrives.
