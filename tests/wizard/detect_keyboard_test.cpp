@@ -1,6 +1,7 @@
-// The Detect page at the keyboard, keys typed through the X server: an address and a TCP port
-// typed in full reach the reader, and a letter typed into the selected port number leaves it
-// selected.
+// The Detect page at the keyboard, keys typed through the X server: Tab and Shift+Tab into the
+// port radios land on the checked one, and the arrow keys change the port type from there as a
+// click does; an address and a TCP port typed in full reach the reader, and a letter typed into
+// the selected port number leaves it selected.
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +13,7 @@ namespace detect_test {
 namespace {
 
 const desktop::Key kTab{"Tab"};
+const desktop::Key kShiftTab{"Tab", false, false, true};
 const desktop::Key kSelectAll{"a", false, true, false};
 
 class DetectKeyboardTest : public DetectPageTest {
@@ -29,7 +31,61 @@ protected:
         CWnd* focus = CWnd::GetFocus();
         return focus != nullptr ? focus->GetDlgCtrlID() : 0;
     }
+    bool Enabled(int id) { return PageControl(id).IsWindowEnabled() != FALSE; }
+    bool Checked(int id) {
+        return static_cast<CButton&>(PageControl(id)).GetCheck() == BST_CHECKED;
+    }
 };
+
+TEST_F(DetectKeyboardTest, TabLandsOnTheCheckedPortTypeAndTheArrowsChangeItAsAClickDoes) {
+    const sim::Simulator& simulator = StartReader(ReaderOfType(83), Transport::kTcp);
+    RunWizard([&] {
+        OpenDetectPage();
+        SelectPort(IDC_PORT_TCP);
+        SetTcpTarget(simulator);
+        Detect();
+        ASSERT_EQ(1u, Rows().size());
+        CWnd* tcp = &PageControl(IDC_PORT_TCP);
+        ASSERT_TRUE(desktop::TypeKey(PageControl(IDC_DETECT), kTab));
+        EXPECT_EQ(IDC_PORT_TCP, FocusedId());
+        ASSERT_TRUE(desktop::TypeKey(PageControl(IDC_IP_ADDRESS), kShiftTab));
+        EXPECT_EQ(IDC_PORT_TCP, FocusedId());
+        // Landing changes nothing.
+        EXPECT_TRUE(Checked(IDC_PORT_TCP));
+        EXPECT_EQ(1u, Rows().size());
+        EXPECT_TRUE(NextEnabled());
+
+        // From the last radio Down goes no further; Up and Down then move and check, and each
+        // change does what a click does: the port's controls, the setting, an empty list.
+        struct Move {
+            const char* key;
+            int lands;
+            const char* type;
+            bool comPort;
+            bool ipAddress;
+        };
+        const Move moves[] = {{"Down", IDC_PORT_TCP, "TCP", false, true},
+                              {"Up", IDC_PORT_USB, "USB", false, false},
+                              {"Up", IDC_PORT_COM, "SERIAL", true, false},
+                              {"Down", IDC_PORT_USB, "USB", false, false},
+                              {"Down", IDC_PORT_TCP, "TCP", false, true}};
+        for (const Move& move : moves) {
+            SCOPED_TRACE(std::string(move.key) + " to " + move.type);
+            ASSERT_TRUE(desktop::TypeKeyHere(*tcp, {move.key}));
+            EXPECT_EQ(move.lands, FocusedId());
+            EXPECT_TRUE(Checked(move.lands));
+            EXPECT_EQ(move.comPort, Enabled(IDC_COM_PORT));
+            EXPECT_EQ(move.ipAddress, Enabled(IDC_IP_ADDRESS));
+            EXPECT_EQ(move.ipAddress, Enabled(IDC_TCP_PORT));
+            EXPECT_NE(std::string::npos,
+                      SettingsText().find(std::string("Type=") + move.type + "\n"));
+            const bool unchanged = move.lands == IDC_PORT_TCP && &move == &moves[0];
+            EXPECT_EQ(unchanged ? 1u : 0u, Rows().size());
+            EXPECT_EQ(unchanged, NextEnabled());
+        }
+        ClickCancel();
+    });
+}
 
 // From the TCP/IP radio Tab goes into the address; each address typed there fills its four
 // fields. Then Tab to the port, whose selected number a stray letter leaves selected, and Enter
