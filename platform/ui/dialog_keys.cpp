@@ -62,6 +62,49 @@ bool IsTabStop(const WindowRecord& control) {
     return (control.style & kTabStop) != 0 && control.window->IsEnabled();
 }
 
+ButtonPeer* RadioButtonOf(const WindowRecord& record) {
+    auto* button = dynamic_cast<ButtonPeer*>(record.peer.get());
+    return button != nullptr && button->IsControl(ControlKind::RadioButton) ? button : nullptr;
+}
+
+// The radio buttons of the group that `control` belongs to, in template order; none when it is
+// no radio button.
+std::vector<WindowRecord*> RadioGroupOf(const WindowRecord& control) {
+    const WindowRecord* dialog = FindWindow(control.parent);
+    if (dialog == nullptr || RadioButtonOf(control) == nullptr) {
+        return {};
+    }
+    std::vector<WindowRecord*> group;
+    bool found = false;
+    for (HWND child : dialog->children) {
+        WindowRecord* record = FindWindow(child);
+        const ButtonPeer* radio = record != nullptr ? RadioButtonOf(*record) : nullptr;
+        if (radio == nullptr || radio->StartsGroup()) {
+            if (found) {
+                break;  // the group of `control` ends here
+            }
+            group.clear();
+        }
+        if (radio != nullptr) {
+            group.push_back(record);
+            found = found || record == &control;
+        }
+    }
+    return found ? group : std::vector<WindowRecord*>{};
+}
+
+// Where the keyboard lands when Tab reaches the stop: in a group of radio buttons, on the
+// checked one (as long as it may take the focus), as on the desktop; elsewhere on the stop.
+const WindowRecord& LandingOf(const WindowRecord& stop) {
+    for (const WindowRecord* member : RadioGroupOf(stop)) {
+        if (RadioButtonOf(*member)->GetCheck() == BST_CHECKED && member->window->IsEnabled() &&
+            IsShownInside(*member->window)) {
+            return *member;
+        }
+    }
+    return stop;
+}
+
 bool TakesFocus(const WindowRecord& record) {
     auto* button = dynamic_cast<ButtonPeer*>(record.peer.get());
     return button == nullptr || !button->IsControl(ControlKind::GroupBox);
@@ -199,10 +242,14 @@ HWND NextTabStop(HWND dialog, HWND control, bool backwards) {
     });
     const std::size_t start =
         at == walk.end() ? 0 : static_cast<std::size_t>(at - walk.begin()) + 1;
+    // A group of radio buttons is one stop: Tab leaves it from any of its buttons.
+    const std::vector<WindowRecord*> leaving =
+        at == walk.end() ? std::vector<WindowRecord*>{} : RadioGroupOf(**at);
     for (std::size_t step = 0; step < walk.size(); ++step) {
         const WindowRecord* candidate = walk[(start + step) % walk.size()];
-        if (IsTabStop(*candidate)) {
-            return candidate->handle;
+        if (IsTabStop(*candidate) &&
+            std::find(leaving.begin(), leaving.end(), candidate) == leaving.end()) {
+            return LandingOf(*candidate).handle;
         }
     }
     return nullptr;
@@ -215,6 +262,27 @@ bool HandleTab(HWND dialog, HWND focus, bool backwards) {
         return false;
     }
     record->window->SetFocus();
+    return true;
+}
+
+bool HandleRadioArrow(HWND focus, bool forward) {
+    WindowRecord* radio = FindWindow(focus);
+    if (radio == nullptr || RadioButtonOf(*radio) == nullptr) {
+        return false;
+    }
+    std::vector<WindowRecord*> group = RadioGroupOf(*radio);
+    if (!forward) {
+        std::reverse(group.begin(), group.end());
+    }
+    const auto at = std::find(group.begin(), group.end(), radio);
+    const auto next =
+        std::find_if(at == group.end() ? at : at + 1, group.end(), [](const WindowRecord* each) {
+            return each->window->IsEnabled() && IsShownInside(*each->window);
+        });
+    if (next != group.end()) {
+        (*next)->window->SetFocus();
+        RadioButtonOf(**next)->UserClick();
+    }
     return true;
 }
 

@@ -50,6 +50,11 @@ HWND NextTabStop(HWND dialog, HWND control, bool backwards);
 // `backwards`). Answers true when a tab stop took the focus.
 bool HandleTab(HWND dialog, HWND focus, bool backwards);
 
+// Moves the focus from the radio button `focus` to the next (`forward`) or previous button of
+// its group that is shown and enabled, and clicks it. Answers true when `focus` is a radio
+// button: the arrow key is the group's, also at its end.
+bool HandleRadioArrow(HWND focus, bool forward);
+
 // Whether the window and every window around it up to its top-level window are shown.
 bool IsShownInside(const wxWindow& window);
 

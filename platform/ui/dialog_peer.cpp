@@ -4,6 +4,7 @@
 #include <wx/window.h>
 
 #include <cctype>
+#include <optional>
 
 #include "platform/ui/dialog_keys.h"
 #include "platform/ui/window_table.h"
@@ -21,6 +22,27 @@ HWND FocusedWindowOr(HWND dialog) {
         }
     }
     return dialog;
+}
+
+// For a plain arrow key: whether it moves forward (Down, Right) or back (Up, Left).
+std::optional<bool> ArrowDirection(const wxKeyEvent& key) {
+    if (key.HasModifiers()) {
+        return std::nullopt;
+    }
+    switch (key.GetKeyCode()) {
+        case WXK_DOWN:
+        case WXK_NUMPAD_DOWN:
+        case WXK_RIGHT:
+        case WXK_NUMPAD_RIGHT:
+            return true;
+        case WXK_UP:
+        case WXK_NUMPAD_UP:
+        case WXK_LEFT:
+        case WXK_NUMPAD_LEFT:
+            return false;
+        default:
+            return std::nullopt;
+    }
 }
 
 }  // namespace
@@ -49,6 +71,15 @@ void DialogPeer::Connect() {
                 return;
             }
             HandleTab(self, FocusedWindowOr(self), event.ShiftDown());
+            return;
+        }
+        if (const std::optional<bool> forward = ArrowDirection(event); forward && peer != nullptr) {
+            // The top-level dialog moves the focus within a group of radio buttons, also on a
+            // page inside it; other controls keep their arrow keys.
+            if (!peer->window_->IsTopLevel() ||
+                !HandleRadioArrow(FocusedWindowOr(self), *forward)) {
+                event.Skip();
+            }
             return;
         }
         const bool escape = code == WXK_ESCAPE;

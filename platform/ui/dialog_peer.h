@@ -1,8 +1,8 @@
 // Peer of dialog windows: top-level wx dialogs for pop-up templates, panels for child
 // templates (pages placed inside another dialog). It knows the default button, routes
-// Tab, Escape, Enter and the mnemonic keys, turns the close box into WM_CLOSE, and keeps the
-// template's plan of the controls so that it can fit the layout to what the controls need
-// (layout_fit.h) whenever that grows. Internal; UI thread.
+// Tab, the arrow keys in groups of radio buttons, Escape, Enter and the mnemonic keys, turns the
+// close box into WM_CLOSE, and keeps the template's plan of the controls so that it can fit the
+// layout to what the controls need (layout_fit.h) whenever that grows. Internal; UI thread.
 #pragma once
 
 #include <vector>

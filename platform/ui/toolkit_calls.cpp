@@ -224,6 +224,17 @@ std::optional<std::string> ChooserFolder(wxDirDialog& chooser) {
 #endif
 }
 
+char32_t CharacterOfKeyValue(unsigned keyValue) {
+#ifdef __WXGTK__
+    using ToUnicode = std::uint32_t (*)(unsigned keyValue);
+    static const auto toUnicode = ToolkitFunction<ToUnicode>("gdk_keyval_to_unicode");
+    return toUnicode != nullptr ? static_cast<char32_t>(toUnicode(keyValue)) : 0;
+#else
+    (void)keyValue;
+    return 0;
+#endif
+}
+
 }  // namespace ui::detail
 
 namespace ui::testing {

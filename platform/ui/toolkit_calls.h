@@ -1,10 +1,10 @@
 // The few calls into the toolkit's own library (GTK) that wx does not offer: a text view
-// with a margin and without a text cursor, and the folder chooser's folder as the bytes that
-// name it in the file system. They are looked up where the toolkit is loaded
-// rather than linked, so that the framework needs none of the toolkit's headers; a toolkit
-// without them makes each call do nothing. For tests: a watch on the toolkit's critical and
-// warning messages, which it prints to the error output.
-// Internal; UI thread only, except the watch, which is thread-safe.
+// with a margin and without a text cursor, the folder chooser's folder as the bytes that
+// name it in the file system, and the character that a pressed key types. They are looked up where
+// the toolkit is loaded rather than linked, so that the framework needs none of the toolkit's
+// headers; a toolkit without them makes each call do nothing. For tests: a watch on the toolkit's
+// critical and warning messages, which it prints to the error output. Internal; UI thread only,
+// except the watch, which is thread-safe.
 #pragma once
 
 #include <optional>
@@ -31,6 +31,11 @@ void SetTextViewTabs(wxTextCtrl& text, const std::vector<int>& stops);
 // offers no such call.
 bool OpenChooserAt(wxDirDialog& chooser, const std::string& folder);
 std::optional<std::string> ChooserFolder(wxDirDialog& chooser);
+
+// The character that a key types, by the toolkit's value of the pressed key (what a key event
+// carries as its raw code: shift and the keypad's lock already applied); 0 for a key that types
+// none, and where the toolkit offers no such call.
+char32_t CharacterOfKeyValue(unsigned keyValue);
 
 }  // namespace ui::detail
 

@@ -180,7 +180,7 @@ TEST_F(ExampleDialogTest, ButtonsClickOnlyWhenEnabled) {
     Click(Item<CButton>(example::kRadioTwo));
     EXPECT_EQ(BST_CHECKED, Item<CButton>(example::kRadioTwo).GetCheck());
     EXPECT_EQ(BST_UNCHECKED, Item<CButton>(example::kRadioOne).GetCheck());
-    EXPECT_EQ((Events{"check", "other"}), dialog->events);
+    EXPECT_EQ((Events{"check", "other", "radio:two"}), dialog->events);
 }
 
 TEST_F(ExampleDialogTest, ProgressBarHoldsItsPositionInsideA32BitRange) {

@@ -7,6 +7,7 @@
 #include <wx/toplevel.h>
 #include <wx/window.h>
 
+#include <cctype>
 #include <vector>
 
 #include "platform/ui/test_actions.h"
@@ -108,6 +109,27 @@ bool TypeKeyHere(wxWindow& topLevel, const Key& key) {
     }
     Activate(display, *top);
     return Type(display, key);
+}
+
+bool TypeTextHere(CWnd& window, const std::string& text) {
+    for (const char character : text) {
+        const auto byte = static_cast<unsigned char>(character);
+        Key key;
+        if (std::isalnum(byte) != 0) {
+            key.name = std::string(1, static_cast<char>(std::tolower(byte)));
+            key.shift = std::isupper(byte) != 0;
+        } else if (character == '.') {
+            key.name = "period";
+        } else if (character == ' ') {
+            key.name = "space";
+        } else {
+            return false;
+        }
+        if (!TypeKeyHere(window, key)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 bool RequestClose(CWnd& window) {

@@ -30,6 +30,10 @@ bool TypeKey(CWnd& focus, const Key& key);
 bool TypeKeyHere(CWnd& window, const Key& key);
 // The same in a top-level window of the toolkit's own, such as a standard dialog.
 bool TypeKeyHere(wxWindow& topLevel, const Key& key);
+// Types the text key by key with the keyboard focus wherever it is in the top-level window
+// around `window`: letters, digits, "." and blanks on the main keyboard. False when a character
+// has no key here.
+bool TypeTextHere(CWnd& window, const std::string& text);
 
 // Sends the top-level window around `window` what a window manager sends when the user
 // closes it (WM_DELETE_WINDOW) and runs the events until the toolkit has handled it.

@@ -85,6 +85,8 @@ const ui::MessageMap* ExampleDialog::GetMessageMap() const {
             .OnEditChange(kNumberEdit, &ExampleDialog::OnChangeNumber)
             .OnEditKillFocus(kNumberEdit, &ExampleDialog::OnKillFocusNumber)
             .OnClicked(kCheck, &ExampleDialog::OnCheckClicked)
+            .OnClicked(kRadioOne, &ExampleDialog::OnRadioOneClicked)
+            .OnClicked(kRadioTwo, &ExampleDialog::OnRadioTwoClicked)
             .OnClicked(kOther, &ExampleDialog::OnOtherClicked)
             .OnSelChange(kCombo, &ExampleDialog::OnComboChanged)
             .OnNotify(kList, LVN_ITEMCHANGED, &ExampleDialog::OnListChanged)
@@ -139,6 +141,14 @@ void ExampleDialog::OnKillFocusNumber() {
 
 void ExampleDialog::OnCheckClicked() {
     events.push_back("check");
+}
+
+void ExampleDialog::OnRadioOneClicked() {
+    events.push_back("radio:one");
+}
+
+void ExampleDialog::OnRadioTwoClicked() {
+    events.push_back("radio:two");
 }
 
 void ExampleDialog::OnOtherClicked() {

@@ -74,6 +74,8 @@ private:
     void OnChangeNumber();
     void OnKillFocusNumber();
     void OnCheckClicked();
+    void OnRadioOneClicked();
+    void OnRadioTwoClicked();
     void OnOtherClicked();
     void OnComboChanged();
     void OnListChanged(NMHDR* header, LRESULT* result);

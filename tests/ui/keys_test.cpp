@@ -185,6 +185,53 @@ TEST_F(ExampleDialogTest, TabWalksTheShownEnabledTabStopsInTemplateOrderIntoAPag
     EXPECT_EQ(&Item<CWnd>(example::kIpAddress), dialog->GetNextDlgTabItem(nullptr, TRUE));
 }
 
+// A group of radio buttons is one stop of the walk, whichever of its buttons the template marks:
+// Tab and Shift+Tab land on the checked one, the toolkit's arrow keys move within the group from
+// there (checking as they go; at the group's end they go no further), and Tab leaves the group
+// from any of its buttons.
+TEST_F(ExampleDialogTest, TabIntoARadioGroupLandsOnItsCheckedButtonAndArrowsMoveWithinIt) {
+    CButton& one = Item<CButton>(example::kRadioOne);  // the group's marked stop
+    CButton& two = Item<CButton>(example::kRadioTwo);
+    CWnd& check = Item<CWnd>(example::kCheck);
+    CWnd& combo = Item<CWnd>(example::kCombo);
+    two.SetCheck(BST_CHECKED);
+    ASSERT_EQ(BST_UNCHECKED, one.GetCheck());
+    ASSERT_TRUE(desktop::TypeKey(check, {"Tab"}));
+    EXPECT_EQ(&two, CWnd::GetFocus());
+    ASSERT_TRUE(desktop::TypeKey(combo, {"Tab", false, false, true}));
+    EXPECT_EQ(&two, CWnd::GetFocus());
+    EXPECT_TRUE(dialog->events.empty());  // landing checks nothing
+
+    struct Move {
+        const char* key;
+        CButton* lands;
+        Events events;
+    };
+    const Move moves[] = {{"Down", &two, {}},
+                          {"Up", &one, {"radio:one"}},
+                          {"Up", &one, {}},
+                          {"Down", &two, {"radio:two"}}};
+    for (const Move& move : moves) {
+        SCOPED_TRACE(move.key);
+        dialog->events.clear();
+        ASSERT_TRUE(desktop::TypeKeyHere(*dialog, {move.key}));
+        EXPECT_EQ(move.lands, CWnd::GetFocus());
+        EXPECT_EQ(BST_CHECKED, move.lands->GetCheck());
+        EXPECT_EQ(move.events, dialog->events);
+    }
+    // Out of the group from either button, and back onto the checked one.
+    ASSERT_TRUE(desktop::TypeKeyHere(*dialog, {"Tab"}));
+    EXPECT_EQ(&combo, CWnd::GetFocus());
+    ASSERT_TRUE(desktop::TypeKeyHere(*dialog, {"Tab", false, false, true}));
+    EXPECT_EQ(&two, CWnd::GetFocus());
+    ASSERT_TRUE(desktop::TypeKeyHere(*dialog, {"Up"}));
+    ASSERT_EQ(&one, CWnd::GetFocus());
+    ASSERT_TRUE(desktop::TypeKeyHere(*dialog, {"Tab", false, false, true}));
+    EXPECT_EQ(&check, CWnd::GetFocus());
+    ASSERT_TRUE(desktop::TypeKeyHere(*dialog, {"Tab"}));
+    EXPECT_EQ(&one, CWnd::GetFocus());
+}
+
 TEST(Mnemonics, TheUnderlinedCharacterFollowsTheFirstSingleAmpersand) {
     const std::pair<const char*, char> cases[] = {
         {"&Next  >", 'N'}, {"<  &Back", 'B'}, {"&log options", 'L'}, {"Fish && &Chips", 'C'},

@@ -4,11 +4,13 @@
 // becomes current, so that Enter and the keys work at once, also after Back to the Welcome
 // page; Tab and Shift+Tab, typed on the keyboard, visit on every page and in every dialog
 // exactly the controls that the templates mark as tab stops and that are shown and enabled,
-// in template order, and come round; Escape is Cancel wherever Cancel may be pressed.
+// in template order (a group of radio buttons once, on its checked button), and come round;
+// Escape is Cancel wherever Cancel may be pressed.
 #include <cctype>
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/ui/dialog_keys.h"
 #include "tests/ui/desktop_input.h"
@@ -18,6 +20,7 @@
 #include "wizard/dialogs/reader_authent_dialog.h"
 #include "wizard/dialogs/serial_options_dialog.h"
 #include "wizard/resources/detect_template.h"
+#include "wizard/resources/log_options_template.h"
 #include "wizard/resources/select_file_template.h"
 #include "wizard/resources/summary_template.h"
 #include "wizard/resources/update_template.h"
@@ -172,24 +175,64 @@ TEST_F(FrameKeyboardTest, AltCCancelsTheWizardOnTheWelcomePage) {
     EXPECT_EQ(IDCANCEL, result);
 }
 
+bool IsRadio(const ui::ControlTemplate& control) {
+    return control.kind == ui::ControlKind::RadioButton;
+}
+
 // The controls that Tab must visit in `dialog` now, read from its template: in template order
-// those that the template marks as tab stops and that are shown and enabled. `page`, the page
-// shown inside the dialog, has its own stops where the dialog's page area stands.
+// those that the template marks as tab stops and that are shown and enabled. A group of radio
+// buttons (from one that the template marks as starting a group, or the first after a control of
+// another kind, up to the next such) is one stop, where it stands: its checked button, as on the
+// desktop. `page`, the page shown inside the dialog, has its own stops where the dialog's page
+// area stands.
 std::vector<CWnd*> TabStopsByTemplate(CDialog& dialog, CDialog* page = nullptr) {
     std::vector<CWnd*> stops;
     const std::optional<ui::DialogTemplate> plan =
         ui::FindTemplate(static_cast<int>(dialog.GetTemplateId()));
     EXPECT_TRUE(plan);
-    for (const ui::ControlTemplate& control : plan ? plan->controls : decltype(plan->controls){}) {
+    const auto& controls = plan ? plan->controls : decltype(plan->controls){};
+    const auto usable = [&dialog](const ui::ControlTemplate& control) -> CWnd* {
+        CWnd* item = dialog.GetDlgItem(control.id);
+        return item != nullptr && item->IsWindowVisible() && item->IsWindowEnabled() ? item
+                                                                                     : nullptr;
+    };
+    for (std::size_t index = 0; index < controls.size(); ++index) {
+        const ui::ControlTemplate& control = controls[index];
         if (control.id == IDC_PAGE_AREA && page != nullptr) {
             const std::vector<CWnd*> inside = TabStopsByTemplate(*page);
             stops.insert(stops.end(), inside.begin(), inside.end());
         }
+        if (IsRadio(control)) {
+            // The whole group, taken at its first button.
+            std::size_t end = index + 1;
+            while (end < controls.size() && IsRadio(controls[end]) &&
+                   (controls[end].style & ui::kGroup) == 0) {
+                ++end;
+            }
+            CWnd* marked = nullptr;
+            CWnd* checked = nullptr;
+            for (std::size_t member = index; member < end; ++member) {
+                auto* button = static_cast<CButton*>(usable(controls[member]));
+                if (button == nullptr) {
+                    continue;
+                }
+                if (marked == nullptr && (controls[member].style & ui::kTabStop) != 0) {
+                    marked = button;
+                }
+                if (checked == nullptr && button->GetCheck() == BST_CHECKED) {
+                    checked = button;
+                }
+            }
+            if (marked != nullptr) {
+                stops.push_back(checked != nullptr ? checked : marked);
+            }
+            index = end - 1;
+            continue;
+        }
         if ((control.style & ui::kTabStop) == 0) {
             continue;
         }
-        CWnd* item = dialog.GetDlgItem(control.id);
-        if (item != nullptr && item->IsWindowVisible() && item->IsWindowEnabled()) {
+        if (CWnd* item = usable(control)) {
             stops.push_back(item);
         }
     }
@@ -327,6 +370,7 @@ TEST_F(DialogTabWalkTest, TabAndShiftTabVisitTheTemplatesTabStopsInEveryDialog) 
     for (const int portLog : {0, 1}) {
         QSDM_FwUpdDlgLogOptions logOptions;
         logOptions.portLog = portLog;
+        logOptions.portLogLevel = 2;
         logOptions.showKeepLogs = portLog;
         ExpectTabWalkOf(logOptions);
     }
@@ -335,6 +379,35 @@ TEST_F(DialogTabWalkTest, TabAndShiftTabVisitTheTemplatesTabStopsInEveryDialog) 
     QSDM_FwUpdDlgReaderAuthent readerAuthent;
     readerAuthent.reader = &reader;
     ExpectTabWalkOf(readerAuthent);
+}
+
+// The level radios of the Log Options dialog are one stop: Tab and Shift+Tab land on the level
+// chosen, the arrow keys choose another from there, and OK stores it.
+TEST_F(DialogTabWalkTest, TabLandsOnTheChosenLogLevelAndTheArrowsChooseAnother) {
+    QSDM_FwUpdDlgLogOptions logOptions;
+    logOptions.portLog = 1;
+    logOptions.portLogLevel = 1;
+    ui::testing::ModalScript script;
+    script.Then([](CDialog& running) {
+        const auto level = [&running](int index) {
+            return running.GetDlgItem(IDC_LOG_LEVEL_FIRST + index);
+        };
+        ASSERT_TRUE(desktop::TypeKey(*running.GetDlgItem(IDC_LOG_PORT), {"Tab"}));
+        EXPECT_EQ(NameOf(level(1)), NameOf(CWnd::GetFocus()));
+        ASSERT_TRUE(desktop::TypeKey(*running.GetDlgItem(IDOK), {"Tab", false, false, true}));
+        EXPECT_EQ(NameOf(level(1)), NameOf(CWnd::GetFocus()));
+        const std::pair<const char*, int> moves[] = {
+            {"Down", 2}, {"Down", 2}, {"Up", 1}, {"Up", 0}, {"Up", 0}};
+        for (const auto& [key, lands] : moves) {
+            SCOPED_TRACE(key);
+            ASSERT_TRUE(desktop::TypeKeyHere(running, {key}));
+            EXPECT_EQ(NameOf(level(lands)), NameOf(CWnd::GetFocus()));
+            EXPECT_EQ(BST_CHECKED, static_cast<CButton*>(level(lands))->GetCheck());
+        }
+        ASSERT_TRUE(desktop::TypeKeyHere(running, {"Return"}));  // OK, the default button
+    });
+    EXPECT_EQ(IDOK, logOptions.DoModal());
+    EXPECT_EQ(0, logOptions.portLogLevel);
 }
 
 // Escape typed with the focus inside each page (on Next where the page has nothing to focus)

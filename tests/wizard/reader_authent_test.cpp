@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "datamodel/hex_text.h"
+#include "tests/ui/desktop_input.h"
 #include "tests/wizard/detect_page_fixture.h"
 #include "wizard/dialogs/reader_authent_dialog.h"
 #include "wizard/resources/reader_authent_template.h"
@@ -197,6 +198,34 @@ TEST_F(ReaderAuthentTest, KeyTypeLengthAndCharactersAreCheckedBeforeAnythingIsSe
                   texts[4]);
         ClickCancel();
     });
+}
+
+// The key field holds no more than the key type's digits: a key typed on the keyboard into a
+// full field goes nowhere, and the insertion point stays where the user put it.
+TEST_F(ReaderAuthentTest, AFullKeyFieldRefusesAFurtherKeyAndKeepsItsInsertionPoint) {
+    const std::string key = KeyText(16, 0x10);
+    QSDM_FwUpdDlgReaderAuthent dialog;
+    dialog.reader = &reader;
+    ui::testing::ModalScript script;
+    script.Then([&](CDialog& shown) {
+        SelectKeyType(shown, 0);  // 32 digits
+        TypeKey(shown, key);
+        auto& field = static_cast<CEdit&>(Item(shown, IDC_AUTHENT_KEY));
+        ASSERT_TRUE(desktop::TypeKey(field, {"Home"}));
+        for (int step = 0; step < 3; ++step) {
+            ASSERT_TRUE(desktop::TypeKeyHere(field, {"Right"}));
+        }
+        ASSERT_TRUE(desktop::TypeTextHere(field, "b"));
+        EXPECT_EQ(key, KeyFieldText(shown));
+        int start = -1;
+        int end = -1;
+        field.GetSel(start, end);
+        EXPECT_EQ(3, start);
+        EXPECT_EQ(3, end);
+        CancelDialog(shown);
+    });
+    EXPECT_EQ(IDCANCEL, dialog.DoModal());
+    EXPECT_TRUE(MessageTexts().empty());
 }
 
 }  // namespace

@@ -11,7 +11,8 @@
 
 namespace ui::detail {
 
-ButtonPeer::ButtonPeer(wxWindow* window, ControlKind kind) : WindowPeer(window), kind_(kind) {}
+ButtonPeer::ButtonPeer(wxWindow* window, ControlKind kind, bool startsGroup)
+    : WindowPeer(window), kind_(kind), startsGroup_(startsGroup) {}
 
 void ButtonPeer::Connect() {
     const HWND self = Self();
@@ -121,8 +122,9 @@ CreatedControl CreateButtonControl(const ControlRequest& request) {
             window = new wxStaticBox(request.parent, wxID_ANY, label, position, size);
             break;
     }
-    return CreatedControl{std::make_unique<ButtonPeer>(window, control.kind),
-                          std::make_unique<CButton>()};
+    return CreatedControl{
+        std::make_unique<ButtonPeer>(window, control.kind, request.startsRadioGroup),
+        std::make_unique<CButton>()};
 }
 
 }  // namespace ui::detail

@@ -8,6 +8,7 @@
 
 #include "platform/ui/control_factory.h"
 #include "platform/ui/controls/edit_peer.h"
+#include "platform/ui/controls/typed_text.h"
 
 namespace ui::detail {
 namespace {
@@ -40,6 +41,14 @@ wxTextCtrl* EditPeer::Text() const {
 
 void EditPeer::Connect() {
     const HWND self = Self();
+    // What the field refuses never reaches it, so that it keeps its text and selection; the
+    // check after each change below stays for what comes in by other ways.
+    const auto refuses = [self](const wxString& after) {
+        auto* peer = PeerOf<EditPeer>(self);
+        return peer != nullptr && peer->Refuses(after);
+    };
+    FilterTypedCharacters(*Text(), refuses);
+    FilterPastes(*Text(), refuses);
     window_->Bind(wxEVT_TEXT, [self](wxCommandEvent&) {
         if (auto* peer = PeerOf<EditPeer>(self)) {
             peer->OnUserChange();
@@ -63,20 +72,24 @@ std::string EditPeer::Adjusted(const std::string& text) const {
     return upper;
 }
 
+bool EditPeer::Refuses(const wxString& shownAfter) const {
+    const std::string typed = accepted_.BytesAfterEdit(shownAfter);
+    const bool hasNonDigit =
+        std::any_of(typed.begin(), typed.end(), [](unsigned char c) { return !std::isdigit(c); });
+    const bool tooLong = limit_ != 0 && shownAfter.length() > limit_;
+    return (digitsOnly_ && hasNonDigit) || tooLong;
+}
+
 void EditPeer::OnUserChange() {
     if (changingFromCode_) {
         return;
     }
-    const std::string typed = accepted_.BytesAfterEdit(Text()->GetValue());
-    const bool hasNonDigit =
-        std::any_of(typed.begin(), typed.end(), [](unsigned char c) { return !std::isdigit(c); });
-    const bool tooLong = limit_ != 0 && Text()->GetValue().length() > limit_;
-    if ((digitsOnly_ && hasNonDigit) || tooLong) {
+    if (Refuses(Text()->GetValue())) {
         ShowAccepted();
         wxBell();
         return;
     }
-    accepted_ = ShownText(Adjusted(typed));
+    accepted_ = ShownText(Adjusted(accepted_.BytesAfterEdit(Text()->GetValue())));
     // Upper case, or bytes that read as other characters now that the edit joined them.
     if (accepted_.Shown() != Text()->GetValue()) {
         ShowAccepted();

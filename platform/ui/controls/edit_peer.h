@@ -35,6 +35,9 @@ public:
 
 private:
     wxTextCtrl* Text() const;
+    // Whether the field refuses a change that would make it show this text: a non-digit in a
+    // digits-only field, more than the limit.
+    bool Refuses(const wxString& shownAfter) const;
     // Checks a change the user made; refused changes are taken back.
     void OnUserChange();
     // Shows the accepted text again, the insertion point kept where it can be.

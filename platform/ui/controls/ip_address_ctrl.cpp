@@ -3,17 +3,78 @@
 #include <wx/panel.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
-#include <wx/valtext.h>
+#include <wx/utils.h>
 
 #include <array>
+#include <optional>
 #include <string>
 
 #include "platform/ui/control_factory.h"
+#include "platform/ui/controls/typed_text.h"
+#include "platform/ui/message_box.h"
 
 namespace ui::detail {
 namespace {
 
 constexpr int kFieldCount = 4;
+constexpr std::size_t kFieldDigits = 3;
+constexpr unsigned long kFieldMaximum = 255;
+
+bool IsDigit(wxUniChar character) {
+    return character >= '0' && character <= '9';
+}
+
+// "." on the main keyboard, or the keypad's decimal key whatever it types in the locale.
+bool IsFieldSeparator(const wxKeyEvent& keyDown, wxUniChar character) {
+    const int code = keyDown.GetKeyCode();
+    return character == '.' || code == WXK_NUMPAD_DECIMAL || code == WXK_NUMPAD_SEPARATOR;
+}
+
+bool IsPlain(const wxKeyEvent& key) {
+    return key.GetModifiers() == wxMOD_NONE;
+}
+
+// The number a field's text stands for; nothing for an empty text or one that is no number.
+std::optional<unsigned long> NumberOf(const wxString& text) {
+    unsigned long value = 0;
+    if (text.empty() || !text.ToULong(&value)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// Whether a field may hold the text: digits only, at most three, at most 255.
+bool FitsField(const wxString& text) {
+    if (text.length() > kFieldDigits) {
+        return false;
+    }
+    for (const wxUniChar character : text) {
+        if (!IsDigit(character)) {
+            return false;
+        }
+    }
+    return NumberOf(text).value_or(0) <= kFieldMaximum;
+}
+
+// The panel that holds the fields. The keyboard comes into the control in its first field, as
+// it does into the desktop's address controls, whichever way the user tabbed.
+class IpAddressPanel : public wxPanel {
+public:
+    IpAddressPanel(wxWindow* parent, const wxPoint& position, const wxSize& size)
+        : wxPanel(parent, wxID_ANY, position, size, wxTAB_TRAVERSAL | wxBORDER_SUNKEN) {}
+    void SetFirstField(wxTextCtrl* field) { firstField_ = field; }
+    void SetFocus() override {
+        if (firstField_ == nullptr || !firstField_->IsEnabled()) {
+            wxPanel::SetFocus();
+            return;
+        }
+        firstField_->SetFocus();
+        firstField_->SelectAll();
+    }
+
+private:
+    wxTextCtrl* firstField_ = nullptr;
+};
 
 }  // namespace
 
@@ -22,6 +83,20 @@ public:
     IpAddressPeer(wxWindow* panel, std::array<wxTextCtrl*, kFieldCount> fields)
         : WindowPeer(panel), fields_(fields) {}
     bool IsControl(ControlKind kind) const override { return kind == ControlKind::IpAddress; }
+
+    void Connect() override {
+        const HWND self = Self();
+        for (int index = 0; index < kFieldCount; ++index) {
+            fields_[index]->Bind(wxEVT_KEY_DOWN, [self, index](wxKeyEvent& event) {
+                auto* peer = PeerOf<IpAddressPeer>(self);
+                if (peer == nullptr || !peer->OnKeyDown(index, event)) {
+                    event.Skip();
+                }
+            });
+            // A paste must leave a field that it could hold.
+            FilterPastes(*fields_[index], [](const wxString& after) { return !FitsField(after); });
+        }
+    }
 
     std::string GetText() const override {
         std::array<BYTE, kFieldCount> bytes{};
@@ -39,12 +114,11 @@ public:
     int Read(std::array<BYTE, kFieldCount>& bytes) const {
         int filled = 0;
         for (int i = 0; i < kFieldCount; ++i) {
-            unsigned long value = 0;
-            const wxString text = fields_[i]->GetValue();
-            if (!text.empty() && text.ToULong(&value)) {
+            const std::optional<unsigned long> value = NumberOf(fields_[i]->GetValue());
+            if (value) {
                 ++filled;
             }
-            bytes[i] = static_cast<BYTE>(value > 255 ? 255 : value);
+            bytes[i] = static_cast<BYTE>(std::min(value.value_or(0), kFieldMaximum));
         }
         return filled;
     }
@@ -55,24 +129,131 @@ public:
     }
 
 private:
+    enum class Landing { kStart, kEnd, kWholeText };
+
+    // The key pressed in field `index`; answers true when the control took it, false to leave it
+    // to the field.
+    bool OnKeyDown(int index, wxKeyEvent& key) {
+        wxTextCtrl& field = *fields_[index];
+        if (!field.IsEditable()) {
+            return false;
+        }
+        long from = 0;
+        long to = 0;
+        field.GetSelection(&from, &to);
+        const bool atStart = from == to && field.GetInsertionPoint() == 0;
+        const bool atEnd = from == to && field.GetInsertionPoint() == field.GetLastPosition();
+        switch (key.GetKeyCode()) {
+            case WXK_RIGHT:
+            case WXK_NUMPAD_RIGHT:
+                return IsPlain(key) && atEnd && MoveTo(index + 1, Landing::kStart);
+            case WXK_LEFT:
+            case WXK_NUMPAD_LEFT:
+                return IsPlain(key) && atStart && MoveTo(index - 1, Landing::kEnd);
+            case WXK_BACK:
+                return IsPlain(key) && atStart && MoveTo(index - 1, Landing::kEnd);
+            default:
+                break;
+        }
+        const std::optional<wxUniChar> character = TypedCharacter(key);
+        if (!character) {
+            return false;
+        }
+        if (IsFieldSeparator(key, *character)) {
+            // An empty field stays where it is, so that ".." skips no field.
+            if (!field.IsEmpty()) {
+                MoveTo(index + 1, Landing::kWholeText);
+            }
+            return true;
+        }
+        if (IsDigit(*character)) {
+            TypeDigit(index, *character);
+            return true;
+        }
+        wxBell();
+        return true;
+    }
+
+    // Puts the keyboard into field `index`, if there is one.
+    bool MoveTo(int index, Landing landing) {
+        if (index < 0 || index >= kFieldCount) {
+            return false;
+        }
+        wxTextCtrl& field = *fields_[index];
+        field.SetFocus();
+        switch (landing) {
+            case Landing::kStart:
+                field.SetInsertionPoint(0);
+                break;
+            case Landing::kEnd:
+                field.SetInsertionPointEnd();
+                break;
+            case Landing::kWholeText:
+                field.SelectAll();
+                break;
+        }
+        return true;
+    }
+
+    // A digit typed in field `index`: it replaces the selection, or goes in at the insertion
+    // point; past the end of a full field, it goes on into the next field. A number above 255
+    // becomes 255.
+    void TypeDigit(int index, wxUniChar digit) {
+        wxTextCtrl& field = *fields_[index];
+        const wxString after = TextAfterTyping(field, wxString(digit));
+        if (after.length() > kFieldDigits) {
+            long from = 0;
+            long to = 0;
+            field.GetSelection(&from, &to);
+            const bool atEnd = from == to && field.GetInsertionPoint() == field.GetLastPosition();
+            if (atEnd && MoveTo(index + 1, Landing::kWholeText)) {
+                TypeDigit(index + 1, digit);
+            } else {
+                wxBell();
+            }
+            return;
+        }
+        const unsigned long value = NumberOf(after).value_or(0);
+        if (value <= kFieldMaximum) {
+            long from = 0;
+            long to = 0;
+            field.GetSelection(&from, &to);
+            field.Replace(from, to, wxString(digit));
+            field.SetInsertionPoint(from + 1);
+            return;
+        }
+        field.ChangeValue(wxString::Format("%lu", kFieldMaximum));
+        field.SetInsertionPointEnd();
+        TellAboveMaximum(value);
+        field.SetFocus();
+        field.SetInsertionPointEnd();
+    }
+
+    void TellAboveMaximum(unsigned long value) const {
+        MessageBox(Self(),
+                   std::to_string(value) + " is too large for a part of an IP address.\n" +
+                       "Each part is a number from 0 to " + std::to_string(kFieldMaximum) +
+                       ", so the part now holds " + std::to_string(kFieldMaximum) + ".",
+                   nullptr, MB_OK | MB_ICONEXCLAMATION);
+    }
+
     std::array<wxTextCtrl*, kFieldCount> fields_;
 };
 
 CreatedControl CreateIpAddressControl(const ControlRequest& request) {
     const wxSize size(request.pixels.width, request.pixels.height);
-    auto* panel = new wxPanel(request.parent, wxID_ANY, wxPoint(request.pixels.x, request.pixels.y),
-                              size, wxTAB_TRAVERSAL | wxBORDER_SUNKEN);
+    auto* panel =
+        new IpAddressPanel(request.parent, wxPoint(request.pixels.x, request.pixels.y), size);
     // Four equal fields with a dot between each two.
     const int dotWidth = 4;
     const int fieldWidth = (size.x - 4 - 3 * dotWidth) / kFieldCount;
     const int height = panel->GetClientSize().y;
     std::array<wxTextCtrl*, kFieldCount> fields{};
-    wxTextValidator digits(wxFILTER_DIGITS);
     int x = 0;
     for (int i = 0; i < kFieldCount; ++i) {
         fields[i] = new wxTextCtrl(panel, wxID_ANY, wxString(), wxPoint(x, 0),
-                                   wxSize(fieldWidth, height), wxTE_CENTRE | wxBORDER_NONE, digits);
-        fields[i]->SetMaxLength(3);
+                                   wxSize(fieldWidth, height), wxTE_CENTRE | wxBORDER_NONE);
+        fields[i]->SetMaxLength(kFieldDigits);
         x += fieldWidth;
         if (i + 1 < kFieldCount) {
             new wxStaticText(panel, wxID_ANY, ".", wxPoint(x, 0), wxSize(dotWidth, height),
@@ -80,6 +261,7 @@ CreatedControl CreateIpAddressControl(const ControlRequest& request) {
             x += dotWidth;
         }
     }
+    panel->SetFirstField(fields[0]);
     return CreatedControl{std::make_unique<IpAddressPeer>(panel, fields),
                           std::make_unique<CIPAddressCtrl>()};
 }

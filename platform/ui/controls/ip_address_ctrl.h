@@ -1,5 +1,11 @@
-// CIPAddressCtrl: an IPv4 address in four fields of one byte each. Fields take digits
-// only; a field above 255 reads as 255, an empty one as blank. UI thread only.
+// CIPAddressCtrl: an IPv4 address in four fields of one byte each, one tab stop for the
+// keyboard. Coming into it, the keyboard lands in the first field with its text selected. A
+// field takes up to three digits and never holds more than 255: a number typed above it becomes
+// 255, and a message box tells the user. "." (on the main keyboard or the keypad) moves on to
+// the next field; a digit typed at the end of a full field goes on into the next field; Right at
+// the end of a field and Left at its start move to the neighbour field; Backspace at the start
+// of a field (an empty one too) goes back to the previous one. An empty field reads as blank.
+// UI thread only.
 #pragma once
 
 #include "platform/ui/window.h"
