@@ -43,6 +43,16 @@ function(vorn_use_gtest_pch name)
   endif()
 endfunction()
 
+# In a ThreadSanitizer tree every test (and every program it starts) leaves out what the
+# sanitizer reports about the toolkit's own libraries, which are not built with it: their C
+# library calls are not taken for accesses, and scripts/tsan.supp names the libraries whose
+# own frames a report may not end in. What remains is ours and fails the test.
+set(VORN_TEST_ENVIRONMENT "")
+if(VORN_TSAN)
+  set(VORN_TEST_ENVIRONMENT
+      "TSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/scripts/tsan.supp:ignore_noninstrumented_modules=1")
+endif()
+
 # vorn_add_gtest(<name> LABELS <label>... SOURCES <file>... [LIBS <target>...] [GUI]
 #                [TIMEOUT <seconds>])
 # Builds one GoogleTest program. Non-GUI programs are split into one ctest entry per test
@@ -64,7 +74,8 @@ function(vorn_add_gtest name)
     add_test(NAME ${name} COMMAND ${VORN_WITH_DISPLAY} $<TARGET_FILE:${name}>)
     # One GUI program at a time: they share the display, and screenshots read it.
     set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT}
-                                            RESOURCE_LOCK vorn_display)
+                                            RESOURCE_LOCK vorn_display
+                                            ENVIRONMENT "${VORN_TEST_ENVIRONMENT}")
   else()
     # The discovered tests take their labels from a script that runs after discovery:
     # gtest_discover_tests itself flattens a list of labels to its first entry. A test's name
@@ -74,7 +85,7 @@ function(vorn_add_gtest name)
                          NO_PRETTY_TYPES NO_PRETTY_VALUES PROPERTIES TIMEOUT ${ARG_TIMEOUT})
     set(labels_script ${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake)
     file(GENERATE OUTPUT ${labels_script}
-         CONTENT "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${ARG_LABELS}\")\nendif()\n")
+         CONTENT "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${ARG_LABELS}\" ENVIRONMENT \"${VORN_TEST_ENVIRONMENT}\")\nendif()\n")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${labels_script})
   endif()
 endfunction()
