@@ -16,6 +16,8 @@ namespace sim {
 
 // Statuses of the simulated reader.
 constexpr std::uint8_t kStatusOk = 0x00;
+// A configuration read after the firmware reset the configuration to its factory values.
+constexpr std::uint8_t kStatusConfigurationReset = 0x10;
 constexpr std::uint8_t kStatusParameterRange = 0x11;
 constexpr std::uint8_t kStatusLoginFailed = 0x13;
 constexpr std::uint8_t kStatusAuthenticationRequired = 0x19;

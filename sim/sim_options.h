@@ -52,6 +52,13 @@ struct SimOptions {
     std::vector<std::uint8_t> loginKey;  // empty: no login needed
     bool advancedOnly = false;           // answers standard frames with status 0x80
     std::uint8_t inputs = 0;             // what 0x74 reads
+    // The login key once the reader has restarted into a firmware that its flash loader
+    // installed, as a reader whose update resets its login; empty: no login needed from then
+    // on; none: `loginKey` still.
+    std::optional<std::vector<std::uint8_t>> loginKeyAfterUpdate;
+    // The new firmware has reset the configuration to its factory values: the first read of
+    // a configuration block after the update answers status 0x10.
+    bool configurationResetByUpdate = false;
     // The button (bit 0 of the inputs) is pressed this long after the first poll that found
     // it clear; none: only when a test presses it.
     std::optional<int> buttonAfterMs;

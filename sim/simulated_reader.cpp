@@ -4,6 +4,7 @@
 #include <cctype>
 #include <chrono>
 #include <thread>
+#include <utility>
 
 #include "sim/flash_codes.h"
 #include "sim/flash_targets.h"
@@ -226,9 +227,16 @@ void SimulatedReader::Restarted() {
     if (flash_.TakeWlanInstall()) {
         ++options_.wlanModule[1];
     }
-    if (flash_.Rebooted(options_.firmware) && options_.lineAfterUpdate) {
+    if (!flash_.Rebooted(options_.firmware)) {
+        return;
+    }
+    if (options_.lineAfterUpdate) {
         line_ = InCapitals(*options_.lineAfterUpdate);
     }
+    if (options_.loginKeyAfterUpdate) {
+        options_.loginKey = *options_.loginKeyAfterUpdate;
+    }
+    configurationResetPending_ = options_.configurationResetByUpdate;
 }
 
 Reply SimulatedReader::ReaderInfo(const Command& command) const {
@@ -267,7 +275,7 @@ Reply SimulatedReader::Diagnostic(const Command& command) const {
     return Data({content.begin(), content.end()});
 }
 
-Reply SimulatedReader::ReadConfBlock(const Command& command) const {
+Reply SimulatedReader::ReadConfBlock(const Command& command) {
     if (command.data.size() != 1) {
         return Status(kStatusWrongLength);
     }
@@ -275,6 +283,9 @@ Reply SimulatedReader::ReadConfBlock(const Command& command) const {
     const std::size_t block = command.data[0] & kBlockMask;
     if (!config_.Has(eeprom, block)) {
         return Status(kStatusParameterRange);
+    }
+    if (std::exchange(configurationResetPending_, false)) {
+        return Status(kStatusConfigurationReset);
     }
     const auto data = config_.Block(eeprom, block);
     return Data({data.begin(), data.end()});

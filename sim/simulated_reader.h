@@ -39,7 +39,8 @@ public:
     // Replaces the handler of a control byte.
     void SetHandler(std::uint8_t controlByte, CommandHandler handler);
     // The restart is over: logged out, the RAM copy reloaded from the EEPROM copy, and the
-    // firmware that the flash loader installed running, on the line it starts on.
+    // firmware that the flash loader installed running, on the line it starts on, with the
+    // login it asks for and, where it reset it, the configuration reset.
     void Restarted();
     // The serial line the reader answers at now (the frame in capitals).
     const SerialLine& line() const { return line_; }
@@ -68,7 +69,7 @@ private:
 
     Reply ReaderInfo(const Command& command) const;
     Reply Diagnostic(const Command& command) const;
-    Reply ReadConfBlock(const Command& command) const;
+    Reply ReadConfBlock(const Command& command);
     Reply WriteConfBlock(const Command& command);
     Reply ReadConfiguration(const Command& command) const;
     Reply WriteConfiguration(const Command& command);
@@ -89,6 +90,8 @@ private:
     std::map<std::uint8_t, CommandHandler> handlers_;
     std::array<int, 256> counts_{};
     bool loggedIn_ = false;
+    // The next configuration block read tells that the configuration was reset.
+    bool configurationResetPending_ = false;
 };
 
 }  // namespace sim

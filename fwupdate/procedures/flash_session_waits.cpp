@@ -289,6 +289,7 @@ bool FlashSession::RestoreAuthentication() {
     const int result = reader_.ExecuteCommand(kLogin);
     reader_.WipeLoginKey();
     if (result == 0) {
+        engine_.readerLoggedInByRun = true;
         return true;
     }
     RestoreSavedTimeout();

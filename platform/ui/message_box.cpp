@@ -1,11 +1,5 @@
 #include "platform/ui/message_box.h"
 
-#include <wx/msgdlg.h>
-
-// The generic dialog's header needs the base class first.
-#include <wx/generic/msgdlgg.h>
-#include <wx/settings.h>
-#include <wx/sizer.h>
 #include <wx/toplevel.h>
 #include <wx/window.h>
 
@@ -13,6 +7,7 @@
 #include <optional>
 
 #include "platform/ui/app.h"
+#include "platform/ui/message_dialog.h"
 #include "platform/ui/string_table.h"
 #include "platform/ui/test_actions.h"
 #include "platform/ui/test_hooks.h"
@@ -78,31 +73,6 @@ int AnswerOf(int wxAnswer) {
     return IDOK;
 }
 
-// The toolkit's message dialog made at least as wide as its title bar needs to show the caption
-// whole: a box is otherwise only as wide as a short message, and the desktop cuts the caption
-// down to fit it ("VORN...Wizard"). The toolkit's native box cannot be widened before it is
-// shown, so this is its own dialog of the same make-up.
-class MessageDialog : public wxGenericMessageDialog {
-public:
-    using wxGenericMessageDialog::wxGenericMessageDialog;
-
-protected:
-    void AddMessageDialogDetails(wxSizer* sizer) override { sizer->Add(TitleBarWidth(), 0); }
-
-private:
-    int TitleBarWidth() const {
-        // Title bars draw the caption in a bold face, centred between up to three buttons at
-        // either end; a button is about as wide as the bar is high, a line and a half of text.
-        wxFont bold = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
-        bold.MakeBold();
-        int width = 0;
-        int height = 0;
-        GetTextExtent(GetTitle(), &width, &height, nullptr, nullptr, &bold);
-        constexpr int kButtonsAtEachEnd = 3;
-        return width + 2 * kButtonsAtEachEnd * (3 * height / 2);
-    }
-};
-
 // While a box is shown, `end` (when given) ends it with an answer.
 using BoxEnd = std::function<void(int answer)>;
 
@@ -113,8 +83,8 @@ int ShowOnUiThread(HWND owner, const std::string& text, const std::string& capti
     if (parent != nullptr) {
         parent = wxGetTopLevelParent(parent);
     }
-    MessageDialog dialog(parent, ui::detail::FromUtf8(text), ui::detail::FromUtf8(caption),
-                         WxStyleOf(type));
+    ui::detail::MessageDialog dialog(parent, ui::detail::FromUtf8(text),
+                                     ui::detail::FromUtf8(caption), WxStyleOf(type));
     if (end != nullptr) {
         *end = [&dialog](int answer) { dialog.EndModal(WxAnswerOf(answer)); };
     }

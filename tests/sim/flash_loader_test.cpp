@@ -91,6 +91,50 @@ TEST_F(FlashOverTcp, StartAnswersAsToldAndDropsTheConnectionOnlyWhereTheTypeDoes
     EXPECT_EQ(simulator_->RestartCount(), 0);
 }
 
+// A reader whose update resets its configuration to factory values, the login with it: before
+// the update it wants its key, also after a restart, and reads its configuration as always;
+// once it has restarted into the new firmware it answers without a login, and its first
+// configuration read tells of the reset, once.
+TEST_F(FlashOverTcp, TheNewFirmwareAsksForItsOwnLoginAndTellsOfAConfigurationReset) {
+    auto options = FlashOptions(54);
+    options.loginKey = {0x11, 0x22, 0x33};
+    options.loginKeyAfterUpdate = Bytes{};
+    options.configurationResetByUpdate = true;
+    Start(options);
+    unsigned char version[QSVRX_MAX_SOFT_VERSION] = {};
+    unsigned char block[QSVRX_MAX_CONF_BLOCK_DATA] = {};
+    const auto logIn = [&] {
+        return QSVRX_0xAE_ReaderAuthent(reader_, kAnyBus, 0, 2, 3, options.loginKey.data(), 0);
+    };
+    EXPECT_EQ(QSVRX_0x65_SoftVersion(reader_, kAnyBus, version, 0),
+              sim::kStatusAuthenticationRequired);
+    ASSERT_EQ(logIn(), 0);
+    EXPECT_EQ(QSVRX_0x80_ReadConfBlock(reader_, kAnyBus, 1, block, 0), 0);
+    ASSERT_EQ(QSVRX_0x63_CPUReset(reader_, kAnyBus), 0);
+    EXPECT_TRUE(flash_test::TcpRefused(port_));
+    Reconnect();
+    EXPECT_EQ(QSVRX_0x65_SoftVersion(reader_, kAnyBus, version, 0),
+              sim::kStatusAuthenticationRequired);
+    ASSERT_EQ(logIn(), 0);
+    EXPECT_EQ(QSVRX_0x80_ReadConfBlock(reader_, kAnyBus, 1, block, 0), 0);
+
+    ASSERT_EQ(StartLoader(), 0);
+    ASSERT_TRUE(flash_test::TcpRefused(port_));
+    Reconnect();
+    const Reply activation = flash_test::Activate(reader_);
+    ASSERT_TRUE(activation.ok());
+    ASSERT_TRUE(
+        flash_test::UploadImage(reader_, flash_test::TestImage(300), activation.Word(6), false)
+            .ok());
+    ASSERT_TRUE(flash_test::ResetLoader(reader_).ok());
+    EXPECT_TRUE(flash_test::TcpRefused(port_));
+    Reconnect();
+    EXPECT_EQ(QSVRX_0x65_SoftVersion(reader_, kAnyBus, version, 0), 0);
+    EXPECT_EQ(QSVRX_0x80_ReadConfBlock(reader_, kAnyBus, 1, block, 0),
+              sim::kStatusConfigurationReset);
+    EXPECT_EQ(QSVRX_0x80_ReadConfBlock(reader_, kAnyBus, 1, block, 0), 0);
+}
+
 TEST_F(FlashOverTcp, ActivationAnswersPackageLengthAndTimeOutInEveryForm) {
     auto options = FlashOptions(50);
     options.packetLength = 4000;

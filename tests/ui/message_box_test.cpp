@@ -1,9 +1,15 @@
 // Message boxes as the toolkit shows them: wide enough for the title bar to show the caption
-// whole, answered by their buttons. A screenshot of each is kept with the test run.
+// whole, answered by their buttons; a long line breaks within a comfortable width and a text
+// taller than the screen scrolls, while a short message looks as the toolkit's own box does. A
+// screenshot of each is kept with the test run.
 #include <gtest/gtest.h>
 #include <wx/dialog.h>
+#include <wx/msgdlg.h>
 #include <wx/settings.h>
 #include <wx/toplevel.h>
+
+// The generic dialog's header needs the base class first.
+#include <wx/generic/msgdlgg.h>
 
 #include <filesystem>
 #include <string>
@@ -12,19 +18,39 @@
 #include "platform/ui/test_actions.h"
 #include "platform/ui/ui_thread.h"
 #include "platform/ui/window_peer.h"
+#include "tests/ui/shown_message_box.h"
 
 namespace {
 
-// The message box that is open with this caption.
-wxDialog* OpenBox(const std::string& caption) {
-    for (wxWindow* window : wxTopLevelWindows) {
-        auto* dialog = wxDynamicCast(window, wxDialog);
-        if (dialog != nullptr && dialog->IsModal() && dialog->IsShownOnScreen() &&
-            ui::detail::ToUtf8(dialog->GetTitle()) == caption) {
-            return dialog;
-        }
+using shown_box::OpenBox;
+using shown_box::Printed;
+
+std::string Screenshot(const std::string& name) {
+    std::filesystem::create_directories(VORN_UI_TEST_OUTPUT);
+    return std::string(VORN_UI_TEST_OUTPUT) + "/" + name + ".png";
+}
+
+// `count` words of the sentence's kind, one line: about seven characters a word.
+std::string LongSentence(int count) {
+    std::string text;
+    for (int word = 0; word < count; ++word) {
+        text += (word > 0 ? " " : "") + std::string(word % 3 == 0 ? "reader" : "firmware");
     }
-    return nullptr;
+    return text;
+}
+
+// The lines of `text` that hold something: the toolkit draws an empty line as a gap.
+std::vector<std::string> LinesWithText(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        if (end > start) {
+            lines.push_back(text.substr(start, end - start));
+        }
+        start = end + 1;
+    }
+    return lines;
 }
 
 struct Measured {
@@ -102,6 +128,117 @@ TEST(MessageBoxes, AnEndableBoxEndsWithTheAnswerTheProgramGives) {
     EXPECT_TRUE(shownMeanwhile);
     EXPECT_FALSE(box.IsShown());
     EXPECT_TRUE(ui::testing::PumpUntil([] { return OpenBox("Info") == nullptr; }));
+}
+
+}  // namespace
+
+namespace {
+
+// A line too long for a box breaks, at its spaces or, in a word longer than a line, where it
+// must; the box stays narrower than the screen, at a comfortable line length, and shows every
+// character of its text.
+TEST(MessageBoxes, ALongLineBreaksWithinAComfortableWidthAndShowsEveryCharacter) {
+    const std::string path = "/" + std::string(120, 'd') + "/" + std::string(140, 'e') + ".txt";
+    const struct {
+        const char* name;
+        std::string text;
+        UINT type;
+    } kTexts[] = {
+        {"sentence", LongSentence(40), MB_OK | MB_ICONEXCLAMATION},
+        {"path", "The log file lies in the folder\n" + path, MB_OK},
+        {"sentence-and-path", LongSentence(30) + "\n\n" + path + " " + LongSentence(5),
+         MB_OKCANCEL | MB_ICONQUESTION},
+    };
+    for (const auto& entry : kTexts) {
+        SCOPED_TRACE(entry.name);
+        const shown_box::ShownBox shown =
+            shown_box::Show(entry.text, "VORNFlashWizard", entry.type,
+                            Screenshot(std::string("long-") + entry.name));
+        ASSERT_TRUE(shown.found);
+        EXPECT_EQ("", shown.hidden);
+        EXPECT_EQ(Printed(entry.text), Printed(shown.lines));
+        EXPECT_GT(shown.lines.size(), LinesWithText(entry.text).size());
+        EXPECT_TRUE(shown.screen.Contains(shown.box))
+            << "box " << shown.box.width << " wide, screen " << shown.screen.width;
+        EXPECT_LT(shown.box.width, shown.screen.width * 3 / 4);
+        // A comfortable line: no wider than about a hundred characters.
+        EXPECT_LE(shown.widestLine, 100 * shown.averageCharWidth);
+        EXPECT_FALSE(shown.scrolls);
+    }
+}
+
+// The toolkit's own box for a text, measured while it is open.
+wxSize ToolkitBoxSize(const std::string& text, const std::string& caption, long style) {
+    wxGenericMessageDialog box(nullptr, ui::detail::FromUtf8(text), ui::detail::FromUtf8(caption),
+                               style);
+    wxSize size;
+    ui::Post([&] {
+        if (ui::testing::PumpUntil([&] { return box.IsShownOnScreen(); })) {
+            size = box.GetSize();
+        }
+        box.EndModal(wxID_OK);
+    });
+    box.ShowModal();
+    return size;
+}
+
+// A message that fits is drawn line by line as written, its own line breaks, spaces and all, in
+// a box of the size the toolkit's own box has for it.
+TEST(MessageBoxes, AShortMessageKeepsTheLookOfTheToolkitsBox) {
+    const struct {
+        const char* name;
+        std::string text;
+        UINT type;
+        long style;
+    } kTexts[] = {
+        {"one-line", "The connection to the Reader failed.\nError in Modul TCP/IP: no answer",
+         MB_OK, wxOK},
+        {"trailing-spaces",
+         "The update of the RV VRX.GHW430 Reader cannot   \r\nbe done via serial port.   \r\n\n"
+         "Please connect the Reader via USB or TCP/IP   \r\nand start the update process "
+         "again.   \r\n",
+         MB_OK | MB_ICONEXCLAMATION, wxOK | wxICON_EXCLAMATION},
+        {"long-own-lines",
+         "Do you really want to cancel the update process?\n"
+         "If you cancel the update process, then the reader is damaged and the update can't be "
+         "repeated.\n"
+         "In this case you must get in contact with your distributor\n",
+         MB_YESNO | MB_ICONQUESTION, wxYES_NO | wxICON_QUESTION},
+    };
+    for (const auto& entry : kTexts) {
+        SCOPED_TRACE(entry.name);
+        const shown_box::ShownBox shown = shown_box::Show(
+            entry.text, "Info", entry.type, Screenshot(std::string("short-") + entry.name));
+        ASSERT_TRUE(shown.found);
+        EXPECT_EQ(LinesWithText(entry.text), shown.lines);
+        EXPECT_EQ("", shown.hidden);
+        EXPECT_FALSE(shown.scrolls);
+        EXPECT_EQ(ToolkitBoxSize(entry.text, "Info", entry.style), shown.box.GetSize());
+    }
+}
+
+// A text taller than the screen scrolls inside the box, which stays on the screen; every line
+// can be scrolled into view, the last one too.
+TEST(MessageBoxes, ATextTallerThanTheScreenScrollsInABoxThatStaysOnIt) {
+    std::string tall;
+    for (int line = 1; line <= 150; ++line) {
+        tall += "Line " + std::to_string(line) + " of the report\n";
+    }
+    const std::string wideAndTall = tall + LongSentence(60);
+    for (const std::string& text : {tall, wideAndTall}) {
+        const shown_box::ShownBox shown =
+            shown_box::Show(text, "VORNFlashWizard", MB_OK | MB_ICONINFORMATION,
+                            Screenshot(text == tall ? "tall" : "tall-and-wide"));
+        ASSERT_TRUE(shown.found);
+        EXPECT_TRUE(shown.scrolls);
+        EXPECT_EQ("", shown.hidden);
+        EXPECT_EQ(Printed(text), Printed(shown.lines));
+        EXPECT_TRUE(shown.screen.Contains(shown.box))
+            << "box " << shown.box.height << " high, screen " << shown.screen.height;
+        EXPECT_EQ("Line 150 of the report", shown.lines[149]);
+        // As wide as its lines, whose widest is at most a comfortable line.
+        EXPECT_LT(shown.box.width, shown.widestLine + 200);
+    }
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 // last after a failed run (the update log's verdict, also when the procedure's own last lines
 // read well), what the run's logs are once it has ended (the kept update log takes no line of
 // the Select File scan after "Next Reader", and the next run on the same connection has its
-// protocol log again), and what "Next Reader" lists of the connection the run leaves open.
+// protocol log again), and what "Next Reader" lists of the connection the run leaves open and
+// what it leaves of the login.
 #include <stdlib.h>
 
 #include <filesystem>
@@ -19,6 +20,7 @@
 #include "sim/simulator.h"
 #include "tests/wizard/update_page_fixture.h"
 #include "wizard/resources/detect_template.h"
+#include "wizard/resources/reader_authent_template.h"
 #include "xml/fw_update_records.h"
 
 namespace {
@@ -339,6 +341,127 @@ TEST_P(NextReaderTest, ListsWhatAnswersOnTheSerialLineNow) {
 
 INSTANTIATE_TEST_SUITE_P(Lines, NextReaderTest, ::testing::ValuesIn(kLinesAfterRun),
                          [](const ::testing::TestParamInfo<LineAfterRun>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// A reader that asks for a login when it is detected: after the run "Next Reader" reads it
+// anew, and the login flag then tells what the next run needs, as after a detection. A reader
+// whose update reset its configuration to factory values (the run ends with a CPU reset)
+// wants no login any more: the flag is cleared and the next run logs in no more after its
+// restart. A reader that asks again (restarted since) is logged in through the dialog. A reader
+// that the run logged in again after its restart answers without asking while it is still
+// logged in, and keeps wanting its login after the next restart.
+struct LoginAfterRun {
+    const char* name;
+    bool keyAfterUpdate;      // the new firmware still wants the key
+    bool configurationReset;  // the update reset the configuration (and the login with it)
+    bool restartedSince;      // the reader was switched off and on after the run
+};
+
+void PrintTo(const LoginAfterRun& login, std::ostream* out) {
+    *out << login.name;
+}
+
+const LoginAfterRun kLoginsAfterRun[] = {
+    {"factory_values_drop_the_login", false, true, false},
+    {"asks_again_once_restarted", true, false, true},
+    {"still_logged_in_by_the_run", true, false, false},
+};
+
+class LoginAfterRunTest : public RunEndTest, public ::testing::WithParamInterface<LoginAfterRun> {
+protected:
+    static constexpr std::uint8_t kLogin = 0xAE;
+    // An AES-256 key, as the authentication dialog takes it.
+    static std::vector<std::uint8_t> Key() {
+        std::vector<std::uint8_t> key(32);
+        for (std::size_t index = 0; index < key.size(); ++index) {
+            key[index] = static_cast<std::uint8_t>(0xC0 + index);
+        }
+        return key;
+    }
+    static std::string KeyText() {
+        static const char kDigits[] = "0123456789ABCDEF";
+        std::string text;
+        for (const std::uint8_t byte : Key()) {
+            text += kDigits[byte >> 4];
+            text += kDigits[byte & 0x0F];
+        }
+        return text;
+    }
+    // The next authentication dialog logs in with the key.
+    void LogInWhenAsked() {
+        Dialogs().Then([](CDialog& dialog) {
+            CWnd& field = *dialog.GetDlgItem(IDC_AUTHENT_KEY);
+            ui::testing::Type(field, KeyText());
+            ui::testing::PressKey(field, ui::testing::Key::Enter);
+        });
+    }
+};
+
+TEST_P(LoginAfterRunTest, NextReadersReadLeavesTheLoginThatTheNextRunNeeds) {
+    const LoginAfterRun& reader = GetParam();
+    sim::SimOptions options;
+    options.readerType = 83;
+    options.baud = 115200;
+    options.loginKey = Key();
+    if (!reader.keyAfterUpdate) {
+        options.loginKeyAfterUpdate = std::vector<std::uint8_t>{};
+    }
+    options.configurationResetByUpdate = reader.configurationReset;
+    StartReader(options, Port::kSerial);
+    sim::SampleFirmwareOptions sample;
+    sample.readerType = 83;
+    sample.imageSize = 2000;
+    sample.controllerVersion = "02.03.00";
+    WriteSamples(sample);
+    const std::string chosen = "sample_type83_v2.vorn.fw.xml";
+
+    const platform::ClockSpeedScope fast(kClockSpeed);
+    RunWizard([&] {
+        Click(IDC_NEXT);
+        LogInWhenAsked();
+        UpdateFromDetectPage(/*detect=*/true, chosen);
+        ASSERT_FALSE(engine->runFailed) << LogView();
+        ASSERT_TRUE(g_ConnectionSettings.authUsed);
+        ASSERT_EQ(2u, Dialogs().TemplateIds().size());  // the wizard and one login
+        if (reader.configurationReset) {
+            // The run ended with the CPU reset that factory values call for, and said so.
+            const std::vector<ui::testing::MessageBoxCall> boxes = messageBoxes.Calls();
+            ASSERT_FALSE(boxes.empty());
+            EXPECT_NE(std::string::npos, boxes.back().text.find("factory default values"));
+        }
+        // A reader that the run reset is back before "Next Reader" reads it.
+        ASSERT_TRUE(PumpUntil([&] { return simulator->Online(); }));
+
+        if (reader.restartedSince) {
+            simulator->WithReader([](sim::SimulatedReader& simulated) { simulated.Restarted(); });
+            LogInWhenAsked();
+        }
+        Click(IDC_NEXT);  // "Next Reader"
+        ASSERT_EQ(WizardStep::Detect, frame->step);
+        HandleWhatIsQueued();
+        ASSERT_TRUE(PumpUntil(
+            [&] {
+                return !frame->detectPage->SearchRuns() &&
+                       frame->detectPage->readerList.GetItemCount() == 1;
+            },
+            60s));
+        EXPECT_EQ(reader.restartedSince ? 3u : 2u, Dialogs().TemplateIds().size());
+        EXPECT_EQ(reader.keyAfterUpdate, g_ConnectionSettings.authUsed);
+        EXPECT_EQ(2, g_ConnectionSettings.authKeyType);
+        EXPECT_EQ(KeyText(), g_ConnectionSettings.authKey);
+
+        // The next run logs in after its restart exactly when the reader wants it.
+        const int loginsBefore = simulator->CommandCount(kLogin);
+        UpdateFromDetectPage(/*detect=*/false, chosen);
+        EXPECT_FALSE(engine->runFailed) << LogView();
+        EXPECT_EQ(loginsBefore + (reader.keyAfterUpdate ? 1 : 0), simulator->CommandCount(kLogin));
+        ClickCancel();
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Readers, LoginAfterRunTest, ::testing::ValuesIn(kLoginsAfterRun),
+                         [](const ::testing::TestParamInfo<LoginAfterRun>& info) {
                              return std::string(info.param.name);
                          });
 

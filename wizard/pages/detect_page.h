@@ -85,8 +85,10 @@ public:
     // information was read (and, for a port type other than the three, without doing anything).
     bool IdentifyReader();
     // True when the complete reader information, page 0x00 included, was read; logs in through
-    // the authentication dialog when the reader asks for it.
-    bool ReadReaderInfo();
+    // the authentication dialog when the reader asks for it. Leaves authUsed set with the key
+    // type and key after such a login; a reader that does not ask keeps the recorded login only
+    // while it is still logged in with it (`stillLoggedIn`), else authUsed is cleared.
+    bool ReadReaderInfo(bool stillLoggedIn = false);
     // Applies the refusal rules, names the reader, adds its row and decides about Next.
     void ListDetectedReader();
 

@@ -295,7 +295,6 @@ void QSDM_FwUpdDlgDetect::OnClickReaderList(NMHDR*, LRESULT* result) {
             ReportConnectFailure("The opening of the USB device failed.", opened);
             return;
         }
-        g_ConnectionSettings.authUsed = false;
         const bool read = ReadReaderInfo();
         g_ConnectionSettings.usbDeviceId = deviceId;
         const MasterDbMap* readers =

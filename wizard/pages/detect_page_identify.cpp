@@ -44,6 +44,7 @@ bool QSDM_FwUpdDlgDetect::IdentifyReader() {
     if (g_ConnectionSettings.protocolLogWanted) {
         SwitchProtocolLogOn();
     }
+    // Also when the search below finds no reader to read.
     g_ConnectionSettings.authUsed = false;
     switch (portType) {
         case 0: {
@@ -78,8 +79,12 @@ bool QSDM_FwUpdDlgDetect::IdentifyReader() {
     }
 }
 
-bool QSDM_FwUpdDlgDetect::ReadReaderInfo() {
+bool QSDM_FwUpdDlgDetect::ReadReaderInfo(bool stillLoggedIn) {
     QSDM_VRXReaderModule& reader = Reader();
+    // Every read finds out anew whether a run must log the reader in again after its restarts.
+    // A reader that answers without asking wants no login, unless it answers so only because it
+    // is still logged in with the recorded key (and then asks again after its next restart).
+    g_ConnectionSettings.authUsed = g_ConnectionSettings.authUsed && stillLoggedIn;
     const ReaderInfo* info = reader.ReadCompleteReaderInfo(reader.GetFrameSupport());
     if (info == nullptr) {
         if (reader.GetLastStatusByte() != kStatusAuthenticationRequired) {

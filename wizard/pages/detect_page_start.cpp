@@ -188,9 +188,11 @@ void QSDM_FwUpdDlgDetect::ListAdoptedReader() {
         return;
     }
     // An update run has changed the reader since (or another reader is on the line now): it
-    // is listed from what it answers now, or not at all.
+    // is listed from what it answers now, or not at all. The run may have logged it in again
+    // after its restart, which it still is.
     auto read = std::make_shared<bool>(false);
-    RunSearch([this, read] { *read = ReadReaderInfo(); },
+    const bool loggedInByRun = engine.readerLoggedInByRun;
+    RunSearch([this, read, loggedInByRun] { *read = ReadReaderInfo(loggedInByRun); },
               [this, read] {
                   if (*read) {
                       ListDetectedReader();

@@ -1,0 +1,160 @@
+#include "platform/ui/message_dialog.h"
+
+#include <wx/display.h>
+#include <wx/modalhook.h>
+#include <wx/scrolwin.h>
+#include <wx/settings.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+
+#include <algorithm>
+#include <string_view>
+
+#include "platform/ui/message_text_wrap.h"
+
+namespace ui::detail {
+
+namespace {
+
+// The desktop's own message boxes keep their text to 60 average characters a line. The
+// program's messages break their own lines at up to some 95 characters, written for boxes that
+// wide, and a box should not break them again; so lines may be longer here, which is still a
+// comfortable length to read.
+constexpr int kComfortableLineChars = 90;
+// Of the screen, the text takes at most this share of either side, so that the box with its
+// icon, buttons, borders and title bar stays on it.
+constexpr int kScreenShareNumerator = 3;
+constexpr int kScreenShareDenominator = 4;
+
+// The average width of a character in the window's font, as the desktop reckons line lengths.
+int AverageCharWidth(const wxWindow& window) {
+    const wxString sample = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    const int width = window.GetTextExtent(sample).x;
+    return std::max(
+        1, (width + static_cast<int>(sample.size()) / 2) / static_cast<int>(sample.size()));
+}
+
+wxRect ScreenArea(const wxWindow& window) {
+    const int index = wxDisplay::GetFromWindow(&window);
+    return wxDisplay(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index)).GetClientArea();
+}
+
+// The sizer in `sizer` (or below it) that holds `wanted`, with its index there.
+wxSizer* HolderOf(wxSizer& sizer, const wxSizer* wanted, std::size_t* index) {
+    const wxSizerItemList& items = sizer.GetChildren();
+    std::size_t position = 0;
+    for (const wxSizerItem* item : items) {
+        if (item->GetSizer() == wanted) {
+            *index = position;
+            return &sizer;
+        }
+        if (item->GetSizer() != nullptr) {
+            if (wxSizer* holder = HolderOf(*item->GetSizer(), wanted, index)) {
+                return holder;
+            }
+        }
+        ++position;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+int MessageDialog::ShowModal() {
+    // What the toolkit's own ShowModal does, with the box made only once.
+    WX_HOOK_MODAL_DIALOG();
+    DoCreateMsgdialog();
+    if (textScrolls_) {
+        Fit();
+        Centre(wxBOTH | wxCENTER_FRAME);
+    }
+    return wxDialog::ShowModal();
+}
+
+int MessageDialog::MaxTextWidth(const wxWindow& window) {
+    const int comfortable = kComfortableLineChars * AverageCharWidth(window);
+    const int screen =
+        ScreenArea(window).GetWidth() * kScreenShareNumerator / kScreenShareDenominator;
+    return std::max(1, std::min(comfortable, screen));
+}
+
+int MessageDialog::MaxTextHeight(const wxWindow& window) {
+    return std::max(
+        1, ScreenArea(window).GetHeight() * kScreenShareNumerator / kScreenShareDenominator);
+}
+
+void MessageDialog::AddMessageDialogDetails(wxSizer* sizer) {
+    if (wxSizer* lines = WrapTextLines()) {
+        if (lines->CalcMin().y > MaxTextHeight(*this)) {
+            ScrollText(*sizer, *lines);
+        }
+    }
+    sizer->Add(TitleBarWidth(), 0);
+}
+
+int MessageDialog::TitleBarWidth() const {
+    // Title bars draw the caption in a bold face, centred between up to three buttons at
+    // either end; a button is about as wide as the bar is high, a line and a half of text.
+    wxFont bold = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+    bold.MakeBold();
+    int width = 0;
+    int height = 0;
+    GetTextExtent(GetTitle(), &width, &height, nullptr, nullptr, &bold);
+    constexpr int kButtonsAtEachEnd = 3;
+    return width + 2 * kButtonsAtEachEnd * (3 * height / 2);
+}
+
+wxSizer* MessageDialog::WrapTextLines() {
+    // The toolkit made one static text per line of the message, all in one sizer.
+    wxSizer* lines = nullptr;
+    for (wxWindow* child : GetChildren()) {
+        auto* line = dynamic_cast<wxStaticText*>(child);
+        if (line == nullptr) {
+            continue;
+        }
+        lines = line->GetContainingSizer();
+        const int maxWidth = MaxTextWidth(*line);
+        const ui::TextWidth widthOf = [line](std::wstring_view text) {
+            return line->GetTextExtent(wxString(text.data(), text.size())).x;
+        };
+        const wxString text = line->GetLabelText();
+        if (widthOf(text.ToStdWstring()) <= maxWidth) {
+            continue;
+        }
+        line->SetLabelText(ui::WrapText(text.ToStdWstring(), maxWidth, widthOf));
+        line->InvalidateBestSize();
+        line->SetMinSize(line->GetBestSize());
+    }
+    return lines;
+}
+
+void MessageDialog::ScrollText(wxSizer& top, wxSizer& lines) {
+    std::size_t index = 0;
+    wxSizer* holder = HolderOf(top, &lines, &index);
+    if (holder == nullptr) {
+        return;
+    }
+    const wxSizerItem* place = holder->GetItem(index);
+    const int proportion = place->GetProportion();
+    const int flags = place->GetFlag();
+    const int border = place->GetBorder();
+    holder->Detach(&lines);
+
+    auto* scrolled =
+        new wxScrolledWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxVSCROLL);
+    for (const wxSizerItem* item : lines.GetChildren()) {
+        if (wxWindow* line = item->GetWindow()) {
+            line->Reparent(scrolled);
+        }
+    }
+    const wxSize whole = lines.CalcMin();
+    scrolled->SetSizer(&lines);
+    scrolled->SetScrollRate(0, GetCharHeight());
+    const int scrollBar = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, scrolled);
+    scrolled->SetMinSize(wxSize(whole.x + std::max(0, scrollBar), MaxTextHeight(*this)));
+    scrolled->FitInside();
+    holder->Insert(index, scrolled, proportion, flags, border);
+    textScrolls_ = true;
+}
+
+}  // namespace ui::detail

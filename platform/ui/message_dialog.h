@@ -1,0 +1,43 @@
+// The dialog that shows a message box: the toolkit's generic message dialog, made at least as
+// wide as its title bar needs to show the caption whole, with its text kept to a comfortable
+// width and within the screen. A line wider than that breaks (message_text_wrap.h); a text too
+// tall for the screen scrolls inside the box, which stays on the screen. A message that fits
+// keeps the look the toolkit gives it. Internal to the framework (it includes the toolkit).
+// Thread-safety: UI thread only, as every window.
+#pragma once
+
+#include <wx/msgdlg.h>
+
+// The generic dialog's header needs the base class first.
+#include <wx/generic/msgdlgg.h>
+
+namespace ui::detail {
+
+class MessageDialog : public wxGenericMessageDialog {
+public:
+    using wxGenericMessageDialog::wxGenericMessageDialog;
+
+    // Made and shown as the toolkit's box is, but a box whose text scrolls is only as wide as
+    // its content: the toolkit widens a box to half as much again as it is high, which would
+    // take a tall box past the screen's edges.
+    int ShowModal() override;
+
+protected:
+    // Called once the text's lines are made, before the buttons and the fitting.
+    void AddMessageDialogDetails(wxSizer* sizer) override;
+
+private:
+    // The widest and the tallest a box's text may be on this desktop, in pixels.
+    static int MaxTextWidth(const wxWindow& window);
+    static int MaxTextHeight(const wxWindow& window);
+
+    int TitleBarWidth() const;
+    // Breaks the text's lines that are too wide; answers the sizer that holds them, if any.
+    wxSizer* WrapTextLines();
+    // Moves the text's lines from `lines` into a window of their own that scrolls.
+    void ScrollText(wxSizer& top, wxSizer& lines);
+
+    bool textScrolls_ = false;
+};
+
+}  // namespace ui::detail
