@@ -56,7 +56,7 @@ IoResult FdChannel::Write(std::span<const std::uint8_t> bytes, Clock::time_point
         if (Woken()) {
             return {IoStatus::kCancelled, done};
         }
-        const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
+        const ssize_t n = WriteSome(bytes.subspan(done));
         if (n >= 0) {
             done += static_cast<std::size_t>(n);
             continue;
@@ -64,14 +64,20 @@ IoResult FdChannel::Write(std::span<const std::uint8_t> bytes, Clock::time_point
         if (errno == EINTR) {
             continue;
         }
-        if (errno != EAGAIN) {
-            return {FailureOf(errno), done};
+        if (errno != EAGAIN && errno != EWOULDBLOCK) {
+            // Raising the wake signal shuts a socket down: the error that follows is then the
+            // port being closed.
+            return {Woken() ? IoStatus::kCancelled : FailureOf(errno), done};
         }
         if (const IoStatus waited = WaitUntilReady(POLLOUT, deadline); waited != IoStatus::kOk) {
             return {waited, done};
         }
     }
     return {IoStatus::kOk, done};
+}
+
+ssize_t FdChannel::WriteSome(std::span<const std::uint8_t> bytes) {
+    return ::write(fd_, bytes.data(), bytes.size());
 }
 
 IoResult FdChannel::ReadSome(std::span<std::uint8_t> buffer, int timeoutMs) {
@@ -122,29 +128,8 @@ SocketChannel::~SocketChannel() {
     }
 }
 
-IoResult SocketChannel::Write(std::span<const std::uint8_t> bytes, Clock::time_point deadline) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        if (Woken()) {
-            return {IoStatus::kCancelled, done};
-        }
-        const ssize_t n =
-            ::send(fd_, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL | MSG_DONTWAIT);
-        if (n >= 0) {
-            done += static_cast<std::size_t>(n);
-            continue;
-        }
-        if (errno == EINTR) {
-            continue;
-        }
-        if (errno != EAGAIN && errno != EWOULDBLOCK) {
-            return {Woken() ? IoStatus::kCancelled : FailureOf(errno), done};
-        }
-        if (const IoStatus waited = WaitUntilReady(POLLOUT, deadline); waited != IoStatus::kOk) {
-            return {waited, done};
-        }
-    }
-    return {IoStatus::kOk, done};
+ssize_t SocketChannel::WriteSome(std::span<const std::uint8_t> bytes) {
+    return ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
 }
 
 IoResult SocketChannel::ReadSome(std::span<std::uint8_t> buffer, int timeoutMs) {

@@ -8,6 +8,8 @@
 #include "maker/common/byte_channel.h"
 #include "maker/common/wake_signal.h"
 
+#include <sys/types.h>
+
 namespace maker {
 
 class FdChannel : public ByteChannel {
@@ -25,6 +27,8 @@ public:
 protected:
     IoResult ReadSome(std::span<std::uint8_t> buffer, int timeoutMs) override;
     void DiscardPending() override;
+    // One attempt to write without waiting: what went out, or -1 with errno set.
+    virtual ssize_t WriteSome(std::span<const std::uint8_t> bytes);
 
     bool Woken() const { return wake_ != nullptr && wake_->raised(); }
     // Waits until the descriptor is ready for `events`, the deadline passes (kTimeout) or the
@@ -41,11 +45,10 @@ public:
     // outlives the channel and shuts the socket down when it is raised.
     explicit SocketChannel(int fd, WakeSignal* wake = nullptr);
     ~SocketChannel() override;
-    // Sends without raising SIGPIPE when the other side has gone: that is an error here.
-    IoResult Write(std::span<const std::uint8_t> bytes,
-                   std::chrono::steady_clock::time_point deadline) override;
 
 protected:
+    // Sends without raising SIGPIPE when the other side has gone: that is an error here.
+    ssize_t WriteSome(std::span<const std::uint8_t> bytes) override;
     IoResult ReadSome(std::span<std::uint8_t> buffer, int timeoutMs) override;
 
 private:
