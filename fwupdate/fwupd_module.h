@@ -338,13 +338,6 @@ public:
     // the reader object's record describe the reader as it was before. Whoever reads the
     // reader information anew clears it. The update worker never touches it.
     bool readerInfoOutdated = false;
-    // Whether the run left the reader logged in with the settings' key: set when a flash
-    // procedure has logged it in again after the restart into its new firmware
-    // (RestoreAuthentication); cleared when a run starts, as each procedure starts (it may
-    // restart the reader) and when the run ends with a CPU reset. Until its next restart such a
-    // reader answers without asking for a login, whether its firmware still wants one or not.
-    // Written by the update worker, read once the run has ended.
-    std::atomic<bool> readerLoggedInByRun{false};
     int startMode = 0;   // FWUPD_MODE_..., 0 when no start operation runs
     int startFlags = 0;  // flags & 0xFF00
     FwUpdProgressCallback progressCallback = nullptr;

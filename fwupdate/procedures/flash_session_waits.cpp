@@ -289,7 +289,6 @@ bool FlashSession::RestoreAuthentication() {
     const int result = reader_.ExecuteCommand(kLogin);
     reader_.WipeLoginKey();
     if (result == 0) {
-        engine_.readerLoggedInByRun = true;
         return true;
     }
     RestoreSavedTimeout();

@@ -15,7 +15,6 @@ int QSDM_FwUpdModule::StartUpdateWorker() {
     cancelRequested = false;
     runFailed = false;
     severalUpdates = false;
-    readerLoggedInByRun = false;
     busy = true;
     running = true;
     try {

@@ -182,7 +182,6 @@ bool UpdateSequencer::ActivationDemanded() {
 
 void UpdateSequencer::ResetAfterFactoryDefaults() {
     engine_.readerObject->ExecuteCommand(0x63);
-    engine_.readerLoggedInByRun = false;
     switch (engine_.startMode) {
         case FWUPD_MODE_WIZARD:
             engine_.UserInterface().ShowMessage(kFactoryDefaultsMessage, "");

@@ -247,7 +247,6 @@ int UpdateSequencer::RunProcedure(const FlashStep& step, FwUpdControllerPart& pa
     // Each procedure is judged by its own outcome alone.
     engine_.SetLastError(0);
     engine_.runFailed = false;
-    engine_.readerLoggedInByRun = false;
     const FlashFlags flags{engine_.noResetInBetween, engine_.currentPartHasBank,
                            static_cast<std::uint32_t>(engine_.currentBank)};
     procedure(engine_, part, part.data, flags);

@@ -344,18 +344,21 @@ INSTANTIATE_TEST_SUITE_P(Lines, NextReaderTest, ::testing::ValuesIn(kLinesAfterR
                              return std::string(info.param.name);
                          });
 
-// A reader that asks for a login when it is detected: after the run "Next Reader" reads it
-// anew, and the login flag then tells what the next run needs, as after a detection. A reader
-// whose update reset its configuration to factory values (the run ends with a CPU reset)
-// wants no login any more: the flag is cleared and the next run logs in no more after its
-// restart. A reader that asks again (restarted since) is logged in through the dialog. A reader
-// that the run logged in again after its restart answers without asking while it is still
-// logged in, and keeps wanting its login after the next restart.
+// A reader that asks for a login when it is detected: after a run "Next Reader" reads it anew,
+// and the next run logs in after its restart with the key of that detection. A reader that
+// answers the re-read without asking may still be logged in (the run failed before it restarted
+// the reader, or the run logged it in again after its restart), and nothing on the line tells
+// that from a reader that wants no login any more: so the re-read keeps the login, and a reader
+// whose new firmware wants none (its update reset the configuration to factory values, and the
+// run ends with a CPU reset) takes the key once more. A reader that asks again (restarted since)
+// is logged in through the dialog.
 struct LoginAfterRun {
     const char* name;
+    Port port;
     bool keyAfterUpdate;      // the new firmware still wants the key
     bool configurationReset;  // the update reset the configuration (and the login with it)
     bool restartedSince;      // the reader was switched off and on after the run
+    bool firstRunFails;       // the flash loader refuses the first run's activation
 };
 
 void PrintTo(const LoginAfterRun& login, std::ostream* out) {
@@ -363,9 +366,11 @@ void PrintTo(const LoginAfterRun& login, std::ostream* out) {
 }
 
 const LoginAfterRun kLoginsAfterRun[] = {
-    {"factory_values_drop_the_login", false, true, false},
-    {"asks_again_once_restarted", true, false, true},
-    {"still_logged_in_by_the_run", true, false, false},
+    {"factory_values_drop_the_login", Port::kSerial, false, true, false, false},
+    {"asks_again_once_restarted", Port::kSerial, true, false, true, false},
+    {"still_logged_in_by_the_run", Port::kSerial, true, false, false, false},
+    {"failed_run_left_it_logged_in_serial", Port::kSerial, true, false, false, true},
+    {"failed_run_left_it_logged_in_tcp", Port::kTcp, true, false, false, true},
 };
 
 class LoginAfterRunTest : public RunEndTest, public ::testing::WithParamInterface<LoginAfterRun> {
@@ -398,7 +403,7 @@ protected:
     }
 };
 
-TEST_P(LoginAfterRunTest, NextReadersReadLeavesTheLoginThatTheNextRunNeeds) {
+TEST_P(LoginAfterRunTest, NextReadersReadKeepsTheLoginThatTheNextRunNeeds) {
     const LoginAfterRun& reader = GetParam();
     sim::SimOptions options;
     options.readerType = 83;
@@ -408,22 +413,31 @@ TEST_P(LoginAfterRunTest, NextReadersReadLeavesTheLoginThatTheNextRunNeeds) {
         options.loginKeyAfterUpdate = std::vector<std::uint8_t>{};
     }
     options.configurationResetByUpdate = reader.configurationReset;
-    StartReader(options, Port::kSerial);
+    StartReader(options, reader.port);
     sim::SampleFirmwareOptions sample;
     sample.readerType = 83;
     sample.imageSize = 2000;
     sample.controllerVersion = "02.03.00";
     WriteSamples(sample);
     const std::string chosen = "sample_type83_v2.vorn.fw.xml";
+    if (reader.firstRunFails) {
+        simulator->InjectFlashFault(FlashFault("activate:status=0x84:count=-1"));
+    }
 
     const platform::ClockSpeedScope fast(kClockSpeed);
     RunWizard([&] {
         Click(IDC_NEXT);
         LogInWhenAsked();
         UpdateFromDetectPage(/*detect=*/true, chosen);
-        ASSERT_FALSE(engine->runFailed) << LogView();
+        ASSERT_EQ(reader.firstRunFails, engine->runFailed.load()) << LogView();
         ASSERT_TRUE(g_ConnectionSettings.authUsed);
         ASSERT_EQ(2u, Dialogs().TemplateIds().size());  // the wizard and one login
+        if (reader.firstRunFails) {
+            // The reader never restarted: it is still logged in with the detection's key.
+            EXPECT_NE((sim::FirmwareVersion{2, 3, 0}), simulator->Firmware());
+            EXPECT_TRUE(simulator->LoggedIn());
+            simulator->ClearFaults();
+        }
         if (reader.configurationReset) {
             // The run ended with the CPU reset that factory values call for, and said so.
             const std::vector<ui::testing::MessageBoxCall> boxes = messageBoxes.Calls();
@@ -447,15 +461,18 @@ TEST_P(LoginAfterRunTest, NextReadersReadLeavesTheLoginThatTheNextRunNeeds) {
             },
             60s));
         EXPECT_EQ(reader.restartedSince ? 3u : 2u, Dialogs().TemplateIds().size());
-        EXPECT_EQ(reader.keyAfterUpdate, g_ConnectionSettings.authUsed);
+        EXPECT_TRUE(g_ConnectionSettings.authUsed);
         EXPECT_EQ(2, g_ConnectionSettings.authKeyType);
         EXPECT_EQ(KeyText(), g_ConnectionSettings.authKey);
 
-        // The next run logs in after its restart exactly when the reader wants it.
+        // The next run logs in after its restart, and a reader that wants no login takes the
+        // key all the same.
         const int loginsBefore = simulator->CommandCount(kLogin);
         UpdateFromDetectPage(/*detect=*/false, chosen);
         EXPECT_FALSE(engine->runFailed) << LogView();
-        EXPECT_EQ(loginsBefore + (reader.keyAfterUpdate ? 1 : 0), simulator->CommandCount(kLogin));
+        EXPECT_EQ(std::string::npos, LogView().find("requires authentication")) << LogView();
+        EXPECT_EQ((sim::FirmwareVersion{2, 3, 0}), simulator->Firmware());
+        EXPECT_EQ(loginsBefore + 1, simulator->CommandCount(kLogin));
         ClickCancel();
     });
 }

@@ -86,9 +86,8 @@ public:
     bool IdentifyReader();
     // True when the complete reader information, page 0x00 included, was read; logs in through
     // the authentication dialog when the reader asks for it. Leaves authUsed set with the key
-    // type and key after such a login; a reader that does not ask keeps the recorded login only
-    // while it is still logged in with it (`stillLoggedIn`), else authUsed is cleared.
-    bool ReadReaderInfo(bool stillLoggedIn = false);
+    // type and key after such a login, and as it was otherwise.
+    bool ReadReaderInfo();
     // Applies the refusal rules, names the reader, adds its row and decides about Next.
     void ListDetectedReader();
 

@@ -79,12 +79,11 @@ bool QSDM_FwUpdDlgDetect::IdentifyReader() {
     }
 }
 
-bool QSDM_FwUpdDlgDetect::ReadReaderInfo(bool stillLoggedIn) {
+bool QSDM_FwUpdDlgDetect::ReadReaderInfo() {
     QSDM_VRXReaderModule& reader = Reader();
-    // Every read finds out anew whether a run must log the reader in again after its restarts.
-    // A reader that answers without asking wants no login, unless it answers so only because it
-    // is still logged in with the recorded key (and then asks again after its next restart).
-    g_ConnectionSettings.authUsed = g_ConnectionSettings.authUsed && stillLoggedIn;
+    // The recorded login stays: a reader that answers without asking may only be still logged
+    // in with it (after a run that failed before its restart, say), and nothing on the line
+    // tells that from a reader that wants no login. Only an identification forgets it.
     const ReaderInfo* info = reader.ReadCompleteReaderInfo(reader.GetFrameSupport());
     if (info == nullptr) {
         if (reader.GetLastStatusByte() != kStatusAuthenticationRequired) {

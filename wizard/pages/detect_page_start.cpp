@@ -188,11 +188,11 @@ void QSDM_FwUpdDlgDetect::ListAdoptedReader() {
         return;
     }
     // An update run has changed the reader since (or another reader is on the line now): it
-    // is listed from what it answers now, or not at all. The run may have logged it in again
-    // after its restart, which it still is.
+    // is listed from what it answers now, or not at all. The login recorded at its detection
+    // stays for the next run: the reader may still be logged in with it and answer without
+    // asking, yet want it again after the next run restarts it.
     auto read = std::make_shared<bool>(false);
-    const bool loggedInByRun = engine.readerLoggedInByRun;
-    RunSearch([this, read, loggedInByRun] { *read = ReadReaderInfo(loggedInByRun); },
+    RunSearch([this, read] { *read = ReadReaderInfo(); },
               [this, read] {
                   if (*read) {
                       ListDetectedReader();
