@@ -9,8 +9,10 @@
 #include <condition_variable>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include "platform/ui/window.h"
 
@@ -232,6 +234,64 @@ char32_t CharacterOfKeyValue(unsigned keyValue) {
 #else
     (void)keyValue;
     return 0;
+#endif
+}
+
+#ifdef __WXGTK__
+namespace {
+
+using Inserting = std::function<bool(const wxString& text, long position)>;
+using Deleting = std::function<void(long from, long to)>;
+
+using StopEmission = void (*)(void* instance, const char* signal);
+StopEmission StopEmissionCall() {
+    static const auto stop = ToolkitFunction<StopEmission>("g_signal_stop_emission_by_name");
+    return stop;
+}
+
+// The editable's "insert-text": the text in UTF-8 with its length in bytes (-1: up to its
+// end) and the character position it goes in at.
+void OnInsertText(void* editable, const char* text, int length, int* position, void* watch) {
+    const std::size_t bytes = length < 0 ? std::strlen(text) : static_cast<std::size_t>(length);
+    if (!(*static_cast<Inserting*>(watch))(wxString::FromUTF8(text, bytes), *position)) {
+        StopEmissionCall()(editable, "insert-text");
+    }
+}
+
+// The editable's "delete-text": character positions, the end -1 for the end of the text.
+void OnDeleteText(void* /*editable*/, int from, int to, void* watch) {
+    (*static_cast<Deleting*>(watch))(from, to);
+}
+
+template <class Watch>
+void ForgetWatch(void* watch, void* /*closure*/) {
+    delete static_cast<Watch*>(watch);
+}
+
+}  // namespace
+#endif
+
+bool WatchTextEdits(wxTextCtrl& field, TextEditWatch watch) {
+#ifdef __WXGTK__
+    using Handler = void (*)();
+    using Forget = void (*)(void* data, void* closure);
+    using Connect = unsigned long (*)(void* instance, const char* signal, Handler handler,
+                                      void* data, Forget forget, int flags);
+    static const auto connect = ToolkitFunction<Connect>("g_signal_connect_data");
+    if (connect == nullptr || StopEmissionCall() == nullptr || field.IsMultiLine()) {
+        return false;
+    }
+    void* entry = field.GetConnectWidget();
+    // The watches live as long as the connections, which end with the entry.
+    connect(entry, "insert-text", reinterpret_cast<Handler>(&OnInsertText),
+            new Inserting(std::move(watch.inserting)), &ForgetWatch<Inserting>, 0);
+    connect(entry, "delete-text", reinterpret_cast<Handler>(&OnDeleteText),
+            new Deleting(std::move(watch.deleting)), &ForgetWatch<Deleting>, 0);
+    return true;
+#else
+    (void)field;
+    (void)watch;
+    return false;
 #endif
 }
 

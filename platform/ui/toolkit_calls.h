@@ -1,18 +1,21 @@
 // The few calls into the toolkit's own library (GTK) that wx does not offer: a text view
 // with a margin and without a text cursor, the folder chooser's folder as the bytes that
-// name it in the file system, and the character that a pressed key types. They are looked up where
-// the toolkit is loaded rather than linked, so that the framework needs none of the toolkit's
-// headers; a toolkit without them makes each call do nothing. For tests: a watch on the toolkit's
+// name it in the file system, the character that a pressed key types, and a word on each edit
+// of a field before it happens. They are looked up where the toolkit is loaded rather than
+// linked, so that the framework needs none of the toolkit's headers; a toolkit without them
+// makes each call do nothing. For tests: a watch on the toolkit's
 // critical and warning messages, which it prints to the error output. Internal; UI thread only,
 // except the watch, which is thread-safe.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 class CWnd;
 class wxDirDialog;
+class wxString;
 class wxTextCtrl;
 
 namespace ui::detail {
@@ -36,6 +39,18 @@ std::optional<std::string> ChooserFolder(wxDirDialog& chooser);
 // carries as its raw code: shift and the keypad's lock already applied); 0 for a key that types
 // none, and where the toolkit offers no such call.
 char32_t CharacterOfKeyValue(unsigned keyValue);
+
+// What a single-line field is asked before its text changes, whichever way the change comes:
+// typed, pasted by any means, dropped, put in by an input method or by the program. Positions
+// count characters.
+struct TextEditWatch {
+    // Before `text` goes in at `position`; answering false keeps it out, and the field as it is.
+    std::function<bool(const wxString& text, long position)> inserting;
+    // Before the characters from `from` up to `to` (-1: the end of the text) go.
+    std::function<void(long from, long to)> deleting;
+};
+// Watches the field's edits for as long as it lives; false where the toolkit offers no watch.
+bool WatchTextEdits(wxTextCtrl& field, TextEditWatch watch);
 
 }  // namespace ui::detail
 

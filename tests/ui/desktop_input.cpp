@@ -4,10 +4,14 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <dlfcn.h>
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
 #include <wx/toplevel.h>
 #include <wx/window.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cstddef>
 #include <vector>
 
 #include "platform/ui/test_actions.h"
@@ -50,10 +54,65 @@ void HandleEverythingSent(Display* display) {
     ui::testing::PumpUntil([display] { return XEventsQueued(display, QueuedAlready) == 0; });
 }
 
+// A key code that the keyboard map leaves without a key, for a key that it lacks.
+KeyCode FreeKeyCode(Display* display) {
+    int first = 0;
+    int last = 0;
+    XDisplayKeycodes(display, &first, &last);
+    int perCode = 0;
+    KeySym* map =
+        XGetKeyboardMapping(display, static_cast<KeyCode>(first), last - first + 1, &perCode);
+    if (map == nullptr) {
+        return 0;
+    }
+    KeyCode free = 0;
+    for (int code = last; code >= first && free == 0; --code) {
+        const KeySym* syms = map + static_cast<std::ptrdiff_t>(code - first) * perCode;
+        if (std::all_of(syms, syms + perCode, [](KeySym sym) { return sym == NoSymbol; })) {
+            free = static_cast<KeyCode>(code);
+        }
+    }
+    XFree(map);
+    return free;
+}
+
+// Puts the key on a key code for as long as it lives, when the keyboard map lacks it.
+class KeyOnCode {
+public:
+    KeyOnCode(Display* display, KeySym sym) : display_(display) {
+        code_ = sym != NoSymbol ? XKeysymToKeycode(display, sym) : 0;
+        if (code_ != 0 || sym == NoSymbol) {
+            return;
+        }
+        code_ = FreeKeyCode(display);
+        if (code_ != 0) {
+            borrowed_ = true;
+            XChangeKeyboardMapping(display, code_, 1, &sym, 1);
+            HandleEverythingSent(display);
+        }
+    }
+    ~KeyOnCode() {
+        if (borrowed_) {
+            KeySym none = NoSymbol;
+            XChangeKeyboardMapping(display_, code_, 1, &none, 1);
+            HandleEverythingSent(display_);
+        }
+    }
+    KeyOnCode(const KeyOnCode&) = delete;
+    KeyOnCode& operator=(const KeyOnCode&) = delete;
+    KeyCode code() const { return code_; }
+
+private:
+    Display* display_;
+    KeyCode code_ = 0;
+    bool borrowed_ = false;
+};
+
 bool Type(Display* display, const Key& key) {
     using FakeKey = int (*)(Display*, unsigned int, Bool, unsigned long);
     static const auto fakeKey = Loaded<FakeKey>("XTestFakeKeyEvent");
-    const KeyCode code = XKeysymToKeycode(display, XStringToKeysym(key.name.c_str()));
+    const KeyOnCode onCode(display, XStringToKeysym(key.name.c_str()));
+    const KeyCode code = onCode.code();
     if (fakeKey == nullptr || code == 0) {
         return false;
     }
@@ -130,6 +189,38 @@ bool TypeTextHere(CWnd& window, const std::string& text) {
         }
     }
     return true;
+}
+
+bool ClickMouse(wxWindow& window, int button, std::optional<Spot> where) {
+    using FakeMotion = int (*)(Display*, int, int, int, unsigned long);
+    using FakeButton = int (*)(Display*, unsigned int, Bool, unsigned long);
+    static const auto fakeMotion = Loaded<FakeMotion>("XTestFakeMotionEvent");
+    static const auto fakeButton = Loaded<FakeButton>("XTestFakeButtonEvent");
+    Display* display = ToolkitDisplay();
+    auto* top = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(&window));
+    if (display == nullptr || top == nullptr || fakeMotion == nullptr || fakeButton == nullptr) {
+        return false;
+    }
+    Activate(display, *top);
+    const wxRect onScreen = window.GetScreenRect();
+    const Spot spot = where.value_or(Spot{onScreen.width / 2, onScreen.height / 2});
+    constexpr int kScreenOfPointer = -1;
+    fakeMotion(display, kScreenOfPointer, onScreen.x + spot.x, onScreen.y + spot.y, CurrentTime);
+    fakeButton(display, static_cast<unsigned>(button), True, CurrentTime);
+    fakeButton(display, static_cast<unsigned>(button), False, CurrentTime);
+    HandleEverythingSent(display);
+    return true;
+}
+
+bool OfferText(const std::string& text, bool primarySelection) {
+    wxTheClipboard->UsePrimarySelection(primarySelection);
+    bool offered = false;
+    {
+        wxClipboardLocker lock;
+        offered = !!lock && wxTheClipboard->SetData(new wxTextDataObject(wxString::FromUTF8(text)));
+    }
+    wxTheClipboard->UsePrimarySelection(false);
+    return offered;
 }
 
 bool RequestClose(CWnd& window) {

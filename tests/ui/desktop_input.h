@@ -7,6 +7,7 @@
 // UI thread only.
 #pragma once
 
+#include <optional>
 #include <string>
 
 class CWnd;
@@ -14,7 +15,8 @@ class wxWindow;
 
 namespace desktop {
 
-// Keys by their X names ("space", "Return", "Down", "Escape", "F4", "a").
+// Keys by their X names ("space", "Return", "Down", "Escape", "F4", "a"); a key that the
+// keyboard map lacks (a dead key, say) is put on a free key code while it is typed.
 struct Key {
     std::string name;
     bool alt = false;
@@ -34,6 +36,20 @@ bool TypeKeyHere(wxWindow& topLevel, const Key& key);
 // around `window`: letters, digits, "." and blanks on the main keyboard. False when a character
 // has no key here.
 bool TypeTextHere(CWnd& window, const std::string& text);
+
+// Presses and lets go a mouse button (1 left, 2 middle, 3 right) at a point of the window (its
+// middle by default) and runs the events until the toolkit has handled what it caused. The
+// toolkit takes clicks close to each other in time and place for a double click. False without
+// an X display or its test extension.
+struct Spot {
+    int x = 0;
+    int y = 0;
+};
+bool ClickMouse(wxWindow& window, int button, std::optional<Spot> where = std::nullopt);
+
+// What a copy leaves for a paste: the text (UTF-8) on the clipboard, for Ctrl+V, or as the
+// desktop's primary selection, for a middle click. False when the clipboard cannot be had.
+bool OfferText(const std::string& text, bool primarySelection);
 
 // Sends the top-level window around `window` what a window manager sends when the user
 // closes it (WM_DELETE_WINDOW) and runs the events until the toolkit has handled it.

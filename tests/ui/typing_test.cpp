@@ -6,6 +6,8 @@
 #include <wx/textctrl.h>
 #include <wx/window.h>
 
+#include <algorithm>
+#include <chrono>
 #include <string>
 #include <utility>
 #include <vector>
@@ -147,19 +149,43 @@ protected:
                std::to_string(filled) + " filled)";
     }
 
+    // The address's four fields, first to last.
+    std::vector<wxTextCtrl*> Fields() {
+        std::vector<wxTextCtrl*> fields;
+        for (wxWindow* child : Address().GetWxWindow()->GetChildren()) {
+            if (auto* field = dynamic_cast<wxTextCtrl*>(child)) {
+                fields.push_back(field);
+            }
+        }
+        return fields;
+    }
+
     // The field of the address that has the keyboard focus: 0 to 3, or -1 for none of them.
     int FocusedField() {
-        int index = 0;
-        for (wxWindow* child : Address().GetWxWindow()->GetChildren()) {
-            if (dynamic_cast<wxTextCtrl*>(child) == nullptr) {
-                continue;
-            }
-            if (child == wxWindow::FindFocus()) {
-                return index;
-            }
-            ++index;
+        const std::vector<wxTextCtrl*> fields = Fields();
+        const auto focused = std::find(fields.begin(), fields.end(), wxWindow::FindFocus());
+        return focused != fields.end() ? static_cast<int>(focused - fields.begin()) : -1;
+    }
+
+    // What the fields show, and the selection of one of them.
+    struct FieldsSeen {
+        std::string texts;
+        Selection selection;
+        bool operator==(const FieldsSeen&) const = default;
+        friend std::ostream& operator<<(std::ostream& out, const FieldsSeen& seen) {
+            return out << seen.texts << " " << seen.selection;
         }
-        return -1;
+    };
+    FieldsSeen Seen(int index) {
+        FieldsSeen seen;
+        for (wxTextCtrl* field : Fields()) {
+            seen.texts += "[" + field->GetValue().ToStdString() + "]";
+        }
+        long from = 0;
+        long to = 0;
+        Fields()[index]->GetSelection(&from, &to);
+        seen.selection = {static_cast<int>(from), static_cast<int>(to)};
+        return seen;
     }
 
     ui::testing::MessageBoxScript boxes;
@@ -243,25 +269,116 @@ TEST_F(AddressTypingTest, ANumberAbove255Becomes255AndTheUserIsTold) {
     }
 }
 
-// A paste gives a field only what it could hold.
-TEST_F(AddressTypingTest, APasteThatAFieldCannotHoldIsRefused) {
-    const std::pair<const char*, const char*> pastes[] = {
-        {"300", "192.168.0.0 (4 filled)"},
-        {"1.2", "192.168.0.0 (4 filled)"},
-        {"1234", "192.168.0.0 (4 filled)"},
-        {"77", "77.168.0.0 (4 filled)"},
-    };
-    for (const auto& [pasted, shown] : pastes) {
-        SCOPED_TRACE(pasted);
-        TabIntoAddress();  // the first field's text selected
-        {
-            wxClipboardLocker lock;
-            ASSERT_FALSE(!lock);
-            wxTheClipboard->SetData(new wxTextDataObject(pasted));
-        }
-        ASSERT_TRUE(desktop::TypeKeyHere(Address(), kPaste));
-        EXPECT_EQ(shown, Shown());
+// What the fields show of an address "a.b.c.d (n filled)": each the number it reads as.
+std::string TextsOf(const std::string& shown) {
+    std::string texts = "[";
+    for (const char character : shown.substr(0, shown.find(' '))) {
+        texts += character == '.' ? std::string("][") : std::string(1, character);
     }
+    return texts + "]";
+}
+
+enum class Paste { kCtrlV, kShiftInsert, kMiddleClick };
+
+// Each way of pasting into the first field keeps the rules of typing: digits only, and a number
+// above 255 becomes 255 and the user is told. A whole dotted address fills the four fields, with
+// what surrounds it on the line left out; anything else is refused as a whole and leaves the
+// fields and the selection as they were. Ctrl+V and Shift+Insert paste over the first field's
+// selected 192 of 192.168.0.0; a middle click pastes into it emptied (the primary selection is
+// the desktop's one selection, so the field's own is gone once another text is offered).
+TEST_F(AddressTypingTest, EveryWayOfPastingKeepsTheRulesOfTyping) {
+    struct Case {
+        const char* pasted;
+        const char* shown;  // nothing: refused
+        const char* told = nullptr;
+        int lands = 0;  // the field with the keyboard afterwards
+    };
+    const Case cases[] = {
+        {"127.0.0.1", "127.0.0.1 (4 filled)", nullptr, 3},
+        {" 10.20.30.40 \n", "10.20.30.40 (4 filled)", nullptr, 3},
+        {"192.168.001.002", "192.168.1.2 (4 filled)", nullptr, 3},
+        {"300.1.2.3", "255.1.2.3 (4 filled)", "300 is too large", 3},
+        {"1.999.3.256", "1.255.3.255 (4 filled)", "999 and 256 are too large", 3},
+        {"77", "77.168.0.0 (4 filled)"},
+        {"\t8\n", "8.168.0.0 (4 filled)"},
+        {"300", "255.168.0.0 (4 filled)", "300 is too large"},
+        {"999", "255.168.0.0 (4 filled)", "999 is too large"},
+        {"abc", nullptr},
+        {"-1", nullptr},
+        {"1.2.3", nullptr},
+        {"1.2", nullptr},
+        {"1234", nullptr},
+        {"1.2.3.4.5", nullptr},
+        {"1.2..4", nullptr},
+        {"1. 2.3.4", nullptr},
+        {"1.2.3.4x", nullptr},
+        {"1.2.3.1000", nullptr},
+        {"\xd9\xa1\xd9\xa2", nullptr},  // Arabic-Indic digits: no digits of an address
+        {" ", nullptr},
+    };
+    const std::pair<Paste, const char*> ways[] = {{Paste::kCtrlV, "Ctrl+V"},
+                                                  {Paste::kShiftInsert, "Shift+Insert"},
+                                                  {Paste::kMiddleClick, "middle click"}};
+    for (const auto& [way, wayName] : ways) {
+        for (const Case& paste : cases) {
+            SCOPED_TRACE(std::string(wayName) + " of \"" + paste.pasted + "\"");
+            TabIntoAddress();
+            wxTextCtrl& first = *Fields()[0];
+            if (way == Paste::kMiddleClick) {
+                first.ChangeValue(wxString());
+            }
+            ASSERT_TRUE(desktop::OfferText(paste.pasted, way == Paste::kMiddleClick));
+            const FieldsSeen before = Seen(0);
+            const Selection selected =
+                way == Paste::kMiddleClick ? Selection{0, 0} : Selection{0, 3};
+            ASSERT_EQ(selected, before.selection);
+            const std::size_t boxesBefore = boxes.Calls().size();
+            switch (way) {
+                case Paste::kCtrlV:
+                    ASSERT_TRUE(desktop::TypeKeyHere(Address(), kPaste));
+                    break;
+                case Paste::kShiftInsert:
+                    ASSERT_TRUE(desktop::TypeKeyHere(Address(), {"Insert", false, false, true}));
+                    break;
+                case Paste::kMiddleClick: {
+                    // Each click a few pixels from the one before, which would make a double
+                    // click of it.
+                    const wxSize size = first.GetSize();
+                    const int x = (&paste - cases) % 2 == 0 ? size.x / 4 : size.x * 3 / 4;
+                    ASSERT_TRUE(desktop::ClickMouse(first, 2, desktop::Spot{x, size.y / 2}));
+                    break;
+                }
+            }
+            ui::testing::PumpFor(std::chrono::milliseconds(0));  // what the paste left for later
+            if (paste.shown != nullptr) {
+                EXPECT_EQ(paste.shown, Shown());
+                EXPECT_EQ(TextsOf(paste.shown), Seen(0).texts);
+            } else {
+                EXPECT_EQ(before, Seen(0));
+            }
+            EXPECT_EQ(paste.lands, FocusedField());
+            const std::vector<ui::testing::MessageBoxCall> calls = boxes.Calls();
+            EXPECT_EQ(boxesBefore + (paste.told != nullptr ? 1 : 0), calls.size());
+            if (paste.told != nullptr && calls.size() > boxesBefore) {
+                EXPECT_EQ(0u, calls.back().text.find(paste.told)) << calls.back().text;
+                EXPECT_NE(std::string::npos, calls.back().text.find("0 to 255"));
+            }
+        }
+    }
+}
+
+// A dead key pressed twice makes the input method put in its accent ("^"), which no key event
+// brings: it is refused like a pasted one, and the field keeps the text and the selection that
+// the input method deleted first.
+TEST_F(AddressTypingTest, TextFromTheInputMethodKeepsTheRules) {
+    TabIntoAddress();
+    ASSERT_TRUE(Type(Address(), {"."}));  // on to the second field, its 168 selected
+    ASSERT_EQ(1, FocusedField());
+    const FieldsSeen before = Seen(1);
+    ASSERT_EQ((Selection{0, 3}), before.selection);
+    ASSERT_TRUE(Type(Address(), {"<dead_circumflex>", "<dead_circumflex>"}));
+    ui::testing::PumpFor(std::chrono::milliseconds(0));
+    EXPECT_EQ(before, Seen(1));
     EXPECT_TRUE(boxes.Calls().empty());
 }
 

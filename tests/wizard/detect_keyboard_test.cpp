@@ -1,7 +1,12 @@
 // The Detect page at the keyboard, keys typed through the X server: Tab and Shift+Tab into the
 // port radios land on the checked one, and the arrow keys change the port type from there as a
 // click does; an address and a TCP port typed in full reach the reader, and a letter typed into
-// the selected port number leaves it selected.
+// the selected port number leaves it selected; an address pasted into the address reaches the
+// reader too.
+#include <wx/textctrl.h>
+#include <wx/window.h>
+
+#include <chrono>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,6 +20,7 @@ namespace {
 const desktop::Key kTab{"Tab"};
 const desktop::Key kShiftTab{"Tab", false, false, true};
 const desktop::Key kSelectAll{"a", false, true, false};
+const desktop::Key kPaste{"v", false, true, false};
 
 class DetectKeyboardTest : public DetectPageTest {
 protected:
@@ -138,6 +144,47 @@ TEST_F(DetectKeyboardTest, AnAddressAndAPortTypedOnTheKeyboardReachTheReader) {
                   g_ConnectionSettings.ipPort);
         EXPECT_NE(std::string::npos,
                   SettingsText().find("IPAdr=127.0.0.1\nIPPort=" + portText + "\n"));
+        ClickCancel();
+    });
+}
+
+// An address copied elsewhere, with what surrounded it on its line, and pasted into the address
+// by Ctrl+V or by a middle click on one of its fields fills the four fields, and Detect finds the
+// reader there.
+TEST_F(DetectKeyboardTest, AnAddressPastedIntoTheAddressReachesTheReader) {
+    const sim::Simulator& simulator = StartReader(ReaderOfType(83), Transport::kTcp);
+    RunWizard([&] {
+        OpenDetectPage();
+        SelectPort(IDC_PORT_TCP);
+        const std::string portText = std::to_string(simulator.endpoints().tcpPort);
+        TcpPortField().SetWindowText(portText);
+        for (const bool middleClick : {false, true}) {
+            SCOPED_TRACE(middleClick ? "middle click" : "Ctrl+V");
+            Page().ipAddressCtrl.SetAddress(192, 168, 0, 0);
+            ASSERT_TRUE(desktop::TypeKey(PageControl(IDC_PORT_TCP), kTab));
+            ASSERT_EQ(IDC_IP_ADDRESS, FocusedId());
+            ASSERT_TRUE(desktop::OfferText(" 127.0.0.1\n", middleClick));
+            if (middleClick) {
+                std::vector<wxTextCtrl*> fields;
+                for (wxWindow* child : Page().ipAddressCtrl.GetWxWindow()->GetChildren()) {
+                    if (auto* field = dynamic_cast<wxTextCtrl*>(child)) {
+                        fields.push_back(field);
+                    }
+                }
+                ASSERT_EQ(4u, fields.size());
+                ASSERT_TRUE(desktop::ClickMouse(*fields[2], 2));
+            } else {
+                ASSERT_TRUE(desktop::TypeKeyHere(PageControl(IDC_IP_ADDRESS), kPaste));
+            }
+            ui::testing::PumpFor(std::chrono::milliseconds(0));  // what the paste left for later
+            ASSERT_EQ("127.0.0.1 (4 filled)", TypedAddress());
+            Detect();
+            EXPECT_EQ(1u, Rows().size());
+            EXPECT_TRUE(MessageTexts().empty());
+            EXPECT_EQ("127.0.0.1", g_ConnectionSettings.ipAddress);
+            EXPECT_NE(std::string::npos,
+                      SettingsText().find("IPAdr=127.0.0.1\nIPPort=" + portText + "\n"));
+        }
         ClickCancel();
     });
 }

@@ -1,13 +1,16 @@
 #include "platform/ui/controls/ip_address_ctrl.h"
 
+#include <wx/arrstr.h>
 #include <wx/panel.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/ui/control_factory.h"
 #include "platform/ui/controls/typed_text.h"
@@ -43,17 +46,47 @@ std::optional<unsigned long> NumberOf(const wxString& text) {
     return value;
 }
 
+bool IsDigits(const wxString& text) {
+    return std::all_of(text.begin(), text.end(), IsDigit);
+}
+
 // Whether a field may hold the text: digits only, at most three, at most 255.
 bool FitsField(const wxString& text) {
-    if (text.length() > kFieldDigits) {
-        return false;
+    return text.length() <= kFieldDigits && IsDigits(text) &&
+           NumberOf(text).value_or(0) <= kFieldMaximum;
+}
+
+// The four numbers of a whole dotted address ("10.20.30.40"), each of one to three digits;
+// nothing for any other text.
+std::optional<std::array<unsigned long, kFieldCount>> DottedAddress(const wxString& text) {
+    const wxArrayString parts = wxSplit(text, '.', '\0');
+    if (parts.size() != kFieldCount) {
+        return std::nullopt;
     }
-    for (const wxUniChar character : text) {
-        if (!IsDigit(character)) {
-            return false;
+    std::array<unsigned long, kFieldCount> numbers{};
+    for (int i = 0; i < kFieldCount; ++i) {
+        if (parts[i].length() > kFieldDigits || !IsDigits(parts[i])) {
+            return std::nullopt;
         }
+        const std::optional<unsigned long> number = NumberOf(parts[i]);
+        if (!number) {
+            return std::nullopt;
+        }
+        numbers[i] = *number;
     }
-    return NumberOf(text).value_or(0) <= kFieldMaximum;
+    return numbers;
+}
+
+// "300", "300 and 400", "300, 400 and 500".
+std::string Listed(const std::vector<unsigned long>& numbers) {
+    std::string listed;
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        if (i > 0) {
+            listed += i + 1 == numbers.size() ? " and " : ", ";
+        }
+        listed += std::to_string(numbers[i]);
+    }
+    return listed;
 }
 
 // The panel that holds the fields. The keyboard comes into the control in its first field, as
@@ -93,8 +126,21 @@ public:
                     event.Skip();
                 }
             });
-            // A paste must leave a field that it could hold.
-            FilterPastes(*fields_[index], [](const wxString& after) { return !FitsField(after); });
+            fields_[index]->Bind(wxEVT_TEXT_PASTE, [self, index](wxClipboardTextEvent& event) {
+                auto* peer = PeerOf<IpAddressPeer>(self);
+                if (peer == nullptr || !peer->OnPaste(index)) {
+                    event.Skip();
+                }
+            });
+            // Whatever comes in by another way (a middle click's paste, a drop, an input
+            // method's text) and leaves a text that the field cannot hold is taken as pasted.
+            GuardInsertions(
+                *fields_[index], [](const wxString& after) { return !FitsField(after); },
+                [self, index](const RefusedInsertion& refused) {
+                    if (auto* peer = PeerOf<IpAddressPeer>(self)) {
+                        peer->TakePasted(index, refused.text, refused.from, refused.to);
+                    }
+                });
         }
     }
 
@@ -196,45 +242,111 @@ private:
     }
 
     // A digit typed in field `index`: it replaces the selection, or goes in at the insertion
-    // point; past the end of a full field, it goes on into the next field. A number above 255
-    // becomes 255.
+    // point; past the end of a full field, it goes on into the next field.
     void TypeDigit(int index, wxUniChar digit) {
         wxTextCtrl& field = *fields_[index];
-        const wxString after = TextAfterTyping(field, wxString(digit));
-        if (after.length() > kFieldDigits) {
-            long from = 0;
-            long to = 0;
-            field.GetSelection(&from, &to);
-            const bool atEnd = from == to && field.GetInsertionPoint() == field.GetLastPosition();
-            if (atEnd && MoveTo(index + 1, Landing::kWholeText)) {
-                TypeDigit(index + 1, digit);
-            } else {
-                wxBell();
-            }
+        long from = 0;
+        long to = 0;
+        field.GetSelection(&from, &to);
+        if (PutDigits(index, wxString(digit), from, to)) {
             return;
+        }
+        const bool atEnd = from == to && field.GetInsertionPoint() == field.GetLastPosition();
+        if (atEnd && MoveTo(index + 1, Landing::kWholeText)) {
+            TypeDigit(index + 1, digit);
+        } else {
+            wxBell();
+        }
+    }
+
+    // Ctrl+V, Shift+Insert or the field's menu: answers false to leave a paste without text to
+    // the field.
+    bool OnPaste(int index) {
+        wxTextCtrl& field = *fields_[index];
+        const std::optional<wxString> pasted = field.IsEditable() ? ClipboardText() : std::nullopt;
+        if (!pasted) {
+            return false;
+        }
+        long from = 0;
+        long to = 0;
+        field.GetSelection(&from, &to);
+        TakePasted(index, *pasted, from, to);
+        return true;
+    }
+
+    // Text pasted (or dropped) into field `index` over its characters `from` up to `to`. What
+    // surrounds it on its line is left out. A whole dotted address fills the four fields;
+    // digits go in as typed ones do; anything else is refused as a whole.
+    void TakePasted(int index, const wxString& text, long from, long to) {
+        const wxString pasted = wxString(text).Trim(true).Trim(false);
+        if (const auto address = DottedAddress(pasted)) {
+            FillAddress(*address);
+        } else if (pasted.empty() || !IsDigits(pasted) || !PutDigits(index, pasted, from, to)) {
+            wxBell();
+        }
+    }
+
+    // Digits that replace the characters `from` up to `to` of field `index`; a number above 255
+    // becomes 255, and the user is told. Answers false, and leaves the field as it is, when the
+    // field would hold more than three digits.
+    bool PutDigits(int index, const wxString& digits, long from, long to) {
+        wxTextCtrl& field = *fields_[index];
+        const wxString text = field.GetValue();
+        const wxString after = text.substr(0, from) + digits + text.substr(to);
+        if (after.length() > kFieldDigits) {
+            return false;
         }
         const unsigned long value = NumberOf(after).value_or(0);
         if (value <= kFieldMaximum) {
-            long from = 0;
-            long to = 0;
-            field.GetSelection(&from, &to);
-            field.Replace(from, to, wxString(digit));
-            field.SetInsertionPoint(from + 1);
-            return;
+            field.Replace(from, to, digits);
+            field.SetInsertionPoint(from + static_cast<long>(digits.length()));
+            return true;
         }
         field.ChangeValue(wxString::Format("%lu", kFieldMaximum));
         field.SetInsertionPointEnd();
-        TellAboveMaximum(value);
-        field.SetFocus();
-        field.SetInsertionPointEnd();
+        TellAboveMaximum({value}, field);
+        return true;
     }
 
-    void TellAboveMaximum(unsigned long value) const {
-        MessageBox(Self(),
-                   std::to_string(value) + " is too large for a part of an IP address.\n" +
-                       "Each part is a number from 0 to " + std::to_string(kFieldMaximum) +
-                       ", so the part now holds " + std::to_string(kFieldMaximum) + ".",
-                   nullptr, MB_OK | MB_ICONEXCLAMATION);
+    // A whole address: the four fields take its numbers, each above 255 as 255, and the keyboard,
+    // when it is in the control, goes to the end of the last field, as after typing it.
+    void FillAddress(const std::array<unsigned long, kFieldCount>& numbers) {
+        std::array<BYTE, kFieldCount> bytes{};
+        std::vector<unsigned long> aboveMaximum;
+        for (int i = 0; i < kFieldCount; ++i) {
+            if (numbers[i] > kFieldMaximum) {
+                aboveMaximum.push_back(numbers[i]);
+            }
+            bytes[i] = static_cast<BYTE>(std::min(numbers[i], kFieldMaximum));
+        }
+        Write(bytes);
+        wxTextCtrl& last = *fields_[kFieldCount - 1];
+        const bool focused =
+            std::find(fields_.begin(), fields_.end(), wxWindow::FindFocus()) != fields_.end();
+        if (focused) {
+            MoveTo(kFieldCount - 1, Landing::kEnd);
+        }
+        if (!aboveMaximum.empty()) {
+            TellAboveMaximum(aboveMaximum, last);
+        }
+    }
+
+    // The message box takes the keyboard; a field that had it gets it back, at its end.
+    void TellAboveMaximum(const std::vector<unsigned long>& values, wxTextCtrl& field) const {
+        const bool focused = wxWindow::FindFocus() == &field;
+        const std::string maximum = std::to_string(kFieldMaximum);
+        const std::string text =
+            values.size() == 1 ? Listed(values) + " is too large for a part of an IP address.\n" +
+                                     "Each part is a number from 0 to " + maximum +
+                                     ", so the part now holds " + maximum + "."
+                               : Listed(values) + " are too large for parts of an IP address.\n" +
+                                     "Each part is a number from 0 to " + maximum +
+                                     ", so these parts now hold " + maximum + ".";
+        MessageBox(Self(), text, nullptr, MB_OK | MB_ICONEXCLAMATION);
+        if (focused) {
+            field.SetFocus();
+            field.SetInsertionPointEnd();
+        }
     }
 
     std::array<wxTextCtrl*, kFieldCount> fields_;
@@ -253,7 +365,6 @@ CreatedControl CreateIpAddressControl(const ControlRequest& request) {
     for (int i = 0; i < kFieldCount; ++i) {
         fields[i] = new wxTextCtrl(panel, wxID_ANY, wxString(), wxPoint(x, 0),
                                    wxSize(fieldWidth, height), wxTE_CENTRE | wxBORDER_NONE);
-        fields[i]->SetMaxLength(kFieldDigits);
         x += fieldWidth;
         if (i + 1 < kFieldCount) {
             new wxStaticText(panel, wxID_ANY, ".", wxPoint(x, 0), wxSize(dotWidth, height),

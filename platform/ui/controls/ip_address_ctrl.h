@@ -5,6 +5,10 @@
 // the next field; a digit typed at the end of a full field goes on into the next field; Right at
 // the end of a field and Left at its start move to the neighbour field; Backspace at the start
 // of a field (an empty one too) goes back to the previous one. An empty field reads as blank.
+// Text that comes in otherwise (pasted by Ctrl+V, Shift+Insert or a middle click, dropped, or
+// put in by an input method) keeps the same rules, with what surrounds it on its line left
+// out: a whole dotted address fills the four fields, digits go into the field as typed ones do,
+// and anything else is refused as a whole, the field staying as it was.
 // UI thread only.
 #pragma once
 

@@ -7,6 +7,7 @@
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 #include "platform/ui/toolkit_calls.h"
@@ -17,7 +18,37 @@ namespace {
 constexpr char32_t kFirstPrintable = 0x20;
 constexpr char32_t kDelete = 0x7F;
 
-// The text that a paste would put into a field, when the clipboard holds text.
+// A field's text and selection.
+struct FieldState {
+    wxString text;
+    long from = 0;
+    long to = 0;
+
+    static FieldState Of(const wxTextCtrl& field) {
+        FieldState state{field.GetValue()};
+        field.GetSelection(&state.from, &state.to);
+        return state;
+    }
+    void PutBack(wxTextCtrl& field) const {
+        if (field.GetValue() != text) {
+            field.ChangeValue(text);
+        }
+        field.SetSelection(from, to);
+    }
+};
+
+// What a guarded field was before the change that is under way began, and what of its text the
+// change deleted. The toolkit makes a change in one go, and the field's own deletions come
+// before its insertion, so what was before is kept from the change's first deletion until the
+// event loop turns.
+struct ChangeUnderWay {
+    FieldState before;
+    long deletedFrom = 0;
+    long deletedTo = 0;
+};
+
+}  // namespace
+
 std::optional<wxString> ClipboardText() {
     wxClipboardLocker lock;
     if (!lock || !wxTheClipboard->IsSupported(wxDF_UNICODETEXT)) {
@@ -29,8 +60,6 @@ std::optional<wxString> ClipboardText() {
     }
     return data.GetText();
 }
-
-}  // namespace
 
 std::optional<wxUniChar> TypedCharacter(const wxKeyEvent& keyDown) {
     if ((keyDown.GetModifiers() & (wxMOD_CONTROL | wxMOD_ALT | wxMOD_META)) != 0) {
@@ -76,6 +105,41 @@ void FilterPastes(wxTextCtrl& field, RefusesText refuses) {
         }
         wxBell();
     });
+}
+
+bool GuardInsertions(wxTextCtrl& field, RefusesText refuses, InsertionHandler instead) {
+    auto change = std::make_shared<std::optional<ChangeUnderWay>>();
+    TextEditWatch watch;
+    watch.deleting = [&field, change](long from, long to) {
+        if (*change) {
+            return;
+        }
+        *change =
+            ChangeUnderWay{FieldState::Of(field), from, to >= 0 ? to : field.GetLastPosition()};
+        field.CallAfter([change] { change->reset(); });
+    };
+    watch.inserting = [&field, change, refuses = std::move(refuses), instead = std::move(instead)](
+                          const wxString& text, long position) {
+        const wxString now = field.GetValue();
+        const auto at = static_cast<std::size_t>(std::clamp<long>(position, 0, now.length()));
+        if (!refuses(now.substr(0, at) + text + now.substr(at))) {
+            return true;
+        }
+        FieldState before = FieldState::Of(field);
+        RefusedInsertion refused{text, position, position};
+        if (*change) {
+            before = (*change)->before;
+            refused.from = (*change)->deletedFrom;
+            refused.to = (*change)->deletedTo;
+        }
+        // The toolkit goes on with its change (the insertion point, a drop's end) once asked.
+        field.CallAfter([&field, before, refused, instead] {
+            before.PutBack(field);
+            instead(refused);
+        });
+        return false;
+    };
+    return WatchTextEdits(field, std::move(watch));
 }
 
 }  // namespace ui::detail

@@ -1,8 +1,10 @@
 // What a key typed into a text field would make of it, decided as the key goes down, before the
 // toolkit's field takes it: a field that refuses the character (or a paste) keeps its text and
 // its selection as they were, as the desktop's fields do; left to the toolkit, the field would
-// drop its selection before it is asked about the character. Shared by every field that
-// filters what it takes. Internal; UI thread only.
+// drop its selection before it is asked about the character. For what comes in by other ways
+// (a middle click's paste, a drop, an input method's text), a guard that judges each insertion
+// before it reaches the field. Shared by every field that filters what it takes. Internal; UI
+// thread only.
 #pragma once
 
 #include <wx/string.h>
@@ -29,5 +31,24 @@ using RefusesText = std::function<bool(const wxString& after)>;
 // it. A refused one goes no further: the field keeps its text and selection, and the bell rings.
 void FilterTypedCharacters(wxTextCtrl& field, RefusesText refuses);
 void FilterPastes(wxTextCtrl& field, RefusesText refuses);
+
+// The text that a paste would put into a field, when the clipboard holds text.
+std::optional<wxString> ClipboardText();
+
+// An insertion that a guarded field refused: its text, and the characters from `from` up to
+// `to` that it was to replace in the field's text as it stands again.
+struct RefusedInsertion {
+    wxString text;
+    long from = 0;
+    long to = 0;
+};
+using InsertionHandler = std::function<void(const RefusedInsertion&)>;
+
+// Asks `refuses` before any text goes into the field, whichever way it comes. A refused text
+// goes no further; the field gets back the text and selection it had before the change began
+// (a drop onto the selection and an input method's text delete the selection first), and once
+// the toolkit is done with the change, `instead` is called with what was refused. Answers false
+// where the toolkit offers no such guard.
+bool GuardInsertions(wxTextCtrl& field, RefusesText refuses, InsertionHandler instead);
 
 }  // namespace ui::detail
