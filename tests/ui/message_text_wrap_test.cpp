@@ -108,6 +108,8 @@ TEST_F(MessageTextWrap, BreaksAtSpacesOrWhereTheLineBreakingRulesAllow) {
         // A path breaks after a slash; a word longer than a line after as much as fits.
         {"/folder/and/a/file.txt", {"/folder/", "and/a/", "file.txt"}},
         {"see abcdefghijklmnopqrstuvwxyz", {"see", "abcdefghij", "klmnopqrst", "uvwxyz"}},
+        // A slash stays with the space before it.
+        {"see /folder/and/a/file.txt", {"see /", "folder/", "and/a/", "file.txt"}},
         // Spaces before the first word are not a place to break.
         {"   abcdefghijkl", {"   abcdefg", "hijkl"}},
         {"\tabcdefghijklm", {"\tab", "cdefghijkl", "m"}},  // the tab takes eight letters' room
