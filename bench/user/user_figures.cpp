@@ -12,7 +12,11 @@
 //   - a whole serial update of 256 KiB at 115200 baud with its phases apart, the upload
 //     beside the line's limit;
 //   - the wizard's start until its window shows the Welcome page, beside an empty window of
-//     the same toolkit (needs a display).
+//     the same toolkit (needs a display);
+//   - a message box whose text is one word of 5,000, 20,000 and 40,000 letters, from the call
+//     until the box is on the screen, beside the toolkit's own box with the same word already
+//     broken into lines (needs a display): the ratio stays the same as the word grows when
+//     the breaking takes time in proportion to the text.
 //
 //   bench_user_figures [--repetitions=N]        the full measurement (scripts/bench-user)
 //   bench_user_figures --benchmark_min_time=T   one short round with small inputs, as the
@@ -301,6 +305,28 @@ void WizardStart(const Settings& settings, const fs::path& work) {
         "< 0.5 s");
 }
 
+void LongWordMessageBox(const Settings& settings) {
+    if (std::getenv("DISPLAY") == nullptr) {
+        std::printf("message box with a long word: no display, not measured\n");
+        return;
+    }
+    const auto shown = [](const char* kind, int letters) {
+        std::string output;
+        if (Run({Ours("vorn-bench-message-box"), kind, std::to_string(letters)}, &output) < 0) {
+            return -1.0;
+        }
+        return std::strtod(output.c_str(), nullptr);
+    };
+    const std::vector<int> lengths =
+        settings.brief ? std::vector<int>{5000} : std::vector<int>{5000, 20000, 40000};
+    for (const int letters : lengths) {
+        Compare(
+            settings, "message box, a word of " + std::to_string(letters) + " letters",
+            [&] { return shown("ours", letters); }, "toolkit's box, in lines",
+            [&] { return shown("toolkit", letters); }, "s", "<= 2.0 at every length");
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -331,6 +357,7 @@ int main(int argc, char** argv) {
     TcpUpload(settings);
     SerialUpdate(settings);
     WizardStart(settings, work);
+    LongWordMessageBox(settings);
     std::error_code ignored;
     fs::remove_all(work, ignored);
     return failed ? 1 : 0;

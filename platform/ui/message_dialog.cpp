@@ -7,10 +7,14 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include <gtk/gtk.h>
+
 #include <algorithm>
-#include <string_view>
+#include <memory>
+#include <string>
 
 #include "platform/ui/message_text_wrap.h"
+#include "platform/ui/shown_text.h"
 
 namespace ui::detail {
 
@@ -33,6 +37,10 @@ int AverageCharWidth(const wxWindow& window) {
     return std::max(
         1, (width + static_cast<int>(sample.size()) / 2) / static_cast<int>(sample.size()));
 }
+
+struct LayoutRelease {
+    void operator()(PangoLayout* layout) const { g_object_unref(layout); }
+};
 
 wxRect ScreenArea(const wxWindow& window) {
     const int index = wxDisplay::GetFromWindow(&window);
@@ -113,15 +121,15 @@ wxSizer* MessageDialog::WrapTextLines() {
             continue;
         }
         lines = line->GetContainingSizer();
-        const int maxWidth = MaxTextWidth(*line);
-        const ui::TextWidth widthOf = [line](std::wstring_view text) {
-            return line->GetTextExtent(wxString(text.data(), text.size())).x;
-        };
-        const wxString text = line->GetLabelText();
-        if (widthOf(text.ToStdWstring()) <= maxWidth) {
+        // Laid out as the line's own label lays its text out: in its font, on this screen.
+        const std::unique_ptr<PangoLayout, LayoutRelease> layout(
+            gtk_widget_create_pango_layout(line->GetHandle(), nullptr));
+        const std::string text = ToUtf8(line->GetLabelText());
+        const std::string wrapped = ui::WrapText(*layout, text, MaxTextWidth(*line));
+        if (wrapped == text) {
             continue;
         }
-        line->SetLabelText(ui::WrapText(text.ToStdWstring(), maxWidth, widthOf));
+        line->SetLabelText(FromUtf8(wrapped));
         line->InvalidateBestSize();
         line->SetMinSize(line->GetBestSize());
     }

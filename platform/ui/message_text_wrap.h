@@ -1,27 +1,27 @@
-// Breaking a message's long lines for a message box: a line wider than the box's text may be
-// is broken at its spaces, and a word wider than a whole line (a path, say) where it must.
-// Lines that fit stay exactly as written, with their own spaces, so that a short message looks
-// as it always did. Works on wide characters, so that a break never splits one.
-// Thread-safety: pure functions.
+// Breaking a message's long lines for a message box, by the toolkit's own text layout (Pango):
+// a line wider than the box's text may be breaks where the line-breaking rules of its script
+// allow (after a space or a slash, between two ideographs), and a word wider than a whole line
+// (a path, say) between two characters as the user sees them, so that a flag, an accented
+// letter or a joined emoji sequence always stays whole. Lines that fit stay exactly as
+// written, with their own spaces and line breaks, so that a short message looks as it always
+// did. The text is laid out once, a part of bounded length at a time, so the time the breaking
+// takes grows with the text's length. Internal to the framework (it includes the toolkit's
+// layout). Thread-safety: a layout is used by one thread at a time.
 #pragma once
 
-#include <functional>
+#include <pango/pango.h>
+
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace ui {
 
-// The width of a piece of text in pixels, as the box's font draws it.
-using TextWidth = std::function<int(std::wstring_view)>;
-
-// `line` (without a line break) as the lines of at most `maxWidth` pixels that it breaks into:
-// each ends before a space where one lets as much of the line fit as can; the spaces at a break
-// are left out. A line that fits comes back whole; a part without a space that fits is cut after
-// as many characters as fit, and after one at least.
-std::vector<std::wstring> WrapLine(std::wstring_view line, int maxWidth, const TextWidth& widthOf);
-
-// `text` with every line wider than `maxWidth` broken as WrapLine does, joined by "\n".
-std::wstring WrapText(std::wstring_view text, int maxWidth, const TextWidth& widthOf);
+// `text` (UTF-8) with a line break put in wherever `layout`'s font, in `layout`'s context,
+// needs one so that no line is wider than `maxWidth` pixels (at least one character as the user
+// sees it stays on each line). The white space at such a break is left out; white space that
+// opens a line of the text is no place to break. Every other character is kept, and so are the
+// text's own line breaks; bytes that are no UTF-8, and null characters, come back as U+FFFD.
+// `layout` is the tool: its text, attributes and wrapping are set here.
+std::string WrapText(PangoLayout& layout, std::string_view text, int maxWidth);
 
 }  // namespace ui

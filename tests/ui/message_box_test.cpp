@@ -167,6 +167,50 @@ TEST(MessageBoxes, ALongLineBreaksWithinAComfortableWidthAndShowsEveryCharacter)
     }
 }
 
+// A long line of characters that are each made of several code points (a flag of two regional
+// indicators, a woman and a laptop joined by a zero-width joiner, a letter with its accents)
+// breaks only between two of them, as a folder name of such characters must.
+TEST(MessageBoxes, ALongLineBreaksOnlyBetweenTheCharactersTheUserSees) {
+    const struct {
+        const char* name;
+        std::vector<std::string> characters;
+    } kTexts[] = {
+        {"flags", {"🇩🇪", "🇫🇷", "🇯🇵"}},
+        {"joined", {"👩‍💻"}},
+        {"accented", {"e\u0301\u0323", "a\u0308"}},
+    };
+    for (const auto& entry : kTexts) {
+        SCOPED_TRACE(entry.name);
+        std::string text;
+        for (int index = 0; index < 150; ++index) {
+            text += entry.characters[index % entry.characters.size()];
+        }
+        const shown_box::ShownBox shown = shown_box::Show(
+            text, "VORNFlashWizard", MB_OK, Screenshot(std::string("clusters-") + entry.name));
+        ASSERT_TRUE(shown.found);
+        EXPECT_EQ("", shown.hidden);
+        EXPECT_GT(shown.lines.size(), 1u);
+        EXPECT_TRUE(shown.screen.Contains(shown.box));
+        // Each line is made of whole characters, the next ones of the text, and together the
+        // lines are the text.
+        std::string joined;
+        std::size_t next = 0;
+        for (const std::string& line : shown.lines) {
+            std::size_t at = 0;
+            for (; at < line.size(); ++next) {
+                const std::string& character = entry.characters[next % entry.characters.size()];
+                if (line.compare(at, character.size(), character) != 0) {
+                    break;
+                }
+                at += character.size();
+            }
+            EXPECT_EQ(line.size(), at) << "a line breaks inside a character: \"" << line << "\"";
+            joined += line;
+        }
+        EXPECT_EQ(text, joined);
+    }
+}
+
 // The toolkit's own box for a text, measured while it is open.
 wxSize ToolkitBoxSize(const std::string& text, const std::string& caption, long style) {
     wxGenericMessageDialog box(nullptr, ui::detail::FromUtf8(text), ui::detail::FromUtf8(caption),

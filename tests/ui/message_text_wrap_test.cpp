@@ -1,51 +1,278 @@
-// Breaking a message's lines: measured here in characters, so that a line of ten characters is
-// ten wide.
+// Breaking a message's lines, laid out by the toolkit's text layout without a display: in a
+// monospaced font, so that a line of ten letters is ten letters wide, and with characters that
+// the user sees as one but that are made of several code points (flags, joined emoji, accents,
+// variation selectors), which must never be torn apart.
 #include "platform/ui/message_text_wrap.h"
 
 #include <gtest/gtest.h>
+#include <pango/pangocairo.h>
 
-#include <cwchar>
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 namespace {
 
-int CharacterCount(std::wstring_view text) {
-    return static_cast<int>(text.size());
+struct Release {
+    void operator()(gpointer object) const { g_object_unref(object); }
+};
+using Layout = std::unique_ptr<PangoLayout, Release>;
+
+class MessageTextWrap : public ::testing::Test {
+protected:
+    MessageTextWrap()
+        : context_(pango_font_map_create_context(pango_cairo_font_map_get_default())) {
+        PangoFontDescription* font = pango_font_description_from_string("Monospace 10");
+        pango_context_set_font_description(context_.get(), font);
+        pango_font_description_free(font);
+    }
+
+    // The layout warns of what it was given wrong (a text that is no UTF-8, say).
+    void SetUp() override { seen_ = Complaints().size(); }
+    void TearDown() override {
+        const std::vector<std::string> now(Complaints().begin() + seen_, Complaints().end());
+        EXPECT_EQ(std::vector<std::string>(), now) << "the layout complained";
+    }
+
+    Layout NewLayout() const { return Layout(pango_layout_new(context_.get())); }
+
+    // The width of a text on one line, in pixels (a part of one counts whole).
+    int Width(const std::string& text) const {
+        const Layout layout = NewLayout();
+        pango_layout_set_text(layout.get(), text.data(), static_cast<int>(text.size()));
+        int width = 0;
+        pango_layout_get_size(layout.get(), &width, nullptr);
+        return static_cast<int>(std::ceil(static_cast<double>(width) / PANGO_SCALE));
+    }
+
+    int LettersWide(int letters) const { return Width(std::string(letters, 'x')); }
+
+    std::string Wrap(const std::string& text, int maxWidth) const {
+        const Layout layout = NewLayout();
+        return ui::WrapText(*layout, text, maxWidth);
+    }
+
+private:
+    std::unique_ptr<PangoContext, Release> context_;
+    std::size_t seen_ = 0;
+
+    // The warnings of the program's libraries, which still print them.
+    static std::vector<std::string>& Complaints() {
+        static std::vector<std::string> complaints;
+        static std::once_flag writer;
+        std::call_once(writer, [] {
+            g_log_set_writer_func(
+                [](GLogLevelFlags level, const GLogField* fields, gsize count, gpointer) {
+                    if ((level & (G_LOG_LEVEL_WARNING | G_LOG_LEVEL_CRITICAL)) != 0) {
+                        for (gsize index = 0; index < count; ++index) {
+                            if (std::string_view(fields[index].key) == "MESSAGE") {
+                                complaints.emplace_back(
+                                    static_cast<const char*>(fields[index].value));
+                            }
+                        }
+                    }
+                    return g_log_writer_default(level, fields, count, nullptr);
+                },
+                nullptr, nullptr);
+        });
+        return complaints;
+    }
+};
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+        lines.push_back(text.substr(start, end - start));
+    }
+    lines.push_back(text.substr(start));
+    return lines;
 }
 
-TEST(MessageTextWrap, BreaksAtSpacesOrWhereAWordMust) {
+TEST_F(MessageTextWrap, BreaksAtSpacesOrWhereTheLineBreakingRulesAllow) {
     const struct {
-        const wchar_t* line;
-        std::vector<std::wstring> lines;
+        std::string line;
+        std::vector<std::string> lines;
     } kCases[] = {
         // What fits stays as written, with its own spaces.
-        {L"fits   ", {L"fits   "}},
-        {L"0123456789", {L"0123456789"}},
-        {L"", {L""}},
+        {"fits   ", {"fits   "}},
+        {"0123456789", {"0123456789"}},
+        {"", {""}},
         // The last space that lets the most fit; the spaces at the break go.
-        {L"one two three four", {L"one two", L"three four"}},
-        {L"one two   three four", {L"one two", L"three four"}},
-        {L"abcdefghij klm", {L"abcdefghij", L"klm"}},
-        // A word longer than a line breaks after as much as fits.
-        {L"/folder/and/a/file.txt", {L"/folder/an", L"d/a/file.t", L"xt"}},
-        {L"see /folder/and/a/file.txt", {L"see", L"/folder/an", L"d/a/file.t", L"xt"}},
+        {"one two three four", {"one two", "three four"}},
+        {"one two   three four", {"one two", "three four"}},
+        {"abcdefghij klm", {"abcdefghij", "klm"}},
+        // A path breaks after a slash; a word longer than a line after as much as fits.
+        {"/folder/and/a/file.txt", {"/folder/", "and/a/", "file.txt"}},
+        {"see abcdefghijklmnopqrstuvwxyz", {"see", "abcdefghij", "klmnopqrst", "uvwxyz"}},
+        // A slash stays with the space before it.
+        {"see /folder/and/a/file.txt", {"see /", "folder/", "and/a/", "file.txt"}},
         // Spaces before the first word are not a place to break.
-        {L"   abcdefghijkl", {L"   abcdefg", L"hijkl"}},
+        {"   abcdefghijkl", {"   abcdefg", "hijkl"}},
+        {"\tabcdefghijklm", {"\tab", "cdefghijkl", "m"}},  // the tab takes eight letters' room
         // All the spaces at a break go with it.
-        {L"abcdefghij     x", {L"abcdefghij", L"x"}},
+        {"abcdefghij     x", {"abcdefghij", "x"}},
+        {"abcdefghij" + std::string(25, ' ') + "x", {"abcdefghij", "x"}},
     };
     for (const auto& entry : kCases) {
-        SCOPED_TRACE(std::string(entry.line, entry.line + std::wcslen(entry.line)));
-        EXPECT_EQ(entry.lines, ui::WrapLine(entry.line, 10, CharacterCount));
+        SCOPED_TRACE(entry.line);
+        EXPECT_EQ(entry.lines, Lines(Wrap(entry.line, LettersWide(10))));
     }
 }
 
-TEST(MessageTextWrap, KeepsTheTextsOwnLineBreaksAndBreaksOnlyTheLongLines) {
-    EXPECT_EQ(L"short  \r\n\none two\nthree four\nend",
-              ui::WrapText(L"short  \r\n\none two three four\nend", 10, CharacterCount));
+TEST_F(MessageTextWrap, KeepsTheTextsOwnLineBreaksAndBreaksOnlyTheLongLines) {
+    const int tenLetters = LettersWide(10);
+    EXPECT_EQ("short  \r\n\none two\nthree four\nend",
+              Wrap("short  \r\n\none two three four\nend", tenLetters));
+    // A line separator of the text's own is kept as it is, not taken for a break.
+    EXPECT_EQ("one\u2028two three\nfour", Wrap("one\u2028two three four", tenLetters));
+    // Bytes that are no UTF-8, and a null character, are shown as U+FFFD, as the label does,
+    // and the rest of the text after them is kept.
+    EXPECT_EQ("ab\uFFFDcd\uFFFD", Wrap(std::string("ab\0cd\xff", 6), tenLetters));
     // No room for even one character: each line still shows one.
-    EXPECT_EQ(L"a\nb\nc", ui::WrapText(L"abc", 0, CharacterCount));
+    EXPECT_EQ("a\nb\nc", Wrap("abc", 0));
+}
+
+// One character as the user sees it: the code points that belong together.
+using Cluster = std::string;
+
+std::vector<Cluster> Letters(const std::string& ascii) {
+    std::vector<Cluster> clusters;
+    for (const char letter : ascii) {
+        clusters.emplace_back(1, letter);
+    }
+    return clusters;
+}
+
+std::vector<Cluster> Repeated(const std::vector<Cluster>& clusters, int times) {
+    std::vector<Cluster> repeated;
+    for (int time = 0; time < times; ++time) {
+        repeated.insert(repeated.end(), clusters.begin(), clusters.end());
+    }
+    return repeated;
+}
+
+std::vector<Cluster> Joined(std::initializer_list<std::vector<Cluster>> parts) {
+    std::vector<Cluster> joined;
+    for (const auto& part : parts) {
+        joined.insert(joined.end(), part.begin(), part.end());
+    }
+    return joined;
+}
+
+bool IsSpace(char byte) {
+    return byte == ' ' || byte == '\t';
+}
+
+std::vector<Cluster> Word(int letters) {
+    std::string word;
+    for (int letter = 0; letter < letters; ++letter) {
+        word += static_cast<char>('a' + letter % 26);
+    }
+    return Letters(word);
+}
+
+// Each line of a long text of such characters ends between two of them, never inside one; the
+// text keeps every character (only the spaces at a break and at the text's end go), and a line
+// is no wider than the box unless it holds a single character. Where a line may end between
+// any two characters, each line is full: the next character would not fit beside it, also
+// where the text is far longer than the part the layout is given at once.
+TEST_F(MessageTextWrap, ALineNeverEndsInsideACharacterAsTheUserSeesIt) {
+    const std::vector<Cluster> flags = {"🇩🇪", "🇫🇷", "🇯🇵", "🇺🇦", "🇧🇷"};
+    const std::vector<Cluster> joined = {"👩‍💻", "👨‍👩‍👧‍👦",
+                                         "🏳️‍🌈"};
+    const std::vector<Cluster> accented = {"e\u0301", "a\u0308\u0304", "o\u0323\u0302", "n\u0303"};
+    const std::vector<Cluster> varied = {"\u2764\uFE0F", "\u263A\uFE0E", "1\uFE0F\u20E3",
+                                         "\u8FBB\U000E0100"};
+    const std::vector<Cluster> ideographs = {"日", "本", "語", "の", "フ", "ァ", "イ", "ル", "。"};
+    const struct {
+        const char* name;
+        std::vector<Cluster> clusters;
+        bool fillsEveryLine;
+    } kCases[] = {
+        {"flags", Repeated(flags, 30), true},
+        {"joined emoji", Repeated(joined, 50), true},
+        {"accents", Repeated(accented, 40), true},
+        {"variation selectors", Repeated(varied, 40), false},
+        {"path without spaces",
+         Repeated(Joined({Letters("/srv/firmware-"),
+                          {"Jose\u0301"},
+                          Letters("-"),
+                          flags,
+                          Letters("_backup-"),
+                          {"👩‍💻"},
+                          Letters("-"),
+                          accented,
+                          Letters("_")}),
+                  12),
+         false},
+        {"ideographs", Repeated(ideographs, 30), false},
+        {"mixed",
+         Repeated(Joined({Letters("The log "), flags, Letters(" of "), joined, Letters(" lies in "),
+                          ideographs, Letters(" /home/"), accented, varied, Letters(" ")}),
+                  8),
+         false},
+        {"a long word", Word(12000), true},
+        {"many flags", Repeated(flags, 600), true},
+        {"many joined emoji", Repeated(joined, 300), true},
+        {"a long word of accents", Repeated(accented, 800), true},
+    };
+    for (const auto& entry : kCases) {
+        SCOPED_TRACE(entry.name);
+        std::string text;
+        // By byte offset: the character that begins there, or -1 inside one.
+        std::vector<int> characterAt;
+        for (const Cluster& cluster : entry.clusters) {
+            characterAt.push_back(static_cast<int>(&cluster - entry.clusters.data()));
+            characterAt.resize(characterAt.size() + cluster.size() - 1, -1);
+            text += cluster;
+        }
+        characterAt.push_back(static_cast<int>(entry.clusters.size()));
+        // Box widths of every remainder, so that a break falls at each place in a character.
+        for (int letters = 16; letters <= 24; ++letters) {
+            SCOPED_TRACE(std::to_string(letters) + " letters wide");
+            const int maxWidth = LettersWide(letters);
+            const std::string wrapped = Wrap(text, maxWidth);
+            const std::vector<std::string> lines = Lines(wrapped);
+            EXPECT_GT(lines.size(), 3u);
+
+            // The wrapped text against the text, byte by byte: a line break that the text does
+            // not have is a break, after which the text's spaces at it are left out.
+            std::size_t at = 0;
+            std::size_t line = 0;
+            for (std::size_t out = 0; out < wrapped.size(); ++out) {
+                if (at < text.size() && wrapped[out] == text[at]) {
+                    ++at;
+                    continue;
+                }
+                ASSERT_EQ('\n', wrapped[out]) << "changed at byte " << at << " of the text";
+                while (at < text.size() && IsSpace(text[at])) {
+                    ++at;
+                }
+                const int next = characterAt[at];
+                ASSERT_NE(-1, next) << "broken inside a character: \"" << lines[line] << "\"";
+                EXPECT_TRUE(!entry.fillsEveryLine ||
+                            Width(lines[line] + entry.clusters[next]) > maxWidth)
+                    << "\"" << entry.clusters[next] << "\" would fit after \"" << lines[line]
+                    << "\"";
+                ++line;
+            }
+            while (at < text.size() && IsSpace(text[at])) {  // ending the last, broken line
+                ++at;
+            }
+            EXPECT_EQ(text.size(), at) << "characters lost";
+
+            for (const std::string& shown : lines) {
+                const bool oneCharacter = std::find(entry.clusters.begin(), entry.clusters.end(),
+                                                    shown) != entry.clusters.end();
+                EXPECT_TRUE(Width(shown) <= maxWidth || oneCharacter)
+                    << "\"" << shown << "\" is " << Width(shown) << " wide, at most " << maxWidth;
+            }
+        }
+    }
 }
 
 }  // namespace
