@@ -41,7 +41,9 @@
  * the line has had the time to carry every byte written.
  * Commands (QSCOM_DoPortCmd): "SetRTS" and "SetDTR" with "ON" or "OFF".
  * QSCOM_ClosePort from another thread ends a call under way on the port at once
- * (QS_PORT_ERR_CLOSED_DURING_CALL), whatever the far end does.
+ * (QS_PORT_ERR_CLOSED_DURING_CALL), whatever the far end does; a call that waited for the port
+ * meanwhile fails the same way. Once QSCOM_ClosePort has returned, the device is closed and
+ * nothing done under the old handle touches it, so that the port can be opened again at once.
  *
  * Output sizes: texts at most QSCOM_MAX_TEXT bytes with the terminating zero.
  */

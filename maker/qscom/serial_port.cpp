@@ -13,13 +13,17 @@ constexpr std::size_t kMaxLoggedChars = 4096;
 }  // namespace
 
 SerialPort::SerialPort(int number, std::string path, std::unique_ptr<SerialLine> line)
-    : number_(number), path_(std::move(path)), line_(std::move(line)), transfer_(*line_) {
-    line_->Apply(settings_, timeoutMs_);
+    : number_(number), path_(std::move(path)), open_(std::make_unique<OpenLine>(std::move(line))) {
+    open_->line->Apply(settings_, timeoutMs_);
 }
 
 bool SerialPort::TakeLoss() {
     std::lock_guard lock(mutex_);
-    return transfer_.TakeLoss();
+    return open_ && open_->transfer.TakeLoss();
+}
+
+int SerialPort::LineUsable() const {
+    return open_ ? 0 : -QS_PORT_ERR_CLOSED_DURING_CALL;
 }
 
 TransferMode SerialPort::Mode() const {
@@ -43,17 +47,17 @@ void SerialPort::LogData(bool sent, std::span<const std::uint8_t> bytes) {
 }
 
 void SerialPort::LogUnsent(const char* what, std::size_t size, int result) {
-    if (result >= 0 || transfer_.sent() == size) {
+    const std::size_t sent = open_->transfer.sent();
+    if (result >= 0 || sent == size) {
         return;
     }
     // The far end may hold a part of the request.
     if (result == -QS_PORT_ERR_WRITE_TIMEOUT) {
         Log(0, Format("%s gave up: %zu of %zu bytes went out; the line took no more within the "
                       "time it needs for them at %ld baud, %s, plus the time-out of %d ms",
-                      what, transfer_.sent(), size, settings_.baud, FrameText(settings_).c_str(),
-                      timeoutMs_));
+                      what, sent, size, settings_.baud, FrameText(settings_).c_str(), timeoutMs_));
     } else {
-        Log(0, Format("%s: %zu of %zu bytes went out", what, transfer_.sent(), size));
+        Log(0, Format("%s: %zu of %zu bytes went out", what, sent, size));
     }
 }
 
@@ -82,7 +86,10 @@ int SerialPort::SetLogFile(bool on) {
 }
 
 int SerialPort::ChangeLine(const LineSettings& wanted, bool* outputDiscarded) {
-    const LineChange change = line_->Apply(wanted, timeoutMs_);
+    if (const int unusable = LineUsable(); unusable < 0) {
+        return unusable;
+    }
+    const LineChange change = open_->line->Apply(wanted, timeoutMs_);
     if (!change.drained) {
         *outputDiscarded = true;
         Log(0, Format("output did not drain in time at %ld baud, %s: %zu bytes discarded before "
@@ -99,6 +106,9 @@ int SerialPort::SetParameter(const std::string& key, const std::string& value,
                              bool* outputDiscarded) {
     std::lock_guard lock(mutex_);
     *outputDiscarded = false;
+    if (!open_) {
+        return -QS_PORT_ERR_CLOSED_DURING_CALL;
+    }
     int result = 0;
     if (EqualsNoCase(key, "Baud")) {
         const auto baud = ParseDecimal(value, 1, 4000000);
@@ -143,6 +153,9 @@ int SerialPort::SetParameter(const std::string& key, const std::string& value,
 
 int SerialPort::GetParameter(const std::string& key, std::string* value) const {
     std::lock_guard lock(mutex_);
+    if (!open_) {
+        return -QS_PORT_ERR_CLOSED_DURING_CALL;
+    }
     if (EqualsNoCase(key, "Baud")) {
         *value = std::to_string(settings_.baud);
     } else if (EqualsNoCase(key, "Frame")) {
@@ -171,15 +184,18 @@ int SerialPort::GetParameter(const std::string& key, std::string* value) const {
 
 int SerialPort::DoCommand(const std::string& command, const std::string& value) {
     std::lock_guard lock(mutex_);
+    if (const int unusable = LineUsable(); unusable < 0) {
+        return unusable;
+    }
     const bool on = EqualsNoCase(value, "ON");
     if (!on && !EqualsNoCase(value, "OFF")) {
         return -QS_PORT_ERR_PARAMETER_VALUE;
     }
     int result;
     if (EqualsNoCase(command, "SetRTS")) {
-        result = line_->SetRts(on, timeoutMs_);
+        result = open_->line->SetRts(on, timeoutMs_);
     } else if (EqualsNoCase(command, "SetDTR")) {
-        result = line_->SetDtr(on, timeoutMs_);
+        result = open_->line->SetDtr(on, timeoutMs_);
     } else {
         return -QS_PORT_ERR_UNKNOWN_COMMAND;
     }
@@ -189,8 +205,11 @@ int SerialPort::DoCommand(const std::string& command, const std::string& value) 
 
 int SerialPort::Transceive(std::span<const std::uint8_t> send, std::span<std::uint8_t> answer) {
     std::lock_guard lock(mutex_);
+    if (const int unusable = LineUsable(); unusable < 0) {
+        return unusable;
+    }
     LogData(true, send);
-    const int result = transfer_.Transceive(send, answer, Mode());
+    const int result = open_->transfer.Transceive(send, answer, Mode());
     LogUnsent("transceive", send.size(), result);
     if (result > 0) {
         LogData(false, answer.first(static_cast<std::size_t>(result)));
@@ -201,8 +220,11 @@ int SerialPort::Transceive(std::span<const std::uint8_t> send, std::span<std::ui
 
 int SerialPort::Transmit(std::span<const std::uint8_t> data) {
     std::lock_guard lock(mutex_);
+    if (const int unusable = LineUsable(); unusable < 0) {
+        return unusable;
+    }
     LogData(true, data);
-    const int result = transfer_.Transmit(data, Mode());
+    const int result = open_->transfer.Transmit(data, Mode());
     LogUnsent("transmit", data.size(), result);
     LogOutcome("transmit", result);
     return result;
@@ -210,7 +232,10 @@ int SerialPort::Transmit(std::span<const std::uint8_t> data) {
 
 int SerialPort::Receive(std::span<std::uint8_t> buffer) {
     std::lock_guard lock(mutex_);
-    const int result = transfer_.Receive(buffer, Mode());
+    if (const int unusable = LineUsable(); unusable < 0) {
+        return unusable;
+    }
+    const int result = open_->transfer.Receive(buffer, Mode());
     if (result > 0) {
         LogData(false, buffer.first(static_cast<std::size_t>(result)));
     }
@@ -219,11 +244,13 @@ int SerialPort::Receive(std::span<std::uint8_t> buffer) {
 }
 
 void SerialPort::Close() {
-    // Without the lock: a call that waits on the far end holds it, and ends once woken.
-    line_->Interrupt();
+    // Without the lock: a call that waits on the far end holds it, and ends once woken. Only
+    // Close ends the line, so it is still there.
+    open_->line->Interrupt();
     std::lock_guard lock(mutex_);
     Log(0, "port closed");
     log_.Close();
+    open_.reset();
 }
 
 }  // namespace maker::qscom

@@ -3,7 +3,10 @@
 // Thread-safety: all members are safe to call from any thread; one lock serialises the
 // transfers and settings of the port, and no call holds it for longer than its own bound
 // (a write: the time the line needs for the request at the settings in force, plus the
-// time-out) or past Close.
+// time-out) or past Close. Close releases the device under the lock: a call that waited for
+// the lock meanwhile (it found the port before it was closed) fails with
+// QS_PORT_ERR_CLOSED_DURING_CALL and touches neither the device nor the log, which a port
+// opened again since may use.
 #pragma once
 
 #include <memory>
@@ -37,10 +40,20 @@ public:
     int Receive(std::span<std::uint8_t> buffer);
 
     // Ends every call under way at once (its waits on the far end are cut short, and it
-    // fails), waits for it to return, and logs the closing.
+    // fails), waits for it to return, logs the closing and closes the device.
     void Close();
 
 private:
+    // The line and the transfers on it, from the opening to Close.
+    struct OpenLine {
+        explicit OpenLine(std::unique_ptr<SerialLine> opened)
+            : line(std::move(opened)), transfer(*line) {}
+        std::unique_ptr<SerialLine> line;
+        PortTransfer transfer;
+    };
+
+    // 0 while the port is open, else the error of a call on the line.
+    int LineUsable() const;
     TransferMode Mode() const;
     int ChangeLine(const LineSettings& wanted, bool* outputDiscarded);
     void Log(int level, const std::string& text);
@@ -53,8 +66,7 @@ private:
     mutable std::mutex mutex_;
     const int number_;
     const std::string path_;
-    std::unique_ptr<SerialLine> line_;
-    PortTransfer transfer_;
+    std::unique_ptr<OpenLine> open_;  // null once the port is closed
     LineSettings settings_;
     int timeoutMs_ = 3000;
     bool useFrames_ = true;
