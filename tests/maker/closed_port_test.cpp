@@ -9,7 +9,6 @@
 // close queues behind it, and a signal to the late call's thread sends it to the back of the
 // queue (an interrupted wait for a lock starts again behind the waiters there). Each step
 // waits until the thread sleeps where it should, as the kernel tells it.
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -37,6 +36,7 @@
 #include "reader/qscom.h"
 #include "reader/qsusb.h"
 #include "tests/maker/call_on_thread.h"
+#include "tests/maker/next_definition.h"
 #include "tests/maker/sim_fixture.h"
 
 namespace {
@@ -117,15 +117,12 @@ StandIn& Device() {
     return standIn;
 }
 
-template <typename Function>
-Function Next(const char* name) {
-    return reinterpret_cast<Function>(::dlsym(RTLD_NEXT, name));
-}
-
 }  // namespace
 
+using vorn_test::NextDefinition;
+
 extern "C" int ioctl(int fd, unsigned long request, ...) {
-    static const auto next = Next<int (*)(int, unsigned long, ...)>("ioctl");
+    static const auto next = NextDefinition<int (*)(int, unsigned long, ...)>("ioctl");
     va_list arguments;
     va_start(arguments, request);
     void* argument = va_arg(arguments, void*);
@@ -134,22 +131,22 @@ extern "C" int ioctl(int fd, unsigned long request, ...) {
 }
 
 extern "C" int tcflush(int fd, int queue) {
-    static const auto next = Next<int (*)(int, int)>("tcflush");
+    static const auto next = NextDefinition<int (*)(int, int)>("tcflush");
     return Device().DeviceCall("tcflush", [&] { return next(fd, queue); });
 }
 
 extern "C" int tcgetattr(int fd, struct termios* settings) {
-    static const auto next = Next<int (*)(int, struct termios*)>("tcgetattr");
+    static const auto next = NextDefinition<int (*)(int, struct termios*)>("tcgetattr");
     return Device().DeviceCall("tcgetattr", [&] { return next(fd, settings); });
 }
 
 extern "C" int tcsetattr(int fd, int actions, const struct termios* settings) {
-    static const auto next = Next<int (*)(int, int, const struct termios*)>("tcsetattr");
+    static const auto next = NextDefinition<int (*)(int, int, const struct termios*)>("tcsetattr");
     return Device().DeviceCall("tcsetattr", [&] { return next(fd, actions, settings); });
 }
 
 extern "C" int poll(struct pollfd* fds, nfds_t count, int timeoutMs) {
-    static const auto next = Next<int (*)(struct pollfd*, nfds_t, int)>("poll");
+    static const auto next = NextDefinition<int (*)(struct pollfd*, nfds_t, int)>("poll");
     return Device().DeviceCall("poll", [&] { return next(fds, count, timeoutMs); });
 }
 
