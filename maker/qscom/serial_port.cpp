@@ -23,7 +23,19 @@ bool SerialPort::TakeLoss() {
 }
 
 int SerialPort::LineUsable() const {
-    return open_ ? 0 : -QS_PORT_ERR_CLOSED_DURING_CALL;
+    if (!open_) {
+        return -QS_PORT_ERR_CLOSED_DURING_CALL;
+    }
+    return open_->line->InStep() ? 0 : -QS_PORT_ERR_OUT_OF_STEP;
+}
+
+void SerialPort::LogIfOutOfStep() {
+    if (!outOfStepLogged_ && !open_->line->InStep()) {
+        outOfStepLogged_ = true;
+        Log(0,
+            "the line is out of step: a send that gave up cut a control sequence short; every "
+            "transfer and command is refused until the port is opened again");
+    }
 }
 
 TransferMode SerialPort::Mode() const {
@@ -90,6 +102,7 @@ int SerialPort::ChangeLine(const LineSettings& wanted, bool* outputDiscarded) {
         return unusable;
     }
     const LineChange change = open_->line->Apply(wanted, timeoutMs_);
+    LogIfOutOfStep();
     if (!change.drained) {
         *outputDiscarded = true;
         Log(0, Format("output did not drain in time at %ld baud, %s: %zu bytes discarded before "
@@ -199,6 +212,7 @@ int SerialPort::DoCommand(const std::string& command, const std::string& value) 
     } else {
         return -QS_PORT_ERR_UNKNOWN_COMMAND;
     }
+    LogIfOutOfStep();
     Log(0, Format("%s %s: %s", command.c_str(), value.c_str(), result == 0 ? "OK" : "failed"));
     return result;
 }
@@ -211,6 +225,7 @@ int SerialPort::Transceive(std::span<const std::uint8_t> send, std::span<std::ui
     LogData(true, send);
     const int result = open_->transfer.Transceive(send, answer, Mode());
     LogUnsent("transceive", send.size(), result);
+    LogIfOutOfStep();
     if (result > 0) {
         LogData(false, answer.first(static_cast<std::size_t>(result)));
     }
@@ -226,6 +241,7 @@ int SerialPort::Transmit(std::span<const std::uint8_t> data) {
     LogData(true, data);
     const int result = open_->transfer.Transmit(data, Mode());
     LogUnsent("transmit", data.size(), result);
+    LogIfOutOfStep();
     LogOutcome("transmit", result);
     return result;
 }

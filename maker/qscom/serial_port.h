@@ -30,8 +30,10 @@ public:
     bool TakeLoss();
 
     // Results: 0 (or a byte count for the transfers), else the negative QS_PORT_ERR_...
-    // offset. *outputDiscarded tells whether a change of the line settings discarded output
-    // that did not leave in time (the change was made; the protocol log says so).
+    // offset; a line that is out of step (SerialLine::InStep) refuses the transfers, the
+    // commands and the changes of line settings. *outputDiscarded tells whether a change of
+    // the line settings discarded output that did not leave in time (the change was made; the
+    // protocol log says so).
     int SetParameter(const std::string& key, const std::string& value, bool* outputDiscarded);
     int GetParameter(const std::string& key, std::string* value) const;
     int DoCommand(const std::string& command, const std::string& value);
@@ -52,8 +54,10 @@ private:
         PortTransfer transfer;
     };
 
-    // 0 while the port is open, else the error of a call on the line.
+    // 0 when the port is open and its line in step, else the error of a call on the line.
     int LineUsable() const;
+    // Logs, once, that the line fell out of step.
+    void LogIfOutOfStep();
     TransferMode Mode() const;
     int ChangeLine(const LineSettings& wanted, bool* outputDiscarded);
     void Log(int level, const std::string& text);
@@ -67,6 +71,7 @@ private:
     const int number_;
     const std::string path_;
     std::unique_ptr<OpenLine> open_;  // null once the port is closed
+    bool outOfStepLogged_ = false;
     LineSettings settings_;
     int timeoutMs_ = 3000;
     bool useFrames_ = true;
