@@ -255,14 +255,19 @@ int Code(int offset) {
     return QSCOM_ERROR_BASE - offset;
 }
 
-// The port on the far end, opened at `baud` and `frame` with a time-out of 50 ms.
+// The port's time-out for the sends that are to give up, and for all else: the far end may
+// have megabytes to read before it answers, so this is room for it, not a bound.
+constexpr const char* kGiveUpTimeout = "50";
+constexpr const char* kAnswerTimeout = "20000";
+
+// The port on the far end, opened at `baud` and `frame`.
 int OpenPort(const RecordingFarEnd& far, const char* baud, const char* frame) {
     vorn_test::PortOverride override(kPortNumber, far.path());
     const int handle = QSCOM_OpenPort(std::to_string(kPortNumber).c_str());
     EXPECT_GT(handle, 0);
     EXPECT_EQ(QSCOM_SetPortPara(handle, "Baud", baud), 0);
     EXPECT_EQ(QSCOM_SetPortPara(handle, "Frame", frame), 0);
-    EXPECT_EQ(QSCOM_SetPortPara(handle, "Timeout", "50"), 0);
+    EXPECT_EQ(QSCOM_SetPortPara(handle, "Timeout", kAnswerTimeout), 0);
     return handle;
 }
 
@@ -411,7 +416,9 @@ TEST(NetworkSerialStep, ASendThatGivesUpLeavesTheFarEndInStepOrTheLineRefusesEve
         far.Forget();
 
         Network().TakeOnly(c.taken);
+        ASSERT_EQ(QSCOM_SetPortPara(handle, "Timeout", kGiveUpTimeout), 0);
         EXPECT_EQ(c.send(handle), Code(QS_PORT_ERR_WRITE_TIMEOUT));
+        ASSERT_EQ(QSCOM_SetPortPara(handle, "Timeout", kAnswerTimeout), 0);
         Network().TakeAll();
         EXPECT_EQ(ContinueAndCheck(far, handle, c.before, c.baud, c.frame), c.inStep);
         Network().Watch(0);
@@ -478,6 +485,7 @@ TEST(NetworkSerialStep, FramesFullOf0xFFToAFarEndThatStopsReading) {
         ASSERT_EQ(Exchange(handle), static_cast<int>(Answer().size()));
         far.Forget();
         far.StopReading();
+        ASSERT_EQ(QSCOM_SetPortPara(handle, "Timeout", kGiveUpTimeout), 0);
         Decoded before;
         int result = 0;
         for (int sent = 0; sent < 2000; ++sent) {
@@ -493,8 +501,7 @@ TEST(NetworkSerialStep, FramesFullOf0xFFToAFarEndThatStopsReading) {
         ASSERT_TRUE(partial.has_value()) << vorn_test::ReadFile(logName);
         before.data.insert(before.data.end(), t.bytes.begin(),
                            t.bytes.begin() + static_cast<long>(*partial));
-        // The far end has megabytes to read before the command: time for it, not a bound.
-        ASSERT_EQ(QSCOM_SetPortPara(handle, "Timeout", "20000"), 0);
+        ASSERT_EQ(QSCOM_SetPortPara(handle, "Timeout", kAnswerTimeout), 0);
         far.ReadAgain();
         const std::optional<bool> inStep = ContinueAndCheck(far, handle, before, t.baud, t.frame);
         cutInsidePair = cutInsidePair || inStep == false;
