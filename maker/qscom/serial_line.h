@@ -13,9 +13,10 @@
 // every data byte 0xFF goes out doubled and every control command as a Telnet sequence; a
 // write that gives up after the network took part of such a unit leaves the far end reading
 // what follows as part of it, so the line is then out of step (InStep) until the port is
-// opened again, and the port refuses every transfer and command on it. Interrupt ends, at once,
-// every wait of a call under way on the line (a write, a receive, the wait for the output to
-// leave before a change), so that closing the port never waits on the far end.
+// opened again, and the port refuses every transfer, command and change of settings on it.
+// Interrupt ends, at once, every wait of a call under way on the line (a write, a receive, the
+// wait for the output to leave before a change), so that closing the port never waits on the
+// far end.
 //
 // Thread-safety: one thread at a time per line (the port's lock); Interrupt from any thread.
 #pragma once
