@@ -33,7 +33,8 @@
 #define QS_PORT_ERR_OUTPUT_NOT_DRAINED 26
 #define QS_PORT_ERR_WRITE_TIMEOUT 27      /* the other side took no more bytes in time */
 #define QS_PORT_ERR_CLOSED_DURING_CALL 28 /* the port was closed while the call waited */
-#define QS_PORT_ERR_LAST 28
+#define QS_PORT_ERR_OUT_OF_STEP 29        /* a send cut a control sequence short */
+#define QS_PORT_ERR_LAST 29
 
 /* Events reported to the handlers registered with the AddEventHandler functions. */
 #define QS_EVENT_OPENED 0x01 /* a port, device or socket was opened */

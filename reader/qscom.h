@@ -40,8 +40,15 @@
  * QSCOM_ERROR_BASE - QS_PORT_ERR_OUTPUT_NOT_DRAINED. On a network serial port it waits until
  * the line has had the time to carry every byte written.
  * Commands (QSCOM_DoPortCmd): "SetRTS" and "SetDTR" with "ON" or "OFF".
+ * On a network serial port every data byte 0xFF goes out doubled and every command or setting
+ * as a Telnet sequence. A send that gives up where the network took part of such a unit and no
+ * more leaves the far end reading whatever follows as part of it: the line is then out of step,
+ * and every later transfer, command and change of "Baud" or "Frame" fails with
+ * QS_PORT_ERR_OUT_OF_STEP, sending nothing, until the port is opened again.
  * QSCOM_ClosePort from another thread ends a call under way on the port at once
- * (QS_PORT_ERR_CLOSED_DURING_CALL), whatever the far end does.
+ * (QS_PORT_ERR_CLOSED_DURING_CALL), whatever the far end does; a call that waited for the port
+ * meanwhile fails the same way. Once QSCOM_ClosePort has returned, the device is closed and
+ * nothing done under the old handle touches it, so that the port can be opened again at once.
  *
  * Output sizes: texts at most QSCOM_MAX_TEXT bytes with the terminating zero.
  */

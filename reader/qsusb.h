@@ -27,7 +27,8 @@
  * only, from the device's description), and, with handle 0, "ExclusiveAccess" ("1" refuses
  * to open a device that another process holds open, "0" default). QSUSB_CloseDevice from
  * another thread ends a transfer under way on the device at once
- * (QS_PORT_ERR_CLOSED_DURING_CALL).
+ * (QS_PORT_ERR_CLOSED_DURING_CALL); a call that waited for the device meanwhile fails the same
+ * way. Once QSUSB_CloseDevice has returned, the device is closed and can be opened again.
  *
  * Output sizes: texts at most QSUSB_MAX_TEXT bytes with the terminating zero.
  */

@@ -66,6 +66,9 @@ const char* OffsetText(int offset) {
             return "time-out while sending: the other side takes no more bytes";
         case QS_PORT_ERR_CLOSED_DURING_CALL:
             return "the port was closed while the call waited";
+        case QS_PORT_ERR_OUT_OF_STEP:
+            return "the line is out of step after a send cut a control sequence short; open the "
+                   "port again";
         default:
             return nullptr;
     }

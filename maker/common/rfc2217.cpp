@@ -28,6 +28,34 @@ void AppendBaudRateCommand(std::vector<std::uint8_t>& out, std::uint8_t command,
 
 namespace {
 
+// The length of the unit that starts at `at` in `encoded`; a unit that the stream does not
+// close counts as longer than what is left of it, so it is never whole.
+std::size_t UnitLength(std::span<const std::uint8_t> encoded, std::size_t at) {
+    const std::size_t unclosed = encoded.size() - at + 1;
+    if (encoded[at] != kIac) {
+        return 1;
+    }
+    if (at + 1 >= encoded.size()) {
+        return unclosed;
+    }
+    const std::uint8_t verb = encoded[at + 1];
+    if (verb == kSb) {
+        for (std::size_t i = at + 2; i + 1 < encoded.size(); ++i) {
+            if (encoded[i] == kIac) {
+                if (encoded[i + 1] == kSe) {
+                    return i + 2 - at;
+                }
+                ++i;  // an escaped 0xFF inside the subnegotiation
+            }
+        }
+        return unclosed;
+    }
+    if (verb >= kWill && verb <= kDont) {
+        return at + 2 < encoded.size() ? 3 : unclosed;
+    }
+    return 2;  // IAC IAC, or a command without an option
+}
+
 // The bytes a subnegotiation of `option` may carry after the option: for COM-PORT-OPTION the
 // command and its value, whose length the command fixes (client and server commands alike);
 // the signature and every other option are bounded only by `limit`.
@@ -52,6 +80,19 @@ std::size_t SubnegotiationLength(std::uint8_t option, std::span<const std::uint8
 }
 
 }  // namespace
+
+WholeUnits WholeUnitsSent(std::span<const std::uint8_t> encoded, std::size_t sent) {
+    WholeUnits whole;
+    while (whole.bytes < sent && whole.bytes < encoded.size()) {
+        const std::size_t length = UnitLength(encoded, whole.bytes);
+        if (whole.bytes + length > sent) {
+            break;
+        }
+        whole.bytes += length;
+        ++whole.units;
+    }
+    return whole;
+}
 
 void Decoder::TakeSubnegotiationByte(std::uint8_t byte, std::vector<std::uint8_t>& data) {
     if (pending_.value.size() <

@@ -55,6 +55,17 @@ void AppendComPortCommand(std::vector<std::uint8_t>& out, std::uint8_t command,
 void AppendBaudRateCommand(std::vector<std::uint8_t>& out, std::uint8_t command,
                            std::uint32_t baud);
 
+// How much of an encoded stream went out in whole Telnet units: a data byte with its escape,
+// a negotiation (IAC verb option) or a subnegotiation (IAC SB ... IAC SE). A stream cut inside
+// a unit leaves the far end reading what follows as part of it.
+struct WholeUnits {
+    std::size_t units = 0;  // the whole units among the bytes that went out
+    std::size_t bytes = 0;  // their length: less than what went out when a unit was cut
+};
+
+// The whole units among the first `sent` bytes of `encoded`, a stream this side encoded.
+WholeUnits WholeUnitsSent(std::span<const std::uint8_t> encoded, std::size_t sent);
+
 struct Command {
     std::uint8_t verb = 0;            // kWill, kWont, kDo, kDont, or kSb for a subnegotiation
     std::uint8_t option = 0;          // the option it concerns

@@ -120,10 +120,20 @@ Rfc2217Line::Rfc2217Line(int fd) : socket_(fd, &wake_) {
          QSTCP_CONNECT_TIMEOUT_MS);
 }
 
+std::pair<IoStatus, rfc2217::WholeUnits> Rfc2217Line::WriteUnits(
+    std::span<const std::uint8_t> encoded, std::chrono::steady_clock::time_point deadline) {
+    const IoResult result = socket_.Write(encoded, deadline);
+    const rfc2217::WholeUnits whole = rfc2217::WholeUnitsSent(encoded, result.count);
+    if (whole.bytes != result.count) {
+        inStep_ = false;
+    }
+    return {result.status, whole};
+}
+
 int Rfc2217Line::Send(const std::vector<std::uint8_t>& bytes, int timeoutMs) {
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
-    switch (socket_.Write(bytes, deadline).status) {
+    switch (WriteUnits(bytes, deadline).first) {
         case IoStatus::kOk:
             return 0;
         case IoStatus::kTimeout:
@@ -175,38 +185,19 @@ int Rfc2217Line::SetRts(bool on, int timeoutMs) {
     return Send(command, timeoutMs);
 }
 
-namespace {
-
-// How many of `data` went out whole when `escapedCount` bytes of their escaped form did.
-std::size_t DataBytesSent(std::span<const std::uint8_t> data, std::size_t escapedCount) {
-    std::size_t whole = 0;
-    std::size_t escaped = 0;
-    for (const std::uint8_t byte : data) {
-        escaped += byte == rfc2217::kIac ? 2 : 1;
-        if (escaped > escapedCount) {
-            break;
-        }
-        ++whole;
-    }
-    return whole;
-}
-
-}  // namespace
-
 IoResult Rfc2217Line::Write(std::span<const std::uint8_t> bytes,
                             std::chrono::steady_clock::time_point deadline) {
     std::vector<std::uint8_t> escaped;
     escaped.reserve(bytes.size() + 8);
     rfc2217::AppendEscaped(escaped, bytes);
     const auto start = std::chrono::steady_clock::now();
-    const IoResult result = socket_.Write(escaped, deadline);
-    const std::size_t sent =
-        result.status == IoStatus::kOk ? bytes.size() : DataBytesSent(bytes, result.count);
+    // Each unit of escaped data is one data byte.
+    const auto [status, whole] = WriteUnits(escaped, deadline);
     // Only what went out keeps a later change of settings waiting.
-    carriedBy_ =
-        std::max(carriedBy_, start) +
-        std::chrono::duration_cast<std::chrono::steady_clock::duration>(CarryTime(settings_, sent));
-    return {result.status, sent};
+    carriedBy_ = std::max(carriedBy_, start) +
+                 std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                     CarryTime(settings_, whole.units));
+    return {status, whole.units};
 }
 
 IoResult Rfc2217Line::ReadSome(std::span<std::uint8_t> buffer, int timeoutMs) {

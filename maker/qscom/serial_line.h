@@ -9,9 +9,14 @@
 // them, so the change waits until the line, at the settings in force, has had the time to
 // carry every byte written.
 //
-// A write gives up at its deadline when the line takes no more bytes; Interrupt ends, at once,
-// every wait of a call under way on the line (a write, a receive, the wait for the output to
-// leave before a change), so that closing the port never waits on the far end.
+// A write gives up at its deadline when the line takes no more bytes. On a network serial port
+// every data byte 0xFF goes out doubled and every control command as a Telnet sequence; a
+// write that gives up after the network took part of such a unit leaves the far end reading
+// what follows as part of it, so the line is then out of step (InStep) until the port is
+// opened again, and the port refuses every transfer, command and change of settings on it.
+// Interrupt ends, at once, every wait of a call under way on the line (a write, a receive, the
+// wait for the output to leave before a change), so that closing the port never waits on the
+// far end.
 //
 // Thread-safety: one thread at a time per line (the port's lock); Interrupt from any thread.
 #pragma once
@@ -19,6 +24,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "maker/common/byte_channel.h"
 #include "maker/common/fd_channel.h"
@@ -49,8 +55,12 @@ public:
     // being closed.
     void Interrupt() { wake_.Raise(); }
 
+    // False once a write gave up inside a unit of the line's own protocol (see above).
+    bool InStep() const { return inStep_; }
+
 protected:
     WakeSignal wake_;
+    bool inStep_ = true;
 };
 
 // Opens the line at `path` (a device path or "rfc2217://host:port"); on failure `error` holds
@@ -95,6 +105,10 @@ protected:
 private:
     // Sends control commands, waiting at most `timeoutMs` for the socket to take them.
     int Send(const std::vector<std::uint8_t>& bytes, int timeoutMs);
+    // Writes `encoded` (whole Telnet units) and tells how much went out in whole units; the
+    // line falls out of step when the write ends inside one.
+    std::pair<IoStatus, rfc2217::WholeUnits> WriteUnits(
+        std::span<const std::uint8_t> encoded, std::chrono::steady_clock::time_point deadline);
     SocketChannel socket_;
     LineSettings settings_;  // as last applied
     // When the line has carried the bytes written so far, counted from their writing.

@@ -13,13 +13,29 @@ constexpr std::size_t kMaxLoggedChars = 4096;
 }  // namespace
 
 SerialPort::SerialPort(int number, std::string path, std::unique_ptr<SerialLine> line)
-    : number_(number), path_(std::move(path)), line_(std::move(line)), transfer_(*line_) {
-    line_->Apply(settings_, timeoutMs_);
+    : number_(number), path_(std::move(path)), open_(std::make_unique<OpenLine>(std::move(line))) {
+    open_->line->Apply(settings_, timeoutMs_);
 }
 
 bool SerialPort::TakeLoss() {
     std::lock_guard lock(mutex_);
-    return transfer_.TakeLoss();
+    return open_ && open_->transfer.TakeLoss();
+}
+
+int SerialPort::LineUsable() const {
+    if (!open_) {
+        return -QS_PORT_ERR_CLOSED_DURING_CALL;
+    }
+    return open_->line->InStep() ? 0 : -QS_PORT_ERR_OUT_OF_STEP;
+}
+
+void SerialPort::LogIfOutOfStep() {
+    if (!outOfStepLogged_ && !open_->line->InStep()) {
+        outOfStepLogged_ = true;
+        Log(0,
+            "the line is out of step: a send that gave up cut a control sequence short; every "
+            "transfer and command is refused until the port is opened again");
+    }
 }
 
 TransferMode SerialPort::Mode() const {
@@ -43,17 +59,17 @@ void SerialPort::LogData(bool sent, std::span<const std::uint8_t> bytes) {
 }
 
 void SerialPort::LogUnsent(const char* what, std::size_t size, int result) {
-    if (result >= 0 || transfer_.sent() == size) {
+    const std::size_t sent = open_->transfer.sent();
+    if (result >= 0 || sent == size) {
         return;
     }
     // The far end may hold a part of the request.
     if (result == -QS_PORT_ERR_WRITE_TIMEOUT) {
         Log(0, Format("%s gave up: %zu of %zu bytes went out; the line took no more within the "
                       "time it needs for them at %ld baud, %s, plus the time-out of %d ms",
-                      what, transfer_.sent(), size, settings_.baud, FrameText(settings_).c_str(),
-                      timeoutMs_));
+                      what, sent, size, settings_.baud, FrameText(settings_).c_str(), timeoutMs_));
     } else {
-        Log(0, Format("%s: %zu of %zu bytes went out", what, transfer_.sent(), size));
+        Log(0, Format("%s: %zu of %zu bytes went out", what, sent, size));
     }
 }
 
@@ -82,7 +98,11 @@ int SerialPort::SetLogFile(bool on) {
 }
 
 int SerialPort::ChangeLine(const LineSettings& wanted, bool* outputDiscarded) {
-    const LineChange change = line_->Apply(wanted, timeoutMs_);
+    if (const int unusable = LineUsable(); unusable < 0) {
+        return unusable;
+    }
+    const LineChange change = open_->line->Apply(wanted, timeoutMs_);
+    LogIfOutOfStep();
     if (!change.drained) {
         *outputDiscarded = true;
         Log(0, Format("output did not drain in time at %ld baud, %s: %zu bytes discarded before "
@@ -99,6 +119,9 @@ int SerialPort::SetParameter(const std::string& key, const std::string& value,
                              bool* outputDiscarded) {
     std::lock_guard lock(mutex_);
     *outputDiscarded = false;
+    if (!open_) {
+        return -QS_PORT_ERR_CLOSED_DURING_CALL;
+    }
     int result = 0;
     if (EqualsNoCase(key, "Baud")) {
         const auto baud = ParseDecimal(value, 1, 4000000);
@@ -143,6 +166,9 @@ int SerialPort::SetParameter(const std::string& key, const std::string& value,
 
 int SerialPort::GetParameter(const std::string& key, std::string* value) const {
     std::lock_guard lock(mutex_);
+    if (!open_) {
+        return -QS_PORT_ERR_CLOSED_DURING_CALL;
+    }
     if (EqualsNoCase(key, "Baud")) {
         *value = std::to_string(settings_.baud);
     } else if (EqualsNoCase(key, "Frame")) {
@@ -171,27 +197,35 @@ int SerialPort::GetParameter(const std::string& key, std::string* value) const {
 
 int SerialPort::DoCommand(const std::string& command, const std::string& value) {
     std::lock_guard lock(mutex_);
+    if (const int unusable = LineUsable(); unusable < 0) {
+        return unusable;
+    }
     const bool on = EqualsNoCase(value, "ON");
     if (!on && !EqualsNoCase(value, "OFF")) {
         return -QS_PORT_ERR_PARAMETER_VALUE;
     }
     int result;
     if (EqualsNoCase(command, "SetRTS")) {
-        result = line_->SetRts(on, timeoutMs_);
+        result = open_->line->SetRts(on, timeoutMs_);
     } else if (EqualsNoCase(command, "SetDTR")) {
-        result = line_->SetDtr(on, timeoutMs_);
+        result = open_->line->SetDtr(on, timeoutMs_);
     } else {
         return -QS_PORT_ERR_UNKNOWN_COMMAND;
     }
+    LogIfOutOfStep();
     Log(0, Format("%s %s: %s", command.c_str(), value.c_str(), result == 0 ? "OK" : "failed"));
     return result;
 }
 
 int SerialPort::Transceive(std::span<const std::uint8_t> send, std::span<std::uint8_t> answer) {
     std::lock_guard lock(mutex_);
+    if (const int unusable = LineUsable(); unusable < 0) {
+        return unusable;
+    }
     LogData(true, send);
-    const int result = transfer_.Transceive(send, answer, Mode());
+    const int result = open_->transfer.Transceive(send, answer, Mode());
     LogUnsent("transceive", send.size(), result);
+    LogIfOutOfStep();
     if (result > 0) {
         LogData(false, answer.first(static_cast<std::size_t>(result)));
     }
@@ -201,16 +235,23 @@ int SerialPort::Transceive(std::span<const std::uint8_t> send, std::span<std::ui
 
 int SerialPort::Transmit(std::span<const std::uint8_t> data) {
     std::lock_guard lock(mutex_);
+    if (const int unusable = LineUsable(); unusable < 0) {
+        return unusable;
+    }
     LogData(true, data);
-    const int result = transfer_.Transmit(data, Mode());
+    const int result = open_->transfer.Transmit(data, Mode());
     LogUnsent("transmit", data.size(), result);
+    LogIfOutOfStep();
     LogOutcome("transmit", result);
     return result;
 }
 
 int SerialPort::Receive(std::span<std::uint8_t> buffer) {
     std::lock_guard lock(mutex_);
-    const int result = transfer_.Receive(buffer, Mode());
+    if (const int unusable = LineUsable(); unusable < 0) {
+        return unusable;
+    }
+    const int result = open_->transfer.Receive(buffer, Mode());
     if (result > 0) {
         LogData(false, buffer.first(static_cast<std::size_t>(result)));
     }
@@ -219,11 +260,13 @@ int SerialPort::Receive(std::span<std::uint8_t> buffer) {
 }
 
 void SerialPort::Close() {
-    // Without the lock: a call that waits on the far end holds it, and ends once woken.
-    line_->Interrupt();
+    // Without the lock: a call that waits on the far end holds it, and ends once woken. Only
+    // Close ends the line, so it is still there.
+    open_->line->Interrupt();
     std::lock_guard lock(mutex_);
     Log(0, "port closed");
     log_.Close();
+    open_.reset();
 }
 
 }  // namespace maker::qscom

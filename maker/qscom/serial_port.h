@@ -3,7 +3,10 @@
 // Thread-safety: all members are safe to call from any thread; one lock serialises the
 // transfers and settings of the port, and no call holds it for longer than its own bound
 // (a write: the time the line needs for the request at the settings in force, plus the
-// time-out) or past Close.
+// time-out) or past Close. Close releases the device under the lock: a call that waited for
+// the lock meanwhile (it found the port before it was closed) fails with
+// QS_PORT_ERR_CLOSED_DURING_CALL and touches neither the device nor the log, which a port
+// opened again since may use.
 #pragma once
 
 #include <memory>
@@ -27,8 +30,10 @@ public:
     bool TakeLoss();
 
     // Results: 0 (or a byte count for the transfers), else the negative QS_PORT_ERR_...
-    // offset. *outputDiscarded tells whether a change of the line settings discarded output
-    // that did not leave in time (the change was made; the protocol log says so).
+    // offset; a line that is out of step (SerialLine::InStep) refuses the transfers, the
+    // commands and the changes of line settings. *outputDiscarded tells whether a change of
+    // the line settings discarded output that did not leave in time (the change was made; the
+    // protocol log says so).
     int SetParameter(const std::string& key, const std::string& value, bool* outputDiscarded);
     int GetParameter(const std::string& key, std::string* value) const;
     int DoCommand(const std::string& command, const std::string& value);
@@ -37,10 +42,22 @@ public:
     int Receive(std::span<std::uint8_t> buffer);
 
     // Ends every call under way at once (its waits on the far end are cut short, and it
-    // fails), waits for it to return, and logs the closing.
+    // fails), waits for it to return, logs the closing and closes the device.
     void Close();
 
 private:
+    // The line and the transfers on it, from the opening to Close.
+    struct OpenLine {
+        explicit OpenLine(std::unique_ptr<SerialLine> opened)
+            : line(std::move(opened)), transfer(*line) {}
+        std::unique_ptr<SerialLine> line;
+        PortTransfer transfer;
+    };
+
+    // 0 when the port is open and its line in step, else the error of a call on the line.
+    int LineUsable() const;
+    // Logs, once, that the line fell out of step.
+    void LogIfOutOfStep();
     TransferMode Mode() const;
     int ChangeLine(const LineSettings& wanted, bool* outputDiscarded);
     void Log(int level, const std::string& text);
@@ -53,8 +70,8 @@ private:
     mutable std::mutex mutex_;
     const int number_;
     const std::string path_;
-    std::unique_ptr<SerialLine> line_;
-    PortTransfer transfer_;
+    std::unique_ptr<OpenLine> open_;  // null once the port is closed
+    bool outOfStepLogged_ = false;
     LineSettings settings_;
     int timeoutMs_ = 3000;
     bool useFrames_ = true;

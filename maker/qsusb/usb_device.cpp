@@ -31,8 +31,13 @@ UsbDevice::UsbDevice(std::string busFolder, std::uint32_t deviceId, bool exclusi
 }
 
 UsbDevice::~UsbDevice() {
+    ReleaseLockFile();
+}
+
+void UsbDevice::ReleaseLockFile() {
     if (lockFd_ >= 0) {
         ::close(lockFd_);  // releases the lock
+        lockFd_ = -1;
     }
 }
 
@@ -74,7 +79,7 @@ bool UsbDevice::ConnectionAlive() {
 
 int UsbDevice::Present() {
     std::lock_guard lock(mutex_);
-    return ConnectionAlive() || Connect() == 0 ? 1 : 0;
+    return !closed_ && (ConnectionAlive() || Connect() == 0) ? 1 : 0;
 }
 
 bool UsbDevice::TakeLoss() {
@@ -85,6 +90,9 @@ bool UsbDevice::TakeLoss() {
 int UsbDevice::Transceive(std::span<const std::uint8_t> send, std::span<std::uint8_t> answer,
                           bool frames) {
     std::lock_guard lock(mutex_);
+    if (closed_) {
+        return -QS_PORT_ERR_CLOSED_DURING_CALL;
+    }
     if (!ConnectionAlive()) {
         if (const int error = Connect(); error < 0) {
             return error;
@@ -95,6 +103,9 @@ int UsbDevice::Transceive(std::span<const std::uint8_t> send, std::span<std::uin
 
 int UsbDevice::Transmit(std::span<const std::uint8_t> data) {
     std::lock_guard lock(mutex_);
+    if (closed_) {
+        return -QS_PORT_ERR_CLOSED_DURING_CALL;
+    }
     if (!ConnectionAlive()) {
         if (const int error = Connect(); error < 0) {
             return error;
@@ -105,6 +116,9 @@ int UsbDevice::Transmit(std::span<const std::uint8_t> data) {
 
 int UsbDevice::Receive(std::span<std::uint8_t> buffer, bool frames) {
     std::lock_guard lock(mutex_);
+    if (closed_) {
+        return -QS_PORT_ERR_CLOSED_DURING_CALL;
+    }
     if (!channel_) {
         return -QS_PORT_ERR_NOT_PRESENT;
     }
@@ -115,6 +129,10 @@ void UsbDevice::Close() {
     // Without the lock: a call that waits on the device holds it, and ends once woken.
     wake_.Raise();
     std::lock_guard lock(mutex_);
+    closed_ = true;
+    transfer_.reset();
+    channel_.reset();
+    ReleaseLockFile();
 }
 
 }  // namespace maker::qsusb

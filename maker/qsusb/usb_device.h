@@ -2,7 +2,10 @@
 // socket, which is made again after the device has reset and come back under its ID, the
 // device's time-out, and the lock file that keeps exclusive access between processes.
 // Thread-safety: all members are safe to call from any thread; one lock serialises the
-// transfers of the device, and no call holds it past its time-out or past Close.
+// transfers of the device, and no call holds it past its time-out or past Close. Close releases
+// the connection and the lock file under the lock: a call that waited for the lock meanwhile
+// fails with QS_PORT_ERR_CLOSED_DURING_CALL without touching them, and the device can be opened
+// again at once, also for exclusive access.
 #pragma once
 
 #include <atomic>
@@ -43,14 +46,16 @@ public:
     int Transmit(std::span<const std::uint8_t> data);
     int Receive(std::span<std::uint8_t> buffer, bool frames);
 
-    // Ends every call under way at once (its waits on the device are cut short, and it fails)
-    // and waits for it to return; later calls fail the same way.
+    // Ends every call under way at once (its waits on the device are cut short, and it fails),
+    // waits for it to return and closes the connection and the lock file; later calls fail the
+    // same way.
     void Close();
 
 private:
     std::string SocketPath() const;
     int Connect();           // caller holds mutex_
     bool ConnectionAlive();  // caller holds mutex_
+    void ReleaseLockFile();
     TransferMode Mode(bool frames) const { return {timeoutMs_, frames, 20}; }
 
     mutable std::mutex mutex_;
@@ -60,6 +65,7 @@ private:
     std::unique_ptr<SocketChannel> channel_;
     std::unique_ptr<PortTransfer> transfer_;
     int lockFd_ = -1;
+    bool closed_ = false;
     std::atomic<int> timeoutMs_{3000};
 };
 

@@ -10,7 +10,6 @@
 // about the output queue and the transmitter as each case says, record every call, and pass
 // the rest on. The driver's own drain (tcdrain, TCSADRAIN) waits, as a real one does, until
 // the queue is empty; on a stalled line only the end of the test releases it.
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/ioctl.h>
@@ -33,6 +32,7 @@
 #include "maker/common/rfc2217.h"
 #include "reader/qscom.h"
 #include "sim/socket_server.h"
+#include "tests/maker/next_definition.h"
 #include "tests/maker/sim_fixture.h"
 
 namespace {
@@ -156,15 +156,12 @@ StandInDriver& Driver() {
     return driver;
 }
 
-template <typename Function>
-Function Next(const char* name) {
-    return reinterpret_cast<Function>(::dlsym(RTLD_NEXT, name));
-}
-
 }  // namespace
 
+using vorn_test::NextDefinition;
+
 extern "C" int ioctl(int fd, unsigned long request, ...) {
-    static const auto next = Next<int (*)(int, unsigned long, ...)>("ioctl");
+    static const auto next = NextDefinition<int (*)(int, unsigned long, ...)>("ioctl");
     va_list arguments;
     va_start(arguments, request);
     void* argument = va_arg(arguments, void*);
@@ -188,13 +185,13 @@ extern "C" int ioctl(int fd, unsigned long request, ...) {
 }
 
 extern "C" int tcdrain(int fd) {
-    static const auto next = Next<int (*)(int)>("tcdrain");
+    static const auto next = NextDefinition<int (*)(int)>("tcdrain");
     Driver().Call("drain", true);
     return next(fd);
 }
 
 extern "C" int tcflush(int fd, int queue) {
-    static const auto next = Next<int (*)(int, int)>("tcflush");
+    static const auto next = NextDefinition<int (*)(int, int)>("tcflush");
     if (queue == TCOFLUSH || queue == TCIOFLUSH) {
         Driver().DiscardOutput();
     }
@@ -202,7 +199,7 @@ extern "C" int tcflush(int fd, int queue) {
 }
 
 extern "C" int tcsetattr(int fd, int actions, const struct termios* settings) {
-    static const auto next = Next<int (*)(int, int, const struct termios*)>("tcsetattr");
+    static const auto next = NextDefinition<int (*)(int, int, const struct termios*)>("tcsetattr");
     Driver().Call(actions == TCSANOW     ? "set now"
                   : actions == TCSADRAIN ? "set after drain"
                                          : "set after flush",

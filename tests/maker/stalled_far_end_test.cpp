@@ -14,33 +14,30 @@
 #include <poll.h>
 #include <stdlib.h>
 #include <sys/socket.h>
-#include <sys/syscall.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "reader/qscom.h"
 #include "reader/qstcp.h"
 #include "reader/qsusb.h"
 #include "sim/socket_server.h"
+#include "tests/maker/call_on_thread.h"
 #include "tests/maker/sim_fixture.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 using Bytes = std::vector<unsigned char>;
+using vorn_test::CallOnThread;
 
 // "Within a moment": generous for a loaded machine, far below any wait of the failing cases
 // (37 s for a frame at 9600 baud, a minute's time-out, or for ever).
@@ -53,77 +50,6 @@ Clock::duration LineTime(long baud, int bitsPerCharacter, std::size_t count) {
     return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
         static_cast<double>(count) * bitsPerCharacter / static_cast<double>(baud)));
 }
-
-// A library call on a thread of its own.
-class CallOnThread {
-public:
-    explicit CallOnThread(std::function<int()> call)
-        : start_(Clock::now()), thread_([this, call = std::move(call)] {
-              {
-                  std::lock_guard lock(mutex_);
-                  tid_ = static_cast<pid_t>(::syscall(SYS_gettid));
-              }
-              changed_.notify_all();
-              const int result = call();
-              {
-                  std::lock_guard lock(mutex_);
-                  result_ = result;
-                  took_ = Clock::now() - start_;
-              }
-              changed_.notify_all();
-          }) {}
-    ~CallOnThread() { thread_.join(); }
-
-    // The call's result once it has ended within `bound` of its start; nullopt while it runs.
-    std::optional<int> ResultWithin(Clock::duration bound) {
-        std::unique_lock lock(mutex_);
-        changed_.wait_until(lock, start_ + bound, [this] { return result_.has_value(); });
-        return result_;
-    }
-    Clock::duration took() {
-        std::lock_guard lock(mutex_);
-        return took_;
-    }
-
-    // Waits until the call's thread sleeps in the kernel other than for a lock: the call is
-    // under way and waits on the far end. False when it ended first, or after 20 s.
-    bool WaitsOnFarEnd() {
-        pid_t tid = 0;
-        {
-            std::unique_lock lock(mutex_);
-            changed_.wait(lock, [this] { return tid_ != 0; });
-            tid = tid_;
-        }
-        const std::string path = "/proc/self/task/" + std::to_string(tid) + "/syscall";
-        const auto giveUp = Clock::now() + std::chrono::seconds(20);
-        while (Clock::now() < giveUp) {
-            {
-                std::lock_guard lock(mutex_);
-                if (result_) {
-                    return false;
-                }
-            }
-            // The number of the system call the thread sleeps in; -1 for a thread that was
-            // stopped outside any (preempted), "running" for one that runs.
-            std::ifstream file(path);
-            long number = -1;
-            if (file >> number && number >= 0 && number != SYS_futex) {
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return false;
-    }
-
-private:
-    const Clock::time_point start_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    pid_t tid_ = 0;
-    std::optional<int> result_;
-    Clock::duration took_{};
-    std::thread thread_;
-};
 
 // A far end that accepts connections and never reads from them, over TCP/IP on the loopback
 // address or on a Unix-domain socket.
