@@ -18,7 +18,11 @@ constexpr std::size_t kWindowBytes = 2048;
 // looked for a little past the width. So a window's lines are taken only up to this many
 // characters before its cut, the rest are laid out again with the next window; and the next
 // window is given at least as many characters before its start, so that the words, scripts
-// and directions there are those of the whole paragraph.
+// and directions there are those of the whole paragraph. (What lies farther off still counts,
+// in the rules of bidirectional text, for the direction of a bracket whose partner it is, and
+// of a run of digits and signs longer than the margin: a window can lay these out in another
+// direction than the whole paragraph does, which can move the end of a line where Thai stands
+// beside them, as its words are looked for in each run of one direction apart.)
 constexpr long kMarginChars = 64;
 
 constexpr gunichar kLineSeparator = 0x2028;
@@ -293,9 +297,9 @@ private:
 };
 
 // Puts the lines together as the message box's label gets them. The label lays out each line
-// that a break begins as a paragraph of its own, which takes its direction from its first
-// letter that has one (or, having none, from the paragraph before it): such a line that would
-// read the other way than its paragraph does unbroken is led by a mark of the right direction.
+// of them as a paragraph of its own, which takes its direction from its first letter that has
+// one (or, having none, from the line before it): a line that would so read the other way than
+// its paragraph of the text does unbroken is led by a mark of the paragraph's direction.
 class WrappedText {
 public:
     WrappedText(std::size_t size, PangoDirection firstDirection) : shownBefore_(firstDirection) {
