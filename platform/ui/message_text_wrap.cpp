@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <memory>
+#include <vector>
 
 namespace ui {
 
@@ -10,10 +11,25 @@ namespace {
 
 // The layout looks along the rest of a word for a place to break each time it ends a line, so
 // a word with none (a path of letters, a row of flags) would cost it time in proportion to the
-// word's length for every line. It is given the text in windows of about this many bytes:
-// every line but the last of a window is as the whole text's layout has it (a line depends
-// only on what starts it and on what fits), and the last starts the next window.
+// word's length for every line. It is given a paragraph in windows of about this many bytes.
 constexpr std::size_t kWindowBytes = 2048;
+// What the layout makes of a window's last characters depends on what follows them: the
+// dictionary that finds Thai words reads about a dozen characters on, and a line's end is
+// looked for a little past the width. So a window's lines are taken only up to this many
+// characters before its cut, the rest are laid out again with the next window; and the next
+// window is given at least as many characters before its start, so that the words, scripts
+// and directions there are those of the whole paragraph. (What lies farther off still counts,
+// in the rules of bidirectional text, for the direction of a bracket whose partner it is, and
+// of a run of digits and signs longer than the margin: a window can lay these out in another
+// direction than the whole paragraph does, which can move the end of a line where Thai stands
+// beside them, as its words are looked for in each run of one direction apart.)
+constexpr long kMarginChars = 64;
+
+constexpr gunichar kLineSeparator = 0x2028;
+// Invisible, strong in their direction: a line led by one takes that direction.
+constexpr char kLeftToRightMark[] = "\u200E";
+constexpr char kRightToLeftMark[] = "\u200F";
+constexpr std::size_t kMarkBytes = sizeof kLeftToRightMark - 1;
 
 struct AttributesRelease {
     void operator()(PangoAttrList* attributes) const { pango_attr_list_unref(attributes); }
@@ -25,7 +41,8 @@ struct TextRelease {
 };
 
 bool IsLineEnd(gunichar character) {
-    return character == '\n' || character == '\r' || character == 0x2028 || character == 0x2029;
+    return character == '\n' || character == '\r' || character == kLineSeparator ||
+           character == 0x2029;
 }
 
 // White space that a break leaves out: not the text's own line breaks.
@@ -51,128 +68,339 @@ const char* BeforeWhite(const char* start, const char* end) {
     return end;
 }
 
-// How a window of the text is laid out beyond its font: a word broken where it must shows no
-// hyphen, which would read as a part of a name; and the white space that opens a line of the
-// text (an indent) is no place to break, so that where the first word does not fit beside it,
-// the word breaks rather than leaving the indent alone on a line (breaks are kept off from the
-// line's start up to and with its first character). `atLineStart`: the window starts a line of
-// the text, not a part of one.
-Attributes LayoutAttributes(std::string_view window, bool atLineStart) {
-    Attributes attributes(pango_attr_list_new());
-    pango_attr_list_insert(attributes.get(), pango_attr_insert_hyphens_new(FALSE));
-    const char* const begin = window.data();
-    const char* const end = begin + window.size();
-    const char* lineStart = begin;
-    for (const char* at = begin; at < end; at = g_utf8_next_char(at)) {
-        const gunichar character = g_utf8_get_char(at);
-        if (IsLineEnd(character)) {
-            atLineStart = true;
-            lineStart = g_utf8_next_char(at);
-            continue;
-        }
-        if (!atLineStart || g_unichar_isspace(character)) {
-            continue;
-        }
-        atLineStart = false;
-        if (at > lineStart) {
-            PangoAttribute* kept = pango_attr_allow_breaks_new(FALSE);
-            kept->start_index = static_cast<guint>(lineStart - begin);
-            kept->end_index = static_cast<guint>(g_utf8_next_char(at) - begin);
-            pango_attr_list_insert(attributes.get(), kept);
-        }
-    }
-    return attributes;
+// A direction as a line is laid out in it: left to right or right to left.
+PangoDirection Resolved(PangoDirection direction) {
+    return direction == PANGO_DIRECTION_RTL || direction == PANGO_DIRECTION_WEAK_RTL ||
+                   direction == PANGO_DIRECTION_TTB_LTR
+               ? PANGO_DIRECTION_RTL
+               : PANGO_DIRECTION_LTR;
 }
 
-// The end of the window of `text` that starts at `start` and takes about `bytes`: never inside
-// a character's bytes, so that the layout is given UTF-8.
-std::size_t WindowEnd(std::string_view text, std::size_t start, std::size_t bytes) {
-    if (text.size() - start <= bytes) {
-        return text.size();
-    }
-    std::size_t end = start + bytes;
-    while (end > start + 1 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
-        --end;
-    }
-    return end;
+// The direction of the text's first letter that has one (neutral when none has): the layout
+// gives a paragraph that direction. Its own rule, asked of it as it asks itself.
+PangoDirection FirstStrongDirection(std::string_view text) {
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    return pango_find_base_dir(text.data(), static_cast<gint>(text.size()));
+    G_GNUC_END_IGNORE_DEPRECATIONS
 }
 
-// Puts the lines that the layout made into the wrapped text, one after the other.
-class WrappedText {
+const char* MarkOf(PangoDirection direction) {
+    return direction == PANGO_DIRECTION_RTL ? kRightToLeftMark : kLeftToRightMark;
+}
+
+void KeepBreaksOff(PangoAttrList& attributes, std::size_t start, std::size_t end) {
+    PangoAttribute* kept = pango_attr_allow_breaks_new(FALSE);
+    kept->start_index = static_cast<guint>(start);
+    kept->end_index = static_cast<guint>(end);
+    pango_attr_list_insert(&attributes, kept);
+}
+
+// Where the lines of one paragraph of the text break, as one layout of the whole paragraph has
+// them, found a window at a time. The layout is given a window led by a mark of the paragraph's
+// direction (which a window that starts inside the paragraph could not find in its own
+// letters) and, unless the window starts the paragraph, by the text before it, from the start
+// of an earlier line: its first line is kept to that text (no break inside it, no width for
+// it) and ends where the window starts, so that the lines after it are laid out as in the
+// whole paragraph.
+class ParagraphLines {
 public:
-    explicit WrappedText(std::size_t size) { text_.reserve(size + size / 32); }
+    ParagraphLines(PangoLayout& layout, std::string_view paragraph, PangoDirection direction,
+                   int maxWidth)
+        : layout_(layout),
+          paragraph_(paragraph),
+          mark_(MarkOf(direction)),
+          width_(std::clamp(maxWidth, 0, INT_MAX / PANGO_SCALE) * PANGO_SCALE) {}
 
-    // The line [start, end) followed by what lies up to `nextStart` (the text's own line
-    // break, or nothing); `brokenAfter`: the layout ended it there only because the line was
-    // full.
-    void Add(const char* start, const char* end, const char* nextStart, bool brokenAfter) {
-        const char* const shownStart = brokenBefore_ ? AfterWhite(start, end) : start;
-        if (brokenAfter) {
-            const char* const shownEnd = BeforeWhite(shownStart, end);
-            if (shownEnd > shownStart) {
-                text_ += breakPending_ ? "\n" : "";
-                text_.append(shownStart, shownEnd);
-                breakPending_ = true;
+    // The offsets at which the line of the text [start, end) breaks because it is full: it
+    // begins at the paragraph's start or after a line separator and ends before its white
+    // space at the end (which would count as width in the layout, and not only at a break).
+    std::vector<std::size_t> Break(std::size_t start, std::size_t end) {
+        lineStarts_.push_back(start);
+        std::vector<std::size_t> breaks;
+        const std::size_t lineStart = start;
+        std::size_t windowBytes = kWindowBytes;
+        while (start < end) {
+            const std::size_t windowEnd = WindowEnd(start, end, windowBytes);
+            const std::size_t before = breaks.size();
+            const std::size_t next =
+                LayOutWindow(start, windowEnd, start == lineStart, windowEnd == end, breaks);
+            if (next == end) {
+                break;
             }
-        } else {
-            // The text's line ends here, with its own line break. A line that fits stays as
-            // written; the last part of a broken one loses its white space at the end, which
-            // the layout lets stand out past the width.
-            const char* const shownEnd = brokenBefore_ ? BeforeWhite(shownStart, end) : end;
-            text_ += breakPending_ && shownEnd > shownStart ? "\n" : "";
-            text_.append(shownStart, shownEnd);
-            text_.append(end, nextStart);
-            breakPending_ = false;
+            if (breaks.size() == before) {
+                windowBytes *= 2;  // a line longer than the window: looked at again, whole
+                continue;
+            }
+            start = next;
+            windowBytes = kWindowBytes;
         }
-        brokenBefore_ = brokenAfter;
+        return breaks;
     }
 
-    // Whether the next line starts a line of the text.
-    bool AtLineStart() const { return !brokenBefore_; }
-
-    std::string Take() { return std::move(text_); }
+    // Whether [start, end) on one line, its white space at the end and all, is no wider than
+    // the width.
+    bool FitsUnbroken(std::size_t start, std::size_t end) {
+        const std::string text = mark_ + std::string(paragraph_.substr(start, end - start));
+        pango_layout_set_text(&layout_, text.data(), static_cast<int>(text.size()));
+        pango_layout_set_attributes(&layout_, nullptr);
+        pango_layout_set_indent(&layout_, 0);
+        pango_layout_set_width(&layout_, -1);
+        int width = 0;
+        pango_layout_get_size(&layout_, &width, nullptr);
+        return width <= width_;
+    }
 
 private:
-    std::string text_;
-    bool brokenBefore_ = false;  // the layout began the next line because the last was full
-    bool breakPending_ = false;  // and a part of that line is shown, to be followed by the next
+    // The end of the window that starts at `start` and takes about `bytes` of [start, end):
+    // never inside a character's bytes, so that the layout is given UTF-8.
+    std::size_t WindowEnd(std::size_t start, std::size_t end, std::size_t bytes) const {
+        if (end - start <= bytes) {
+            return end;
+        }
+        std::size_t cut = start + bytes;
+        while (cut > start + 1 && (static_cast<unsigned char>(paragraph_[cut]) & 0xC0) == 0x80) {
+            --cut;
+        }
+        return cut;
+    }
+
+    // The latest known start of a line at least the margin before `start`, else the earliest.
+    std::size_t ContextStart(std::size_t start) const {
+        for (auto known = lineStarts_.rbegin(); known != lineStarts_.rend(); ++known) {
+            if (*known < start &&
+                g_utf8_pointer_to_offset(paragraph_.data() + *known, paragraph_.data() + start) >=
+                    kMarginChars) {
+                return *known;
+            }
+        }
+        return lineStarts_.front();
+    }
+
+    // Gives the layout the mark, the text before the window from `context` on and the window
+    // [start, end). `atLineStart`: the window starts a line of the text.
+    void SetWindow(std::size_t context, std::size_t start, std::size_t end, bool atLineStart) {
+        text_ = mark_;
+        text_.append(paragraph_.data() + context, end - context);
+        Attributes attributes(pango_attr_list_new());
+        // A word broken where it must shows no hyphen, which would read as a part of a name.
+        pango_attr_list_insert(attributes.get(), pango_attr_insert_hyphens_new(FALSE));
+        const std::size_t windowStart = kMarkBytes + (start - context);
+        if (context < start) {
+            KeepBreaksOff(*attributes, 0, windowStart);
+        }
+        // The mark stays with the window's first character; and the white space that opens a
+        // line of the text (an indent) is no place to break, so that where the first word does
+        // not fit beside it, the word breaks rather than leaving the indent alone on a line.
+        if (context == start || atLineStart) {
+            const char* const textEnd = text_.data() + text_.size();
+            const char* const first = text_.data() + windowStart;
+            const char* const word = atLineStart ? AfterWhite(first, textEnd) : first;
+            if (word < textEnd) {
+                KeepBreaksOff(*attributes, context < start ? windowStart : 0,
+                              static_cast<std::size_t>(g_utf8_next_char(word) - text_.data()));
+            }
+        }
+        pango_layout_set_text(&layout_, text_.data(), static_cast<int>(text_.size()));
+        pango_layout_set_attributes(&layout_, attributes.get());
+        pango_layout_set_auto_dir(&layout_, TRUE);
+        pango_layout_set_alignment(&layout_, PANGO_ALIGN_LEFT);
+        pango_layout_set_width(&layout_, width_);
+        pango_layout_set_wrap(&layout_, PANGO_WRAP_WORD_CHAR);
+        // The text before the window gets a first line of no width: it breaks at the first
+        // place it may, the window's start.
+        pango_layout_set_indent(&layout_, context < start ? width_ : 0);
+    }
+
+    // The layout's line that starts at the window's start, when there is one.
+    GSList* WindowFirstLine(std::size_t context, std::size_t start) const {
+        GSList* const lines = pango_layout_get_lines_readonly(&layout_);
+        if (context == start) {
+            return lines;
+        }
+        const auto windowStart = static_cast<int>(kMarkBytes + (start - context));
+        for (GSList* item = lines; item != nullptr; item = item->next) {
+            const int lineStart = static_cast<const PangoLayoutLine*>(item->data)->start_index;
+            if (lineStart >= windowStart) {
+                return lineStart == windowStart ? item : nullptr;
+            }
+        }
+        return nullptr;
+    }
+
+    // `context`, or a later place if the text from there to `start` holds a place where the
+    // layout breaks a line whatever it is told (a line separator, or after a hyphen or a
+    // zero-width space): past the last such place. The text before the window must hold none,
+    // else its first line could not end at the window's start (and the layout, told to break
+    // nowhere but finding it may, fails an assertion and ends the program).
+    std::size_t ContextWithoutForcedBreaks(std::size_t context, std::size_t start) const {
+        const std::string before = mark_ + std::string(paragraph_.substr(context, start - context));
+        const int length = static_cast<int>(before.size());
+        const int count = static_cast<int>(g_utf8_strlen(before.data(), length)) + 1;
+        std::vector<PangoLogAttr> attributes(static_cast<std::size_t>(count));
+        pango_default_break(before.data(), length, nullptr, attributes.data(), count);
+        Attributes keptOff(pango_attr_list_new());
+        KeepBreaksOff(*keptOff, 0, before.size());
+        pango_attr_break(before.data(), length, keptOff.get(), 0, attributes.data(), count);
+        for (int at = count - 2; at > 0; --at) {
+            if (attributes[static_cast<std::size_t>(at)].is_line_break) {
+                const char* const place = g_utf8_offset_to_pointer(before.data(), at);
+                return context + static_cast<std::size_t>(place - before.data()) - kMarkBytes;
+            }
+        }
+        return context;
+    }
+
+    // Lays out the window [start, end) and adds to `breaks` where its lines break: all of them
+    // when it ends the line of the text, otherwise those that the margin before its cut leaves
+    // sure. Answers where the window's last such line ends. `atLineStart`: the window starts a
+    // line of the text.
+    std::size_t LayOutWindow(std::size_t start, std::size_t end, bool atLineStart, bool endsLine,
+                             std::vector<std::size_t>& breaks) {
+        std::size_t context =
+            start == 0 ? 0 : ContextWithoutForcedBreaks(ContextStart(start), start);
+        SetWindow(context, start, end, atLineStart);
+        GSList* first = WindowFirstLine(context, start);
+        if (first == nullptr) {
+            // Should the layout not end the first line at the window's start after all, the
+            // window is laid out on its own.
+            context = start;
+            SetWindow(context, start, end, atLineStart);
+            first = WindowFirstLine(context, start);
+        }
+        int sure = static_cast<int>(text_.size());
+        if (!endsLine) {
+            const char* at = text_.data() + text_.size();
+            for (long count = 0; count < kMarginChars && at > text_.data(); ++count) {
+                at = g_utf8_prev_char(at);
+            }
+            sure = static_cast<int>(at - text_.data());
+        }
+        std::size_t lineStart = start;
+        for (GSList* item = first->next; item != nullptr; item = item->next) {
+            const int index = static_cast<const PangoLayoutLine*>(item->data)->start_index;
+            if (index > sure) {
+                break;
+            }
+            lineStart = context + static_cast<std::size_t>(index) - kMarkBytes;
+            breaks.push_back(lineStart);
+            lineStarts_.push_back(lineStart);
+        }
+        return endsLine ? end : lineStart;
+    }
+
+    PangoLayout& layout_;
+    const std::string_view paragraph_;
+    const std::string mark_;
+    const int width_;
+    std::string text_;                     // what the layout was given last
+    std::vector<std::size_t> lineStarts_;  // of the whole paragraph's lines, known so far
 };
 
-// Lays out `window` and adds its lines to `wrapped`: all of them when it ends the text,
-// otherwise all but the last. Answers the window's bytes that were added, or 0 when the window
-// holds only one line and more of the text is needed to end it.
-std::size_t WrapWindow(PangoLayout& layout, std::string_view window, bool endsText,
-                       WrappedText& wrapped) {
-    pango_layout_set_text(&layout, window.data(), static_cast<int>(window.size()));
-    pango_layout_set_attributes(&layout, LayoutAttributes(window, wrapped.AtLineStart()).get());
-    GSList* const lines = pango_layout_get_lines_readonly(&layout);
-    if (!endsText && (lines == nullptr || lines->next == nullptr)) {
-        return 0;
+// Puts the lines together as the message box's label gets them. The label lays out each line
+// of them as a paragraph of its own, which takes its direction from its first letter that has
+// one (or, having none, from the line before it): a line that would so read the other way than
+// its paragraph of the text does unbroken is led by a mark of the paragraph's direction.
+class WrappedText {
+public:
+    WrappedText(std::size_t size, PangoDirection firstDirection) : shownBefore_(firstDirection) {
+        text_.reserve(size + size / 32);
     }
-    int attributeCount = 0;
-    const PangoLogAttr* const characters =
-        pango_layout_get_log_attrs_readonly(&layout, &attributeCount);
-    const char* const begin = window.data();
-    long lineIndex = 0;  // the line's first character, counted from the window's start
-    for (GSList* item = lines; item != nullptr; item = item->next) {
-        const auto* line = static_cast<const PangoLayoutLine*>(item->data);
-        const auto* next =
-            item->next != nullptr ? static_cast<const PangoLayoutLine*>(item->next->data) : nullptr;
-        if (next == nullptr && !endsText) {
-            return static_cast<std::size_t>(line->start_index);
+
+    // A paragraph of the text begins, which reads in `direction` unbroken.
+    void StartParagraph(PangoDirection direction) {
+        direction_ = direction;
+        shownInLine_ = false;
+    }
+
+    // A part of the current line of the text, shown as it stands.
+    void Add(std::string_view part) { pending_ += part; }
+
+    // A part of the current line of the text that a break begins or ends, without its white
+    // space there; nothing when only white space is left.
+    void AddBroken(const char* start, const char* end, bool brokenBefore, bool brokenAfter) {
+        const char* const shownStart = brokenBefore ? AfterWhite(start, end) : start;
+        const char* const shownEnd = brokenAfter ? BeforeWhite(shownStart, end) : end;
+        if (shownEnd <= shownStart) {
+            return;
         }
-        const char* const start = begin + line->start_index;
-        const char* const end = start + line->length;
-        const char* const nextStart = next != nullptr ? begin + next->start_index : end;
-        const long nextIndex = lineIndex + g_utf8_pointer_to_offset(start, nextStart);
-        // Not at a line break of the text's own (a new paragraph or a line separator).
-        const bool brokenAfter =
-            next != nullptr && !next->is_paragraph_start &&
-            !(nextIndex < attributeCount && characters[nextIndex].is_mandatory_break);
-        wrapped.Add(start, end, nextStart, brokenAfter);
-        lineIndex = nextIndex;
+        if (brokenBefore && shownInLine_) {
+            EndLine("\n");
+        }
+        pending_.append(shownStart, shownEnd);
+        shownInLine_ = true;
     }
-    return window.size();
+
+    // A line of the text ends with its own separator (or the text's end).
+    void EndTextLine(std::string_view separator) {
+        if (separator.empty() || g_utf8_get_char(separator.data()) == kLineSeparator) {
+            pending_ += separator;  // the same paragraph goes on
+        } else {
+            EndLine(separator);
+        }
+        shownInLine_ = false;
+    }
+
+    std::string Take() {
+        EndLine("");
+        return std::move(text_);
+    }
+
+private:
+    void EndLine(std::string_view separator) {
+        const PangoDirection own = FirstStrongDirection(pending_);
+        const PangoDirection shown = own == PANGO_DIRECTION_NEUTRAL ? shownBefore_ : Resolved(own);
+        if (shown != direction_) {
+            text_ += MarkOf(direction_);
+        }
+        text_ += pending_;
+        text_ += separator;
+        pending_.clear();
+        shownBefore_ = direction_;
+    }
+
+    std::string text_;
+    std::string pending_;  // the line the label will lay out as a paragraph, so far
+    PangoDirection direction_ = PANGO_DIRECTION_LTR;
+    PangoDirection shownBefore_;  // the direction the label gives the line before
+    bool shownInLine_ = false;    // something of the current line of the text is shown
+};
+
+// Breaks one paragraph of the text (up to its separator) into `wrapped`.
+void WrapParagraph(PangoLayout& layout, std::string_view paragraph, PangoDirection direction,
+                   int maxWidth, WrappedText& wrapped) {
+    ParagraphLines lines(layout, paragraph, direction, maxWidth);
+    const char* const begin = paragraph.data();
+    std::size_t lineStart = 0;
+    for (;;) {
+        std::size_t lineEnd = lineStart;
+        while (lineEnd < paragraph.size() && g_utf8_get_char(begin + lineEnd) != kLineSeparator) {
+            lineEnd = static_cast<std::size_t>(g_utf8_next_char(begin + lineEnd) - begin);
+        }
+        const auto bodyEnd =
+            static_cast<std::size_t>(BeforeWhite(begin + lineStart, begin + lineEnd) - begin);
+        const std::vector<std::size_t> breaks = lines.Break(lineStart, bodyEnd);
+        if (breaks.empty()) {
+            // A line that fits stays as written, unless its white space at the end would take
+            // it past the width.
+            const bool whiteFits = bodyEnd < lineEnd && lines.FitsUnbroken(lineStart, lineEnd);
+            wrapped.Add(paragraph.substr(lineStart, (whiteFits ? lineEnd : bodyEnd) - lineStart));
+        } else {
+            std::size_t partStart = lineStart;
+            for (std::size_t index = 0; index <= breaks.size(); ++index) {
+                const std::size_t partEnd = index < breaks.size() ? breaks[index] : bodyEnd;
+                wrapped.AddBroken(begin + partStart, begin + partEnd, index > 0,
+                                  index < breaks.size());
+                partStart = partEnd;
+            }
+        }
+        if (lineEnd == paragraph.size()) {
+            return;
+        }
+        const std::size_t next =
+            static_cast<std::size_t>(g_utf8_next_char(begin + lineEnd) - begin);
+        wrapped.EndTextLine(paragraph.substr(lineEnd, next - lineEnd));
+        lineStart = next;
+    }
 }
 
 }  // namespace
@@ -186,25 +414,31 @@ std::string WrapText(PangoLayout& layout, std::string_view text, int maxWidth) {
         g_utf8_make_valid(text.data(), static_cast<gssize>(text.size())));
     const std::string_view shown(valid.get());
 
-    pango_layout_set_width(&layout, std::clamp(maxWidth, 0, INT_MAX / PANGO_SCALE) * PANGO_SCALE);
-    pango_layout_set_wrap(&layout, PANGO_WRAP_WORD_CHAR);
-    WrappedText wrapped(shown.size());
+    // A paragraph without a letter that has a direction takes the one before it; the first
+    // such takes the text's first, else the context's.
+    PangoDirection previous = FirstStrongDirection(shown);
+    if (previous == PANGO_DIRECTION_NEUTRAL) {
+        previous = pango_context_get_base_dir(pango_layout_get_context(&layout));
+    }
+    previous = Resolved(previous);
+    WrappedText wrapped(shown.size(), previous);
     std::size_t start = 0;
-    std::size_t windowBytes = kWindowBytes;
-    for (;;) {
-        const std::size_t end = WindowEnd(shown, start, windowBytes);
-        const bool endsText = end == shown.size();
-        const std::size_t added =
-            WrapWindow(layout, shown.substr(start, end - start), endsText, wrapped);
-        if (endsText) {
-            break;
+    while (start < shown.size()) {
+        int separatorIndex = 0;
+        int nextIndex = 0;
+        pango_find_paragraph_boundary(shown.data() + start, static_cast<int>(shown.size() - start),
+                                      &separatorIndex, &nextIndex);
+        const std::string_view paragraph =
+            shown.substr(start, static_cast<std::size_t>(separatorIndex));
+        const PangoDirection own = FirstStrongDirection(paragraph);
+        if (own != PANGO_DIRECTION_NEUTRAL) {
+            previous = Resolved(own);
         }
-        if (added == 0) {
-            windowBytes *= 2;  // a line longer than the window: looked at again, whole
-            continue;
-        }
-        start += added;
-        windowBytes = kWindowBytes;
+        wrapped.StartParagraph(previous);
+        WrapParagraph(layout, paragraph, previous, maxWidth, wrapped);
+        wrapped.EndTextLine(shown.substr(start + static_cast<std::size_t>(separatorIndex),
+                                         static_cast<std::size_t>(nextIndex - separatorIndex)));
+        start += static_cast<std::size_t>(nextIndex);
     }
     return wrapped.Take();
 }

@@ -4,9 +4,11 @@
 // (a path, say) between two characters as the user sees them, so that a flag, an accented
 // letter or a joined emoji sequence always stays whole. Lines that fit stay exactly as
 // written, with their own spaces and line breaks, so that a short message looks as it always
-// did. The text is laid out once, a part of bounded length at a time, so the time the breaking
-// takes grows with the text's length. Internal to the framework (it includes the toolkit's
-// layout). Thread-safety: a layout is used by one thread at a time.
+// did; white space at a line's end never takes it past the width nor pushes a word off it.
+// Each broken line reads in the direction its paragraph has unbroken. The text is laid out
+// once, a part of bounded length at a time, and its lines are those of one layout of the whole
+// text, so the time the breaking takes grows with the text's length. Internal to the framework
+// (it includes the toolkit's layout). Thread-safety: a layout is used by one thread at a time.
 #pragma once
 
 #include <pango/pango.h>
@@ -18,10 +20,15 @@ namespace ui {
 
 // `text` (UTF-8) with a line break put in wherever `layout`'s font, in `layout`'s context,
 // needs one so that no line is wider than `maxWidth` pixels (at least one character as the user
-// sees it stays on each line). The white space at such a break is left out; white space that
-// opens a line of the text is no place to break. Every other character is kept, and so are the
-// text's own line breaks; bytes that are no UTF-8, and null characters, come back as U+FFFD.
-// `layout` is the tool: its text, attributes and wrapping are set here.
+// sees it stays on each line). The white space at such a break is left out, and so is the white
+// space that ends a line of the text where the line would be wider with it than `maxWidth`;
+// white space that opens a line of the text is no place to break. A line of a broken paragraph
+// that would read in another direction than the paragraph does unbroken (a label lays it out
+// as a paragraph of its own, in the direction of its first letter that has one) is led by an
+// invisible mark of the paragraph's direction (U+200E or U+200F). Every other character is
+// kept, and so are the text's own line breaks; bytes that are no UTF-8, and null characters,
+// come back as U+FFFD. `layout` is the tool: its text, attributes, width, wrapping and indent
+// are set here; its context's base direction is that of a text without a letter that has one.
 std::string WrapText(PangoLayout& layout, std::string_view text, int maxWidth);
 
 }  // namespace ui

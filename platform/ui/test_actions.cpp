@@ -8,6 +8,8 @@
 #include <wx/image.h>
 #include <wx/window.h>
 
+#include <gtk/gtk.h>
+
 #include <cctype>
 #include <memory>
 #include <thread>
@@ -181,6 +183,21 @@ RgbImage RenderPicture(int pictureId, int width, int height) {
     RgbImage rendered{image.GetWidth(), image.GetHeight(), {}};
     rendered.rgb.assign(image.GetData(), image.GetData() + rendered.width * rendered.height * 3);
     return rendered;
+}
+
+std::vector<bool> LinesReadRightToLeft(wxWindow& label) {
+    std::vector<bool> rightToLeft;
+    auto* widget = static_cast<GtkWidget*>(label.GetHandle());
+    if (widget == nullptr || !GTK_IS_LABEL(widget)) {
+        return rightToLeft;
+    }
+    PangoLayout* const layout = gtk_label_get_layout(GTK_LABEL(widget));
+    for (GSList* line = pango_layout_get_lines_readonly(layout); line != nullptr;
+         line = line->next) {
+        rightToLeft.push_back(static_cast<const PangoLayoutLine*>(line->data)->resolved_dir ==
+                              PANGO_DIRECTION_RTL);
+    }
+    return rightToLeft;
 }
 
 }  // namespace ui::testing

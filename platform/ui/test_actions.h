@@ -58,4 +58,8 @@ struct RgbImage {
 };
 RgbImage RenderPicture(int pictureId, int width, int height);
 
+// For each line of a text label, whether it reads right to left, as the toolkit laid the label
+// out to draw it; nothing when the window is no label.
+std::vector<bool> LinesReadRightToLeft(wxWindow& label);
+
 }  // namespace ui::testing

@@ -261,6 +261,83 @@ TEST(MessageBoxes, AShortMessageKeepsTheLookOfTheToolkitsBox) {
     }
 }
 
+// A line broken in a long name of the other direction reads, on every line, in the direction
+// its paragraph has unbroken (the label lays out each line as a paragraph of its own): a
+// left-to-right message stays left to right, a right-to-left one right to left; and the text
+// stays whole.
+TEST(MessageBoxes, EveryLineOfABrokenParagraphReadsInItsParagraphsDirection) {
+    const std::string hebrewName = shown_box::Repeated("שלום", 30);
+    const std::string arabicName = shown_box::Repeated("مرحبا", 20);
+    const std::string hebrewSentence = shown_box::Repeated("לא ניתן לקרוא את קובץ מסד הנתונים ", 4);
+    const struct {
+        const char* name;
+        std::string text;
+        bool rightToLeft;
+    } kTexts[] = {
+        {"ltr-hebrew-name",
+         "Database file /home/" + hebrewName +
+             "/abc/xml-database/PrimeSet_ReaderMasterDatabase.xml cannot be read.\nThe file "
+             "does not exist.",
+         false},
+        {"ltr-arabic-names",
+         "The files lie in the folder /srv/" + arabicName + " " + arabicName + " " + arabicName +
+             "/logs and can be opened there.",
+         false},
+        {"rtl-ltr-parts",
+         hebrewSentence + "/srv/firmware-updates/" + std::string(90, 'x') +
+             "/PrimeSet_ReaderMasterDatabase.xml " + hebrewSentence +
+             "RV KDR14.xx firmware update " + hebrewSentence,
+         true},
+    };
+    for (const auto& entry : kTexts) {
+        SCOPED_TRACE(entry.name);
+        const shown_box::ShownBox shown =
+            shown_box::Show(entry.text, "VORNFlashWizard", MB_OK,
+                            Screenshot(std::string("direction-") + entry.name));
+        ASSERT_TRUE(shown.found);
+        EXPECT_EQ("", shown.hidden);
+        EXPECT_GT(shown.lines.size(), LinesWithText(entry.text).size());
+        EXPECT_EQ(Printed(entry.text), Printed(shown.lines));
+        ASSERT_EQ(shown.lines.size(), shown.rightToLeft.size());
+        for (std::size_t line = 0; line < shown.lines.size(); ++line) {
+            EXPECT_EQ(entry.rightToLeft, shown.rightToLeft[line])
+                << "\"" << shown.lines[line] << "\"";
+        }
+    }
+}
+
+// White space at the end of a line never makes the box wider than it is for the line without
+// it, nor pushes a word that fits beside the others onto a line of its own: such a box shows the
+// lines the text without that white space gives. White space that fits stays as written.
+TEST(MessageBoxes, WhiteSpaceAtALinesEndNeitherWidensTheBoxNorMovesAWord) {
+    const std::string second = "\nThe Reader did not answer.";
+    const struct {
+        const char* name;
+        std::string text;
+        std::string shownAs;
+    } kTexts[] = {
+        {"tabs", "Error -412" + std::string(30, '\t') + second, "Error -412" + second},
+        {"many-tabs", "Error -412" + std::string(300, '\t') + second, "Error -412" + second},
+        {"spaces", "Error -412" + std::string(300, ' ') + second, "Error -412" + second},
+        {"spaces-at-the-end", "Error -412" + std::string(300, ' '), "Error -412"},
+        {"broken-line", LongSentence(40) + std::string(200, ' ') + "\t\t" + second,
+         LongSentence(40) + second},
+        {"fits", "Error -412\t\t" + second, "Error -412\t\t" + second},
+    };
+    for (const auto& entry : kTexts) {
+        SCOPED_TRACE(entry.name);
+        const shown_box::ShownBox shown = shown_box::Show(
+            entry.text, "VORNFlashWizard", MB_OK, Screenshot(std::string("white-") + entry.name));
+        const shown_box::ShownBox without =
+            shown_box::Show(entry.shownAs, "VORNFlashWizard", MB_OK);
+        ASSERT_TRUE(shown.found);
+        ASSERT_TRUE(without.found);
+        EXPECT_EQ(without.lines, shown.lines);
+        EXPECT_EQ(without.box.GetSize(), shown.box.GetSize());
+        EXPECT_EQ("", shown.hidden);
+    }
+}
+
 // A text taller than the screen scrolls inside the box, which stays on the screen; every line
 // can be scrolled into view, the last one too.
 TEST(MessageBoxes, ATextTallerThanTheScreenScrollsInABoxThatStaysOnIt) {

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <memory>
 #include <mutex>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,34 @@ protected:
     std::string Wrap(const std::string& text, int maxWidth) const {
         const Layout layout = NewLayout();
         return ui::WrapText(*layout, text, maxWidth);
+    }
+
+    // Where one layout of the whole text, at that width, starts a line because the one before
+    // is full: past the white space there, in bytes of the text.
+    std::vector<std::size_t> BreaksOfOneLayout(const std::string& text, int maxWidth) const {
+        const Layout layout = NewLayout();
+        pango_layout_set_text(layout.get(), text.data(), static_cast<int>(text.size()));
+        PangoAttrList* attributes = pango_attr_list_new();
+        pango_attr_list_insert(attributes, pango_attr_insert_hyphens_new(FALSE));
+        pango_layout_set_attributes(layout.get(), attributes);
+        pango_attr_list_unref(attributes);
+        pango_layout_set_width(layout.get(), maxWidth * PANGO_SCALE);
+        pango_layout_set_wrap(layout.get(), PANGO_WRAP_WORD_CHAR);
+        std::vector<std::size_t> breaks;
+        for (GSList* item = pango_layout_get_lines_readonly(layout.get()); item != nullptr;
+             item = item->next) {
+            const auto* line = static_cast<const PangoLayoutLine*>(item->data);
+            auto start = static_cast<std::size_t>(line->start_index);
+            if (line->is_paragraph_start ||
+                (start >= 3 && text.compare(start - 3, 3, "\u2028") == 0)) {
+                continue;  // the text's own line break
+            }
+            while (start < text.size() && (text[start] == ' ' || text[start] == '\t')) {
+                ++start;
+            }
+            breaks.push_back(start);
+        }
+        return breaks;
     }
 
 private:
@@ -116,6 +145,10 @@ TEST_F(MessageTextWrap, BreaksAtSpacesOrWhereTheLineBreakingRulesAllow) {
         // All the spaces at a break go with it.
         {"abcdefghij     x", {"abcdefghij", "x"}},
         {"abcdefghij" + std::string(25, ' ') + "x", {"abcdefghij", "x"}},
+        // White space that ends a line goes where it would not fit, and moves no word.
+        {"abcd efgh" + std::string(30, ' '), {"abcd efgh"}},
+        {"abcd efgh\t\t\t", {"abcd efgh"}},
+        {"one two three four" + std::string(30, ' '), {"one two", "three four"}},
     };
     for (const auto& entry : kCases) {
         SCOPED_TRACE(entry.line);
@@ -173,6 +206,36 @@ std::vector<Cluster> Word(int letters) {
         word += static_cast<char>('a' + letter % 26);
     }
     return Letters(word);
+}
+
+// Where the wrapped text starts a line that the text does not start, past the white space
+// there, in bytes of the text; the direction marks it puts in are left aside. Fails the test
+// when the wrapped text is not the text with such breaks.
+std::vector<std::size_t> BreaksOf(const std::string& text, const std::string& wrapped) {
+    std::vector<std::size_t> breaks;
+    std::size_t at = 0;
+    for (std::size_t out = 0; out < wrapped.size(); ++out) {
+        const bool mark =
+            wrapped.compare(out, 3, "\u200E") == 0 || wrapped.compare(out, 3, "\u200F") == 0;
+        if (mark && text.compare(at, 3, wrapped, out, 3) != 0) {
+            out += 2;
+            continue;
+        }
+        if (at < text.size() && wrapped[out] == text[at]) {
+            ++at;
+            continue;
+        }
+        EXPECT_EQ('\n', wrapped[out]) << "changed at byte " << at << " of the text";
+        while (at < text.size() && IsSpace(text[at])) {
+            ++at;
+        }
+        breaks.push_back(at);
+    }
+    while (at < text.size() && IsSpace(text[at])) {  // ending the last, broken line
+        ++at;
+    }
+    EXPECT_EQ(text.size(), at) << "characters lost";
+    return breaks;
 }
 
 // Each line of a long text of such characters ends between two of them, never inside one; the
@@ -239,31 +302,15 @@ TEST_F(MessageTextWrap, ALineNeverEndsInsideACharacterAsTheUserSeesIt) {
             const std::vector<std::string> lines = Lines(wrapped);
             EXPECT_GT(lines.size(), 3u);
 
-            // The wrapped text against the text, byte by byte: a line break that the text does
-            // not have is a break, after which the text's spaces at it are left out.
-            std::size_t at = 0;
-            std::size_t line = 0;
-            for (std::size_t out = 0; out < wrapped.size(); ++out) {
-                if (at < text.size() && wrapped[out] == text[at]) {
-                    ++at;
-                    continue;
-                }
-                ASSERT_EQ('\n', wrapped[out]) << "changed at byte " << at << " of the text";
-                while (at < text.size() && IsSpace(text[at])) {
-                    ++at;
-                }
-                const int next = characterAt[at];
+            const std::vector<std::size_t> breaks = BreaksOf(text, wrapped);
+            for (std::size_t line = 0; line < breaks.size(); ++line) {
+                const int next = characterAt[breaks[line]];
                 ASSERT_NE(-1, next) << "broken inside a character: \"" << lines[line] << "\"";
                 EXPECT_TRUE(!entry.fillsEveryLine ||
                             Width(lines[line] + entry.clusters[next]) > maxWidth)
                     << "\"" << entry.clusters[next] << "\" would fit after \"" << lines[line]
                     << "\"";
-                ++line;
             }
-            while (at < text.size() && IsSpace(text[at])) {  // ending the last, broken line
-                ++at;
-            }
-            EXPECT_EQ(text.size(), at) << "characters lost";
 
             for (const std::string& shown : lines) {
                 const bool oneCharacter = std::find(entry.clusters.begin(), entry.clusters.end(),
@@ -272,6 +319,137 @@ TEST_F(MessageTextWrap, ALineNeverEndsInsideACharacterAsTheUserSeesIt) {
                     << "\"" << shown << "\" is " << Width(shown) << " wide, at most " << maxWidth;
             }
         }
+    }
+}
+
+// The first place where the lines differ, shown with the text around it.
+std::string FirstDifference(const std::string& text, const std::vector<std::size_t>& whole,
+                            const std::vector<std::size_t>& windowed) {
+    std::size_t line = 0;
+    while (line < whole.size() && line < windowed.size() && whole[line] == windowed[line]) {
+        ++line;
+    }
+    if (line == whole.size() && line == windowed.size()) {
+        return "";
+    }
+    const auto at = [&](const std::vector<std::size_t>& breaks) {
+        return line < breaks.size() ? std::to_string(breaks[line]) : std::string("none");
+    };
+    const std::size_t near = std::min(line < whole.size() ? whole[line] : text.size(),
+                                      line < windowed.size() ? windowed[line] : text.size());
+    std::size_t from = near > 60 ? near - 60 : 0;
+    while (from > 0 && (static_cast<unsigned char>(text[from]) & 0xC0) == 0x80) {
+        --from;
+    }
+    return "line " + std::to_string(line + 1) + " starts at byte " + at(whole) +
+           " in the whole text's layout, at " + at(windowed) + " when wrapped, near \"" +
+           text.substr(from, 120) + "\"";
+}
+
+// A Thai sentence has no spaces: the layout finds its words in a dictionary, which reads on past
+// the place a line ends. A text of it far longer than the part the layout is given at once
+// breaks, at every width, where one layout of the whole text breaks it, never inside a word
+// that the whole text's layout keeps.
+TEST_F(MessageTextWrap, AThaiTextBreaksWhereOneLayoutOfTheWholeTextBreaksIt) {
+    const std::string sentence =
+        "เครื่องอ่านตอบกลับด้วยรหัสข้อผิดพลาดที่ไม่รู้จักระหว่างการอัปโหลดแพ็กเกจเฟิร์มแวร์"
+        "ลำดับที่สี่สิบสองไปยังหน่วยความจำแฟลช";
+    std::string text;
+    for (int time = 0; time < 40; ++time) {
+        text += sentence;
+    }
+    for (int width = 100; width <= 530; width += 5) {
+        SCOPED_TRACE(std::to_string(width) + " pixels wide");
+        EXPECT_EQ("", FirstDifference(text, BreaksOfOneLayout(text, width),
+                                      BreaksOf(text, Wrap(text, width))));
+    }
+}
+
+// A long text of paragraphs that mix scripts and directions as messages do: words of Latin
+// letters with accents, Hebrew and Arabic, runs of Thai and of ideographs without spaces, words
+// longer than a line, numbers, paths, flags, joined emoji, hyphens and dashes, brackets that
+// close within a few words, and the text's own line breaks and separators. Picked by a seed,
+// so that each run tries the same texts.
+std::string MixedText(unsigned seed, std::size_t bytes) {
+    static const std::vector<std::vector<std::string>> kWords = {
+        {"reader", "firmware", "update", "Jose\u0301", "na\u00efve", "the", "of", "straße", "RFID"},
+        {"שלום", "קובץ", "מסד", "נתונים", "תיקייה", "עדכון"},
+        {"مرحبا", "ملف", "قاعدة", "بيانات", "تحديث"},
+        {"-412",
+         "12345",
+         "3.14",
+         "(שלום)",
+         "(a b)",
+         "[x]",
+         "\"q\"",
+         "!",
+         "?",
+         ",",
+         ".",
+         ":",
+         "#",
+         "/srv/firmware/a-b_c.txt",
+         "🇩🇪🇫🇷",
+         "👩‍💻",
+         "👨‍👩‍👧‍👦",
+         "❤️",
+         "1\uFE0F\u20E3",
+         "|",
+         "\u2013",
+         "\u2010",
+         "\u00AD",
+         "\u200B",
+         "a-b"},
+    };
+    // Written without spaces between their words.
+    static const std::vector<std::vector<std::string>> kRuns = {
+        {"เครื่องอ่าน", "ตอบกลับ", "ด้วย", "รหัส", "ข้อผิดพลาด", "ที่ไม่รู้จัก", "ระหว่าง", "การอัปโหลด", "แพ็กเกจ",
+         "เฟิร์มแวร์", "ลำดับ", "ที่สี่สิบสอง", "ไปยัง", "หน่วยความจำ", "แฟลช"},
+        {"日本語", "ファイル", "読み取り", "できません", "。", "数据库", "文件"},
+    };
+    std::mt19937 random(seed);
+    std::string text;
+    bool lineStart = true;
+    while (text.size() < bytes) {
+        const unsigned kind = random() % 20;
+        std::string word;
+        if (kind < 10) {
+            const auto& words = kWords[kind % kWords.size()];
+            word = words[random() % words.size()];
+        } else if (kind < 16) {
+            const auto& words = kRuns[kind % kRuns.size()];
+            for (unsigned count = 1 + random() % 8; count > 0; --count) {
+                word += words[random() % words.size()];
+            }
+        } else if (kind < 18) {
+            for (unsigned count = 10 + random() % 150; count > 0; --count) {
+                word += static_cast<char>('a' + random() % 26);
+            }
+        } else if (!lineStart) {
+            text += kind == 18 ? "\n" : "\u2028";
+            lineStart = true;
+            continue;
+        }
+        if (!lineStart && random() % 4 != 0) {
+            text += ' ';
+        }
+        text += word;
+        lineStart = word.empty() && lineStart;
+    }
+    return text;
+}
+
+// Such texts, each far longer than the part the layout is given at once, break at a width where
+// one layout of the whole text breaks them: each part is laid out in the direction and with the
+// words, scripts and line-breaking rules the whole text has there.
+TEST_F(MessageTextWrap, AMixedTextBreaksWhereOneLayoutOfTheWholeTextBreaksIt) {
+    for (unsigned seed = 0; seed < 200; ++seed) {
+        const std::string text = MixedText(seed, 6000);
+        const int width = 80 + static_cast<int>(seed * 7919 % 500);
+        SCOPED_TRACE("seed " + std::to_string(seed) + ", " + std::to_string(width) +
+                     " pixels wide");
+        EXPECT_EQ("", FirstDifference(text, BreaksOfOneLayout(text, width),
+                                      BreaksOf(text, Wrap(text, width))));
     }
 }
 

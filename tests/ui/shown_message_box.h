@@ -1,6 +1,7 @@
 // Shows a message box for real (on the display the tests run on) and reads back what the user
-// sees of it: where it stands, the lines of its text as they are drawn, and whether each of them
-// is whole and can be brought into view (by the box's scroll bar where the text scrolls).
+// sees of it: where it stands, the lines of its text as they are drawn, the direction each reads
+// in, and whether each of them is whole and can be brought into view (by the box's scroll bar
+// where the text scrolls).
 #pragma once
 
 #include <wx/dialog.h>
@@ -9,11 +10,13 @@
 #include <wx/stattext.h>
 #include <wx/toplevel.h>
 
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/ui/message_box.h"
+#include "platform/ui/message_dialog.h"
 #include "platform/ui/test_actions.h"
 #include "platform/ui/ui_thread.h"
 #include "platform/ui/window_peer.h"
@@ -26,6 +29,7 @@ struct ShownBox {
     wxRect box;                      // the box on the screen, title bar left aside
     wxRect screen;                   // the part of the screen that windows may take
     std::vector<std::string> lines;  // the text as drawn, line by line
+    std::vector<bool> rightToLeft;   // for each line as the toolkit laid it out: read right to left
     int widestLine = 0;              // in pixels
     int averageCharWidth = 1;        // of the text's font
     bool scrolls = false;            // the text lies in a window that scrolls
@@ -55,6 +59,8 @@ inline void ReadLines(wxWindow& parent, ShownBox& shown) {
         if (text == nullptr) {
             continue;
         }
+        const std::vector<bool> rightToLeft = ui::testing::LinesReadRightToLeft(*text);
+        shown.rightToLeft.insert(shown.rightToLeft.end(), rightToLeft.begin(), rightToLeft.end());
         std::istringstream lines(ui::detail::ToUtf8(text->GetLabelText()));
         for (std::string line; std::getline(lines, line);) {
             shown.lines.push_back(line);
@@ -85,10 +91,10 @@ inline void ReadLines(wxWindow& parent, ShownBox& shown) {
     }
 }
 
-// Shows the box, reads it while it is open, saves a picture of it to `screenshot` (when given)
-// and answers it with its first button.
-inline ShownBox Show(const std::string& text, const std::string& caption, UINT type,
-                     const std::string& screenshot = {}) {
+// Opens the box with `open`, reads it while it is open, saves a picture of it to `screenshot`
+// (when given) and answers it with its first button.
+inline ShownBox ShowWith(const std::string& caption, const std::string& screenshot,
+                         const std::function<int()>& open) {
     ShownBox shown;
     ui::Post([&] {
         wxDialog* dialog = nullptr;
@@ -107,19 +113,48 @@ inline ShownBox Show(const std::string& text, const std::string& caption, UINT t
         ReadLines(*dialog, shown);
         dialog->EndModal(wxID_OK);
     });
-    shown.answer = MessageBox(nullptr, text, caption.c_str(), type);
+    shown.answer = open();
     return shown;
 }
 
-// `text` without its spaces and line breaks: what must be seen of it, in order.
+// The message box as the program shows it.
+inline ShownBox Show(const std::string& text, const std::string& caption, UINT type,
+                     const std::string& screenshot = {}) {
+    return ShowWith(caption, screenshot,
+                    [&] { return MessageBox(nullptr, text, caption.c_str(), type); });
+}
+
+// The same box with an OK button, made directly: shown while a test script of answers stands
+// in for the program's message boxes (as the wizard's tests keep one).
+inline ShownBox ShowPastScript(const std::string& text, const std::string& caption,
+                               const std::string& screenshot = {}) {
+    return ShowWith(caption, screenshot, [&] {
+        ui::detail::MessageDialog dialog(nullptr, ui::detail::FromUtf8(text),
+                                         ui::detail::FromUtf8(caption), wxOK);
+        return dialog.ShowModal() == wxID_OK ? IDOK : IDCANCEL;
+    });
+}
+
+// `text` without its spaces, line breaks and direction marks: what must be seen of it, in
+// order.
 inline std::string Printed(const std::string& text) {
     std::string printed;
-    for (const char c : text) {
-        if (c != ' ' && c != '\n' && c != '\r') {
-            printed += c;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (text.compare(at, 3, "\u200E") == 0 || text.compare(at, 3, "\u200F") == 0) {
+            at += 2;
+        } else if (text[at] != ' ' && text[at] != '\n' && text[at] != '\r') {
+            printed += text[at];
         }
     }
     return printed;
+}
+// `part` `times` over: a long name for a message to hold.
+inline std::string Repeated(const std::string& part, int times) {
+    std::string repeated;
+    for (int time = 0; time < times; ++time) {
+        repeated += part;
+    }
+    return repeated;
 }
 
 inline std::string Printed(const std::vector<std::string>& lines) {

@@ -7,6 +7,7 @@
 #include <array>
 #include <filesystem>
 
+#include "tests/ui/shown_message_box.h"
 #include "tests/wizard/detect_page_fixture.h"
 
 namespace detect_test {
@@ -247,6 +248,35 @@ TEST_F(DetectSettingsTest, ADatabaseThatCannotBeReadIsShownAndNothingIsAdoptedOr
         EXPECT_FALSE(NextEnabled());
         ClickCancel();
     });
+}
+
+// The same message for a database in a folder with a long right-to-left name, in the box the
+// user sees: it breaks inside the name, and every line reads left to right, as the message does
+// unbroken, with every character shown.
+TEST_F(DetectSettingsTest, ADatabaseInAFolderWithAHebrewNameIsToldInLinesThatReadLeftToRight) {
+    const std::string name = shown_box::Repeated("שלום", 30);
+    engine->settings.databaseFolder =
+        platform::PathAppend(platform::PathAppend(logFolder.Path(), name), "xml-database");
+    RunWizard([&] {
+        OpenDetectPage();
+        ClickCancel();
+    });
+    const std::vector<std::string> texts = MessageTexts();
+    ASSERT_EQ(1u, texts.size());
+    ASSERT_NE(std::string::npos, texts[0].find("/" + name + "/xml-database/")) << texts[0];
+
+    std::filesystem::create_directories(VORN_WIZARD_TEST_OUTPUT);
+    const shown_box::ShownBox shown =
+        shown_box::ShowPastScript(texts[0], "VORNFlashWizard",
+                                  std::string(VORN_WIZARD_TEST_OUTPUT) + "/database-message.png");
+    ASSERT_TRUE(shown.found);
+    EXPECT_EQ("", shown.hidden);
+    EXPECT_GT(shown.lines.size(), 2u);
+    EXPECT_EQ(shown_box::Printed(texts[0]), shown_box::Printed(shown.lines));
+    ASSERT_EQ(shown.lines.size(), shown.rightToLeft.size());
+    for (std::size_t line = 0; line < shown.lines.size(); ++line) {
+        EXPECT_FALSE(shown.rightToLeft[line]) << "\"" << shown.lines[line] << "\"";
+    }
 }
 
 TEST_F(DetectSettingsTest, AnOpenConnectionIsListedAgainAtOnceWithoutAReaderCommand) {
