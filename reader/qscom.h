@@ -45,6 +45,10 @@
  * more leaves the far end reading whatever follows as part of it: the line is then out of step,
  * and every later transfer, command and change of "Baud" or "Frame" fails with
  * QS_PORT_ERR_OUT_OF_STEP, sending nothing, until the port is opened again.
+ * A network serial port whose socket still holds unsent bytes of a send that gave up (or that
+ * the close cut short) is closed abortively: those bytes are dropped and the server gets a
+ * reset instead of the rest of the cut transfer, so that it can take the port's next
+ * connection at once; any other close is orderly.
  * QSCOM_ClosePort from another thread ends a call under way on the port at once
  * (QS_PORT_ERR_CLOSED_DURING_CALL), whatever the far end does; a call that waited for the port
  * meanwhile fails the same way. Once QSCOM_ClosePort has returned, the device is closed and

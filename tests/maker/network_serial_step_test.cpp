@@ -21,8 +21,6 @@
 #include <sys/socket.h>
 
 #include <algorithm>
-#include <chrono>
-#include <condition_variable>
 #include <filesystem>
 #include <functional>
 #include <mutex>
@@ -30,11 +28,10 @@
 #include <string>
 #include <vector>
 
-#include "maker/common/frame_codec.h"
 #include "maker/common/rfc2217.h"
 #include "reader/qscom.h"
-#include "sim/socket_server.h"
 #include "tests/maker/next_definition.h"
+#include "tests/maker/recording_far_end.h"
 #include "tests/maker/sim_fixture.h"
 
 namespace {
@@ -131,115 +128,15 @@ extern "C" int poll(struct pollfd* fds, nfds_t count, int timeoutMs) {
 namespace {
 
 constexpr int kPortNumber = 43;
-const Bytes kRequest = {0x05, 0xFF, 0x52, 0xD9, 0x8E};  // 0x52 to bus address 255
+const Bytes& kRequest = vorn_test::kFarEndRequest;
 
 Bytes Answer() {
-    Bytes answer;
-    maker::AppendFrame(answer, maker::FrameFormat::kStandard, 0x00, 0x52, Bytes{0x00, 0x05});
-    return answer;
+    return vorn_test::FarEndAnswer();
 }
 
-// What the far end decoded: the data, and the COM-PORT-OPTION commands (the command byte and
-// its value).
-struct Decoded {
-    Bytes data;
-    std::vector<Bytes> commands;
-};
-
-// A network serial port that decodes what arrives and records it, answers kRequest once the
-// data ends with it, and can stop reading.
-class RecordingFarEnd {
-public:
-    RecordingFarEnd() {
-        EXPECT_EQ(server_.ListenTcp("127.0.0.1", 0), 0);
-        server_.Start([this](int fd) { Serve(fd); });
-    }
-    ~RecordingFarEnd() {
-        {
-            std::lock_guard lock(mutex_);
-            stopping_ = true;
-        }
-        changed_.notify_all();
-        server_.Stop();
-    }
-    std::string path() const { return "rfc2217://127.0.0.1:" + std::to_string(port()); }
-    int port() const { return server_.port(); }
-
-    void StopReading() {
-        std::lock_guard lock(mutex_);
-        reading_ = false;
-    }
-    void ReadAgain() {
-        {
-            std::lock_guard lock(mutex_);
-            reading_ = true;
-        }
-        changed_.notify_all();
-    }
-    // Forgets what was decoded so far.
-    void Forget() {
-        std::lock_guard lock(mutex_);
-        decoded_ = {};
-    }
-    // What was decoded, once the connection has ended (at most 20 s).
-    std::optional<Decoded> DecodedWhenClosed() {
-        std::unique_lock lock(mutex_);
-        if (!changed_.wait_for(lock, std::chrono::seconds(20), [this] { return ended_; })) {
-            return std::nullopt;
-        }
-        return decoded_;
-    }
-
-private:
-    void Serve(int fd) {
-        t::Decoder decoder;
-        std::uint8_t buffer[65536];
-        for (;;) {
-            {
-                std::unique_lock lock(mutex_);
-                changed_.wait(lock, [this] { return reading_ || stopping_; });
-            }
-            const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-            if (n <= 0) {
-                break;
-            }
-            Bytes data;
-            std::vector<t::Command> commands;
-            decoder.Feed({buffer, static_cast<std::size_t>(n)}, data, commands);
-            bool answer = false;
-            {
-                std::lock_guard lock(mutex_);
-                decoded_.data.insert(decoded_.data.end(), data.begin(), data.end());
-                for (const t::Command& command : commands) {
-                    if (command.verb == t::kSb && command.option == t::kOptionComPort) {
-                        decoded_.commands.push_back(command.value);
-                    }
-                }
-                answer = !data.empty() && decoded_.data.size() >= kRequest.size() &&
-                         std::equal(kRequest.begin(), kRequest.end(),
-                                    decoded_.data.end() - static_cast<long>(kRequest.size()));
-            }
-            if (answer) {
-                Bytes escaped;
-                t::AppendEscaped(escaped, Answer());
-                ::send(fd, escaped.data(), escaped.size(), MSG_NOSIGNAL);
-            }
-        }
-        {
-            std::lock_guard lock(mutex_);
-            ended_ = true;
-        }
-        changed_.notify_all();
-    }
-
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    bool reading_ = true;
-    bool stopping_ = false;
-    bool ended_ = false;
-    Decoded decoded_;
-    sim::SocketServer server_;  // last: its connection threads use the members above
-};
+using vorn_test::Decoded;
+using vorn_test::FarEndConnection;
+using vorn_test::RecordingFarEnd;
 
 Bytes Control(std::uint8_t value) {
     return {t::kSetControl, value};
@@ -277,33 +174,50 @@ int Exchange(int handle) {
                             sizeof answer);
 }
 
+// Whether `part` is where `whole` starts.
+template <typename Sequence>
+bool StartsWith(const Sequence& whole, const Sequence& part) {
+    return part.size() <= whole.size() && std::equal(part.begin(), part.end(), whole.begin());
+}
+
 // After a send that gave up: DTR on and a request, then the port closes. Either both succeed
 // and the far end decoded exactly `before` and then these, or both fail, as the line is out of
-// step, and the far end decoded `before` alone. Returns whether the line was in step (nullopt
-// for neither). Once the port is opened again, the line is in step.
+// step, and the far end decoded `before` alone; or, where the close found bytes of the cut
+// send still unsent and reset the connection, as much of `before` as it had taken by then.
+// Returns whether the line was in step (nullopt for neither). Once the port is opened again,
+// the line is in step.
 std::optional<bool> ContinueAndCheck(RecordingFarEnd& far, int handle, const Decoded& before,
                                      const char* baud, const char* frame) {
     const int dtr = QSCOM_DoPortCmd(handle, "SetDTR", "ON");
     const int exchanged = Exchange(handle);
     EXPECT_EQ(QSCOM_ClosePort(handle), 0);
-    const std::optional<Decoded> decoded = far.DecodedWhenClosed();
-    if (!decoded) {
+    const std::optional<FarEndConnection> ended = far.WhenEnded(0);
+    if (!ended) {
         ADD_FAILURE() << "the connection does not end";
         return std::nullopt;
     }
+    const Decoded& decoded = ended->decoded;
     std::optional<bool> inStep;
     if (dtr == 0) {
         inStep = true;
         EXPECT_EQ(exchanged, static_cast<int>(Answer().size()));
-        EXPECT_EQ(decoded->data, Concat({before.data, kRequest}));
+        // The answer came once the far end had taken everything: nothing was left to drop.
+        EXPECT_EQ(ended->end, FarEndConnection::End::kOrderly);
+        EXPECT_EQ(decoded.data, Concat({before.data, kRequest}));
         std::vector<Bytes> commands = before.commands;
         commands.push_back(Control(t::kControlDtrOn));
-        EXPECT_EQ(decoded->commands, commands);
+        EXPECT_EQ(decoded.commands, commands);
     } else if (dtr == Code(QS_PORT_ERR_OUT_OF_STEP)) {
         inStep = false;
         EXPECT_EQ(exchanged, Code(QS_PORT_ERR_OUT_OF_STEP));
-        EXPECT_EQ(decoded->data, before.data);
-        EXPECT_EQ(decoded->commands, before.commands);
+        if (ended->end == FarEndConnection::End::kReset) {
+            EXPECT_TRUE(StartsWith(before.data, decoded.data));
+            EXPECT_TRUE(StartsWith(before.commands, decoded.commands));
+        } else {
+            EXPECT_EQ(ended->end, FarEndConnection::End::kOrderly);
+            EXPECT_EQ(decoded.data, before.data);
+            EXPECT_EQ(decoded.commands, before.commands);
+        }
     } else {
         ADD_FAILURE() << "DTR on: " << dtr;
     }
