@@ -49,10 +49,12 @@
  * the close cut short) is closed abortively: those bytes are dropped and the server gets a
  * reset instead of the rest of the cut transfer, so that it can take the port's next
  * connection at once; any other close is orderly.
- * QSCOM_ClosePort from another thread ends a call under way on the port at once
- * (QS_PORT_ERR_CLOSED_DURING_CALL), whatever the far end does; a call that waited for the port
- * meanwhile fails the same way. Once QSCOM_ClosePort has returned, the device is closed and
- * nothing done under the old handle touches it, so that the port can be opened again at once.
+ * QSCOM_ClosePort from another thread ends a call under way on the port at once: one that
+ * waits on the far end fails with QS_PORT_ERR_CLOSED_DURING_CALL, whatever the far end does.
+ * Calls on one port take their turn; a call whose turn comes once QSCOM_ClosePort has begun
+ * (also one that was waiting for its turn before) fails the same way, without touching the
+ * device or the port log. Once QSCOM_ClosePort has returned, the device is closed and nothing
+ * done under the old handle touches it, so that the port can be opened again at once.
  *
  * Output sizes: texts at most QSCOM_MAX_TEXT bytes with the terminating zero.
  */

@@ -22,8 +22,12 @@ bool SerialPort::TakeLoss() {
     return open_ && open_->transfer.TakeLoss();
 }
 
+bool SerialPort::Closing() const {
+    return !open_ || open_->line->Interrupted();
+}
+
 int SerialPort::LineUsable() const {
-    if (!open_) {
+    if (Closing()) {
         return -QS_PORT_ERR_CLOSED_DURING_CALL;
     }
     return open_->line->InStep() ? 0 : -QS_PORT_ERR_OUT_OF_STEP;
@@ -119,7 +123,7 @@ int SerialPort::SetParameter(const std::string& key, const std::string& value,
                              bool* outputDiscarded) {
     std::lock_guard lock(mutex_);
     *outputDiscarded = false;
-    if (!open_) {
+    if (Closing()) {
         return -QS_PORT_ERR_CLOSED_DURING_CALL;
     }
     int result = 0;
@@ -166,7 +170,7 @@ int SerialPort::SetParameter(const std::string& key, const std::string& value,
 
 int SerialPort::GetParameter(const std::string& key, std::string* value) const {
     std::lock_guard lock(mutex_);
-    if (!open_) {
+    if (Closing()) {
         return -QS_PORT_ERR_CLOSED_DURING_CALL;
     }
     if (EqualsNoCase(key, "Baud")) {
