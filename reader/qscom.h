@@ -44,7 +44,8 @@
  * as a Telnet sequence. A send that gives up where the network took part of such a unit and no
  * more leaves the far end reading whatever follows as part of it: the line is then out of step,
  * and every later transfer, command and change of "Baud" or "Frame" fails with
- * QS_PORT_ERR_OUT_OF_STEP, sending nothing, until the port is opened again.
+ * QS_PORT_ERR_OUT_OF_STEP, sending nothing, until the port is opened again. The port log says
+ * so once in each opening of the log, also when it is switched on only afterwards.
  * A network serial port whose socket still holds unsent bytes of a send that gave up (or that
  * the close cut short) is closed abortively: those bytes are dropped and the server gets a
  * reset instead of the rest of the cut transfer, so that it can take the port's next

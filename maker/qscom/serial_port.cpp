@@ -34,11 +34,12 @@ int SerialPort::LineUsable() const {
 }
 
 void SerialPort::LogIfOutOfStep() {
-    if (!outOfStepLogged_ && !open_->line->InStep()) {
+    if (!outOfStepLogged_ && !open_->line->InStep() && log_.IsOpen()) {
         outOfStepLogged_ = true;
         Log(0,
-            "the line is out of step: a send that gave up cut a control sequence short; every "
-            "transfer and command is refused until the port is opened again");
+            "the line is out of step: a send that gave up cut a control sequence short; the port "
+            "must be opened again, and until then every transfer, command and change of the line "
+            "settings is refused");
     }
 }
 
@@ -93,11 +94,17 @@ int SerialPort::SetLogFile(bool on) {
         return 0;
     }
     const std::string name = Format("QSCOM_LogFile_V%s_COM%d.txt", kVersion, number_);
+    const bool wasOpen = log_.IsOpen();
     if (!log_.Open(name)) {
         return -QS_PORT_ERR_LOG_FILE;
     }
     Log(0, Format("log opened on %s, %ld baud, %s, time-out %d ms", path_.c_str(), settings_.baud,
                   FrameText(settings_).c_str(), timeoutMs_));
+    // A log switched on to find out why calls are refused says so first.
+    if (!wasOpen) {
+        outOfStepLogged_ = false;
+    }
+    LogIfOutOfStep();
     return 0;
 }
 

@@ -59,7 +59,7 @@ private:
     bool Closing() const;
     // 0 when the port is open and its line in step, else the error of a call on the line.
     int LineUsable() const;
-    // Logs, once, that the line fell out of step.
+    // Logs that the line fell out of step, once in each opening of the log.
     void LogIfOutOfStep();
     TransferMode Mode() const;
     int ChangeLine(const LineSettings& wanted, bool* outputDiscarded);

@@ -13,7 +13,8 @@
 // Where the cut falls is chosen by a stand-in of the network: this program's own send and poll
 // come first, and for the socket to the far end take a given number of bytes more and then
 // none, until the far end "reads again"; everything else passes on. A second test lets the
-// kernel cut, against a far end that really stops reading.
+// kernel cut, against a far end that really stops reading. A third tells what the port log
+// says of a line out of step, also when the log is switched on only afterwards.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -340,6 +341,76 @@ TEST(NetworkSerialStep, ASendThatGivesUpLeavesTheFarEndInStepOrTheLineRefusesEve
     char text[QSCOM_MAX_TEXT] = {};
     ASSERT_EQ(QSCOM_GetErrorText(Code(QS_PORT_ERR_OUT_OF_STEP), text), 0);
     EXPECT_NE(std::string(text).find("open the port again"), std::string::npos) << text;
+}
+
+// How often `text` holds `part`.
+std::size_t Occurrences(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+TEST(NetworkSerialStep, ThePortLogSaysOnceInEachOpeningThatTheLineIsOutOfStep) {
+    const std::string outOfStep = "the line is out of step";
+    const auto switchLog = [](int handle, const char* on) {
+        EXPECT_EQ(QSCOM_SetPortPara(handle, "LogFile", on), 0);
+    };
+    struct Case {
+        const char* name;
+        std::function<void(int handle)> beforeCut;
+        std::function<void(int handle)> afterCut;
+        std::size_t notes;  // in the whole file
+    };
+    const Case cases[] = {
+        {"log on throughout", [&](int h) { switchLog(h, "1"); }, [](int) {}, 1},
+        {"log switched on once the line is out of step", [](int) {},
+         [&](int h) { switchLog(h, "1"); }, 1},
+        {"log switched off and on again", [&](int h) { switchLog(h, "1"); },
+         [&](int h) {
+             switchLog(h, "0");
+             switchLog(h, "1");
+             switchLog(h, "1");  // already on: no new opening
+         },
+         2},
+    };
+    vorn_test::TempFolder folder;
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(folder.path());
+    const std::string logName =
+        "QSCOM_LogFile_V03.04.00_COM" + std::to_string(kPortNumber) + ".txt";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(logName);
+        RecordingFarEnd far;
+        Network().Watch(far.port());
+        const int handle = OpenPort(far, "115200", "8E1");
+        ASSERT_GT(handle, 0);
+        c.beforeCut(handle);
+        // The network takes the IAC of the command and no more.
+        Network().TakeOnly(1);
+        ASSERT_EQ(QSCOM_SetPortPara(handle, "Timeout", kGiveUpTimeout), 0);
+        EXPECT_EQ(QSCOM_DoPortCmd(handle, "SetDTR", "OFF"), Code(QS_PORT_ERR_WRITE_TIMEOUT));
+        Network().TakeAll();
+        c.afterCut(handle);
+        // Refused, each of them, without a word of their own about why.
+        EXPECT_EQ(Exchange(handle), Code(QS_PORT_ERR_OUT_OF_STEP));
+        EXPECT_EQ(QSCOM_DoPortCmd(handle, "SetDTR", "ON"), Code(QS_PORT_ERR_OUT_OF_STEP));
+        EXPECT_EQ(QSCOM_SetPortPara(handle, "Baud", "57600"), Code(QS_PORT_ERR_OUT_OF_STEP));
+        EXPECT_EQ(QSCOM_ClosePort(handle), 0);
+        Network().Watch(0);
+
+        const std::string log = vorn_test::ReadFile(logName);
+        EXPECT_EQ(Occurrences(log, outOfStep), c.notes) << log;
+        // Said in the log as it was last opened, before the refusals.
+        const auto closed = log.rfind("log closed");
+        const std::string sinceOpened = closed == std::string::npos ? log : log.substr(closed);
+        EXPECT_EQ(Occurrences(sinceOpened, outOfStep), 1u) << log;
+        EXPECT_LT(sinceOpened.find(outOfStep), sinceOpened.find("set Baud=57600: refused")) << log;
+        EXPECT_NE(sinceOpened.find("must be opened again"), std::string::npos) << log;
+    }
+    std::filesystem::current_path(previous);
 }
 
 // The whole data bytes that the port log says went out of a frame that gave up.
