@@ -44,11 +44,18 @@
  * as a Telnet sequence. A send that gives up where the network took part of such a unit and no
  * more leaves the far end reading whatever follows as part of it: the line is then out of step,
  * and every later transfer, command and change of "Baud" or "Frame" fails with
- * QS_PORT_ERR_OUT_OF_STEP, sending nothing, until the port is opened again.
- * QSCOM_ClosePort from another thread ends a call under way on the port at once
- * (QS_PORT_ERR_CLOSED_DURING_CALL), whatever the far end does; a call that waited for the port
- * meanwhile fails the same way. Once QSCOM_ClosePort has returned, the device is closed and
- * nothing done under the old handle touches it, so that the port can be opened again at once.
+ * QS_PORT_ERR_OUT_OF_STEP, sending nothing, until the port is opened again. The port log says
+ * so once in each opening of the log, also when it is switched on only afterwards.
+ * A network serial port whose socket still holds unsent bytes of a send that gave up (or that
+ * the close cut short) is closed abortively: those bytes are dropped and the server gets a
+ * reset instead of the rest of the cut transfer, so that it can take the port's next
+ * connection at once; any other close is orderly.
+ * QSCOM_ClosePort from another thread ends a call under way on the port at once: one that
+ * waits on the far end fails with QS_PORT_ERR_CLOSED_DURING_CALL, whatever the far end does.
+ * Calls on one port take their turn; a call whose turn comes once QSCOM_ClosePort has begun
+ * (also one that was waiting for its turn before) fails the same way, without touching the
+ * device or the port log. Once QSCOM_ClosePort has returned, the device is closed and nothing
+ * done under the old handle touches it, so that the port can be opened again at once.
  *
  * Output sizes: texts at most QSCOM_MAX_TEXT bytes with the terminating zero.
  */

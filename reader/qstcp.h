@@ -11,7 +11,13 @@
  * and how long a send waits for a peer that takes no more bytes (it then fails with
  * QS_PORT_ERR_WRITE_TIMEOUT). A receive ends as soon as the reader frame's own length is
  * complete. QSTCP_DisConnect from another thread ends a transfer under way on the socket at
- * once (QS_PORT_ERR_CLOSED_DURING_CALL), whatever the peer does.
+ * once (QS_PORT_ERR_CLOSED_DURING_CALL), whatever the peer does. Transfers on one socket take
+ * their turn; a transfer whose turn comes once QSTCP_DisConnect has begun (also one that was
+ * waiting for its turn before) fails the same way, without touching the socket, which is
+ * closed once QSTCP_DisConnect has returned. A socket that still holds unsent bytes of a send
+ * that gave up (or that the disconnect cut short) is closed abortively: those bytes are
+ * dropped and the peer gets a reset instead of the rest of the cut transfer; any other close
+ * is orderly.
  *
  * Output sizes: texts at most QSTCP_MAX_TEXT bytes with the terminating zero; host names
  * longer than QSTCP_MAX_TEXT - 1 characters are refused.

@@ -27,8 +27,14 @@
  * only, from the device's description), and, with handle 0, "ExclusiveAccess" ("1" refuses
  * to open a device that another process holds open, "0" default). QSUSB_CloseDevice from
  * another thread ends a transfer under way on the device at once
- * (QS_PORT_ERR_CLOSED_DURING_CALL); a call that waited for the device meanwhile fails the same
- * way. Once QSUSB_CloseDevice has returned, the device is closed and can be opened again.
+ * (QS_PORT_ERR_CLOSED_DURING_CALL). Transfers on one device take their turn; a call whose turn
+ * comes once QSUSB_CloseDevice has begun (also one that was waiting for its turn before) fails
+ * the same way, without touching the device. Once QSUSB_CloseDevice has returned, the device
+ * is closed and can be opened again.
+ * The connection to a device is a Unix-domain socket, which hands every byte sent to the
+ * device's own queue at once: after a send that gave up, nothing is left unsent on this side,
+ * and the device still reads what it was handed (at most one socket buffer) before it sees
+ * the connection end.
  *
  * Output sizes: texts at most QSUSB_MAX_TEXT bytes with the terminating zero.
  */

@@ -1,6 +1,10 @@
 #include "maker/common/fd_channel.h"
 
+#include <linux/sockios.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -16,6 +20,23 @@ using Clock = std::chrono::steady_clock;
 IoStatus FailureOf(int error) {
     return error == EPIPE || error == ECONNRESET || error == EIO ? IoStatus::kClosed
                                                                  : IoStatus::kError;
+}
+
+// The bytes written to the TCP/IP socket `fd` that the kernel has not sent yet; 0 for any other
+// descriptor.
+std::size_t UnsentBytes(int fd) {
+    int unsent = 0;
+    tcp_info info{};
+    socklen_t length = sizeof info;
+    if (::ioctl(fd, SIOCOUTQNSD, &unsent) != 0 || unsent <= 0 ||
+        ::getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &length) != 0) {
+        return 0;
+    }
+    // Once the socket is shut down for sending, its FIN comes last in the kernel's count, and
+    // is unsent while anything is.
+    const bool finQueued = info.tcpi_state == TCP_FIN_WAIT1 || info.tcpi_state == TCP_LAST_ACK ||
+                           info.tcpi_state == TCP_CLOSING;
+    return static_cast<std::size_t>(unsent) - (finQueued ? 1 : 0);
 }
 
 }  // namespace
@@ -126,6 +147,17 @@ SocketChannel::~SocketChannel() {
     if (watchedBy_ != nullptr) {
         watchedBy_->Unwatch(fd_);  // before the descriptor is closed and its number reused
     }
+    if (cut_ && UnsentBytes(fd_) > 0) {
+        const linger abortive{1, 0};
+        ::setsockopt(fd_, SOL_SOCKET, SO_LINGER, &abortive, sizeof abortive);
+    }
+}
+
+IoResult SocketChannel::Write(std::span<const std::uint8_t> bytes,
+                              std::chrono::steady_clock::time_point deadline) {
+    const IoResult result = FdChannel::Write(bytes, deadline);
+    cut_ = cut_ || result.count < bytes.size();
+    return result;
 }
 
 ssize_t SocketChannel::WriteSome(std::span<const std::uint8_t> bytes) {

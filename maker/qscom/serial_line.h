@@ -54,6 +54,7 @@ public:
     // Ends the waits of a call under way at once, and those of every later call: the port is
     // being closed.
     void Interrupt() { wake_.Raise(); }
+    bool Interrupted() const { return wake_.raised(); }
 
     // False once a write gave up inside a unit of the line's own protocol (see above).
     bool InStep() const { return inStep_; }

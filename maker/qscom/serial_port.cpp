@@ -22,19 +22,24 @@ bool SerialPort::TakeLoss() {
     return open_ && open_->transfer.TakeLoss();
 }
 
+bool SerialPort::Closing() const {
+    return !open_ || open_->line->Interrupted();
+}
+
 int SerialPort::LineUsable() const {
-    if (!open_) {
+    if (Closing()) {
         return -QS_PORT_ERR_CLOSED_DURING_CALL;
     }
     return open_->line->InStep() ? 0 : -QS_PORT_ERR_OUT_OF_STEP;
 }
 
 void SerialPort::LogIfOutOfStep() {
-    if (!outOfStepLogged_ && !open_->line->InStep()) {
+    if (!outOfStepLogged_ && !open_->line->InStep() && log_.IsOpen()) {
         outOfStepLogged_ = true;
         Log(0,
-            "the line is out of step: a send that gave up cut a control sequence short; every "
-            "transfer and command is refused until the port is opened again");
+            "the line is out of step: a send that gave up cut a control sequence short; the port "
+            "must be opened again, and until then every transfer, command and change of the line "
+            "settings is refused");
     }
 }
 
@@ -89,11 +94,17 @@ int SerialPort::SetLogFile(bool on) {
         return 0;
     }
     const std::string name = Format("QSCOM_LogFile_V%s_COM%d.txt", kVersion, number_);
+    const bool wasOpen = log_.IsOpen();
     if (!log_.Open(name)) {
         return -QS_PORT_ERR_LOG_FILE;
     }
     Log(0, Format("log opened on %s, %ld baud, %s, time-out %d ms", path_.c_str(), settings_.baud,
                   FrameText(settings_).c_str(), timeoutMs_));
+    // A log switched on to find out why calls are refused says so first.
+    if (!wasOpen) {
+        outOfStepLogged_ = false;
+    }
+    LogIfOutOfStep();
     return 0;
 }
 
@@ -119,7 +130,7 @@ int SerialPort::SetParameter(const std::string& key, const std::string& value,
                              bool* outputDiscarded) {
     std::lock_guard lock(mutex_);
     *outputDiscarded = false;
-    if (!open_) {
+    if (Closing()) {
         return -QS_PORT_ERR_CLOSED_DURING_CALL;
     }
     int result = 0;
@@ -166,7 +177,7 @@ int SerialPort::SetParameter(const std::string& key, const std::string& value,
 
 int SerialPort::GetParameter(const std::string& key, std::string* value) const {
     std::lock_guard lock(mutex_);
-    if (!open_) {
+    if (Closing()) {
         return -QS_PORT_ERR_CLOSED_DURING_CALL;
     }
     if (EqualsNoCase(key, "Baud")) {

@@ -3,10 +3,10 @@
 // Thread-safety: all members are safe to call from any thread; one lock serialises the
 // transfers and settings of the port, and no call holds it for longer than its own bound
 // (a write: the time the line needs for the request at the settings in force, plus the
-// time-out) or past Close. Close releases the device under the lock: a call that waited for
-// the lock meanwhile (it found the port before it was closed) fails with
-// QS_PORT_ERR_CLOSED_DURING_CALL and touches neither the device nor the log, which a port
-// opened again since may use.
+// time-out) or past Close. Close releases the device under the lock: a call that gets the lock
+// once Close has begun (it found the port before, and waited for the lock, ahead of Close or
+// behind it) fails with QS_PORT_ERR_CLOSED_DURING_CALL and touches neither the device nor the
+// log, which a port opened again since may use.
 #pragma once
 
 #include <memory>
@@ -54,9 +54,12 @@ private:
         PortTransfer transfer;
     };
 
+    // True once Close has begun: a call that gets the lock then leaves the device and the log
+    // alone.
+    bool Closing() const;
     // 0 when the port is open and its line in step, else the error of a call on the line.
     int LineUsable() const;
-    // Logs, once, that the line fell out of step.
+    // Logs that the line fell out of step, once in each opening of the log.
     void LogIfOutOfStep();
     TransferMode Mode() const;
     int ChangeLine(const LineSettings& wanted, bool* outputDiscarded);

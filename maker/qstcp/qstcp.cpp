@@ -42,8 +42,9 @@ bool ValidHost(const char* host) {
     return host != nullptr && *host != 0 && std::strlen(host) < QSTCP_MAX_TEXT;
 }
 
+// Outside the connection's lock, so that a handler may disconnect.
 int AfterTransfer(int handle, TcpConnection& connection, int result) {
-    if (connection.transfer.TakeLoss()) {
+    if (result < 0 && connection.TakeLoss()) {
         Handlers().Notify(handle, QS_EVENT_LOST);
     }
     return Result(result);
@@ -109,10 +110,7 @@ int QSTCP_DisConnect(int socketHandle) {
     if (!connection) {
         return Fail(QS_PORT_ERR_UNKNOWN_HANDLE);
     }
-    // A transfer of another thread on this socket is woken, whatever its peer does, and ends
-    // before the socket goes.
-    connection->wake.Raise();
-    { std::lock_guard lock(connection->mutex); }
+    connection->Close();
     connection.reset();
     Handlers().Notify(socketHandle, QS_EVENT_CLOSED);
     return 0;
@@ -127,7 +125,7 @@ int QSTCP_GetSocketHnd(const char* host, int port) {
         return Fail(QS_PORT_ERR_NULL_POINTER);
     }
     return Connections().FindIf(
-        [&](const TcpConnection& c) { return c.port == port && c.host == host; });
+        [&](const TcpConnection& c) { return c.port() == port && c.host() == host; });
 }
 
 int QSTCP_GetSocketState(int socketHandle) {
@@ -135,8 +133,7 @@ int QSTCP_GetSocketState(int socketHandle) {
     if (!connection) {
         return Fail(QS_PORT_ERR_UNKNOWN_HANDLE);
     }
-    std::lock_guard lock(connection->mutex);
-    return connection->transfer.lost() ? QSTCP_STATE_CLOSED : QSTCP_STATE_CONNECTED;
+    return connection->Lost() ? QSTCP_STATE_CLOSED : QSTCP_STATE_CONNECTED;
 }
 
 int QSTCP_GetSocketPara(int socketHandle, const char* key, char* value) {
@@ -148,11 +145,11 @@ int QSTCP_GetSocketPara(int socketHandle, const char* key, char* value) {
         return Fail(QS_PORT_ERR_UNKNOWN_HANDLE);
     }
     if (maker::EqualsNoCase(key, "HostAdr")) {
-        maker::CopyText(value, QSTCP_MAX_TEXT, connection->host);
+        maker::CopyText(value, QSTCP_MAX_TEXT, connection->host());
     } else if (maker::EqualsNoCase(key, "PortNr")) {
-        maker::CopyText(value, QSTCP_MAX_TEXT, std::to_string(connection->port));
+        maker::CopyText(value, QSTCP_MAX_TEXT, std::to_string(connection->port()));
     } else if (maker::EqualsNoCase(key, "Timeout")) {
-        maker::CopyText(value, QSTCP_MAX_TEXT, std::to_string(connection->timeoutMs.load()));
+        maker::CopyText(value, QSTCP_MAX_TEXT, std::to_string(connection->timeoutMs()));
     } else {
         return Fail(QS_PORT_ERR_UNKNOWN_PARAMETER);
     }
@@ -172,7 +169,7 @@ int QSTCP_SetSocketPara(int socketHandle, const char* key, const char* value) {
         if (!timeout) {
             return Fail(QS_PORT_ERR_PARAMETER_VALUE);
         }
-        connection->timeoutMs = static_cast<int>(*timeout);
+        connection->set_timeoutMs(static_cast<int>(*timeout));
         return 0;
     }
     if (maker::EqualsNoCase(key, "HostAdr") || maker::EqualsNoCase(key, "PortNr")) {
@@ -193,11 +190,8 @@ int QSTCP_Transceive(int socketHandle, const unsigned char* send, int sendLength
     if (!connection) {
         return Fail(QS_PORT_ERR_UNKNOWN_HANDLE);
     }
-    std::lock_guard lock(connection->mutex);
-    const maker::TransferMode mode{connection->timeoutMs.load(), true, 0};
-    const int result =
-        connection->transfer.Transceive({send, static_cast<std::size_t>(sendLength)},
-                                        {answer, static_cast<std::size_t>(answerRoom)}, mode);
+    const int result = connection->Transceive({send, static_cast<std::size_t>(sendLength)},
+                                              {answer, static_cast<std::size_t>(answerRoom)});
     return AfterTransfer(socketHandle, *connection, result);
 }
 
@@ -212,11 +206,8 @@ int QSTCP_Transmit(int socketHandle, const unsigned char* data, int length) {
     if (!connection) {
         return Fail(QS_PORT_ERR_UNKNOWN_HANDLE);
     }
-    std::lock_guard lock(connection->mutex);
-    const maker::TransferMode mode{connection->timeoutMs.load(), true, 0};
-    const int result =
-        connection->transfer.Transmit({data, static_cast<std::size_t>(length)}, mode);
-    return AfterTransfer(socketHandle, *connection, result);
+    return AfterTransfer(socketHandle, *connection,
+                         connection->Transmit({data, static_cast<std::size_t>(length)}));
 }
 
 int QSTCP_Receive(int socketHandle, unsigned char* buffer, int room) {
@@ -230,10 +221,8 @@ int QSTCP_Receive(int socketHandle, unsigned char* buffer, int room) {
     if (!connection) {
         return Fail(QS_PORT_ERR_UNKNOWN_HANDLE);
     }
-    std::lock_guard lock(connection->mutex);
-    const maker::TransferMode mode{connection->timeoutMs.load(), true, 0};
-    const int result = connection->transfer.Receive({buffer, static_cast<std::size_t>(room)}, mode);
-    return AfterTransfer(socketHandle, *connection, result);
+    return AfterTransfer(socketHandle, *connection,
+                         connection->Receive({buffer, static_cast<std::size_t>(room)}));
 }
 
 }  // extern "C"

@@ -79,7 +79,7 @@ bool UsbDevice::ConnectionAlive() {
 
 int UsbDevice::Present() {
     std::lock_guard lock(mutex_);
-    return !closed_ && (ConnectionAlive() || Connect() == 0) ? 1 : 0;
+    return !Closing() && (ConnectionAlive() || Connect() == 0) ? 1 : 0;
 }
 
 bool UsbDevice::TakeLoss() {
@@ -90,7 +90,7 @@ bool UsbDevice::TakeLoss() {
 int UsbDevice::Transceive(std::span<const std::uint8_t> send, std::span<std::uint8_t> answer,
                           bool frames) {
     std::lock_guard lock(mutex_);
-    if (closed_) {
+    if (Closing()) {
         return -QS_PORT_ERR_CLOSED_DURING_CALL;
     }
     if (!ConnectionAlive()) {
@@ -103,7 +103,7 @@ int UsbDevice::Transceive(std::span<const std::uint8_t> send, std::span<std::uin
 
 int UsbDevice::Transmit(std::span<const std::uint8_t> data) {
     std::lock_guard lock(mutex_);
-    if (closed_) {
+    if (Closing()) {
         return -QS_PORT_ERR_CLOSED_DURING_CALL;
     }
     if (!ConnectionAlive()) {
@@ -116,7 +116,7 @@ int UsbDevice::Transmit(std::span<const std::uint8_t> data) {
 
 int UsbDevice::Receive(std::span<std::uint8_t> buffer, bool frames) {
     std::lock_guard lock(mutex_);
-    if (closed_) {
+    if (Closing()) {
         return -QS_PORT_ERR_CLOSED_DURING_CALL;
     }
     if (!channel_) {
@@ -129,7 +129,6 @@ void UsbDevice::Close() {
     // Without the lock: a call that waits on the device holds it, and ends once woken.
     wake_.Raise();
     std::lock_guard lock(mutex_);
-    closed_ = true;
     transfer_.reset();
     channel_.reset();
     ReleaseLockFile();

@@ -3,9 +3,10 @@
 // device's time-out, and the lock file that keeps exclusive access between processes.
 // Thread-safety: all members are safe to call from any thread; one lock serialises the
 // transfers of the device, and no call holds it past its time-out or past Close. Close releases
-// the connection and the lock file under the lock: a call that waited for the lock meanwhile
-// fails with QS_PORT_ERR_CLOSED_DURING_CALL without touching them, and the device can be opened
-// again at once, also for exclusive access.
+// the connection and the lock file under the lock: a call that gets the lock once Close has
+// begun (it waited for the lock, ahead of Close or behind it) fails with
+// QS_PORT_ERR_CLOSED_DURING_CALL without touching them, and the device can be opened again at
+// once, also for exclusive access.
 #pragma once
 
 #include <atomic>
@@ -55,6 +56,8 @@ private:
     std::string SocketPath() const;
     int Connect();           // caller holds mutex_
     bool ConnectionAlive();  // caller holds mutex_
+    // True once Close has begun.
+    bool Closing() const { return wake_.raised(); }
     void ReleaseLockFile();
     TransferMode Mode(bool frames) const { return {timeoutMs_, frames, 20}; }
 
@@ -65,7 +68,6 @@ private:
     std::unique_ptr<SocketChannel> channel_;
     std::unique_ptr<PortTransfer> transfer_;
     int lockFd_ = -1;
-    bool closed_ = false;
     std::atomic<int> timeoutMs_{3000};
 };
 

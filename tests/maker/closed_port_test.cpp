@@ -1,20 +1,24 @@
 // A call that found a port open and then waited for the port's lock while another thread closed
-// the port touches nothing once the close has returned: not the device, whose other users (a
-// port opened again at once on the same device) it would disturb, nor the port's log or lock
-// file; it fails with QS_PORT_ERR_CLOSED_DURING_CALL.
+// the port touches nothing once the close has begun: not the device, whose other users (a port
+// opened again at once on the same device) it would disturb, nor the port's log or lock file;
+// it fails with QS_PORT_ERR_CLOSED_DURING_CALL. That holds whether it waited ahead of the close
+// (it gets the lock first) or behind it.
 //
 // The order is made, not waited for: a holder thread keeps the port's lock, held on its way back
 // from the first call that its library makes on the device (this program's own definitions of
 // those C library calls come first and pass them on); the late call queues on the lock, the
-// close queues behind it, and a signal to the late call's thread sends it to the back of the
-// queue (an interrupted wait for a lock starts again behind the waiters there). Each step
-// waits until the thread sleeps where it should, as the kernel tells it.
+// close queues behind it, and, for a late call behind the close, a signal to the late call's
+// thread sends it to the back of the queue (an interrupted wait for a lock starts again behind
+// the waiters there). Each step waits until the thread sleeps where it should, as the kernel
+// tells it.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <sys/syscall.h>
 #include <termios.h>
 #include <unistd.h>
@@ -34,9 +38,11 @@
 #include <vector>
 
 #include "reader/qscom.h"
+#include "reader/qstcp.h"
 #include "reader/qsusb.h"
 #include "tests/maker/call_on_thread.h"
 #include "tests/maker/next_definition.h"
+#include "tests/maker/recording_far_end.h"
 #include "tests/maker/sim_fixture.h"
 
 namespace {
@@ -150,6 +156,16 @@ extern "C" int poll(struct pollfd* fds, nfds_t count, int timeoutMs) {
     return Device().DeviceCall("poll", [&] { return next(fds, count, timeoutMs); });
 }
 
+extern "C" ssize_t send(int fd, const void* data, size_t length, int flags) {
+    static const auto next = NextDefinition<ssize_t (*)(int, const void*, size_t, int)>("send");
+    return Device().DeviceCall("send", [&] { return next(fd, data, length, flags); });
+}
+
+extern "C" ssize_t recv(int fd, void* buffer, size_t length, int flags) {
+    static const auto next = NextDefinition<ssize_t (*)(int, void*, size_t, int)>("recv");
+    return Device().DeviceCall("recv", [&] { return next(fd, buffer, length, flags); });
+}
+
 namespace {
 
 void Ignore(int) {}
@@ -207,16 +223,27 @@ struct LateCall {
     std::vector<std::string> deviceCalls;  // the C library's calls it made
 };
 
+// Where the late call waits for the port's lock: ahead of the close, which began after it
+// queued, or behind it.
+enum class Queue { kAheadOfClose, kBehindClose };
+
+const char* NameOf(Queue queue) {
+    return queue == Queue::kAheadOfClose ? "queued ahead of the close" : "queued behind the close";
+}
+
 // Runs `late` on a port in the order above: `hold` (run as the holder) keeps the port's lock,
-// `late` queues on it, then `close`, and `late` goes behind `close`. Once `close` has returned
-// (its result is checked), `afterClose` looks at what the late call left; then the late call
-// ends. Nothing is held any more when it returns.
-LateCall LateCallBehindClose(const std::function<int()>& hold, const std::function<int()>& late,
-                             const std::function<int()>& close,
-                             const std::function<void()>& afterClose) {
+// `late` queues on it, then `close`; with kBehindClose, `late` goes behind `close`, and its
+// device calls are held until `afterClose` has looked at what it left. Once `close` has
+// returned (its result is checked), `afterClose` runs; then the late call ends. Nothing is
+// held any more when it returns.
+LateCall LateCallOnClosingPort(Queue queue, const std::function<int()>& hold,
+                               const std::function<int()>& late, const std::function<int()>& close,
+                               const std::function<void()>& afterClose) {
     Device().Reset();
     Device().Hold(Role::kHolder);
-    Device().Hold(Role::kLate);
+    if (queue == Queue::kBehindClose) {
+        Device().Hold(Role::kLate);
+    }
     CallOnThread holder([&] {
         role = Role::kHolder;
         return hold();
@@ -235,7 +262,7 @@ LateCall LateCallBehindClose(const std::function<int()>& hold, const std::functi
     CallOnThread closing(close);
     const auto lock = SameLock(lateCall, closing);
     EXPECT_TRUE(lock.has_value()) << "the close does not wait for the port's lock";
-    if (lock) {
+    if (lock && queue == Queue::kBehindClose) {
         EXPECT_TRUE(MoveToBackOfQueue(lateCall, *lock));
     }
     Device().Release(Role::kHolder);
@@ -271,12 +298,26 @@ std::string Joined(const std::vector<std::string>& calls) {
     return text;
 }
 
+// The lines of a port log, without their time stamps ("hh:mm:ss.mmm ").
+std::vector<std::string> LogLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find('\n', start);
+        const std::string line = text.substr(start, end - start);
+        lines.push_back(line.size() > 13 ? line.substr(13) : line);
+        start = end == std::string::npos ? text.size() : end + 1;
+    }
+    return lines;
+}
+
 TEST(ClosedSerialPort, ACallThatWaitedForTheLockWhileThePortClosedTouchesNothing) {
     constexpr int kNumber = 41;
     const std::vector<unsigned char> request = {0x05, 0xFF, 0x52, 0xD9, 0x8E};
     struct Case {
         const char* name;
         std::function<int(int handle)> call;
+        const char* logged;  // what the call writes into the port log
     };
     const Case cases[] = {
         {"a request on a line that a time-out left with a late answer to drop",
@@ -284,49 +325,57 @@ TEST(ClosedSerialPort, ACallThatWaitedForTheLockWhileThePortClosedTouchesNothing
              unsigned char answer[64];
              return QSCOM_Transceive(handle, request.data(), static_cast<int>(request.size()),
                                      answer, sizeof answer);
-         }},
+         },
+         "transceive"},
         {"a change of the baud rate",
-         [](int handle) { return QSCOM_SetPortPara(handle, "Baud", "57600"); }},
-        {"a switch of DTR", [](int handle) { return QSCOM_DoPortCmd(handle, "SetDTR", "ON"); }},
+         [](int handle) { return QSCOM_SetPortPara(handle, "Baud", "57600"); }, "Baud=57600"},
+        {"a switch of DTR", [](int handle) { return QSCOM_DoPortCmd(handle, "SetDTR", "OFF"); },
+         "SetDTR"},
         {"switching the port log on",
-         [](int handle) { return QSCOM_SetPortPara(handle, "LogFile", "1"); }},
+         [](int handle) { return QSCOM_SetPortPara(handle, "LogFile", "1"); }, "LogFile"},
     };
     vorn_test::TempFolder folder;
     const auto previous = std::filesystem::current_path();
     std::filesystem::current_path(folder.path());
     const std::string logName = "QSCOM_LogFile_V03.04.00_COM" + std::to_string(kNumber) + ".txt";
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::filesystem::remove(logName);
-        const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-        ASSERT_GE(master, 0);
-        ASSERT_EQ(::grantpt(master), 0);
-        ASSERT_EQ(::unlockpt(master), 0);
-        const std::string device = ::ptsname(master);
-        vorn_test::PortOverride override(kNumber, device);
-        const int handle = QSCOM_OpenPort(std::to_string(kNumber).c_str());
-        ASSERT_GT(handle, 0);
-        ASSERT_EQ(QSCOM_SetPortPara(handle, "LogFile", "1"), 0);
-        // Nothing answers on the line: the request times out, and the next call on the port
-        // would first drop what may still come.
-        ASSERT_EQ(QSCOM_SetPortPara(handle, "Timeout", "1"), 0);
-        unsigned char answer[64];
-        ASSERT_EQ(QSCOM_Transceive(handle, request.data(), static_cast<int>(request.size()), answer,
-                                   sizeof answer),
-                  QSCOM_ERROR_BASE - QS_PORT_ERR_TIMEOUT);
+    for (const Queue queue : {Queue::kAheadOfClose, Queue::kBehindClose}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", " + NameOf(queue));
+            std::filesystem::remove(logName);
+            const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+            ASSERT_GE(master, 0);
+            ASSERT_EQ(::grantpt(master), 0);
+            ASSERT_EQ(::unlockpt(master), 0);
+            const std::string device = ::ptsname(master);
+            vorn_test::PortOverride override(kNumber, device);
+            const int handle = QSCOM_OpenPort(std::to_string(kNumber).c_str());
+            ASSERT_GT(handle, 0);
+            ASSERT_EQ(QSCOM_SetPortPara(handle, "LogFile", "1"), 0);
+            // Nothing answers on the line: the request times out, and the next call on the
+            // port would first drop what may still come.
+            ASSERT_EQ(QSCOM_SetPortPara(handle, "Timeout", "1"), 0);
+            unsigned char answer[64];
+            ASSERT_EQ(QSCOM_Transceive(handle, request.data(), static_cast<int>(request.size()),
+                                       answer, sizeof answer),
+                      QSCOM_ERROR_BASE - QS_PORT_ERR_TIMEOUT);
+            const std::size_t loggedBefore = vorn_test::ReadFile(logName).size();
 
-        const LateCall late = LateCallBehindClose(
-            [&] { return QSCOM_SetPortPara(handle, "Baud", "115200"); },
-            [&] { return c.call(handle); }, [&] { return QSCOM_ClosePort(handle); },
-            [&] { EXPECT_EQ(DescriptorsOn(device), 0) << "the device is still open"; });
-        EXPECT_EQ(late.result, QSCOM_ERROR_BASE - QS_PORT_ERR_CLOSED_DURING_CALL);
-        EXPECT_TRUE(late.deviceCalls.empty())
-            << "the late call touched the device: " << Joined(late.deviceCalls);
-        const std::string log = vorn_test::ReadFile(logName);
-        const auto closed = log.rfind("port closed\n");
-        ASSERT_NE(closed, std::string::npos) << log;
-        EXPECT_EQ(log.substr(closed), "port closed\n") << "the late call wrote into the log";
-        ::close(master);
+            const LateCall late = LateCallOnClosingPort(
+                queue, [&] { return QSCOM_SetPortPara(handle, "Baud", "115200"); },
+                [&] { return c.call(handle); }, [&] { return QSCOM_ClosePort(handle); },
+                [&] { EXPECT_EQ(DescriptorsOn(device), 0) << "the device is still open"; });
+            EXPECT_EQ(late.result, QSCOM_ERROR_BASE - QS_PORT_ERR_CLOSED_DURING_CALL);
+            EXPECT_TRUE(late.deviceCalls.empty())
+                << "the late call touched the device: " << Joined(late.deviceCalls);
+            // The holder's change and the closing, nothing else.
+            const std::string logged = vorn_test::ReadFile(logName).substr(loggedBefore);
+            const std::vector<std::string> lines = LogLines(logged);
+            ASSERT_FALSE(lines.empty());
+            EXPECT_EQ(lines.back(), "COM" + std::to_string(kNumber) + " port closed") << logged;
+            EXPECT_EQ(logged.find(c.logged), std::string::npos)
+                << "the late call wrote into the log: " << logged;
+            ::close(master);
+        }
     }
     std::filesystem::current_path(previous);
 }
@@ -339,33 +388,86 @@ TEST(ClosedUsbDevice, ACallThatWaitedForTheLockWhileTheDeviceClosedTouchesNothin
     options.usbBus = bus.path();
     options.deviceId = kId;
     auto simulator = vorn_test::StartSimulator(options);
-    const int handle = QSUSB_OpenDevice(kId);
-    ASSERT_GT(handle, 0);
     const std::vector<unsigned char> request = {0x05, 0xFF, 0x52, 0xD9, 0x8E};
 
-    const LateCall late = LateCallBehindClose(
-        [&] { return QSUSB_IsDevicePresent(handle); },
-        [&] {
-            unsigned char answer[64];
-            return QSUSB_Transceive(handle, QSUSB_INTERFACE_FRAMES, 0, request.data(),
-                                    static_cast<int>(request.size()), answer, sizeof answer);
-        },
-        [&] { return QSUSB_CloseDevice(handle); },
-        [&] {
-            // Closed means closed: a program may open the device again at once, also for
-            // itself alone.
-            ASSERT_EQ(QSUSB_SetDevicePara(0, "ExclusiveAccess", "1"), 0);
-            const int again = QSUSB_OpenDevice(kId);
-            EXPECT_GT(again, 0);
-            if (again > 0) {
-                EXPECT_EQ(QSUSB_CloseDevice(again), 0);
-            }
-            QSUSB_SetDevicePara(0, "ExclusiveAccess", "0");
-        });
-    EXPECT_EQ(late.result, QSUSB_ERROR_BASE - QS_PORT_ERR_CLOSED_DURING_CALL);
-    EXPECT_TRUE(late.deviceCalls.empty())
-        << "the late call touched the device: " << Joined(late.deviceCalls);
+    for (const Queue queue : {Queue::kAheadOfClose, Queue::kBehindClose}) {
+        SCOPED_TRACE(NameOf(queue));
+        const int handle = QSUSB_OpenDevice(kId);
+        ASSERT_GT(handle, 0);
+        const LateCall late = LateCallOnClosingPort(
+            queue, [&] { return QSUSB_IsDevicePresent(handle); },
+            [&] {
+                unsigned char answer[64];
+                return QSUSB_Transceive(handle, QSUSB_INTERFACE_FRAMES, 0, request.data(),
+                                        static_cast<int>(request.size()), answer, sizeof answer);
+            },
+            [&] { return QSUSB_CloseDevice(handle); },
+            [&] {
+                // Closed means closed: a program may open the device again at once, also for
+                // itself alone.
+                ASSERT_EQ(QSUSB_SetDevicePara(0, "ExclusiveAccess", "1"), 0);
+                const int again = QSUSB_OpenDevice(kId);
+                EXPECT_GT(again, 0);
+                if (again > 0) {
+                    EXPECT_EQ(QSUSB_CloseDevice(again), 0);
+                }
+                QSUSB_SetDevicePara(0, "ExclusiveAccess", "0");
+            });
+        EXPECT_EQ(late.result, QSUSB_ERROR_BASE - QS_PORT_ERR_CLOSED_DURING_CALL);
+        EXPECT_TRUE(late.deviceCalls.empty())
+            << "the late call touched the device: " << Joined(late.deviceCalls);
+    }
     ::unsetenv("VORN_USB_BUS");
+}
+
+// The sockets of this process connected to `port` on this machine.
+int SocketsTo(int port) {
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        const int fd = std::stoi(entry.path().filename().string());
+        sockaddr_in peer{};
+        socklen_t length = sizeof peer;
+        if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) == 0 &&
+            peer.sin_family == AF_INET && ntohs(peer.sin_port) == port) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+TEST(ClosedTcpSocket, ATransferThatWaitedForTheLockWhileTheSocketClosedTouchesNothing) {
+    const std::vector<unsigned char>& request = vorn_test::kFarEndRequest;
+    for (const Queue queue : {Queue::kAheadOfClose, Queue::kBehindClose}) {
+        SCOPED_TRACE(NameOf(queue));
+        vorn_test::RecordingFarEnd far(vorn_test::RecordingFarEnd::Line::kTcp);
+        const int handle = QSTCP_Connect("127.0.0.1", far.port());
+        ASSERT_GT(handle, 0);
+        // The far end does not answer: the request times out, and the next transfer on the
+        // socket would first drop what may still come.
+        far.StopReading();
+        ASSERT_EQ(QSTCP_SetSocketPara(handle, "Timeout", "1"), 0);
+        unsigned char answer[64];
+        ASSERT_EQ(QSTCP_Transceive(handle, request.data(), static_cast<int>(request.size()), answer,
+                                   sizeof answer),
+                  QSTCP_ERROR_BASE - QS_PORT_ERR_TIMEOUT);
+
+        const LateCall late = LateCallOnClosingPort(
+            queue,
+            [&] {
+                return QSTCP_Transmit(handle, request.data(), static_cast<int>(request.size()));
+            },
+            [&] {
+                unsigned char lateAnswer[64];
+                return QSTCP_Transceive(handle, request.data(), static_cast<int>(request.size()),
+                                        lateAnswer, sizeof lateAnswer);
+            },
+            [&] { return QSTCP_DisConnect(handle); },
+            [&] { EXPECT_EQ(SocketsTo(far.port()), 0) << "the socket is still open"; });
+        EXPECT_EQ(late.result, QSTCP_ERROR_BASE - QS_PORT_ERR_CLOSED_DURING_CALL);
+        EXPECT_TRUE(late.deviceCalls.empty())
+            << "the late call touched the socket: " << Joined(late.deviceCalls);
+        far.ReadAgain();
+    }
 }
 
 }  // namespace

@@ -13,7 +13,8 @@
 // Where the cut falls is chosen by a stand-in of the network: this program's own send and poll
 // come first, and for the socket to the far end take a given number of bytes more and then
 // none, until the far end "reads again"; everything else passes on. A second test lets the
-// kernel cut, against a far end that really stops reading.
+// kernel cut, against a far end that really stops reading. A third tells what the port log
+// says of a line out of step, also when the log is switched on only afterwards.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -21,8 +22,6 @@
 #include <sys/socket.h>
 
 #include <algorithm>
-#include <chrono>
-#include <condition_variable>
 #include <filesystem>
 #include <functional>
 #include <mutex>
@@ -30,11 +29,10 @@
 #include <string>
 #include <vector>
 
-#include "maker/common/frame_codec.h"
 #include "maker/common/rfc2217.h"
 #include "reader/qscom.h"
-#include "sim/socket_server.h"
 #include "tests/maker/next_definition.h"
+#include "tests/maker/recording_far_end.h"
 #include "tests/maker/sim_fixture.h"
 
 namespace {
@@ -131,115 +129,15 @@ extern "C" int poll(struct pollfd* fds, nfds_t count, int timeoutMs) {
 namespace {
 
 constexpr int kPortNumber = 43;
-const Bytes kRequest = {0x05, 0xFF, 0x52, 0xD9, 0x8E};  // 0x52 to bus address 255
+const Bytes& kRequest = vorn_test::kFarEndRequest;
 
 Bytes Answer() {
-    Bytes answer;
-    maker::AppendFrame(answer, maker::FrameFormat::kStandard, 0x00, 0x52, Bytes{0x00, 0x05});
-    return answer;
+    return vorn_test::FarEndAnswer();
 }
 
-// What the far end decoded: the data, and the COM-PORT-OPTION commands (the command byte and
-// its value).
-struct Decoded {
-    Bytes data;
-    std::vector<Bytes> commands;
-};
-
-// A network serial port that decodes what arrives and records it, answers kRequest once the
-// data ends with it, and can stop reading.
-class RecordingFarEnd {
-public:
-    RecordingFarEnd() {
-        EXPECT_EQ(server_.ListenTcp("127.0.0.1", 0), 0);
-        server_.Start([this](int fd) { Serve(fd); });
-    }
-    ~RecordingFarEnd() {
-        {
-            std::lock_guard lock(mutex_);
-            stopping_ = true;
-        }
-        changed_.notify_all();
-        server_.Stop();
-    }
-    std::string path() const { return "rfc2217://127.0.0.1:" + std::to_string(port()); }
-    int port() const { return server_.port(); }
-
-    void StopReading() {
-        std::lock_guard lock(mutex_);
-        reading_ = false;
-    }
-    void ReadAgain() {
-        {
-            std::lock_guard lock(mutex_);
-            reading_ = true;
-        }
-        changed_.notify_all();
-    }
-    // Forgets what was decoded so far.
-    void Forget() {
-        std::lock_guard lock(mutex_);
-        decoded_ = {};
-    }
-    // What was decoded, once the connection has ended (at most 20 s).
-    std::optional<Decoded> DecodedWhenClosed() {
-        std::unique_lock lock(mutex_);
-        if (!changed_.wait_for(lock, std::chrono::seconds(20), [this] { return ended_; })) {
-            return std::nullopt;
-        }
-        return decoded_;
-    }
-
-private:
-    void Serve(int fd) {
-        t::Decoder decoder;
-        std::uint8_t buffer[65536];
-        for (;;) {
-            {
-                std::unique_lock lock(mutex_);
-                changed_.wait(lock, [this] { return reading_ || stopping_; });
-            }
-            const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-            if (n <= 0) {
-                break;
-            }
-            Bytes data;
-            std::vector<t::Command> commands;
-            decoder.Feed({buffer, static_cast<std::size_t>(n)}, data, commands);
-            bool answer = false;
-            {
-                std::lock_guard lock(mutex_);
-                decoded_.data.insert(decoded_.data.end(), data.begin(), data.end());
-                for (const t::Command& command : commands) {
-                    if (command.verb == t::kSb && command.option == t::kOptionComPort) {
-                        decoded_.commands.push_back(command.value);
-                    }
-                }
-                answer = !data.empty() && decoded_.data.size() >= kRequest.size() &&
-                         std::equal(kRequest.begin(), kRequest.end(),
-                                    decoded_.data.end() - static_cast<long>(kRequest.size()));
-            }
-            if (answer) {
-                Bytes escaped;
-                t::AppendEscaped(escaped, Answer());
-                ::send(fd, escaped.data(), escaped.size(), MSG_NOSIGNAL);
-            }
-        }
-        {
-            std::lock_guard lock(mutex_);
-            ended_ = true;
-        }
-        changed_.notify_all();
-    }
-
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    bool reading_ = true;
-    bool stopping_ = false;
-    bool ended_ = false;
-    Decoded decoded_;
-    sim::SocketServer server_;  // last: its connection threads use the members above
-};
+using vorn_test::Decoded;
+using vorn_test::FarEndConnection;
+using vorn_test::RecordingFarEnd;
 
 Bytes Control(std::uint8_t value) {
     return {t::kSetControl, value};
@@ -277,33 +175,50 @@ int Exchange(int handle) {
                             sizeof answer);
 }
 
+// Whether `part` is where `whole` starts.
+template <typename Sequence>
+bool StartsWith(const Sequence& whole, const Sequence& part) {
+    return part.size() <= whole.size() && std::equal(part.begin(), part.end(), whole.begin());
+}
+
 // After a send that gave up: DTR on and a request, then the port closes. Either both succeed
 // and the far end decoded exactly `before` and then these, or both fail, as the line is out of
-// step, and the far end decoded `before` alone. Returns whether the line was in step (nullopt
-// for neither). Once the port is opened again, the line is in step.
+// step, and the far end decoded `before` alone; or, where the close found bytes of the cut
+// send still unsent and reset the connection, as much of `before` as it had taken by then.
+// Returns whether the line was in step (nullopt for neither). Once the port is opened again,
+// the line is in step.
 std::optional<bool> ContinueAndCheck(RecordingFarEnd& far, int handle, const Decoded& before,
                                      const char* baud, const char* frame) {
     const int dtr = QSCOM_DoPortCmd(handle, "SetDTR", "ON");
     const int exchanged = Exchange(handle);
     EXPECT_EQ(QSCOM_ClosePort(handle), 0);
-    const std::optional<Decoded> decoded = far.DecodedWhenClosed();
-    if (!decoded) {
+    const std::optional<FarEndConnection> ended = far.WhenEnded(0);
+    if (!ended) {
         ADD_FAILURE() << "the connection does not end";
         return std::nullopt;
     }
+    const Decoded& decoded = ended->decoded;
     std::optional<bool> inStep;
     if (dtr == 0) {
         inStep = true;
         EXPECT_EQ(exchanged, static_cast<int>(Answer().size()));
-        EXPECT_EQ(decoded->data, Concat({before.data, kRequest}));
+        // The answer came once the far end had taken everything: nothing was left to drop.
+        EXPECT_EQ(ended->end, FarEndConnection::End::kOrderly);
+        EXPECT_EQ(decoded.data, Concat({before.data, kRequest}));
         std::vector<Bytes> commands = before.commands;
         commands.push_back(Control(t::kControlDtrOn));
-        EXPECT_EQ(decoded->commands, commands);
+        EXPECT_EQ(decoded.commands, commands);
     } else if (dtr == Code(QS_PORT_ERR_OUT_OF_STEP)) {
         inStep = false;
         EXPECT_EQ(exchanged, Code(QS_PORT_ERR_OUT_OF_STEP));
-        EXPECT_EQ(decoded->data, before.data);
-        EXPECT_EQ(decoded->commands, before.commands);
+        if (ended->end == FarEndConnection::End::kReset) {
+            EXPECT_TRUE(StartsWith(before.data, decoded.data));
+            EXPECT_TRUE(StartsWith(before.commands, decoded.commands));
+        } else {
+            EXPECT_EQ(ended->end, FarEndConnection::End::kOrderly);
+            EXPECT_EQ(decoded.data, before.data);
+            EXPECT_EQ(decoded.commands, before.commands);
+        }
     } else {
         ADD_FAILURE() << "DTR on: " << dtr;
     }
@@ -426,6 +341,76 @@ TEST(NetworkSerialStep, ASendThatGivesUpLeavesTheFarEndInStepOrTheLineRefusesEve
     char text[QSCOM_MAX_TEXT] = {};
     ASSERT_EQ(QSCOM_GetErrorText(Code(QS_PORT_ERR_OUT_OF_STEP), text), 0);
     EXPECT_NE(std::string(text).find("open the port again"), std::string::npos) << text;
+}
+
+// How often `text` holds `part`.
+std::size_t Occurrences(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+TEST(NetworkSerialStep, ThePortLogSaysOnceInEachOpeningThatTheLineIsOutOfStep) {
+    const std::string outOfStep = "the line is out of step";
+    const auto switchLog = [](int handle, const char* on) {
+        EXPECT_EQ(QSCOM_SetPortPara(handle, "LogFile", on), 0);
+    };
+    struct Case {
+        const char* name;
+        std::function<void(int handle)> beforeCut;
+        std::function<void(int handle)> afterCut;
+        std::size_t notes;  // in the whole file
+    };
+    const Case cases[] = {
+        {"log on throughout", [&](int h) { switchLog(h, "1"); }, [](int) {}, 1},
+        {"log switched on once the line is out of step", [](int) {},
+         [&](int h) { switchLog(h, "1"); }, 1},
+        {"log switched off and on again", [&](int h) { switchLog(h, "1"); },
+         [&](int h) {
+             switchLog(h, "0");
+             switchLog(h, "1");
+             switchLog(h, "1");  // already on: no new opening
+         },
+         2},
+    };
+    vorn_test::TempFolder folder;
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(folder.path());
+    const std::string logName =
+        "QSCOM_LogFile_V03.04.00_COM" + std::to_string(kPortNumber) + ".txt";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(logName);
+        RecordingFarEnd far;
+        Network().Watch(far.port());
+        const int handle = OpenPort(far, "115200", "8E1");
+        ASSERT_GT(handle, 0);
+        c.beforeCut(handle);
+        // The network takes the IAC of the command and no more.
+        Network().TakeOnly(1);
+        ASSERT_EQ(QSCOM_SetPortPara(handle, "Timeout", kGiveUpTimeout), 0);
+        EXPECT_EQ(QSCOM_DoPortCmd(handle, "SetDTR", "OFF"), Code(QS_PORT_ERR_WRITE_TIMEOUT));
+        Network().TakeAll();
+        c.afterCut(handle);
+        // Refused, each of them, without a word of their own about why.
+        EXPECT_EQ(Exchange(handle), Code(QS_PORT_ERR_OUT_OF_STEP));
+        EXPECT_EQ(QSCOM_DoPortCmd(handle, "SetDTR", "ON"), Code(QS_PORT_ERR_OUT_OF_STEP));
+        EXPECT_EQ(QSCOM_SetPortPara(handle, "Baud", "57600"), Code(QS_PORT_ERR_OUT_OF_STEP));
+        EXPECT_EQ(QSCOM_ClosePort(handle), 0);
+        Network().Watch(0);
+
+        const std::string log = vorn_test::ReadFile(logName);
+        EXPECT_EQ(Occurrences(log, outOfStep), c.notes) << log;
+        // Said in the log as it was last opened, before the refusals.
+        const auto closed = log.rfind("log closed");
+        const std::string sinceOpened = closed == std::string::npos ? log : log.substr(closed);
+        EXPECT_EQ(Occurrences(sinceOpened, outOfStep), 1u) << log;
+        EXPECT_LT(sinceOpened.find(outOfStep), sinceOpened.find("set Baud=57600: refused")) << log;
+        EXPECT_NE(sinceOpened.find("must be opened again"), std::string::npos) << log;
+    }
+    std::filesystem::current_path(previous);
 }
 
 // The whole data bytes that the port log says went out of a frame that gave up.

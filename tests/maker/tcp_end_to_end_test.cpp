@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
 #include "reader/qstcp.h"
 #include "sim/reader_pages.h"
 #include "sim/reader_profile.h"
+#include "tests/maker/call_on_thread.h"
 #include "tests/maker/sim_fixture.h"
 
 namespace {
@@ -246,6 +249,37 @@ TEST(TcpEvents, HandlersHearOpeningClosingAndLoss) {
     const std::vector<std::pair<int, int>> expected = {
         {socket, QS_EVENT_OPENED}, {socket, QS_EVENT_LOST}, {socket, QS_EVENT_CLOSED}};
     EXPECT_EQ(heard.events, expected);
+}
+
+TEST(TcpEvents, AHandlerThatHearsTheLossMayDisconnectTheSocket) {
+    // The disconnect runs on a thread of its own and is waited for with a bound, so that one
+    // that waits for the transfer which called the handler fails the test instead of hanging
+    // it; that thread is joined once the transfer has returned.
+    struct Heard {
+        std::unique_ptr<vorn_test::CallOnThread> disconnect;
+        std::optional<int> result;
+    } heard;
+    const QS_EVENT_INIT init{&heard, QS_EVENT_LOST, [](void* user, int handle, int) {
+                                 auto& heard = *static_cast<Heard*>(user);
+                                 heard.disconnect = std::make_unique<vorn_test::CallOnThread>(
+                                     [handle] { return QSTCP_DisConnect(handle); });
+                                 heard.result =
+                                     heard.disconnect->ResultWithin(std::chrono::seconds(5));
+                             }};
+    auto simulator = vorn_test::StartSimulator(vorn_test::TcpOptions());
+    const int socket = QSTCP_Connect("127.0.0.1", simulator->endpoints().tcpPort);
+    ASSERT_GT(socket, 0);
+    ASSERT_EQ(QSTCP_AddEventHandler(socket, &init), 0);
+    simulator->Stop();  // the reader goes away: the next transfer finds the line closed
+    const Bytes request = {0x05, 0xFF, 0x52, 0xD9, 0x8E};
+    unsigned char answer[64];
+    EXPECT_LT(QSTCP_Transceive(socket, request.data(), static_cast<int>(request.size()), answer,
+                               sizeof answer),
+              0);
+    heard.disconnect.reset();
+    EXPECT_EQ(heard.result, 0) << "the disconnect waited for the transfer that heard the loss";
+    EXPECT_EQ(QSTCP_GetSocketHnd("127.0.0.1", simulator->endpoints().tcpPort), 0);
+    EXPECT_EQ(QSTCP_DelEventHandler(socket, &init), 0);
 }
 
 }  // namespace

@@ -1,0 +1,255 @@
+// A far end of the serial library's network serial ports (RFC 2217) or of the TCP/IP library,
+// on the loopback address: it serves each connection on a thread of its own, decodes what
+// arrives (Telnet units on a network serial port, plain bytes over TCP/IP), records it per
+// connection with how the connection ended (closed in order by its peer, or reset), answers
+// kFarEndRequest once the data of a connection ends with it, and can stop reading and read
+// again, as a server whose reader or serial line stalls.
+// Thread-safety: the members are called from the test's thread; the connection threads share
+// the records under one lock.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "maker/common/frame_codec.h"
+#include "maker/common/rfc2217.h"
+#include "sim/socket_server.h"
+
+namespace vorn_test {
+
+// A request of the reader protocol (0x52 to bus address 255) and the far end's answer to it.
+inline const std::vector<std::uint8_t> kFarEndRequest = {0x05, 0xFF, 0x52, 0xD9, 0x8E};
+
+inline std::vector<std::uint8_t> FarEndAnswer() {
+    std::vector<std::uint8_t> answer;
+    maker::AppendFrame(answer, maker::FrameFormat::kStandard, 0x00, 0x52,
+                       std::vector<std::uint8_t>{0x00, 0x05});
+    return answer;
+}
+
+// What a connection brought: the data, and on a network serial port the COM-PORT-OPTION
+// commands (the command byte and its value).
+struct Decoded {
+    std::vector<std::uint8_t> data;
+    std::vector<std::vector<std::uint8_t>> commands;
+};
+
+struct FarEndConnection {
+    enum class End { kOpen, kOrderly, kReset, kError };
+    Decoded decoded;
+    std::size_t received = 0;  // the bytes that came off the network
+    End end = End::kOpen;
+};
+
+class RecordingFarEnd {
+public:
+    enum class Line { kNetworkSerial, kTcp };
+
+    explicit RecordingFarEnd(Line line = Line::kNetworkSerial)
+        : line_(line), stopped_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
+        EXPECT_GE(stopped_, 0);
+        EXPECT_EQ(server_.ListenTcp("127.0.0.1", 0), 0);
+        server_.Start([this](int fd) { Serve(fd); });
+    }
+    ~RecordingFarEnd() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        changed_.notify_all();
+        server_.Stop();
+        ::close(stopped_);
+    }
+    RecordingFarEnd(const RecordingFarEnd&) = delete;
+    RecordingFarEnd& operator=(const RecordingFarEnd&) = delete;
+
+    std::string path() const { return "rfc2217://127.0.0.1:" + std::to_string(port()); }
+    int port() const { return server_.port(); }
+
+    // No connection reads any more once this returns; one accepted later does not start to.
+    void StopReading() {
+        std::unique_lock lock(mutex_);
+        reading_ = false;
+        const std::uint64_t one = 1;
+        EXPECT_EQ(::write(stopped_, &one, sizeof one), static_cast<ssize_t>(sizeof one));
+        changed_.wait(lock, [this] { return parked_ == serving_; });
+    }
+    void ReadAgain() {
+        {
+            std::lock_guard lock(mutex_);
+            reading_ = true;
+            std::uint64_t count = 0;
+            EXPECT_EQ(::read(stopped_, &count, sizeof count), static_cast<ssize_t>(sizeof count));
+        }
+        changed_.notify_all();
+    }
+
+    // Forgets what the latest connection decoded so far.
+    void Forget() {
+        std::lock_guard lock(mutex_);
+        if (!connections_.empty()) {
+            connections_.back().record.decoded = {};
+        }
+    }
+
+    // What connection `index` (in the order they came) has brought so far.
+    FarEndConnection Now(std::size_t index) {
+        std::lock_guard lock(mutex_);
+        return index < connections_.size() ? connections_[index].record : FarEndConnection{};
+    }
+
+    // Connection `index` once it has ended (at most 20 s).
+    std::optional<FarEndConnection> WhenEnded(std::size_t index) {
+        std::unique_lock lock(mutex_);
+        const bool ended = changed_.wait_for(lock, std::chrono::seconds(20), [&] {
+            return index < connections_.size() &&
+                   connections_[index].record.end != FarEndConnection::End::kOpen;
+        });
+        return ended ? std::optional(connections_[index].record) : std::nullopt;
+    }
+
+    // While the far end does not read: waits (at most 20 s) until connection `index` has been
+    // reset by its peer, and tells how many bytes it holds unread then, which is all it can
+    // still bring. Nullopt when no reset came.
+    std::optional<std::size_t> UnreadOnceReset(std::size_t index) {
+        int fd = -1;
+        {
+            std::lock_guard lock(mutex_);
+            EXPECT_FALSE(reading_);
+            if (index < connections_.size()) {
+                fd = connections_[index].fd;
+            }
+        }
+        // Without reading, an orderly end cannot come before the bytes on their way; a reset
+        // is seen at once.
+        pollfd p{fd, 0, 0};
+        if (fd < 0 || ::poll(&p, 1, 20'000) != 1 || (p.revents & POLLERR) == 0) {
+            return std::nullopt;
+        }
+        int unread = 0;
+        return ::ioctl(fd, FIONREAD, &unread) == 0 ? std::optional<std::size_t>(unread)
+                                                   : std::nullopt;
+    }
+
+private:
+    struct Connection {
+        int fd;
+        FarEndConnection record;
+    };
+
+    // Waits while the far end does not read; true once it stops altogether.
+    bool WaitWhileNotReading() {
+        std::unique_lock lock(mutex_);
+        if (!reading_ && !stopping_) {
+            ++parked_;
+            changed_.notify_all();
+            changed_.wait(lock, [this] { return reading_ || stopping_; });
+            --parked_;
+        }
+        return stopping_;
+    }
+
+    void Serve(int fd) {
+        std::size_t index;
+        {
+            std::lock_guard lock(mutex_);
+            index = connections_.size();
+            connections_.push_back({fd, {}});
+            ++serving_;
+        }
+        maker::rfc2217::Decoder decoder;
+        std::vector<std::uint8_t> buffer(65536);
+        FarEndConnection::End end;
+        for (;;) {
+            const bool stopping = WaitWhileNotReading();
+            // Stopping to read is seen also while waiting for bytes.
+            pollfd p[2] = {{fd, POLLIN, 0}, {stopping ? -1 : stopped_, POLLIN, 0}};
+            if (::poll(p, 2, -1) < 0 && errno != EINTR) {
+                end = FarEndConnection::End::kError;
+                break;
+            }
+            if ((p[1].revents & POLLIN) != 0 || p[0].revents == 0) {
+                continue;
+            }
+            const ssize_t n = ::recv(fd, buffer.data(), buffer.size(), MSG_DONTWAIT);
+            if (n < 0 && (errno == EINTR || errno == EAGAIN)) {
+                continue;
+            }
+            if (n <= 0) {
+                end = n == 0                ? FarEndConnection::End::kOrderly
+                      : errno == ECONNRESET ? FarEndConnection::End::kReset
+                                            : FarEndConnection::End::kError;
+                break;
+            }
+            if (Record(index, decoder, {buffer.data(), static_cast<std::size_t>(n)})) {
+                std::vector<std::uint8_t> answer;
+                if (line_ == Line::kNetworkSerial) {
+                    maker::rfc2217::AppendEscaped(answer, FarEndAnswer());
+                } else {
+                    answer = FarEndAnswer();
+                }
+                ::send(fd, answer.data(), answer.size(), MSG_NOSIGNAL);
+            }
+        }
+        {
+            std::lock_guard lock(mutex_);
+            connections_[index].record.end = end;
+            connections_[index].fd = -1;
+            --serving_;
+        }
+        changed_.notify_all();
+    }
+
+    // Records what came; true when the data now end with the request.
+    bool Record(std::size_t index, maker::rfc2217::Decoder& decoder,
+                std::span<const std::uint8_t> bytes) {
+        namespace t = maker::rfc2217;
+        std::vector<std::uint8_t> data;
+        std::vector<t::Command> commands;
+        if (line_ == Line::kNetworkSerial) {
+            decoder.Feed(bytes, data, commands);
+        } else {
+            data.assign(bytes.begin(), bytes.end());
+        }
+        std::lock_guard lock(mutex_);
+        FarEndConnection& record = connections_[index].record;
+        record.received += bytes.size();
+        record.decoded.data.insert(record.decoded.data.end(), data.begin(), data.end());
+        for (const t::Command& command : commands) {
+            if (command.verb == t::kSb && command.option == t::kOptionComPort) {
+                record.decoded.commands.push_back(command.value);
+            }
+        }
+        const std::vector<std::uint8_t>& all = record.decoded.data;
+        return !data.empty() && all.size() >= kFarEndRequest.size() &&
+               std::equal(kFarEndRequest.begin(), kFarEndRequest.end(),
+                          all.end() - static_cast<long>(kFarEndRequest.size()));
+    }
+
+    const Line line_;
+    const int stopped_;  // readable while the far end does not read
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool reading_ = true;
+    bool stopping_ = false;
+    int serving_ = 0;  // connections whose thread serves them
+    int parked_ = 0;   // of them, those that wait to read again
+    std::vector<Connection> connections_;
+    sim::SocketServer server_;  // last: its connection threads use the members above
+};
+
+}  // namespace vorn_test
