@@ -228,12 +228,14 @@ void Simulator::Supervise() {
             reader_->Restarted();
             ++restarts_;
         }
-        lock.unlock();
-        StartNetworkTransports(outage.tcp, outage.usb);
-        lock.lock();
+        // The reader answers again before its network ports take connections: a request on a
+        // connection made the moment the port listens is answered, not dropped.
         online_ = online_ || outage.serial;
         held_ = {};
         changed_.notify_all();
+        lock.unlock();
+        StartNetworkTransports(outage.tcp, outage.usb);
+        lock.lock();
     }
 }
 
