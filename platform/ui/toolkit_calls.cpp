@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 #include <wx/dirdlg.h>
 #include <wx/textctrl.h>
+#include <wx/weakref.h>
 
 #include <unistd.h>
 
@@ -268,8 +269,40 @@ void ForgetWatch(void* watch, void* /*closure*/) {
     delete static_cast<Watch*>(watch);
 }
 
+// A call waiting for the end of the event under way: run once, then let go.
+using Call = std::function<void()>;
+int RunOnce(void* call) {
+    (*static_cast<Call*>(call))();
+    return 0;  // G_SOURCE_REMOVE
+}
+void ForgetCall(void* call) {
+    delete static_cast<Call*>(call);
+}
+
 }  // namespace
 #endif
+
+void AfterThisEvent(wxWindow& window, std::function<void()> then) {
+#ifdef __WXGTK__
+    using SourceCall = int (*)(void* data);
+    using Forget = void (*)(void* data);
+    using AddIdle = unsigned (*)(int priority, SourceCall call, void* data, Forget forget);
+    static const auto addIdle = ToolkitFunction<AddIdle>("g_idle_add_full");
+    // Ahead of the toolkit's events (GDK_PRIORITY_EVENTS), so that the next one waits for it.
+    constexpr int kBeforeTheNextEvent = -100;  // G_PRIORITY_HIGH
+    if (addIdle != nullptr) {
+        addIdle(kBeforeTheNextEvent, &RunOnce,
+                new Call([window = wxWeakRef<wxWindow>(&window), then = std::move(then)] {
+                    if (window) {
+                        then();
+                    }
+                }),
+                &ForgetCall);
+        return;
+    }
+#endif
+    window.CallAfter(std::move(then));
+}
 
 bool WatchTextEdits(wxTextCtrl& field, TextEditWatch watch) {
 #ifdef __WXGTK__

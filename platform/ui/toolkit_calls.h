@@ -1,7 +1,8 @@
 // The few calls into the toolkit's own library (GTK) that wx does not offer: a text view
 // with a margin and without a text cursor, the folder chooser's folder as the bytes that
-// name it in the file system, the character that a pressed key types, and a word on each edit
-// of a field before it happens. They are looked up where the toolkit is loaded rather than
+// name it in the file system, the character that a pressed key types, a word on each edit
+// of a field before it happens, and work done as soon as the event under way has been handled.
+// They are looked up where the toolkit is loaded rather than
 // linked, so that the framework needs none of the toolkit's headers; a toolkit without them
 // makes each call do nothing. For tests: a watch on the toolkit's
 // critical and warning messages, which it prints to the error output. Internal; UI thread only,
@@ -17,6 +18,7 @@ class CWnd;
 class wxDirDialog;
 class wxString;
 class wxTextCtrl;
+class wxWindow;
 
 namespace ui::detail {
 
@@ -39,6 +41,12 @@ std::optional<std::string> ChooserFolder(wxDirDialog& chooser);
 // carries as its raw code: shift and the keypad's lock already applied); 0 for a key that types
 // none, and where the toolkit offers no such call.
 char32_t CharacterOfKeyValue(unsigned keyValue);
+
+// Runs `then` as soon as the toolkit is done with the event it is handling (a key, a click, a
+// drop), before it takes up the next; nothing runs once the window is gone. wx's CallAfter waits
+// until the event loop is idle, which comes only after every event that arrived together (keys
+// typed while the program was busy) has been handled.
+void AfterThisEvent(wxWindow& window, std::function<void()> then);
 
 // What a single-line field is asked before its text changes, whichever way the change comes:
 // typed, pasted by any means, dropped, put in by an input method or by the program. Positions

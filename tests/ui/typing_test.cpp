@@ -382,6 +382,46 @@ TEST_F(AddressTypingTest, TextFromTheInputMethodKeepsTheRules) {
     EXPECT_TRUE(boxes.Calls().empty());
 }
 
+// Keys typed while the program is busy reach it together, before it turns to anything else.
+// Each case leaves what its keys leave when they are handled one at a time. A dead key pressed
+// twice makes the input method put in "^", which is refused: only what that text's own change
+// took away comes back, never an edit before it (Backspace, a typed digit) nor one after it.
+TEST_F(AddressTypingTest, KeysThatArriveTogetherLeaveWhatTheyLeaveOneAtATime) {
+    const desktop::Key backspace{"BackSpace"};
+    const desktop::Key dead{"dead_circumflex"};
+    struct Case {
+        std::vector<std::string> first;  // typed one at a time, on 192.168.0.0 with 192 selected
+        std::vector<desktop::Key> keys;
+        int field;
+        FieldsSeen left;
+    };
+    const Case cases[] = {
+        {{"<End>"}, {backspace, dead, dead}, 0, {"[19][168][0][0]", {2, 2}}},
+        {{}, {backspace, dead, dead}, 0, {"[][168][0][0]", {0, 0}}},
+        {{}, {{"7"}, dead, dead}, 0, {"[7][168][0][0]", {1, 1}}},
+        {{"."}, {dead, dead, {"5"}}, 1, {"[192][5][0][0]", {1, 1}}},
+    };
+    for (const bool together : {false, true}) {
+        for (const Case& typed : cases) {
+            SCOPED_TRACE(std::string(together ? "together: " : "one at a time: ") +
+                         typed.left.texts);
+            TabIntoAddress();
+            ASSERT_TRUE(Type(Address(), typed.first));
+            if (together) {
+                ASSERT_TRUE(desktop::TypeKeysTogether(Address(), typed.keys));
+            } else {
+                for (const desktop::Key& key : typed.keys) {
+                    ASSERT_TRUE(desktop::TypeKeyHere(Address(), key));
+                }
+            }
+            ui::testing::PumpFor(std::chrono::milliseconds(0));
+            EXPECT_EQ(typed.left, Seen(typed.field));
+            EXPECT_EQ(typed.field, FocusedField());
+        }
+    }
+    EXPECT_TRUE(boxes.Calls().empty());
+}
+
 // The control is one stop of the Tab walk, wherever in it the keyboard is.
 TEST_F(AddressTypingTest, TabLeavesTheControlFromAnyFieldAndComesBackToItsFirst) {
     TabIntoAddress();

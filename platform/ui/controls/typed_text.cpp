@@ -38,9 +38,10 @@ struct FieldState {
 };
 
 // What a guarded field was before the change that is under way began, and what of its text the
-// change deleted. The toolkit makes a change in one go, and the field's own deletions come
-// before its insertion, so what was before is kept from the change's first deletion until the
-// event loop turns.
+// change deleted. The toolkit makes a change in one go, within the handling of one event, and
+// the field's own deletions come before its insertion, so what was before is kept from the
+// change's first deletion until the toolkit is done with that event: never longer, as the next
+// event (a key that came with it) makes a change of its own.
 struct ChangeUnderWay {
     FieldState before;
     long deletedFrom = 0;
@@ -116,7 +117,7 @@ bool GuardInsertions(wxTextCtrl& field, RefusesText refuses, InsertionHandler in
         }
         *change =
             ChangeUnderWay{FieldState::Of(field), from, to >= 0 ? to : field.GetLastPosition()};
-        field.CallAfter([change] { change->reset(); });
+        AfterThisEvent(field, [change] { change->reset(); });
     };
     watch.inserting = [&field, change, refuses = std::move(refuses), instead = std::move(instead)](
                           const wxString& text, long position) {
@@ -133,7 +134,7 @@ bool GuardInsertions(wxTextCtrl& field, RefusesText refuses, InsertionHandler in
             refused.to = (*change)->deletedTo;
         }
         // The toolkit goes on with its change (the insertion point, a drop's end) once asked.
-        field.CallAfter([&field, before, refused, instead] {
+        AfterThisEvent(field, [&field, before, refused, instead] {
             before.PutBack(field);
             instead(refused);
         });
