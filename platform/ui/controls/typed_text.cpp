@@ -48,6 +48,14 @@ struct ChangeUnderWay {
     long deletedTo = 0;
 };
 
+// The text with `inserted` in place of its characters from `from` up to `to`.
+wxString Replaced(const wxString& text, long from, long to, const wxString& inserted) {
+    const auto length = static_cast<long>(text.length());
+    const auto start = static_cast<std::size_t>(std::clamp<long>(std::min(from, to), 0, length));
+    const auto end = static_cast<std::size_t>(std::clamp<long>(std::max(from, to), 0, length));
+    return text.substr(0, start) + inserted + text.substr(end);
+}
+
 }  // namespace
 
 std::optional<wxString> ClipboardText() {
@@ -78,10 +86,7 @@ wxString TextAfterTyping(const wxTextCtrl& field, const wxString& typed) {
     long from = 0;
     long to = 0;
     field.GetSelection(&from, &to);
-    const wxString text = field.GetValue();
-    const auto start = static_cast<std::size_t>(std::min(from, to));
-    const auto end = std::min(static_cast<std::size_t>(std::max(from, to)), text.length());
-    return text.substr(0, start) + typed + text.substr(end);
+    return Replaced(field.GetValue(), from, to, typed);
 }
 
 void FilterTypedCharacters(wxTextCtrl& field, RefusesText refuses) {
@@ -119,11 +124,8 @@ bool GuardInsertions(wxTextCtrl& field, RefusesText refuses, InsertionHandler in
             ChangeUnderWay{FieldState::Of(field), from, to >= 0 ? to : field.GetLastPosition()};
         AfterThisEvent(field, [change] { change->reset(); });
     };
-    watch.inserting = [&field, change, refuses = std::move(refuses), instead = std::move(instead)](
-                          const wxString& text, long position) {
-        const wxString now = field.GetValue();
-        const auto at = static_cast<std::size_t>(std::clamp<long>(position, 0, now.length()));
-        if (!refuses(now.substr(0, at) + text + now.substr(at))) {
+    watch.inserting = [&field, change, refuses, instead](const wxString& text, long position) {
+        if (!refuses(Replaced(field.GetValue(), position, position, text))) {
             return true;
         }
         FieldState before = FieldState::Of(field);
@@ -133,12 +135,21 @@ bool GuardInsertions(wxTextCtrl& field, RefusesText refuses, InsertionHandler in
             refused.from = (*change)->deletedFrom;
             refused.to = (*change)->deletedTo;
         }
-        // The toolkit goes on with its change (the insertion point, a drop's end) once asked.
+        // The toolkit goes on with its change (the insertion point) once asked.
         AfterThisEvent(field, [&field, before, refused, instead] {
             before.PutBack(field);
             instead(refused);
         });
         return false;
+    };
+    // A refused drop changes nothing in the field; the drag's source waits to learn whether it
+    // was taken after all.
+    watch.dropping = [&field, refuses = std::move(refuses), instead = std::move(instead)](
+                         const wxString& text, long from, long to) -> TakeRefusedDrop {
+        if (!refuses(Replaced(field.GetValue(), from, to, text))) {
+            return {};
+        }
+        return [instead, refused = RefusedInsertion{text, from, to}] { return instead(refused); };
     };
     return WatchTextEdits(field, std::move(watch));
 }
