@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 #include <wx/dirdlg.h>
 #include <wx/textctrl.h>
+#include <wx/weakref.h>
 
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -268,8 +270,181 @@ void ForgetWatch(void* watch, void* /*closure*/) {
     delete static_cast<Watch*>(watch);
 }
 
+// A call waiting for the end of the event under way: run once, then let go.
+using Call = std::function<void()>;
+int RunOnce(void* call) {
+    (*static_cast<Call*>(call))();
+    return 0;  // G_SOURCE_REMOVE
+}
+void ForgetCall(void* call) {
+    delete static_cast<Call*>(call);
+}
+
+// The toolkit's calls that a drop onto an entry needs, found once; none where one is missing.
+struct DropCalls {
+    using GetText = char* (*)(void* selectionData);
+    using Free = void (*)(void* memory);
+    using IsEditable = int (*)(void* editable);
+    using SelectionBounds = int (*)(void* editable, int* start, int* end);
+    using GetProperties = void (*)(void* object, const char* firstName, ...);
+    using GetLayout = void* (*)(void* entry);
+    using GetLine = void* (*)(void* layout, int line);
+    using XToIndex = void (*)(void* line, int x, int* index, int* trailing);
+    using LayoutText = const char* (*)(void* layout);
+    using LayoutToTextIndex = int (*)(void* entry, int layoutIndex);
+    using Utf8Offset = long (*)(const char* text, const char* at);
+    using Reference = void* (*)(void* object);
+    using Release = void (*)(void* object);
+    using SelectedAction = int (*)(void* context);
+    using Finish = void (*)(void* context, int success, int deleteSource, unsigned time);
+
+    GetText getText = ToolkitFunction<GetText>("gtk_selection_data_get_text");
+    Free free = ToolkitFunction<Free>("g_free");
+    IsEditable isEditable = ToolkitFunction<IsEditable>("gtk_editable_get_editable");
+    SelectionBounds selectionBounds =
+        ToolkitFunction<SelectionBounds>("gtk_editable_get_selection_bounds");
+    GetProperties getProperties = ToolkitFunction<GetProperties>("g_object_get");
+    GetLayout layout = ToolkitFunction<GetLayout>("gtk_entry_get_layout");
+    GetLine line = ToolkitFunction<GetLine>("pango_layout_get_line_readonly");
+    XToIndex xToIndex = ToolkitFunction<XToIndex>("pango_layout_line_x_to_index");
+    LayoutText layoutText = ToolkitFunction<LayoutText>("pango_layout_get_text");
+    LayoutToTextIndex layoutToTextIndex =
+        ToolkitFunction<LayoutToTextIndex>("gtk_entry_layout_index_to_text_index");
+    Utf8Offset utf8Offset = ToolkitFunction<Utf8Offset>("g_utf8_pointer_to_offset");
+    Reference reference = ToolkitFunction<Reference>("g_object_ref");
+    Release release = ToolkitFunction<Release>("g_object_unref");
+    SelectedAction selectedAction =
+        ToolkitFunction<SelectedAction>("gdk_drag_context_get_selected_action");
+    Finish finish = ToolkitFunction<Finish>("gtk_drag_finish");
+
+    bool Complete() const {
+        return getText && free && isEditable && selectionBounds && getProperties && layout &&
+               line && xToIndex && layoutText && layoutToTextIndex && utf8Offset && reference &&
+               release && selectedAction && finish;
+    }
+    static const DropCalls& Get() {
+        static const DropCalls calls;
+        return calls;
+    }
+};
+
+// Where the entry puts text dropped at `x` (pixels from its left edge), found as the entry finds
+// it: on its one line, scrolled by its scroll offset, the character boundary nearest to x.
+long DropPosition(const DropCalls& calls, void* entry, int x) {
+    constexpr int kPangoUnitsPerPixel = 1024;  // PANGO_SCALE
+    int scrollOffset = 0;
+    calls.getProperties(entry, "scroll-offset", &scrollOffset, nullptr);
+    void* layout = calls.layout(entry);
+    void* line = calls.line(layout, 0);
+    if (line == nullptr) {
+        return 0;
+    }
+    int index = 0;
+    int trailing = 0;
+    calls.xToIndex(line, (x + scrollOffset) * kPangoUnitsPerPixel, &index, &trailing);
+    const char* shown = calls.layoutText(layout);
+    return calls.utf8Offset(shown, shown + calls.layoutToTextIndex(entry, index)) + trailing;
+}
+
+// A drop held while the field decides whether it takes the text after all: the drag's source
+// waits for the answer. Let go unanswered (the field gone first), it ends as failed, so that the
+// source keeps its text.
+class HeldDrop {
+public:
+    HeldDrop(void* context, unsigned time) : context_(context), time_(time) {
+        DropCalls::Get().reference(context_);
+    }
+    ~HeldDrop() {
+        End(false);
+        DropCalls::Get().release(context_);
+    }
+    HeldDrop(const HeldDrop&) = delete;
+    HeldDrop& operator=(const HeldDrop&) = delete;
+
+    void End(bool taken) {
+        if (ended_) {
+            return;
+        }
+        ended_ = true;
+        constexpr int kMove = 1 << 2;  // GDK_ACTION_MOVE
+        const DropCalls& calls = DropCalls::Get();
+        calls.finish(context_, taken ? 1 : 0,
+                     taken && calls.selectedAction(context_) == kMove ? 1 : 0, time_);
+    }
+
+private:
+    void* context_;
+    unsigned time_;
+    bool ended_ = false;
+};
+
+struct DropWatch {
+    wxTextCtrl* field;  // owns the entry, and so outlives the connection
+    std::function<TakeRefusedDrop(const wxString& text, long from, long to)> dropping;
+};
+
+// The widget's "drag-data-received", ahead of the entry's own handler, which would put the text
+// in and then end the drop as a success whatever became of the text: a move would then delete
+// it at its source. The text goes where the entry's handler puts it: in place of the selection
+// when dropped onto it, else at the place dropped on.
+void OnDragDataReceived(void* entry, void* context, int x, int /*y*/, void* selectionData,
+                        unsigned /*info*/, unsigned time, void* watchData) {
+    const DropCalls& calls = DropCalls::Get();
+    char* text = calls.getText(selectionData);
+    if (text == nullptr) {
+        return;  // no text: the entry ends the drop as failed itself
+    }
+    // An entry that truncates multi-line text takes a dropped text up to its first line's end.
+    int truncates = 0;
+    calls.getProperties(entry, "truncate-multiline", &truncates, nullptr);
+    const std::size_t length = truncates != 0 ? std::strcspn(text, "\n\r") : std::strlen(text);
+    const wxString dropped = wxString::FromUTF8(text, length);
+    calls.free(text);
+    if (calls.isEditable(entry) == 0) {
+        return;
+    }
+    long from = DropPosition(calls, entry, x);
+    long to = from;
+    int start = 0;
+    int end = 0;
+    if (calls.selectionBounds(entry, &start, &end) != 0 && from >= start && from <= end) {
+        from = start;
+        to = end;
+    }
+    auto& watch = *static_cast<DropWatch*>(watchData);
+    TakeRefusedDrop take = watch.dropping(dropped, from, to);
+    if (!take) {
+        return;
+    }
+    StopEmissionCall()(entry, "drag-data-received");
+    auto held = std::make_shared<HeldDrop>(context, time);
+    AfterThisEvent(*watch.field, [held, take = std::move(take)] { held->End(take()); });
+}
+
 }  // namespace
 #endif
+
+void AfterThisEvent(wxWindow& window, std::function<void()> then) {
+#ifdef __WXGTK__
+    using SourceCall = int (*)(void* data);
+    using Forget = void (*)(void* data);
+    using AddIdle = unsigned (*)(int priority, SourceCall call, void* data, Forget forget);
+    static const auto addIdle = ToolkitFunction<AddIdle>("g_idle_add_full");
+    // Ahead of the toolkit's events (GDK_PRIORITY_EVENTS), so that the next one waits for it.
+    constexpr int kBeforeTheNextEvent = -100;  // G_PRIORITY_HIGH
+    if (addIdle != nullptr) {
+        addIdle(kBeforeTheNextEvent, &RunOnce,
+                new Call([window = wxWeakRef<wxWindow>(&window), then = std::move(then)] {
+                    if (window) {
+                        then();
+                    }
+                }),
+                &ForgetCall);
+        return;
+    }
+#endif
+    window.CallAfter(std::move(then));
+}
 
 bool WatchTextEdits(wxTextCtrl& field, TextEditWatch watch) {
 #ifdef __WXGTK__
@@ -287,6 +462,10 @@ bool WatchTextEdits(wxTextCtrl& field, TextEditWatch watch) {
             new Inserting(std::move(watch.inserting)), &ForgetWatch<Inserting>, 0);
     connect(entry, "delete-text", reinterpret_cast<Handler>(&OnDeleteText),
             new Deleting(std::move(watch.deleting)), &ForgetWatch<Deleting>, 0);
+    if (watch.dropping && DropCalls::Get().Complete()) {
+        connect(entry, "drag-data-received", reinterpret_cast<Handler>(&OnDragDataReceived),
+                new DropWatch{&field, std::move(watch.dropping)}, &ForgetWatch<DropWatch>, 0);
+    }
     return true;
 #else
     (void)field;

@@ -1,11 +1,12 @@
 // The few calls into the toolkit's own library (GTK) that wx does not offer: a text view
 // with a margin and without a text cursor, the folder chooser's folder as the bytes that
-// name it in the file system, the character that a pressed key types, and a word on each edit
-// of a field before it happens. They are looked up where the toolkit is loaded rather than
+// name it in the file system, the character that a pressed key types, a word on each edit
+// of a field (and on each drop onto it) before it happens, and work done as soon as the event
+// under way has been handled. They are looked up where the toolkit is loaded rather than
 // linked, so that the framework needs none of the toolkit's headers; a toolkit without them
-// makes each call do nothing. For tests: a watch on the toolkit's
-// critical and warning messages, which it prints to the error output. Internal; UI thread only,
-// except the watch, which is thread-safe.
+// makes each call do nothing (work after an event then waits until the event loop is idle).
+// For tests: a watch on the toolkit's critical and warning messages, which it prints to the
+// error output. Internal; UI thread only, except the watch, which is thread-safe.
 #pragma once
 
 #include <functional>
@@ -17,6 +18,7 @@ class CWnd;
 class wxDirDialog;
 class wxString;
 class wxTextCtrl;
+class wxWindow;
 
 namespace ui::detail {
 
@@ -40,6 +42,16 @@ std::optional<std::string> ChooserFolder(wxDirDialog& chooser);
 // none, and where the toolkit offers no such call.
 char32_t CharacterOfKeyValue(unsigned keyValue);
 
+// Runs `then` as soon as the toolkit is done with the event it is handling (a key, a click, a
+// drop), before it takes up the next; nothing runs once the window is gone. wx's CallAfter waits
+// until the event loop is idle, which comes only after every event that arrived together (keys
+// typed while the program was busy) has been handled.
+void AfterThisEvent(wxWindow& window, std::function<void()> then);
+
+// Whether a field that refused a drop took the text in a way of its own after all; called once
+// the toolkit is done with the drop.
+using TakeRefusedDrop = std::function<bool()>;
+
 // What a single-line field is asked before its text changes, whichever way the change comes:
 // typed, pasted by any means, dropped, put in by an input method or by the program. Positions
 // count characters.
@@ -48,6 +60,12 @@ struct TextEditWatch {
     std::function<bool(const wxString& text, long position)> inserting;
     // Before the characters from `from` up to `to` (-1: the end of the text) go.
     std::function<void(long from, long to)> deleting;
+    // Before a drop puts `text` in place of the characters from `from` up to `to` (where they
+    // are equal, between two), ahead of `inserting`. Answering nothing lets it in. Answering a
+    // function keeps the field as it is and holds the drop until the function has said whether
+    // the field took the text after all: only then does the drag's source learn whether the drop
+    // succeeded, and so whether to delete the text at its end, as a move does.
+    std::function<TakeRefusedDrop(const wxString& text, long from, long to)> dropping;
 };
 // Watches the field's edits for as long as it lives; false where the toolkit offers no watch.
 bool WatchTextEdits(wxTextCtrl& field, TextEditWatch watch);

@@ -12,6 +12,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cstddef>
+#include <map>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/ui/test_actions.h"
@@ -108,14 +111,16 @@ private:
     bool borrowed_ = false;
 };
 
-bool Type(Display* display, const Key& key) {
-    using FakeKey = int (*)(Display*, unsigned int, Bool, unsigned long);
+using FakeKey = int (*)(Display*, unsigned int, Bool, unsigned long);
+
+FakeKey FakeKeyCall() {
     static const auto fakeKey = Loaded<FakeKey>("XTestFakeKeyEvent");
-    const KeyOnCode onCode(display, XStringToKeysym(key.name.c_str()));
-    const KeyCode code = onCode.code();
-    if (fakeKey == nullptr || code == 0) {
-        return false;
-    }
+    return fakeKey;
+}
+
+// Sends the key, with its modifiers, to the X server; the program handles it later.
+void Send(Display* display, const Key& key, KeyCode code) {
+    const FakeKey fakeKey = FakeKeyCall();
     std::vector<KeyCode> held;
     for (const auto& [wanted, name] :
          {std::pair{key.control, XK_Control_L}, {key.alt, XK_Alt_L}, {key.shift, XK_Shift_L}}) {
@@ -131,6 +136,14 @@ bool Type(Display* display, const Key& key) {
     for (auto it = held.rbegin(); it != held.rend(); ++it) {
         fakeKey(display, *it, False, CurrentTime);
     }
+}
+
+bool Type(Display* display, const Key& key) {
+    const KeyOnCode onCode(display, XStringToKeysym(key.name.c_str()));
+    if (FakeKeyCall() == nullptr || onCode.code() == 0) {
+        return false;
+    }
+    Send(display, key, onCode.code());
     HandleEverythingSent(display);
     return true;
 }
@@ -139,6 +152,29 @@ bool Type(Display* display, const Key& key) {
 void Activate(Display* display, wxTopLevelWindow& top) {
     top.Raise();
     HandleEverythingSent(display);
+}
+
+// What a drag's source hears of it (that it began, that the drop failed or found no target,
+// that it ended, that its context is gone), and where the target last saw it go, with the
+// action offered there.
+struct DragHeard {
+    bool began = false;
+    bool failed = false;
+    bool ended = false;
+    void* drag = nullptr;  // the drag's context, watched
+    bool dragGone = false;
+    Spot seen{-1, -1};
+    int offered = 0;
+};
+
+using ObjectGone = void (*)(void* data, void* object);
+void DragGone(void* heard, void* /*context*/) {
+    static_cast<DragHeard*>(heard)->dragGone = true;
+}
+using WatchObjectCall = void (*)(void* object, ObjectGone gone, void* data);
+WatchObjectCall WatchObject() {
+    static const auto watch = Loaded<WatchObjectCall>("g_object_weak_ref");
+    return watch;
 }
 
 }  // namespace
@@ -191,6 +227,33 @@ bool TypeTextHere(CWnd& window, const std::string& text) {
     return true;
 }
 
+bool TypeKeysTogether(CWnd& window, const std::vector<Key>& keys) {
+    Display* display = ToolkitDisplay();
+    wxTopLevelWindow* top = TopLevelOf(window);
+    if (display == nullptr || top == nullptr || FakeKeyCall() == nullptr) {
+        return false;
+    }
+    Activate(display, *top);
+    // Every key is on a key code before the first goes down: a change of the keyboard map
+    // would have to be handled between them.
+    std::map<KeySym, std::unique_ptr<KeyOnCode>> onCodes;
+    for (const Key& key : keys) {
+        const KeySym sym = XStringToKeysym(key.name.c_str());
+        auto& onCode = onCodes[sym];
+        if (onCode == nullptr) {
+            onCode = std::make_unique<KeyOnCode>(display, sym);
+        }
+        if (onCode->code() == 0) {
+            return false;
+        }
+    }
+    for (const Key& key : keys) {
+        Send(display, key, onCodes[XStringToKeysym(key.name.c_str())]->code());
+    }
+    HandleEverythingSent(display);
+    return true;
+}
+
 bool ClickMouse(wxWindow& window, int button, std::optional<Spot> where) {
     using FakeMotion = int (*)(Display*, int, int, int, unsigned long);
     using FakeButton = int (*)(Display*, unsigned int, Bool, unsigned long);
@@ -212,6 +275,142 @@ bool ClickMouse(wxWindow& window, int button, std::optional<Spot> where) {
     return true;
 }
 
+DragEnd DragMouse(wxWindow& from, Spot start, wxWindow& to, Spot end, bool shift) {
+    using FakeMotion = int (*)(Display*, int, int, int, unsigned long);
+    using FakeButton = int (*)(Display*, unsigned int, Bool, unsigned long);
+    using Handler = void (*)();
+    using Connect = unsigned long (*)(void*, const char*, Handler, void*, void*, int);
+    using Disconnect = void (*)(void*, unsigned long);
+    static const auto fakeMotion = Loaded<FakeMotion>("XTestFakeMotionEvent");
+    static const auto fakeButton = Loaded<FakeButton>("XTestFakeButtonEvent");
+    static const auto connect = Loaded<Connect>("g_signal_connect_data");
+    static const auto disconnect = Loaded<Disconnect>("g_signal_handler_disconnect");
+    Display* display = ToolkitDisplay();
+    auto* top = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(&from));
+    const FakeKey fakeKey = FakeKeyCall();
+    if (display == nullptr || top == nullptr || fakeMotion == nullptr || fakeButton == nullptr ||
+        fakeKey == nullptr || connect == nullptr || disconnect == nullptr) {
+        return DragEnd::kNone;
+    }
+    DragHeard heard;
+    void* source = from.GetConnectWidget();
+    void* target = to.GetConnectWidget();
+    const std::pair<void*, unsigned long> handlers[] = {
+        {source, connect(source, "drag-begin",
+                         reinterpret_cast<Handler>(+[](void*, void* context, DragHeard* seen) {
+                             seen->began = true;
+                             if (WatchObject() != nullptr) {
+                                 seen->drag = context;
+                                 WatchObject()(context, &DragGone, seen);
+                             }
+                         }),
+                         &heard, nullptr, 0)},
+        {source, connect(source, "drag-failed",
+                         reinterpret_cast<Handler>(+[](void*, void*, int, DragHeard* seen) {
+                             seen->failed = true;
+                             return 0;  // the toolkit shows the text going back, as always
+                         }),
+                         &heard, nullptr, 0)},
+        {source, connect(source, "drag-end",
+                         reinterpret_cast<Handler>(+[](void*, void* context, DragHeard* seen) {
+                             // The toolkit ends the drag as if the drop succeeded whatever
+                             // the target answered; the answer stays in the drag.
+                             static const auto succeeded =
+                                 Loaded<int (*)(void*)>("gdk_drag_drop_succeeded");
+                             seen->ended = true;
+                             seen->failed =
+                                 seen->failed || (succeeded != nullptr && succeeded(context) == 0);
+                         }),
+                         &heard, nullptr, 0)},
+        {target, connect(target, "drag-motion",
+                         reinterpret_cast<Handler>(+[](void*, void* context, int x, int y, unsigned,
+                                                       DragHeard* seen) {
+                             static const auto offered =
+                                 Loaded<int (*)(void*)>("gdk_drag_context_get_suggested_action");
+                             seen->seen = {x, y};
+                             seen->offered = offered != nullptr ? offered(context) : 0;
+                             return 0;  // the target goes on as always
+                         }),
+                         &heard, nullptr, 0)}};
+    Activate(display, *top);
+    constexpr int kScreenOfPointer = -1;
+    const Window topX = XWindowOf(*top);
+    const auto moveTo = [&](const wxPoint& point) {
+        fakeMotion(display, kScreenOfPointer, point.x, point.y, CurrentTime);
+        // The toolkit holds a move of the mouse back while no other event follows it, until a
+        // frame of its own that need not come: a property of the window, changed once the X
+        // server has made the move (the pointer is there), is one.
+        ui::testing::PumpUntil([&] {
+            Window root = 0;
+            Window child = 0;
+            int x = 0;
+            int y = 0;
+            int inX = 0;
+            int inY = 0;
+            unsigned int buttons = 0;
+            return XQueryPointer(display, DefaultRootWindow(display), &root, &child, &x, &y, &inX,
+                                 &inY, &buttons) != 0 &&
+                   x == point.x && y == point.y;
+        });
+        const long nothing = 0;
+        XChangeProperty(display, topX, XInternAtom(display, "_VORN_TEST_MOUSE_MOVED", False),
+                        XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&nothing), 1);
+        HandleEverythingSent(display);
+    };
+    const wxPoint first = from.GetScreenPosition() + wxPoint(start.x, start.y);
+    const wxPoint last = to.GetScreenPosition() + wxPoint(end.x, end.y);
+    const KeyCode shiftKey = XKeysymToKeycode(display, XK_Shift_L);
+    // Each step waits for what it is to bring about: the drag's beginning, the target's word on
+    // the last place. Shift goes down once the drag has begun (with the press it would extend
+    // the selection instead).
+    moveTo(first);
+    fakeButton(display, 1, True, CurrentTime);
+    HandleEverythingSent(display);
+    moveTo(last);
+    bool arrived = ui::testing::PumpUntil([&heard] { return heard.began; });
+    if (arrived && shift) {
+        fakeKey(display, shiftKey, True, CurrentTime);
+        HandleEverythingSent(display);
+    }
+    if (arrived) {
+        constexpr int kMove = 1 << 2;  // GDK_ACTION_MOVE
+        // Off the last place and back, so that the target sees the drag there as it is now.
+        moveTo(last + wxPoint(-1, 0));
+        moveTo(last);
+        arrived = ui::testing::PumpUntil([&heard, &end, shift] {
+            return heard.seen.x == end.x && heard.seen.y == end.y &&
+                   (!shift || heard.offered == kMove);
+        });
+    }
+    fakeButton(display, 1, False, CurrentTime);
+    HandleEverythingSent(display);
+    if (heard.began && shift) {
+        fakeKey(display, shiftKey, False, CurrentTime);
+        HandleEverythingSent(display);
+    }
+    if (heard.began) {
+        ui::testing::PumpUntil([&heard] { return heard.ended; });
+    }
+    for (const auto& [widget, handler] : handlers) {
+        disconnect(widget, handler);
+    }
+    // The drag's context outlives the drag a little. Meanwhile the toolkit may take a target's
+    // answers to the next drag from the same field for this one, which leaves that drag waiting
+    // for ever, and the text of a failed drop slides back in a window above all others.
+    if (heard.drag != nullptr && !ui::testing::PumpUntil([&heard] { return heard.dragGone; })) {
+        static const auto unwatch =
+            Loaded<void (*)(void*, ObjectGone, void*)>("g_object_weak_unref");
+        if (unwatch != nullptr) {
+            unwatch(heard.drag, &DragGone, &heard);
+        }
+    }
+    if (!arrived || !heard.ended) {
+        return DragEnd::kNone;
+    }
+    return heard.failed ? DragEnd::kFailed : DragEnd::kDropped;
+}
+
 bool OfferText(const std::string& text, bool primarySelection) {
     wxTheClipboard->UsePrimarySelection(primarySelection);
     bool offered = false;
@@ -221,6 +420,11 @@ bool OfferText(const std::string& text, bool primarySelection) {
     }
     wxTheClipboard->UsePrimarySelection(false);
     return offered;
+}
+
+unsigned long TopLevelXWindow(wxWindow& window) {
+    auto* top = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(&window));
+    return top != nullptr ? XWindowOf(*top) : 0;
 }
 
 bool RequestClose(CWnd& window) {

@@ -9,6 +9,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 class CWnd;
 class wxWindow;
@@ -37,6 +38,11 @@ bool TypeKeyHere(wxWindow& topLevel, const Key& key);
 // has no key here.
 bool TypeTextHere(CWnd& window, const std::string& text);
 
+// Types the keys one after another with the keyboard focus wherever it is in the top-level
+// window around `window`, all of them sent before the program handles the first, as keys typed
+// while it is busy arrive; returns once it has handled them all. False as TypeKey.
+bool TypeKeysTogether(CWnd& window, const std::vector<Key>& keys);
+
 // Presses and lets go a mouse button (1 left, 2 middle, 3 right) at a point of the window (its
 // middle by default) and runs the events until the toolkit has handled what it caused. The
 // toolkit takes clicks close to each other in time and place for a double click. False without
@@ -47,9 +53,20 @@ struct Spot {
 };
 bool ClickMouse(wxWindow& window, int button, std::optional<Spot> where = std::nullopt);
 
+// Drags with the left button from a point of `from` to a point of `to`, as a person drags text;
+// with `shift`, Shift is held once the drag has begun (a move). Returns once the toolkit's drag
+// that began at `from` has ended, with what its source learnt: the drop taken, or failed; none
+// when no drag began or it never reached `to` (or without an X display, its test extension, or
+// the toolkit's signals).
+enum class DragEnd { kNone, kDropped, kFailed };
+DragEnd DragMouse(wxWindow& from, Spot start, wxWindow& to, Spot end, bool shift);
+
 // What a copy leaves for a paste: the text (UTF-8) on the clipboard, for Ctrl+V, or as the
 // desktop's primary selection, for a middle click. False when the clipboard cannot be had.
 bool OfferText(const std::string& text, bool primarySelection);
+
+// The X window of the top-level window around `window`; 0 where there is none.
+unsigned long TopLevelXWindow(wxWindow& window);
 
 // Sends the top-level window around `window` what a window manager sends when the user
 // closes it (WM_DELETE_WINDOW) and runs the events until the toolkit has handled it.

@@ -1,19 +1,38 @@
 // Typing into fields on the keyboard, keys sent through the X server: a field that refuses a
 // character or a paste keeps its text and its selection as they were; the address control takes
-// an address typed field by field, as the desktop's address controls do.
+// an address typed field by field, as the desktop's address controls do, and keeps its rules
+// for what is pasted or dropped on it, with the mouse or from another application.
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 #include <wx/textctrl.h>
 #include <wx/window.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "tests/ui/desktop_input.h"
+#include "tests/ui/foreign_drop.h"
 #include "tests/ui/gui_fixture.h"
+
+namespace desktop {
+
+std::ostream& operator<<(std::ostream& out, DragEnd end) {
+    switch (end) {
+        case DragEnd::kNone:
+            return out << "no drag";
+        case DragEnd::kDropped:
+            return out << "dropped";
+        case DragEnd::kFailed:
+            return out << "failed";
+    }
+    return out;
+}
+
+}  // namespace desktop
 
 namespace {
 
@@ -380,6 +399,146 @@ TEST_F(AddressTypingTest, TextFromTheInputMethodKeepsTheRules) {
     ui::testing::PumpFor(std::chrono::milliseconds(0));
     EXPECT_EQ(before, Seen(1));
     EXPECT_TRUE(boxes.Calls().empty());
+}
+
+// Keys typed while the program is busy reach it together, before it turns to anything else.
+// Each case leaves what its keys leave when they are handled one at a time. A dead key pressed
+// twice makes the input method put in "^", which is refused: only what that text's own change
+// took away comes back, never an edit before it (Backspace, a typed digit) nor one after it.
+TEST_F(AddressTypingTest, KeysThatArriveTogetherLeaveWhatTheyLeaveOneAtATime) {
+    const desktop::Key backspace{"BackSpace"};
+    const desktop::Key dead{"dead_circumflex"};
+    struct Case {
+        std::vector<std::string> first;  // typed one at a time, on 192.168.0.0 with 192 selected
+        std::vector<desktop::Key> keys;
+        int field;
+        FieldsSeen left;
+    };
+    const Case cases[] = {
+        {{"<End>"}, {backspace, dead, dead}, 0, {"[19][168][0][0]", {2, 2}}},
+        {{}, {backspace, dead, dead}, 0, {"[][168][0][0]", {0, 0}}},
+        {{}, {{"7"}, dead, dead}, 0, {"[7][168][0][0]", {1, 1}}},
+        {{"."}, {dead, dead, {"5"}}, 1, {"[192][5][0][0]", {1, 1}}},
+    };
+    for (const bool together : {false, true}) {
+        for (const Case& typed : cases) {
+            SCOPED_TRACE(std::string(together ? "together: " : "one at a time: ") +
+                         typed.left.texts);
+            TabIntoAddress();
+            ASSERT_TRUE(Type(Address(), typed.first));
+            if (together) {
+                ASSERT_TRUE(desktop::TypeKeysTogether(Address(), typed.keys));
+            } else {
+                for (const desktop::Key& key : typed.keys) {
+                    ASSERT_TRUE(desktop::TypeKeyHere(Address(), key));
+                }
+            }
+            ui::testing::PumpFor(std::chrono::milliseconds(0));
+            EXPECT_EQ(typed.left, Seen(typed.field));
+            EXPECT_EQ(typed.field, FocusedField());
+        }
+    }
+    EXPECT_TRUE(boxes.Calls().empty());
+}
+
+// Where in a field the mouse points: the middle of its text, or its right end.
+enum class Point { kMiddle, kEnd };
+
+desktop::Spot SpotIn(const wxWindow& field, Point point) {
+    const wxSize size = field.GetSize();
+    return {point == Point::kMiddle ? size.x / 2 : size.x - 2, size.y / 2};
+}
+
+// Selected text dragged with the mouse and dropped on a field: what the field refuses stays
+// where it was, also when it was moved (with Shift between fields; within one field a drag
+// moves without it), and the drag's source learns that the drop failed, moved or copied. What
+// the field takes moves.
+TEST_F(AddressTypingTest, AFieldThatRefusesADropLeavesItsSourceAsItWas) {
+    struct Case {
+        std::array<const char*, 4> texts;
+        int from;
+        Selection dragged;
+        int onto;
+        Point at;
+        bool shift;
+        const char* left;
+        desktop::DragEnd end;
+    };
+    using enum Point;
+    using enum desktop::DragEnd;
+    const Case cases[] = {
+        {{"192", "168", "0", "0"}, 1, {0, 3}, 0, kMiddle, true, "[192][168][0][0]", kFailed},
+        {{"192", "168", "0", "0"}, 1, {0, 3}, 0, kMiddle, false, "[192][168][0][0]", kFailed},
+        {{"192", "168", "0", "0"}, 0, {1, 2}, 0, kEnd, false, "[192][168][0][0]", kFailed},
+        {{"", "7", "0", "0"}, 1, {0, 1}, 0, kMiddle, true, "[7][][0][0]", kDropped},
+    };
+    for (const Case& drag : cases) {
+        SCOPED_TRACE(std::string(drag.texts[drag.from]) + " from field " +
+                     std::to_string(drag.from) + (drag.shift ? " with Shift" : "") + " leaves " +
+                     drag.left);
+        const std::vector<wxTextCtrl*> fields = Fields();
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            fields[i]->ChangeValue(drag.texts[i]);
+            fields[i]->SetInsertionPoint(0);
+        }
+        wxTextCtrl& source = *fields[drag.from];
+        source.SetFocus();
+        ui::testing::PumpFor(std::chrono::milliseconds(0));
+        source.SetSelection(drag.dragged.start, drag.dragged.end);
+        wxTextCtrl& target = *fields[drag.onto];
+        EXPECT_EQ(drag.end, desktop::DragMouse(source, SpotIn(source, kMiddle), target,
+                                               SpotIn(target, drag.at), drag.shift));
+        ui::testing::PumpFor(std::chrono::milliseconds(0));
+        EXPECT_EQ(drag.left, Seen(0).texts);
+    }
+    EXPECT_TRUE(boxes.Calls().empty());
+}
+
+// Text dragged from another application onto the first field, as a move or as a copy: the
+// control takes it as it takes pasted text, and the application hears whether it was taken and
+// is asked to delete it only where a move was taken; what is refused stays there.
+TEST_F(AddressTypingTest, TextDroppedFromAnotherApplicationIsTakenOrLeftThereWhole) {
+    struct Case {
+        const char* first;  // the first field's text; the others hold 168.0.0
+        const char* dropped;
+        bool move;
+        const char* left;  // nothing: the field as it was, the text refused
+        const char* told = nullptr;
+    };
+    const Case cases[] = {
+        {"192", "168", true, nullptr},
+        {"192", "168", false, nullptr},
+        {"192", "abc", true, nullptr},
+        {"", "1.2.3", true, nullptr},
+        {"", "7", true, "[7][168][0][0]"},
+        {"", " 5\n", true, "[5][168][0][0]"},
+        {"192", "10.20.30.40", true, "[10][20][30][40]"},
+        {"192", "10.20.30.40", false, "[10][20][30][40]"},
+        {"", "300", true, "[255][168][0][0]", "300 is too large"},
+    };
+    for (const Case& drop : cases) {
+        SCOPED_TRACE(std::string("\"") + drop.dropped + "\" onto [" + drop.first + "]" +
+                     (drop.move ? ", moved" : ", copied"));
+        Address().SetAddress(192, 168, 0, 0);
+        wxTextCtrl& first = *Fields()[0];
+        first.ChangeValue(drop.first);
+        first.SetInsertionPoint(0);
+        const std::string before = Seen(0).texts;
+        const std::size_t boxesBefore = boxes.Calls().size();
+        const desktop::ForeignDropEnd end = desktop::DropFromAnotherClient(
+            first, SpotIn(first, Point::kMiddle), drop.dropped, drop.move);
+        ui::testing::PumpFor(std::chrono::milliseconds(0));
+        EXPECT_TRUE(end.answered);
+        const bool taken = drop.left != nullptr;
+        EXPECT_EQ(taken, end.taken);
+        EXPECT_EQ(taken && drop.move, end.deleteAsked);
+        EXPECT_EQ(taken ? std::string(drop.left) : before, Seen(0).texts);
+        const std::vector<ui::testing::MessageBoxCall> calls = boxes.Calls();
+        ASSERT_EQ(boxesBefore + (drop.told != nullptr ? 1 : 0), calls.size());
+        if (drop.told != nullptr) {
+            EXPECT_EQ(0u, calls.back().text.find(drop.told)) << calls.back().text;
+        }
+    }
 }
 
 // The control is one stop of the Tab walk, wherever in it the keyboard is.

@@ -137,9 +137,9 @@ public:
             GuardInsertions(
                 *fields_[index], [](const wxString& after) { return !FitsField(after); },
                 [self, index](const RefusedInsertion& refused) {
-                    if (auto* peer = PeerOf<IpAddressPeer>(self)) {
-                        peer->TakePasted(index, refused.text, refused.from, refused.to);
-                    }
+                    auto* peer = PeerOf<IpAddressPeer>(self);
+                    return peer != nullptr &&
+                           peer->TakePasted(index, refused.text, refused.from, refused.to);
                 });
         }
     }
@@ -276,14 +276,19 @@ private:
 
     // Text pasted (or dropped) into field `index` over its characters `from` up to `to`. What
     // surrounds it on its line is left out. A whole dotted address fills the four fields;
-    // digits go in as typed ones do; anything else is refused as a whole.
-    void TakePasted(int index, const wxString& text, long from, long to) {
+    // digits go in as typed ones do; anything else is refused as a whole. Answers whether the
+    // text was taken.
+    bool TakePasted(int index, const wxString& text, long from, long to) {
         const wxString pasted = wxString(text).Trim(true).Trim(false);
         if (const auto address = DottedAddress(pasted)) {
             FillAddress(*address);
-        } else if (pasted.empty() || !IsDigits(pasted) || !PutDigits(index, pasted, from, to)) {
-            wxBell();
+            return true;
         }
+        if (!pasted.empty() && IsDigits(pasted) && PutDigits(index, pasted, from, to)) {
+            return true;
+        }
+        wxBell();
+        return false;
     }
 
     // Digits that replace the characters `from` up to `to` of field `index`; a number above 255

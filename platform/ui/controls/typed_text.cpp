@@ -38,14 +38,23 @@ struct FieldState {
 };
 
 // What a guarded field was before the change that is under way began, and what of its text the
-// change deleted. The toolkit makes a change in one go, and the field's own deletions come
-// before its insertion, so what was before is kept from the change's first deletion until the
-// event loop turns.
+// change deleted. The toolkit makes a change in one go, within the handling of one event, and
+// the field's own deletions come before its insertion, so what was before is kept from the
+// change's first deletion until the toolkit is done with that event: never longer, as the next
+// event (a key that came with it) makes a change of its own.
 struct ChangeUnderWay {
     FieldState before;
     long deletedFrom = 0;
     long deletedTo = 0;
 };
+
+// The text with `inserted` in place of its characters from `from` up to `to`.
+wxString Replaced(const wxString& text, long from, long to, const wxString& inserted) {
+    const auto length = static_cast<long>(text.length());
+    const auto start = static_cast<std::size_t>(std::clamp<long>(std::min(from, to), 0, length));
+    const auto end = static_cast<std::size_t>(std::clamp<long>(std::max(from, to), 0, length));
+    return text.substr(0, start) + inserted + text.substr(end);
+}
 
 }  // namespace
 
@@ -77,10 +86,7 @@ wxString TextAfterTyping(const wxTextCtrl& field, const wxString& typed) {
     long from = 0;
     long to = 0;
     field.GetSelection(&from, &to);
-    const wxString text = field.GetValue();
-    const auto start = static_cast<std::size_t>(std::min(from, to));
-    const auto end = std::min(static_cast<std::size_t>(std::max(from, to)), text.length());
-    return text.substr(0, start) + typed + text.substr(end);
+    return Replaced(field.GetValue(), from, to, typed);
 }
 
 void FilterTypedCharacters(wxTextCtrl& field, RefusesText refuses) {
@@ -116,13 +122,10 @@ bool GuardInsertions(wxTextCtrl& field, RefusesText refuses, InsertionHandler in
         }
         *change =
             ChangeUnderWay{FieldState::Of(field), from, to >= 0 ? to : field.GetLastPosition()};
-        field.CallAfter([change] { change->reset(); });
+        AfterThisEvent(field, [change] { change->reset(); });
     };
-    watch.inserting = [&field, change, refuses = std::move(refuses), instead = std::move(instead)](
-                          const wxString& text, long position) {
-        const wxString now = field.GetValue();
-        const auto at = static_cast<std::size_t>(std::clamp<long>(position, 0, now.length()));
-        if (!refuses(now.substr(0, at) + text + now.substr(at))) {
+    watch.inserting = [&field, change, refuses, instead](const wxString& text, long position) {
+        if (!refuses(Replaced(field.GetValue(), position, position, text))) {
             return true;
         }
         FieldState before = FieldState::Of(field);
@@ -132,12 +135,21 @@ bool GuardInsertions(wxTextCtrl& field, RefusesText refuses, InsertionHandler in
             refused.from = (*change)->deletedFrom;
             refused.to = (*change)->deletedTo;
         }
-        // The toolkit goes on with its change (the insertion point, a drop's end) once asked.
-        field.CallAfter([&field, before, refused, instead] {
+        // The toolkit goes on with its change (the insertion point) once asked.
+        AfterThisEvent(field, [&field, before, refused, instead] {
             before.PutBack(field);
             instead(refused);
         });
         return false;
+    };
+    // A refused drop changes nothing in the field; the drag's source waits to learn whether it
+    // was taken after all.
+    watch.dropping = [&field, refuses = std::move(refuses), instead = std::move(instead)](
+                         const wxString& text, long from, long to) -> TakeRefusedDrop {
+        if (!refuses(Replaced(field.GetValue(), from, to, text))) {
+            return {};
+        }
+        return [instead, refused = RefusedInsertion{text, from, to}] { return instead(refused); };
     };
     return WatchTextEdits(field, std::move(watch));
 }

@@ -42,13 +42,18 @@ struct RefusedInsertion {
     long from = 0;
     long to = 0;
 };
-using InsertionHandler = std::function<void(const RefusedInsertion&)>;
+// What the field makes of a refused insertion; answers whether it took the text after all, in
+// a way of its own.
+using InsertionHandler = std::function<bool(const RefusedInsertion&)>;
 
 // Asks `refuses` before any text goes into the field, whichever way it comes. A refused text
-// goes no further; the field gets back the text and selection it had before the change began
-// (a drop onto the selection and an input method's text delete the selection first), and once
-// the toolkit is done with the change, `instead` is called with what was refused. Answers false
-// where the toolkit offers no such guard.
+// goes no further; the field gets back the text and selection it had before the change that
+// brought it (an input method's text deletes the selection first), and once the toolkit is done
+// with the event that made the change, `instead` is called with what was refused. Only that
+// change is undone: edits that came before it or after it stand, also when their keys arrived
+// together. A refused drop leaves the field as it was and its source learns whether `instead`
+// took the text: one that was not taken stays where it came from, even when it was moved.
+// Answers false where the toolkit offers no such guard.
 bool GuardInsertions(wxTextCtrl& field, RefusesText refuses, InsertionHandler instead);
 
 }  // namespace ui::detail
