@@ -50,8 +50,25 @@ bool IsWhiteAtABreak(gunichar character) {
     return g_unichar_isspace(character) && !IsLineEnd(character);
 }
 
+// Whether the character at `at` is one as the user sees it on its own: what follows it before
+// `end` (a combining mark, a joiner) does not belong to it. A space that carries an accent
+// shows the accent, and is no white space.
+bool StandsAlone(const char* at, const char* end) {
+    const char* const next = g_utf8_next_char(at);
+    if (next >= end || static_cast<unsigned char>(*next) < 0x80) {
+        return true;
+    }
+    PangoLogAttr places[3];
+    pango_default_break(at, static_cast<int>(g_utf8_next_char(next) - at), nullptr, places, 3);
+    return places[1].is_char_break;
+}
+
+bool IsWhiteAt(const char* at, const char* end) {
+    return IsWhiteAtABreak(g_utf8_get_char(at)) && StandsAlone(at, end);
+}
+
 const char* AfterWhite(const char* start, const char* end) {
-    while (start < end && IsWhiteAtABreak(g_utf8_get_char(start))) {
+    while (start < end && IsWhiteAt(start, end)) {
         start = g_utf8_next_char(start);
     }
     return start;
@@ -60,7 +77,7 @@ const char* AfterWhite(const char* start, const char* end) {
 const char* BeforeWhite(const char* start, const char* end) {
     while (end > start) {
         const char* last = g_utf8_find_prev_char(start, end);
-        if (last == nullptr || !IsWhiteAtABreak(g_utf8_get_char(last))) {
+        if (last == nullptr || !IsWhiteAt(last, end)) {
             break;
         }
         end = last;
@@ -95,6 +112,54 @@ void KeepBreaksOff(PangoAttrList& attributes, std::size_t start, std::size_t end
     pango_attr_list_insert(&attributes, kept);
 }
 
+// Where the layout's own rules, without attributes, allow a line or a character to end, by
+// character of `text` (and one more for its end).
+std::vector<PangoLogAttr> DefaultBreaks(std::string_view text) {
+    const auto length = static_cast<int>(text.size());
+    const auto count = static_cast<std::size_t>(g_utf8_strlen(text.data(), length)) + 1;
+    std::vector<PangoLogAttr> breaks(count);
+    pango_default_break(text.data(), length, nullptr, breaks.data(), static_cast<int>(count));
+    return breaks;
+}
+
+// A part of a text, in bytes: [start, end).
+struct Span {
+    std::size_t start;
+    std::size_t end;
+};
+
+// The layout's rules for lines allow a break inside some characters as the user sees them,
+// where its rules for characters allow none: after a space before a combining mark or a
+// joiner, before an emoji modifier that no emoji base precedes. A line ended there tears the
+// character apart; and where such a place is the only one to break in the first run of a full
+// line, the layout looks for a place between characters instead, finds none and fails an
+// assertion, which ends the program. These are the characters of `text` with such a place.
+std::vector<Span> BreakableCharacters(std::string_view text) {
+    const std::vector<PangoLogAttr> breaks = DefaultBreaks(text);
+    std::vector<Span> characters;
+    const char* at = text.data();
+    std::size_t characterStart = 0;
+    bool breakable = false;
+    for (std::size_t index = 0; index + 1 < breaks.size(); ++index) {
+        const auto offset = static_cast<std::size_t>(at - text.data());
+        const PangoLogAttr& place = breaks[index];
+        if (index == 0 || place.is_char_break) {
+            if (breakable) {
+                characters.push_back({characterStart, offset});
+            }
+            characterStart = offset;
+            breakable = false;
+        } else if (place.is_line_break && !place.is_mandatory_break) {
+            breakable = true;
+        }
+        at = g_utf8_next_char(at);
+    }
+    if (breakable) {
+        characters.push_back({characterStart, text.size()});
+    }
+    return characters;
+}
+
 // Where the lines of one paragraph of the text break, as one layout of the whole paragraph has
 // them, found a window at a time. The layout is given a window led by a mark of the paragraph's
 // direction (which a window that starts inside the paragraph could not find in its own
@@ -109,7 +174,8 @@ public:
         : layout_(layout),
           paragraph_(paragraph),
           mark_(MarkOf(direction)),
-          width_(std::clamp(maxWidth, 0, INT_MAX / PANGO_SCALE) * PANGO_SCALE) {}
+          width_(std::clamp(maxWidth, 0, INT_MAX / PANGO_SCALE) * PANGO_SCALE),
+          breakableCharacters_(BreakableCharacters(paragraph)) {}
 
     // The offsets at which the line of the text [start, end) breaks because it is full: it
     // begins at the paragraph's start or after a line separator and ends before its white
@@ -200,6 +266,14 @@ private:
                               static_cast<std::size_t>(g_utf8_next_char(word) - text_.data()));
             }
         }
+        // No line ends inside a character of the window.
+        auto character = std::lower_bound(
+            breakableCharacters_.begin(), breakableCharacters_.end(), start,
+            [](const Span& span, std::size_t offset) { return span.start < offset; });
+        for (; character != breakableCharacters_.end() && character->start < end; ++character) {
+            KeepBreaksOff(*attributes, kMarkBytes + (character->start - context),
+                          kMarkBytes + (std::min(character->end, end) - context));
+        }
         pango_layout_set_text(&layout_, text_.data(), static_cast<int>(text_.size()));
         pango_layout_set_attributes(&layout_, attributes.get());
         pango_layout_set_auto_dir(&layout_, TRUE);
@@ -235,9 +309,8 @@ private:
     std::size_t ContextWithoutForcedBreaks(std::size_t context, std::size_t start) const {
         const std::string before = mark_ + std::string(paragraph_.substr(context, start - context));
         const int length = static_cast<int>(before.size());
-        const int count = static_cast<int>(g_utf8_strlen(before.data(), length)) + 1;
-        std::vector<PangoLogAttr> attributes(static_cast<std::size_t>(count));
-        pango_default_break(before.data(), length, nullptr, attributes.data(), count);
+        std::vector<PangoLogAttr> attributes = DefaultBreaks(before);
+        const auto count = static_cast<int>(attributes.size());
         Attributes keptOff(pango_attr_list_new());
         KeepBreaksOff(*keptOff, 0, before.size());
         pango_attr_break(before.data(), length, keptOff.get(), 0, attributes.data(), count);
@@ -292,8 +365,9 @@ private:
     const std::string_view paragraph_;
     const std::string mark_;
     const int width_;
-    std::string text_;                     // what the layout was given last
-    std::vector<std::size_t> lineStarts_;  // of the whole paragraph's lines, known so far
+    const std::vector<Span> breakableCharacters_;  // kept whole, in the order of the text
+    std::string text_;                             // what the layout was given last
+    std::vector<std::size_t> lineStarts_;          // of the whole paragraph's lines, known so far
 };
 
 // Puts the lines together as the message box's label gets them. The label lays out each line

@@ -13,9 +13,19 @@
 #include <mutex>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
+
+// Whether a space or a tab stands at byte `at` of the text as white space: no combining mark
+// follows it, which would make one character with it.
+bool IsWhiteAt(const std::string& text, std::size_t at) {
+    if (text[at] != ' ' && text[at] != '\t') {
+        return false;
+    }
+    return at + 1 == text.size() || !g_unichar_ismark(g_utf8_get_char(text.data() + at + 1));
+}
 
 struct Release {
     void operator()(gpointer object) const { g_object_unref(object); }
@@ -57,12 +67,21 @@ protected:
     }
 
     // Where one layout of the whole text, at that width, starts a line because the one before
-    // is full: past the white space there, in bytes of the text.
-    std::vector<std::size_t> BreaksOfOneLayout(const std::string& text, int maxWidth) const {
+    // is full: past the white space there, in bytes of the text. No line ends inside the parts
+    // [start, end) of the text in `keptWhole`.
+    std::vector<std::size_t> BreaksOfOneLayout(
+        const std::string& text, int maxWidth,
+        const std::vector<std::pair<std::size_t, std::size_t>>& keptWhole = {}) const {
         const Layout layout = NewLayout();
         pango_layout_set_text(layout.get(), text.data(), static_cast<int>(text.size()));
         PangoAttrList* attributes = pango_attr_list_new();
         pango_attr_list_insert(attributes, pango_attr_insert_hyphens_new(FALSE));
+        for (const auto& [start, end] : keptWhole) {
+            PangoAttribute* whole = pango_attr_allow_breaks_new(FALSE);
+            whole->start_index = static_cast<guint>(start);
+            whole->end_index = static_cast<guint>(end);
+            pango_attr_list_insert(attributes, whole);
+        }
         pango_layout_set_attributes(layout.get(), attributes);
         pango_attr_list_unref(attributes);
         pango_layout_set_width(layout.get(), maxWidth * PANGO_SCALE);
@@ -76,7 +95,7 @@ protected:
                 (start >= 3 && text.compare(start - 3, 3, "\u2028") == 0)) {
                 continue;  // the text's own line break
             }
-            while (start < text.size() && (text[start] == ' ' || text[start] == '\t')) {
+            while (start < text.size() && IsWhiteAt(text, start)) {
                 ++start;
             }
             breaks.push_back(start);
@@ -196,10 +215,6 @@ std::vector<Cluster> Joined(std::initializer_list<std::vector<Cluster>> parts) {
     return joined;
 }
 
-bool IsSpace(char byte) {
-    return byte == ' ' || byte == '\t';
-}
-
 std::vector<Cluster> Word(int letters) {
     std::string word;
     for (int letter = 0; letter < letters; ++letter) {
@@ -226,12 +241,12 @@ std::vector<std::size_t> BreaksOf(const std::string& text, const std::string& wr
             continue;
         }
         EXPECT_EQ('\n', wrapped[out]) << "changed at byte " << at << " of the text";
-        while (at < text.size() && IsSpace(text[at])) {
+        while (at < text.size() && IsWhiteAt(text, at)) {
             ++at;
         }
         breaks.push_back(at);
     }
-    while (at < text.size() && IsSpace(text[at])) {  // ending the last, broken line
+    while (at < text.size() && IsWhiteAt(text, at)) {  // ending the last, broken line
         ++at;
     }
     EXPECT_EQ(text.size(), at) << "characters lost";
@@ -450,6 +465,55 @@ TEST_F(MessageTextWrap, AMixedTextBreaksWhereOneLayoutOfTheWholeTextBreaksIt) {
                      " pixels wide");
         EXPECT_EQ("", FirstDifference(text, BreaksOfOneLayout(text, width),
                                       BreaksOf(text, Wrap(text, width))));
+    }
+}
+
+// A combining mark written after a space makes one character with it (an accent that stands
+// alone), inside which the layout's rules for lines allow a break that its rules for characters
+// do not. Texts of English words and words of a script without spaces' case (Hebrew, Thai,
+// Khmer), each with one such mark after a space that follows a letter of that script, one text
+// for every such place, so that in some the mark opens one of the parts the layout is given at
+// once: nothing ends the program, and the lines break where one layout of the whole text,
+// told to keep each such character whole, breaks them. Short texts of one such character
+// keep it whole at every width.
+TEST_F(MessageTextWrap, ASpaceThatCarriesAMarkStaysWholeWhereverItFalls) {
+    const std::vector<std::string> kEnglish = {"reader", "firmware", "update", "file",  "the",
+                                               "of",     "database", "folder", "error", "package"};
+    const struct {
+        const char* script;
+        std::vector<std::string> words;
+    } kScripts[] = {
+        {"Hebrew", {"שלום", "קובץ", "מסד", "נתונים", "תיקייה", "עדכון"}},
+        {"Thai", {"เครื่องอ่าน", "ตอบกลับ", "ด้วย", "รหัส"}},
+        {"Khmer", {"ឯកសារ", "កម្មវិធី", "ថតឯកសារ"}},
+    };
+    const std::string kMark = "\u0301";
+    for (const auto& entry : kScripts) {
+        SCOPED_TRACE(entry.script);
+        std::mt19937 random(1);
+        std::string words;
+        while (words.size() < 5000) {
+            const auto& from = random() % 2 == 0 ? entry.words : kEnglish;
+            words += (words.empty() ? "" : " ") + from[random() % from.size()];
+        }
+        for (std::size_t space = 1; space + 1 < words.size(); ++space) {
+            if (words[space] != ' ' || static_cast<unsigned char>(words[space - 1]) < 0x80) {
+                continue;
+            }
+            const std::string text = words.substr(0, space + 1) + kMark + words.substr(space + 1);
+            SCOPED_TRACE("the mark at byte " + std::to_string(space + 1));
+            const std::vector<std::size_t> windowed = BreaksOf(text, Wrap(text, 720));
+            ASSERT_EQ("", FirstDifference(text, BreaksOfOneLayout(text, 720, {{space, space + 3}}),
+                                          windowed));
+        }
+    }
+    for (const std::string text : {"ש \u0301a", "ก \u0301a", "ក \u0301a"}) {
+        for (int width = 0; width <= 100; ++width) {
+            SCOPED_TRACE(text + " at " + std::to_string(width) + " pixels");
+            const std::string wrapped = Wrap(text, width);
+            EXPECT_NE(std::string::npos, wrapped.find(" " + kMark)) << wrapped;
+            BreaksOf(text, wrapped);
+        }
     }
 }
 
