@@ -24,6 +24,9 @@ constexpr std::size_t kWindowBytes = 2048;
 // direction than the whole paragraph does, which can move the end of a line where Thai stands
 // beside them, as its words are looked for in each run of one direction apart.)
 constexpr long kMarginChars = 64;
+// The white space at a line's end is measured this many characters at first, then twice as
+// many as before each time: a line seldom ends in more.
+constexpr std::size_t kFirstWhiteMeasured = 16;
 
 constexpr gunichar kLineSeparator = 0x2028;
 // Invisible, strong in their direction: a line led by one takes that direction.
@@ -203,17 +206,32 @@ public:
         return breaks;
     }
 
-    // Whether [start, end) on one line, its white space at the end and all, is no wider than
-    // the width.
-    bool FitsUnbroken(std::size_t start, std::size_t end) {
-        const std::string text = mark_ + std::string(paragraph_.substr(start, end - start));
-        pango_layout_set_text(&layout_, text.data(), static_cast<int>(text.size()));
+    // Whether [start, bodyEnd) on one line, followed by its white space up to `end`, is no
+    // wider than the width. White space only widens a line, so it is measured a growing part at
+    // a time, and a long run of it is no longer laid out than the part that shows it too wide:
+    // on a line of unbounded width the layout measures the whole line again for every tab, and
+    // past some tens of thousands of tabs their places overflow its numbers, which keeps it
+    // looking for the next tab's place for minutes, warning all the while.
+    bool FitsUnbroken(std::size_t start, std::size_t bodyEnd, std::size_t end) {
         pango_layout_set_attributes(&layout_, nullptr);
         pango_layout_set_indent(&layout_, 0);
         pango_layout_set_width(&layout_, -1);
-        int width = 0;
-        pango_layout_get_size(&layout_, &width, nullptr);
-        return width <= width_;
+        const char* const whiteEnd = paragraph_.data() + end;
+        const char* measuredEnd = paragraph_.data() + bodyEnd;
+        for (std::size_t whiteCount = kFirstWhiteMeasured; measuredEnd < whiteEnd;
+             whiteCount *= 2) {
+            for (std::size_t count = 0; count < whiteCount && measuredEnd < whiteEnd; ++count) {
+                measuredEnd = g_utf8_next_char(measuredEnd);
+            }
+            const std::string text = mark_ + std::string(paragraph_.data() + start, measuredEnd);
+            pango_layout_set_text(&layout_, text.data(), static_cast<int>(text.size()));
+            int width = 0;
+            pango_layout_get_size(&layout_, &width, nullptr);
+            if (width > width_) {
+                return false;
+            }
+        }
+        return true;
     }
 
 private:
@@ -256,11 +274,19 @@ private:
         }
         // The mark stays with the window's first character; and the white space that opens a
         // line of the text (an indent) is no place to break, so that where the first word does
-        // not fit beside it, the word breaks rather than leaving the indent alone on a line.
+        // not fit beside it, the word breaks rather than leaving the indent alone on a line. An
+        // indent wider than a line is white space at a break like any other, left out.
         if (context == start || atLineStart) {
             const char* const textEnd = text_.data() + text_.size();
             const char* const first = text_.data() + windowStart;
-            const char* const word = atLineStart ? AfterWhite(first, textEnd) : first;
+            const char* word = first;
+            if (atLineStart) {
+                const char* const indentEnd = AfterWhite(first, textEnd);
+                if (FitsUnbroken(start, start,
+                                 start + static_cast<std::size_t>(indentEnd - first))) {
+                    word = indentEnd;
+                }
+            }
             if (word < textEnd) {
                 KeepBreaksOff(*attributes, context < start ? windowStart : 0,
                               static_cast<std::size_t>(g_utf8_next_char(word) - text_.data()));
@@ -456,7 +482,8 @@ void WrapParagraph(PangoLayout& layout, std::string_view paragraph, PangoDirecti
         if (breaks.empty()) {
             // A line that fits stays as written, unless its white space at the end would take
             // it past the width.
-            const bool whiteFits = bodyEnd < lineEnd && lines.FitsUnbroken(lineStart, lineEnd);
+            const bool whiteFits =
+                bodyEnd < lineEnd && lines.FitsUnbroken(lineStart, bodyEnd, lineEnd);
             wrapped.Add(paragraph.substr(lineStart, (whiteFits ? lineEnd : bodyEnd) - lineStart));
         } else {
             std::size_t partStart = lineStart;

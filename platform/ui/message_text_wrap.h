@@ -9,8 +9,9 @@
 // never takes it past the width nor pushes a word off it. Each broken line reads in the
 // direction its paragraph has unbroken. The text is laid out once, a part of bounded length at
 // a time, and its lines are those of one layout of the whole text that keeps these characters
-// whole, so the time the breaking takes grows with the text's length. Internal to the framework
-// (it includes the toolkit's layout). Thread-safety: a layout is used by one thread at a time.
+// whole, so the time the breaking takes grows with the text's length; a run of white space
+// costs no more than the part of it that a line can show. Internal to the framework (it
+// includes the toolkit's layout). Thread-safety: a layout is used by one thread at a time.
 #pragma once
 
 #include <pango/pango.h>
@@ -24,9 +25,9 @@ namespace ui {
 // needs one so that no line is wider than `maxWidth` pixels (at least one character as the user
 // sees it stays on each line). The white space at such a break is left out, and so is the white
 // space that ends a line of the text where the line would be wider with it than `maxWidth`;
-// white space that opens a line of the text is no place to break. White space here is white
-// space as the user sees it: a space that carries a combining mark shows the mark. A line of a
-// broken paragraph
+// white space that opens a line of the text is no place to break, unless it is wider than
+// `maxWidth` itself: then it is left out too. White space here is white space as the user sees
+// it: a space that carries a combining mark shows the mark. A line of a broken paragraph
 // that would read in another direction than the paragraph does unbroken (a label lays it out
 // as a paragraph of its own, in the direction of its first letter that has one) is led by an
 // invisible mark of the paragraph's direction (U+200E or U+200F). Every other character is

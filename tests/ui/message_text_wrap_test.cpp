@@ -158,9 +158,13 @@ TEST_F(MessageTextWrap, BreaksAtSpacesOrWhereTheLineBreakingRulesAllow) {
         {"see abcdefghijklmnopqrstuvwxyz", {"see", "abcdefghij", "klmnopqrst", "uvwxyz"}},
         // A slash stays with the space before it.
         {"see /folder/and/a/file.txt", {"see /", "folder/", "and/a/", "file.txt"}},
-        // Spaces before the first word are not a place to break.
+        // Spaces before the first word are not a place to break, unless they are wider than a
+        // line themselves.
         {"   abcdefghijkl", {"   abcdefg", "hijkl"}},
         {"\tabcdefghijklm", {"\tab", "cdefghijkl", "m"}},  // the tab takes eight letters' room
+        {std::string(12, ' ') + "abcd", {"abcd"}},
+        {"\t\tabcd efgh", {"abcd efgh"}},
+        {std::string(65536, '\t') + "abcd", {"abcd"}},
         // All the spaces at a break go with it.
         {"abcdefghij     x", {"abcdefghij", "x"}},
         {"abcdefghij" + std::string(25, ' ') + "x", {"abcdefghij", "x"}},
@@ -168,6 +172,7 @@ TEST_F(MessageTextWrap, BreaksAtSpacesOrWhereTheLineBreakingRulesAllow) {
         {"abcd efgh" + std::string(30, ' '), {"abcd efgh"}},
         {"abcd efgh\t\t\t", {"abcd efgh"}},
         {"one two three four" + std::string(30, ' '), {"one two", "three four"}},
+        {"abcd efgh" + std::string(65536, '\t'), {"abcd efgh"}},
     };
     for (const auto& entry : kCases) {
         SCOPED_TRACE(entry.line);
