@@ -319,34 +319,21 @@ double MessageBoxShown(const char* kind, const char* text, int count) {
     return std::strtod(output.c_str(), nullptr);
 }
 
-void LongWordMessageBox(const Settings& settings) {
+// One line per count: a box of `text` ("word" or "tabs", see vorn-bench-message-box) beside
+// the toolkit's box; `what` names the line for a count.
+void MessageBoxLines(const Settings& settings, const char* text, std::vector<int> counts,
+                     const std::function<std::string(int)>& what, const char* reference) {
     if (std::getenv("DISPLAY") == nullptr) {
-        std::printf("message box with a long word: no display, not measured\n");
+        std::printf("%s: no display, not measured\n", what(counts.front()).c_str());
         return;
     }
-    const std::vector<int> lengths =
-        settings.brief ? std::vector<int>{5000} : std::vector<int>{5000, 20000, 40000};
-    for (const int letters : lengths) {
-        Compare(
-            settings, "message box, a word of " + std::to_string(letters) + " letters",
-            [&] { return MessageBoxShown("ours", "word", letters); }, "toolkit's box, in lines",
-            [&] { return MessageBoxShown("toolkit", "word", letters); }, "s",
-            "<= 2.0 at every length");
+    if (settings.brief) {
+        counts.resize(1);
     }
-}
-
-void TabRunMessageBox(const Settings& settings) {
-    if (std::getenv("DISPLAY") == nullptr) {
-        std::printf("message box with a run of tabs: no display, not measured\n");
-        return;
-    }
-    const std::vector<int> counts =
-        settings.brief ? std::vector<int>{4096} : std::vector<int>{4096, 16384, 65536};
-    for (const int tabs : counts) {
+    for (const int count : counts) {
         Compare(
-            settings, "message box, a line ending in " + std::to_string(tabs) + " tabs",
-            [&] { return MessageBoxShown("ours", "tabs", tabs); }, "toolkit's box, no tabs",
-            [&] { return MessageBoxShown("toolkit", "tabs", tabs); }, "s", "<= 2.0 at every count");
+            settings, what(count), [&] { return MessageBoxShown("ours", text, count); }, reference,
+            [&] { return MessageBoxShown("toolkit", text, count); }, "s", "<= 2.0 at every length");
     }
 }
 
@@ -380,8 +367,16 @@ int main(int argc, char** argv) {
     TcpUpload(settings);
     SerialUpdate(settings);
     WizardStart(settings, work);
-    LongWordMessageBox(settings);
-    TabRunMessageBox(settings);
+    MessageBoxLines(
+        settings, "word", {5000, 20000, 40000},
+        [](int letters) {
+            return "message box, a word of " + std::to_string(letters) + " letters";
+        },
+        "toolkit's box, in lines");
+    MessageBoxLines(
+        settings, "tabs", {4096, 16384, 65536},
+        [](int tabs) { return "message box, a line ending in " + std::to_string(tabs) + " tabs"; },
+        "toolkit's box, no tabs");
     std::error_code ignored;
     fs::remove_all(work, ignored);
     return failed ? 1 : 0;
