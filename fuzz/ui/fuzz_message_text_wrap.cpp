@@ -36,54 +36,70 @@ void Require(bool condition) {
     }
 }
 
-bool IsMark(gunichar character) {
-    return character == 0x200E || character == 0x200F;
-}
-
 bool IsLineEnd(gunichar character) {
     return character == '\n' || character == '\r' || character == 0x2028 || character == 0x2029;
 }
 
-bool IsWhiteAtABreak(gunichar character) {
-    return g_unichar_isspace(character) && !IsLineEnd(character);
+// The characters of `text` as the user sees them, in order.
+std::vector<std::string_view> Characters(std::string_view text) {
+    const auto length = static_cast<int>(text.size());
+    std::vector<PangoLogAttr> places(static_cast<std::size_t>(g_utf8_strlen(text.data(), length)) +
+                                     1);
+    pango_default_break(text.data(), length, nullptr, places.data(),
+                        static_cast<int>(places.size()));
+    std::vector<std::string_view> characters;
+    const char* start = text.data();
+    const char* at = start;
+    for (std::size_t index = 0; index < places.size(); ++index) {
+        if (index > 0 && places[index].is_char_break) {
+            characters.emplace_back(start, static_cast<std::size_t>(at - start));
+            start = at;
+        }
+        if (index + 1 < places.size()) {
+            at = g_utf8_next_char(at);
+        }
+    }
+    return characters;
 }
 
-// `wrapped` is `shown` with line breaks and direction marks put in and white space left out
-// (white space as the user sees it: a space that carries a mark shows the mark): every other
-// character is kept, in order.
+bool IsOne(std::string_view character, gunichar wanted) {
+    return g_utf8_get_char(character.data()) == wanted &&
+           g_utf8_next_char(character.data()) == character.data() + character.size();
+}
+
+bool IsMark(std::string_view character) {
+    return IsOne(character, 0x200E) || IsOne(character, 0x200F);
+}
+
+// White space that a break may leave out: one white character that carries nothing (a space
+// that carries a mark shows the mark), not a line break of the text.
+bool IsWhite(std::string_view character) {
+    const gunichar first = g_utf8_get_char(character.data());
+    return IsOne(character, first) && g_unichar_isspace(first) && !IsLineEnd(first);
+}
+
+// `wrapped` is `shown` with line breaks and direction marks put in and white space left out:
+// every other character as the user sees it is kept whole, in order.
 bool KeepsEveryCharacter(std::string_view shown, std::string_view wrapped) {
-    const auto length = static_cast<int>(shown.size());
-    std::vector<PangoLogAttr> places(static_cast<std::size_t>(g_utf8_strlen(shown.data(), length)) +
-                                     1);
-    pango_default_break(shown.data(), length, nullptr, places.data(),
-                        static_cast<int>(places.size()));
-    const char* in = shown.data();
-    const char* const inEnd = in + shown.size();
-    std::size_t index = 0;  // of the character at `in`
-    const auto isWhite = [&] {
-        return IsWhiteAtABreak(g_utf8_get_char(in)) && places[index + 1].is_char_break;
-    };
-    const char* out = wrapped.data();
-    const char* const outEnd = out + wrapped.size();
-    while (out < outEnd) {
-        const gunichar added = g_utf8_get_char(out);
-        if (in < inEnd && g_utf8_get_char(in) == added) {
-            in = g_utf8_next_char(in);
-            ++index;
-            out = g_utf8_next_char(out);
-        } else if (IsMark(added)) {
-            out = g_utf8_next_char(out);
-        } else if (in < inEnd && isWhite()) {
-            in = g_utf8_next_char(in);
-            ++index;
-        } else if (added == '\n') {
-            out = g_utf8_next_char(out);
+    const std::vector<std::string_view> in = Characters(shown);
+    const std::vector<std::string_view> out = Characters(wrapped);
+    std::size_t kept = 0;
+    for (std::size_t put = 0; put < out.size();) {
+        if (kept < in.size() && in[kept] == out[put]) {
+            ++kept;
+            ++put;
+        } else if (IsMark(out[put])) {
+            ++put;
+        } else if (kept < in.size() && IsWhite(in[kept])) {
+            ++kept;
+        } else if (IsOne(out[put], '\n')) {
+            ++put;
         } else {
             return false;
         }
     }
-    for (; in < inEnd; in = g_utf8_next_char(in), ++index) {
-        if (!isWhite()) {
+    for (; kept < in.size(); ++kept) {
+        if (!IsWhite(in[kept])) {
             return false;
         }
     }
