@@ -131,9 +131,14 @@ struct Span {
     std::size_t end;
 };
 
+bool IsThai(gunichar character) {
+    return g_unichar_get_script(character) == G_UNICODE_SCRIPT_THAI;
+}
+
 // The layout's rules for lines allow a break inside some characters as the user sees them,
 // where its rules for characters allow none: after a space before a combining mark or a
-// joiner, before an emoji modifier that no emoji base precedes. A line ended there tears the
+// joiner, before an emoji modifier that no emoji base precedes. Its dictionary of Thai words
+// may find one before a Thai mark that follows no Thai letter. A line ended there tears the
 // character apart; and where such a place is the only one to break in the first run of a full
 // line, the layout looks for a place between characters instead, finds none and fails an
 // assertion, which ends the program. These are the characters of `text` with such a place.
@@ -152,8 +157,10 @@ std::vector<Span> BreakableCharacters(std::string_view text) {
             }
             characterStart = offset;
             breakable = false;
-        } else if (place.is_line_break && !place.is_mandatory_break) {
-            breakable = true;
+        } else if (!breakable) {
+            breakable = (place.is_line_break && !place.is_mandatory_break) ||
+                        (IsThai(g_utf8_get_char(at)) &&
+                         !IsThai(g_utf8_get_char(text.data() + characterStart)));
         }
         at = g_utf8_next_char(at);
     }

@@ -18,13 +18,21 @@
 
 namespace {
 
-// Whether a space or a tab stands at byte `at` of the text as white space: no combining mark
-// follows it, which would make one character with it.
+// Whether a space or a tab stands at byte `at` of the text as white space: nothing follows it
+// that makes one character with it (a combining mark, a joiner).
 bool IsWhiteAt(const std::string& text, std::size_t at) {
     if (text[at] != ' ' && text[at] != '\t') {
         return false;
     }
-    return at + 1 == text.size() || !g_unichar_ismark(g_utf8_get_char(text.data() + at + 1));
+    if (at + 1 == text.size()) {
+        return true;
+    }
+    const char* const next = text.data() + at + 1;
+    PangoLogAttr places[3];
+    pango_default_break(text.data() + at,
+                        static_cast<int>(g_utf8_next_char(next) - text.data() - at), nullptr,
+                        places, 3);
+    return places[1].is_char_break;
 }
 
 struct Release {
@@ -271,10 +279,17 @@ TEST_F(MessageTextWrap, ALineNeverEndsInsideACharacterAsTheUserSeesIt) {
     const std::vector<Cluster> varied = {"\u2764\uFE0F", "\u263A\uFE0E", "1\uFE0F\u20E3",
                                          "\u8FBB\U000E0100"};
     const std::vector<Cluster> ideographs = {"日", "本", "語", "の", "フ", "ァ", "イ", "ル", "。"};
+    // Characters inside which the layout's rules for lines, or its dictionary of Thai words,
+    // would allow a break.
+    const std::vector<Cluster> breakable = {" \u0301", "a\U0001F3FB", " \u200D", "\uFFFD\u0E31",
+                                            "x\u0E34\u0E48"};
     const struct {
         const char* name;
         std::vector<Cluster> clusters;
         bool fillsEveryLine;
+        // For these, one layout of the whole text that keeps them whole has lines wider than
+        // the width too.
+        bool linesWithinTheWidth = true;
     } kCases[] = {
         {"flags", Repeated(flags, 30), true},
         {"joined emoji", Repeated(joined, 50), true},
@@ -293,6 +308,7 @@ TEST_F(MessageTextWrap, ALineNeverEndsInsideACharacterAsTheUserSeesIt) {
                   12),
          false},
         {"ideographs", Repeated(ideographs, 30), false},
+        {"characters the rules for lines would break", Repeated(breakable, 40), false, false},
         {"mixed",
          Repeated(Joined({Letters("The log "), flags, Letters(" of "), joined, Letters(" lies in "),
                           ideographs, Letters(" /home/"), accented, varied, Letters(" ")}),
@@ -303,6 +319,11 @@ TEST_F(MessageTextWrap, ALineNeverEndsInsideACharacterAsTheUserSeesIt) {
         {"many joined emoji", Repeated(joined, 300), true},
         {"a long word of accents", Repeated(accented, 800), true},
     };
+    // With no room even for one of them, each stands whole on a line of its own.
+    for (const Cluster& character : breakable) {
+        EXPECT_EQ(character + "\n" + character + "\n" + character,
+                  Wrap(character + character + character, 0));
+    }
     for (const auto& entry : kCases) {
         SCOPED_TRACE(entry.name);
         std::string text;
@@ -335,7 +356,7 @@ TEST_F(MessageTextWrap, ALineNeverEndsInsideACharacterAsTheUserSeesIt) {
             for (const std::string& shown : lines) {
                 const bool oneCharacter = std::find(entry.clusters.begin(), entry.clusters.end(),
                                                     shown) != entry.clusters.end();
-                EXPECT_TRUE(Width(shown) <= maxWidth || oneCharacter)
+                EXPECT_TRUE(Width(shown) <= maxWidth || oneCharacter || !entry.linesWithinTheWidth)
                     << "\"" << shown << "\" is " << Width(shown) << " wide, at most " << maxWidth;
             }
         }
