@@ -422,6 +422,12 @@ public:
     // A part of the current line of the text, shown as it stands.
     void Add(std::string_view part) { pending_ += part; }
 
+    // Nothing is shown since the last line break, and that is a CR: an LF now would make one
+    // line break of the two.
+    bool AfterCarriageReturn() const {
+        return pending_.empty() && !text_.empty() && text_.back() == '\r';
+    }
+
     // A part of the current line of the text that a break begins or ends, without its white
     // space there; nothing when only white space is left.
     void AddBroken(const char* start, const char* end, bool brokenBefore, bool brokenAfter) {
@@ -544,8 +550,18 @@ std::string WrapText(PangoLayout& layout, std::string_view text, int maxWidth) {
         }
         wrapped.StartParagraph(previous);
         WrapParagraph(layout, paragraph, previous, maxWidth, wrapped);
-        wrapped.EndTextLine(shown.substr(start + static_cast<std::size_t>(separatorIndex),
-                                         static_cast<std::size_t>(nextIndex - separatorIndex)));
+        const std::string_view separator =
+            shown.substr(start + static_cast<std::size_t>(separatorIndex),
+                         static_cast<std::size_t>(nextIndex - separatorIndex));
+        // A paragraph of white space too wide to show, between a CR and an LF, keeps its first
+        // character, so that the two stay two line breaks.
+        if (!paragraph.empty() && !separator.empty() && separator.front() == '\n' &&
+            wrapped.AfterCarriageReturn()) {
+            wrapped.Add(paragraph.substr(
+                0,
+                static_cast<std::size_t>(g_utf8_next_char(paragraph.data()) - paragraph.data())));
+        }
+        wrapped.EndTextLine(separator);
         start += static_cast<std::size_t>(nextIndex);
     }
     return wrapped.Take();

@@ -192,6 +192,9 @@ TEST_F(MessageTextWrap, KeepsTheTextsOwnLineBreaksAndBreaksOnlyTheLongLines) {
     const int tenLetters = LettersWide(10);
     EXPECT_EQ("short  \r\n\none two\nthree four\nend",
               Wrap("short  \r\n\none two three four\nend", tenLetters));
+    // White space too wide to show between a CR and an LF leaves them two line breaks, rather
+    // than the one they would make side by side.
+    EXPECT_EQ("one\r\t\nend", Wrap("one\r" + std::string(30, '\t') + "\nend", tenLetters));
     // A line separator of the text's own is kept as it is, not taken for a break.
     EXPECT_EQ("one\u2028two three\nfour", Wrap("one\u2028two three four", tenLetters));
     // Bytes that are no UTF-8, and a null character, are shown as U+FFFD, as the label does,
