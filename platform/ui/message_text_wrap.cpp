@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace ui {
@@ -131,14 +132,9 @@ struct Span {
     std::size_t end;
 };
 
-bool IsThai(gunichar character) {
-    return g_unichar_get_script(character) == G_UNICODE_SCRIPT_THAI;
-}
-
 // The layout's rules for lines allow a break inside some characters as the user sees them,
 // where its rules for characters allow none: after a space before a combining mark or a
-// joiner, before an emoji modifier that no emoji base precedes. Its dictionary of Thai words
-// may find one before a Thai mark that follows no Thai letter. A line ended there tears the
+// joiner, before an emoji modifier that no emoji base precedes. A line ended there tears the
 // character apart; and where such a place is the only one to break in the first run of a full
 // line, the layout looks for a place between characters instead, finds none and fails an
 // assertion, which ends the program. These are the characters of `text` with such a place.
@@ -157,10 +153,8 @@ std::vector<Span> BreakableCharacters(std::string_view text) {
             }
             characterStart = offset;
             breakable = false;
-        } else if (!breakable) {
-            breakable = (place.is_line_break && !place.is_mandatory_break) ||
-                        (IsThai(g_utf8_get_char(at)) &&
-                         !IsThai(g_utf8_get_char(text.data() + characterStart)));
+        } else if (place.is_line_break && !place.is_mandatory_break) {
+            breakable = true;
         }
         at = g_utf8_next_char(at);
     }
@@ -185,7 +179,7 @@ public:
           paragraph_(paragraph),
           mark_(MarkOf(direction)),
           width_(std::clamp(maxWidth, 0, INT_MAX / PANGO_SCALE) * PANGO_SCALE),
-          breakableCharacters_(BreakableCharacters(paragraph)) {}
+          keptWhole_(BreakableCharacters(paragraph)) {}
 
     // The offsets at which the line of the text [start, end) breaks because it is full: it
     // begins at the paragraph's start or after a line separator and ends before its white
@@ -299,11 +293,11 @@ private:
                               static_cast<std::size_t>(g_utf8_next_char(word) - text_.data()));
             }
         }
-        // No line ends inside a character of the window.
+        // No line ends inside a character of the window that is to be kept whole.
         auto character = std::lower_bound(
-            breakableCharacters_.begin(), breakableCharacters_.end(), start,
+            keptWhole_.begin(), keptWhole_.end(), start,
             [](const Span& span, std::size_t offset) { return span.start < offset; });
-        for (; character != breakableCharacters_.end() && character->start < end; ++character) {
+        for (; character != keptWhole_.end() && character->start < end; ++character) {
             KeepBreaksOff(*attributes, kMarkBytes + (character->start - context),
                           kMarkBytes + (std::min(character->end, end) - context));
         }
@@ -356,6 +350,54 @@ private:
         return context;
     }
 
+    // The character as the user sees it, in the paragraph, that a line after `first` starts
+    // inside, as the layout laid the text out from `context` on; none when every line starts
+    // between two characters.
+    std::optional<Span> TornCharacter(GSList* first, std::size_t context) const {
+        int count = 0;
+        const PangoLogAttr* const places = pango_layout_get_log_attrs_readonly(&layout_, &count);
+        const char* const text = text_.data();
+        const char* at = text;
+        int index = 0;  // of the character at `at`
+        for (GSList* item = first->next; item != nullptr; item = item->next) {
+            const char* const lineStart =
+                text + static_cast<const PangoLayoutLine*>(item->data)->start_index;
+            for (; at < lineStart; at = g_utf8_next_char(at)) {
+                ++index;
+            }
+            if (index >= count || places[index].is_cursor_position) {
+                continue;
+            }
+            int from = index;
+            while (from > 0 && !places[from].is_cursor_position) {
+                --from;
+            }
+            int to = index;
+            while (to + 1 < count && !places[to].is_cursor_position) {
+                ++to;
+            }
+            const auto offset = [&](int character) {
+                const auto byte =
+                    static_cast<std::size_t>(g_utf8_offset_to_pointer(text, character) - text);
+                return context + std::max(byte, kMarkBytes) - kMarkBytes;
+            };
+            return Span{offset(from), offset(to)};
+        }
+        return std::nullopt;
+    }
+
+    // Keeps `character` whole from now on; false when it already was.
+    bool KeepWhole(Span character) {
+        const auto place = std::lower_bound(
+            keptWhole_.begin(), keptWhole_.end(), character.start,
+            [](const Span& span, std::size_t offset) { return span.start < offset; });
+        if (place != keptWhole_.end() && place->start == character.start) {
+            return false;
+        }
+        keptWhole_.insert(place, character);
+        return true;
+    }
+
     // Lays out the window [start, end) and adds to `breaks` where its lines break: all of them
     // when it ends the line of the text, otherwise those that the margin before its cut leaves
     // sure. Answers where the window's last such line ends. `atLineStart`: the window starts a
@@ -364,14 +406,23 @@ private:
                              std::vector<std::size_t>& breaks) {
         std::size_t context =
             start == 0 ? 0 : ContextWithoutForcedBreaks(ContextStart(start), start);
-        SetWindow(context, start, end, atLineStart);
-        GSList* first = WindowFirstLine(context, start);
-        if (first == nullptr) {
-            // Should the layout not end the first line at the window's start after all, the
-            // window is laid out on its own.
-            context = start;
+        GSList* first = nullptr;
+        for (;;) {
             SetWindow(context, start, end, atLineStart);
             first = WindowFirstLine(context, start);
+            if (first == nullptr) {
+                // Should the layout not end the first line at the window's start after all, the
+                // window is laid out on its own.
+                context = start;
+                continue;
+            }
+            // Its dictionary of Thai words can end a line before a Thai mark that the rules for
+            // characters keep with the character before it: the window is laid out again with
+            // that character kept whole.
+            const std::optional<Span> torn = TornCharacter(first, context);
+            if (!torn || !KeepWhole(*torn)) {
+                break;
+            }
         }
         int sure = static_cast<int>(text_.size());
         if (!endsLine) {
@@ -398,9 +449,9 @@ private:
     const std::string_view paragraph_;
     const std::string mark_;
     const int width_;
-    const std::vector<Span> breakableCharacters_;  // kept whole, in the order of the text
-    std::string text_;                             // what the layout was given last
-    std::vector<std::size_t> lineStarts_;          // of the whole paragraph's lines, known so far
+    std::vector<Span> keptWhole_;          // characters no line ends inside, in the text's order
+    std::string text_;                     // what the layout was given last
+    std::vector<std::size_t> lineStarts_;  // of the whole paragraph's lines, known so far
 };
 
 // Puts the lines together as the message box's label gets them. The label lays out each line

@@ -3,15 +3,16 @@
 // allow (after a space or a slash, between two ideographs), and a word wider than a whole line
 // (a path, say) between two characters as the user sees them, so that a flag, an accented
 // letter, a joined emoji sequence or a space that carries an accent always stays whole (the
-// layout's rules for lines alone would break some of them, and fail where that was the only
-// place to break a line). Lines that fit stay exactly as written, with their own spaces and
-// line breaks, so that a short message looks as it always did; white space at a line's end
-// never takes it past the width nor pushes a word off it. Each broken line reads in the
-// direction its paragraph has unbroken. The text is laid out once, a part of bounded length at
-// a time, and its lines are those of one layout of the whole text that keeps these characters
-// whole, so the time the breaking takes grows with the text's length; a run of white space
-// costs no more than the part of it that a line can show. Internal to the framework (it
-// includes the toolkit's layout). Thread-safety: a layout is used by one thread at a time.
+// layout's rules for lines and its dictionary of Thai words alone would break some of them,
+// and it would fail where that was the only place to break a line). Lines that fit stay
+// exactly as written, with their own spaces and line breaks, so that a short message looks as
+// it always did; white space at a line's end never takes it past the width nor pushes a word
+// off it. Each broken line reads in the direction its paragraph has unbroken. The text is laid
+// out once, a part of bounded length at a time, and its lines are those of one layout of the
+// whole text that keeps these characters whole, so the time the breaking takes grows with the
+// text's length; a run of white space costs no more than the part of it that a line can show.
+// Internal to the framework (it includes the toolkit's layout). Thread-safety: a layout is
+// used by one thread at a time.
 #pragma once
 
 #include <pango/pango.h>

@@ -284,8 +284,8 @@ TEST_F(MessageTextWrap, ALineNeverEndsInsideACharacterAsTheUserSeesIt) {
     const std::vector<Cluster> ideographs = {"日", "本", "語", "の", "フ", "ァ", "イ", "ル", "。"};
     // Characters inside which the layout's rules for lines, or its dictionary of Thai words,
     // would allow a break.
-    const std::vector<Cluster> breakable = {" \u0301", "a\U0001F3FB", " \u200D", "\uFFFD\u0E31",
-                                            "x\u0E34\u0E48"};
+    const std::vector<Cluster> breakable = {" \u0301",      "a\U0001F3FB",   " \u200D",
+                                            "\uFFFD\u0E31", "x\u0E34\u0E48", "\u0E2F\u0E48"};
     const struct {
         const char* name;
         std::vector<Cluster> clusters;
