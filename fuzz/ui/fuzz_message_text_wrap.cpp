@@ -78,6 +78,22 @@ bool IsWhite(std::string_view character) {
     return IsOne(character, first) && g_unichar_isspace(first) && !IsLineEnd(first);
 }
 
+// `character` is `shown` without white space at its end (a sign put before what follows it
+// makes one character with a space after it, and that space goes at a break as any other).
+bool WithoutWhiteAtItsEnd(std::string_view shown, std::string_view character) {
+    if (character.size() >= shown.size() || shown.substr(0, character.size()) != character) {
+        return false;
+    }
+    const char* const end = shown.data() + shown.size();
+    for (const char* at = shown.data() + character.size(); at < end; at = g_utf8_next_char(at)) {
+        const gunichar white = g_utf8_get_char(at);
+        if (!g_unichar_isspace(white) || IsLineEnd(white)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // `wrapped` is `shown` with line breaks and direction marks put in and white space left out:
 // every other character as the user sees it is kept whole, in order.
 bool KeepsEveryCharacter(std::string_view shown, std::string_view wrapped) {
@@ -85,7 +101,8 @@ bool KeepsEveryCharacter(std::string_view shown, std::string_view wrapped) {
     const std::vector<std::string_view> out = Characters(wrapped);
     std::size_t kept = 0;
     for (std::size_t put = 0; put < out.size();) {
-        if (kept < in.size() && in[kept] == out[put]) {
+        if (kept < in.size() &&
+            (in[kept] == out[put] || WithoutWhiteAtItsEnd(in[kept], out[put]))) {
             ++kept;
             ++put;
         } else if (IsMark(out[put])) {
