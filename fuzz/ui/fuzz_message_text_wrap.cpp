@@ -106,7 +106,16 @@ bool KeepsEveryCharacter(std::string_view shown, std::string_view wrapped) {
             ++kept;
             ++put;
         } else if (IsMark(out[put])) {
-            ++put;
+            // A mark put in, or the text's own after white space that went.
+            std::size_t next = kept;
+            while (next < in.size() && IsWhite(in[next])) {
+                ++next;
+            }
+            if (next > kept && next < in.size() && in[next] == out[put]) {
+                kept = next;
+            } else {
+                ++put;
+            }
         } else if (kept < in.size() && IsWhite(in[kept])) {
             ++kept;
         } else if (IsOne(out[put], '\n')) {
