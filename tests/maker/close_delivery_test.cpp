@@ -153,12 +153,15 @@ TEST(CloseDelivery, ASendThatTookNothingOrPartLeavesTheWholeSendBeforeItToArrive
     struct Case {
         const char* name;
         const Library& library;
+        // Of a network serial port: the time the line needs for the send behind the whole one
+        // is part of that send's wait, and the whole send must not have reached the far end
+        // before it gives up.
         const char* baud;
         std::size_t taken;  // of the send behind the whole one
     };
     const Case cases[] = {
         {"network serial port, 230400 baud, nothing taken", kNetworkSerial, "230400", 0},
-        {"network serial port, 57600 baud, 1000 bytes taken", kNetworkSerial, "57600", 1000},
+        {"network serial port, 921600 baud, 1000 bytes taken", kNetworkSerial, "921600", 1000},
         {"TCP/IP, nothing taken", kTcp, nullptr, 0},
         {"TCP/IP, 1000 bytes taken", kTcp, nullptr, 1000},
     };
