@@ -7,6 +7,7 @@
 // - after an earlier send gave up and the far end caught up;
 // - behind a later send that the network took nothing of, or only part of (a stand-in for the
 //   network takes no more): only the rest of that send may be dropped;
+// - until the far end has taken nothing for the port's time-out: the rest is then dropped;
 // - when the far end sent bytes that were never read (a server's answers to the settings, 9
 //   bytes of a reader);
 // - when the far end sends a notice every 20 ms while the rest is on its way;
@@ -150,6 +151,7 @@ TEST(CloseDelivery, AfterASendGaveUpAndTheFarEndCaughtUpALaterWholeSendArrivesWh
 }
 
 TEST(CloseDelivery, ASendThatTookNothingOrPartLeavesTheWholeSendBeforeItToArrive) {
+    using End = FarEndConnection::End;
     struct Case {
         const char* name;
         const Library& library;
@@ -157,13 +159,19 @@ TEST(CloseDelivery, ASendThatTookNothingOrPartLeavesTheWholeSendBeforeItToArrive
         // is part of that send's wait, and the whole send must not have reached the far end
         // before it gives up.
         const char* baud;
-        std::size_t taken;  // of the send behind the whole one
+        std::size_t cutSize;  // the send behind the whole one
+        std::size_t taken;    // of it
+        // How the connection ends: in order when nothing is left to drop; with a reset when
+        // the far end cannot have taken the rest of the cut send before it had the whole one.
+        std::optional<End> end;
     };
     const Case cases[] = {
-        {"network serial port, 230400 baud, nothing taken", kNetworkSerial, "230400", 0},
-        {"network serial port, 921600 baud, 1000 bytes taken", kNetworkSerial, "921600", 1000},
-        {"TCP/IP, nothing taken", kTcp, nullptr, 0},
-        {"TCP/IP, 1000 bytes taken", kTcp, nullptr, 1000},
+        {"network serial port, 230400 baud, nothing taken", kNetworkSerial, "230400", 4097, 0,
+         End::kOrderly},
+        {"network serial port, 921600 baud, 1000 bytes taken", kNetworkSerial, "921600", 4097, 1000,
+         std::nullopt},
+        {"TCP/IP, nothing taken", kTcp, nullptr, 4097, 0, End::kOrderly},
+        {"TCP/IP, 200000 of 262144 bytes taken", kTcp, nullptr, 262144, 200000, End::kReset},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -179,12 +187,13 @@ TEST(CloseDelivery, ASendThatTookNothingOrPartLeavesTheWholeSendBeforeItToArrive
 
         Network().TakeOnly(c.taken);
         ASSERT_EQ(library.setTimeout(handle, "50"), 0);
-        const Bytes cut(4097, 0x55);
+        const Bytes cut(c.cutSize, 0x55);
         EXPECT_EQ(library.transmit(handle, cut), library.errorBase - QS_PORT_ERR_WRITE_TIMEOUT);
         Network().TakeAll();
         // The close waits as long for a far end that takes nothing.
         ASSERT_EQ(library.setTimeout(handle, kLongTimeout), 0);
         ASSERT_EQ(library.close(handle), 0);
+        Network().Watch(0);
 
         const std::optional<FarEndConnection> ended = far.WhenEnded(0);
         ASSERT_TRUE(ended.has_value()) << "the connection does not end";
@@ -195,13 +204,58 @@ TEST(CloseDelivery, ASendThatTookNothingOrPartLeavesTheWholeSendBeforeItToArrive
         }
         EXPECT_TRUE(std::equal(whole.begin(), whole.end(), data.begin()));
         // Of the cut send, what the far end took before the reset that dropped the rest.
-        EXPECT_LE(data.size() - whole.size(), c.taken);
+        const std::size_t ofCut = data.size() - whole.size();
         EXPECT_TRUE(std::all_of(data.begin() + static_cast<long>(whole.size()), data.end(),
                                 [](unsigned char byte) { return byte == 0x55; }));
-        if (c.taken == 0) {
-            EXPECT_EQ(ended->end, FarEndConnection::End::kOrderly);
+        if (c.end == End::kReset) {
+            EXPECT_LT(ofCut, c.taken) << "the rest of the cut send was not dropped";
+        } else {
+            EXPECT_LE(ofCut, c.taken);
         }
-        Network().Watch(0);
+        if (c.end) {
+            EXPECT_EQ(ended->end, *c.end);
+        }
+    }
+}
+
+TEST(CloseDelivery, ACloseGivesUpOnceTheFarEndHasTakenNothingForTheTimeOut) {
+    struct Case {
+        const char* name;
+        const Library& library;
+        const char* baud;
+    };
+    const Case cases[] = {
+        {"network serial port, 115200 baud", kNetworkSerial, "115200"},
+        {"TCP/IP", kTcp, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Library& library = c.library;
+        RecordingFarEnd far(library.line, SlowReader());
+        const int handle = library.open(far, c.baud);
+        ASSERT_GT(handle, 0);
+        // Once the answer is back, the far end serves the connection.
+        ExpectAnswer(library, handle);
+        const std::size_t before = far.Now(0).decoded.data.size();
+        // More than the far end's socket holds.
+        const Bytes whole = Payload(256 * 1024);
+        far.ReadAtMostPerTick(k200KBPerSecond);
+        ASSERT_EQ(library.setTimeout(handle, kLongTimeout), 0);
+        ASSERT_EQ(library.transmit(handle, whole), static_cast<int>(whole.size()));
+        far.StopReading();
+        ASSERT_EQ(library.setTimeout(handle, "300"), 0);
+        ASSERT_EQ(library.close(handle), 0);
+
+        // The reset comes while the far end takes nothing; it then brings what it held.
+        const std::optional<std::size_t> held = far.UnreadOnceReset(0);
+        EXPECT_TRUE(held.has_value()) << "the close does not give up";
+        const std::size_t receivedBefore = far.Now(0).received;
+        far.ReadAgain();
+        const std::optional<FarEndConnection> ended = far.WhenEnded(0);
+        ASSERT_TRUE(ended.has_value()) << "the connection does not end";
+        EXPECT_EQ(ended->end, FarEndConnection::End::kReset);
+        EXPECT_EQ(ended->received - receivedBefore, held.value_or(0));
+        EXPECT_LT(ended->decoded.data.size() - before, whole.size());
     }
 }
 
