@@ -1,7 +1,8 @@
 // Typing into fields on the keyboard, keys sent through the X server: a field that refuses a
-// character or a paste keeps its text and its selection as they were; the address control takes
-// an address typed field by field, as the desktop's address controls do, and keeps its rules
-// for what is pasted or dropped on it, with the mouse or from another application.
+// character, a paste, a drop or an input method's character keeps its text and its selection as
+// they were (and a drag's source its text). The address control takes an address typed field by
+// field, as the desktop's address controls do, and keeps its rules for what is pasted or dropped
+// on it, with the mouse or from another application.
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 #include <wx/textctrl.h>
@@ -46,18 +47,37 @@ std::ostream& operator<<(std::ostream& out, const Selection& selection) {
     return out << "(" << selection.start << ", " << selection.end << ")";
 }
 
+// Where in a field the mouse points: the middle of its text, its left end or its right end.
+enum class Point { kMiddle, kStart, kEnd };
+
+desktop::Spot SpotIn(const wxWindow& field, Point point) {
+    const wxSize size = field.GetSize();
+    const int x = point == Point::kMiddle ? size.x / 2 : point == Point::kStart ? 2 : size.x - 2;
+    return {x, size.y / 2};
+}
+
+const desktop::Key kSelectAll{"a", false, true, false};
+const desktop::Key kPaste{"v", false, true, false};
 class TypingTest : public ExampleDialogTest {
 protected:
     CEdit& Field(int id) { return Item<CEdit>(id); }
+    wxTextCtrl& TextOf(int id) { return *static_cast<wxTextCtrl*>(Field(id).GetWxWindow()); }
     static Selection SelectionOf(CEdit& field) {
         Selection selection;
         field.GetSel(selection.start, selection.end);
         return selection;
     }
+    // The texts that the number field's change handler saw.
+    std::vector<std::string> NumberChanges() {
+        std::vector<std::string> changes;
+        for (const std::string& event : dialog->events) {
+            if (event.rfind("change:", 0) == 0) {
+                changes.push_back(event.substr(7));
+            }
+        }
+        return changes;
+    }
 };
-
-const desktop::Key kSelectAll{"a", false, true, false};
-const desktop::Key kPaste{"v", false, true, false};
 
 // Each refused key meets the field with a selection or an insertion point that it must keep: a
 // letter or "." in the digits-only field, any character in a field that is full.
@@ -126,6 +146,50 @@ TEST_F(TypingTest, ARefusedPasteChangesNeitherTheTextNorTheSelection) {
     }
     ASSERT_TRUE(desktop::TypeKeyHere(field, kPaste));
     EXPECT_EQ("17799", field.GetWindowText());
+}
+
+// Text dragged from another application onto a field, as a move or as a copy: what the field
+// refuses (a letter in the digits-only field, text beyond the other field's 8 characters) stays
+// there whole, and the application is asked to delete only a move that was taken.
+TEST_F(TypingTest, AFieldThatRefusesTextFromAnotherApplicationLeavesItThere) {
+    struct Case {
+        int field;
+        const char* text;
+        const char* dropped;
+        bool move;
+        const char* left;  // nothing: refused
+    };
+    const Case cases[] = {
+        {example::kNumberEdit, "10599", "abc", true, nullptr},
+        {example::kNumberEdit, "10599", "abc", false, nullptr},
+        {example::kNumberEdit, "10599", "7a", true, nullptr},
+        {example::kNumberEdit, "", "77", true, "77"},
+        {example::kNumberEdit, "", "77", false, "77"},
+        {example::kNameEdit, "ABCDEFGH", "abc", true, nullptr},
+        {example::kNameEdit, "ABCDEF", "abc", true, nullptr},
+        {example::kNameEdit, "", "abc", true, "ABC"},
+    };
+    for (const Case& drop : cases) {
+        SCOPED_TRACE(std::string("\"") + drop.dropped + "\" onto \"" + drop.text + "\"" +
+                     (drop.move ? ", moved" : ", copied"));
+        CEdit& field = Field(drop.field);
+        field.SetWindowText(drop.text);
+        field.SetSel(0, 0);
+        dialog->events.clear();
+        wxTextCtrl& text = TextOf(drop.field);
+        const desktop::ForeignDropEnd end = desktop::DropFromAnotherClient(
+            text, SpotIn(text, Point::kMiddle), drop.dropped, drop.move);
+        ui::testing::PumpFor(std::chrono::milliseconds(0));
+        EXPECT_TRUE(end.answered);
+        const bool taken = drop.left != nullptr;
+        EXPECT_EQ(taken, end.taken);
+        EXPECT_EQ(taken && drop.move, end.deleteAsked);
+        EXPECT_EQ(taken ? drop.left : drop.text, field.GetWindowText());
+        if (drop.field == example::kNumberEdit) {
+            EXPECT_EQ(taken ? std::vector<std::string>{drop.left} : std::vector<std::string>{},
+                      NumberChanges());
+        }
+    }
 }
 
 }  // namespace
@@ -439,14 +503,6 @@ TEST_F(AddressTypingTest, KeysThatArriveTogetherLeaveWhatTheyLeaveOneAtATime) {
         }
     }
     EXPECT_TRUE(boxes.Calls().empty());
-}
-
-// Where in a field the mouse points: the middle of its text, or its right end.
-enum class Point { kMiddle, kEnd };
-
-desktop::Spot SpotIn(const wxWindow& field, Point point) {
-    const wxSize size = field.GetSize();
-    return {point == Point::kMiddle ? size.x / 2 : size.x - 2, size.y / 2};
 }
 
 // Selected text dragged with the mouse and dropped on a field: what the field refuses stays

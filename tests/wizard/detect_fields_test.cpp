@@ -1,0 +1,101 @@
+// The Detect page's number fields beyond the keyboard alone: text dropped from another
+// application that a field refuses stays there, also when it was moved.
+#include <wx/textctrl.h>
+#include <wx/window.h>
+
+#include <chrono>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "tests/ui/desktop_input.h"
+#include "tests/ui/foreign_drop.h"
+#include "tests/wizard/detect_page_fixture.h"
+
+namespace detect_test {
+namespace {
+
+// A field of the page: an edit by its ID, or the address's first field (kAddressField).
+constexpr int kAddressField = 0;
+
+class DetectFieldsTest : public DetectPageTest {
+protected:
+    wxTextCtrl& FieldText(int id) {
+        if (id != kAddressField) {
+            return *static_cast<wxTextCtrl*>(PageControl(id).GetWxWindow());
+        }
+        for (wxWindow* child : Page().ipAddressCtrl.GetWxWindow()->GetChildren()) {
+            if (auto* field = dynamic_cast<wxTextCtrl*>(child)) {
+                return *field;
+            }
+        }
+        throw std::logic_error("the address has no fields");
+    }
+    // The port type under which the field takes input.
+    static int PortTypeOf(int id) { return id == IDC_BUS_ADDRESS ? IDC_PORT_COM : IDC_PORT_TCP; }
+    // Puts a text into the field as the program does; the address keeps 0.0.1 behind it.
+    void SetField(int id, const std::string& text) {
+        if (id == kAddressField) {
+            Page().ipAddressCtrl.SetAddress(0, 0, 0, 1);
+            FieldText(id).ChangeValue(text);
+        } else {
+            PageControl(id).SetWindowText(text);
+        }
+    }
+    std::string BusAddressSetting() {
+        const std::string settings = SettingsText();
+        const std::size_t key = settings.find("BusAdr=");
+        return key == std::string::npos
+                   ? std::string()
+                   : settings.substr(key + 7, settings.find('\n', key) - key - 7);
+    }
+};
+
+// "abc" dragged from another program's text field, moved or copied, onto the port and the bus
+// address: each field keeps its number, the other program keeps its text, and no range message
+// comes. Digits dropped at a field's end go in there, and a move of them is deleted at its
+// source.
+TEST_F(DetectFieldsTest, TextThatAFieldRefusesStaysWithTheProgramItWasDraggedFrom) {
+    struct Case {
+        int field;
+        const char* text;
+        const char* dropped;
+        bool move;
+        const char* left;  // nothing: refused
+    };
+    const Case cases[] = {
+        {IDC_TCP_PORT, "10001", "abc", true, nullptr},
+        {IDC_TCP_PORT, "10001", "abc", false, nullptr},
+        {IDC_TCP_PORT, "1000", "1", true, "10001"},
+        {IDC_BUS_ADDRESS, "255", "abc", true, nullptr},
+        {IDC_BUS_ADDRESS, "255", "1 ", true, nullptr},
+        {IDC_BUS_ADDRESS, "1", "2", true, "12"},
+    };
+    RunWizard([&] {
+        OpenDetectPage();
+        for (const Case& drop : cases) {
+            SCOPED_TRACE(std::string("\"") + drop.dropped + "\" onto " + drop.text +
+                         (drop.move ? ", moved" : ", copied"));
+            SelectPort(PortTypeOf(drop.field));
+            SetField(drop.field, drop.text);
+            wxTextCtrl& field = FieldText(drop.field);
+            const desktop::ForeignDropEnd end = desktop::DropFromAnotherClient(
+                field, {field.GetSize().x - 2, field.GetSize().y / 2}, drop.dropped, drop.move);
+            ui::testing::PumpFor(std::chrono::milliseconds(0));
+            const bool taken = drop.left != nullptr;
+            EXPECT_TRUE(end.answered);
+            EXPECT_EQ(taken, end.taken);
+            EXPECT_EQ(taken && drop.move, end.deleteAsked);
+            const std::string left = taken ? drop.left : drop.text;
+            EXPECT_EQ(left, PageControl(drop.field).GetWindowText());
+            if (drop.field == IDC_BUS_ADDRESS) {
+                EXPECT_EQ(left, BusAddressSetting());
+            }
+        }
+        EXPECT_TRUE(MessageTexts().empty());
+        ClickCancel();
+    });
+}
+
+}  // namespace
+}  // namespace detect_test
