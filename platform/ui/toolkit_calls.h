@@ -65,6 +65,11 @@ struct TextEditWatch {
     // function keeps the field as it is and holds the drop until the function has said whether
     // the field took the text after all: only then does the drag's source learn whether the drop
     // succeeded, and so whether to delete the text at its end, as a move does.
+    // Text moved within the field comes as what the move makes of the characters between the
+    // text's old place and its new one, so that the move is judged on its result. Let in, it is
+    // made in one change (the program hears of no text between, and the insertion point stays
+    // where the text was, as after the toolkit's own move); taken or not, nothing is left for
+    // the source to delete.
     std::function<TakeRefusedDrop(const wxString& text, long from, long to)> dropping;
 };
 // Watches the field's edits for as long as it lives; false where the toolkit offers no watch.

@@ -1,6 +1,7 @@
 // Typing into fields on the keyboard, keys sent through the X server: a field that refuses a
 // character, a paste, a drop or an input method's character keeps its text and its selection as
-// they were (and a drag's source its text). The address control takes an address typed field by
+// they were (and a drag's source its text); a move within a field is judged on what it leaves
+// there. The address control takes an address typed field by
 // field, as the desktop's address controls do, and keeps its rules for what is pasted or dropped
 // on it, with the mouse or from another application.
 #include <wx/clipbrd.h>
@@ -54,6 +55,16 @@ desktop::Spot SpotIn(const wxWindow& field, Point point) {
     const wxSize size = field.GetSize();
     const int x = point == Point::kMiddle ? size.x / 2 : point == Point::kStart ? 2 : size.x - 2;
     return {x, size.y / 2};
+}
+
+// Drags the field's characters `dragged` with the mouse, from the first of them, to a point of
+// the same field (a move, as a drag within one field is).
+desktop::DragEnd MoveWithin(wxTextCtrl& field, Selection dragged, Point to) {
+    field.SetFocus();
+    ui::testing::PumpFor(std::chrono::milliseconds(0));
+    field.SetSelection(dragged.start, dragged.end);
+    return desktop::DragMouse(field, desktop::CharacterSpot(field, dragged.start), field,
+                              SpotIn(field, to), false);
 }
 
 const desktop::Key kSelectAll{"a", false, true, false};
@@ -188,6 +199,39 @@ TEST_F(TypingTest, AFieldThatRefusesTextFromAnotherApplicationLeavesItThere) {
         if (drop.field == example::kNumberEdit) {
             EXPECT_EQ(taken ? std::vector<std::string>{drop.left} : std::vector<std::string>{},
                       NumberChanges());
+        }
+    }
+}
+
+// Characters dragged with the mouse to another place of the same field: the field judges what
+// the move leaves in it, which here it takes, also where the text alone would not fit beside
+// what it moves past (the digits field limited to 5 characters, the full 8 of the other), and
+// the program hears of one change only.
+TEST_F(TypingTest, AMoveWithinAFieldIsJudgedOnWhatItLeaves) {
+    struct Case {
+        int field;
+        const char* text;
+        Selection dragged;
+        Point to;
+        const char* left;
+    };
+    const Case cases[] = {
+        {example::kNumberEdit, "10599", {0, 1}, Point::kEnd, "05991"},
+        {example::kNumberEdit, "10599", {3, 5}, Point::kStart, "99105"},
+        {example::kNameEdit, "ABCDEFGH", {0, 1}, Point::kEnd, "BCDEFGHA"},
+        {example::kNameEdit, "ABCDEFGH", {6, 8}, Point::kStart, "GHABCDEF"},
+    };
+    Field(example::kNumberEdit).SetLimitText(5);
+    for (const Case& move : cases) {
+        SCOPED_TRACE(std::string(move.text) + " leaves " + move.left);
+        Field(move.field).SetWindowText(move.text);
+        dialog->events.clear();
+        EXPECT_EQ(desktop::DragEnd::kDropped,
+                  MoveWithin(TextOf(move.field), move.dragged, move.to));
+        ui::testing::PumpFor(std::chrono::milliseconds(0));
+        EXPECT_EQ(move.left, Field(move.field).GetWindowText());
+        if (move.field == example::kNumberEdit) {
+            EXPECT_EQ(std::vector<std::string>{move.left}, NumberChanges());
         }
     }
 }
@@ -505,10 +549,9 @@ TEST_F(AddressTypingTest, KeysThatArriveTogetherLeaveWhatTheyLeaveOneAtATime) {
     EXPECT_TRUE(boxes.Calls().empty());
 }
 
-// Selected text dragged with the mouse and dropped on a field: what the field refuses stays
-// where it was, also when it was moved (with Shift between fields; within one field a drag
-// moves without it), and the drag's source learns that the drop failed, moved or copied. What
-// the field takes moves.
+// Selected text dragged with the mouse and dropped on another field: what the field refuses
+// stays where it was, also when it was moved (with Shift), and the drag's source learns that the
+// drop failed, moved or copied. What the field takes moves.
 TEST_F(AddressTypingTest, AFieldThatRefusesADropLeavesItsSourceAsItWas) {
     struct Case {
         std::array<const char*, 4> texts;
@@ -525,7 +568,6 @@ TEST_F(AddressTypingTest, AFieldThatRefusesADropLeavesItsSourceAsItWas) {
     const Case cases[] = {
         {{"192", "168", "0", "0"}, 1, {0, 3}, 0, kMiddle, true, "[192][168][0][0]", kFailed},
         {{"192", "168", "0", "0"}, 1, {0, 3}, 0, kMiddle, false, "[192][168][0][0]", kFailed},
-        {{"192", "168", "0", "0"}, 0, {1, 2}, 0, kEnd, false, "[192][168][0][0]", kFailed},
         {{"", "7", "0", "0"}, 1, {0, 1}, 0, kMiddle, true, "[7][][0][0]", kDropped},
     };
     for (const Case& drag : cases) {
@@ -593,6 +635,42 @@ TEST_F(AddressTypingTest, TextDroppedFromAnotherApplicationIsTakenOrLeftThereWho
         ASSERT_EQ(boxesBefore + (drop.told != nullptr ? 1 : 0), calls.size());
         if (drop.told != nullptr) {
             EXPECT_EQ(0u, calls.back().text.find(drop.told)) << calls.back().text;
+        }
+    }
+}
+
+// A digit dragged with the mouse to another place of its field: the field takes what the move
+// leaves there, judged as a typed number: above 255 it becomes 255, and the user is told.
+TEST_F(AddressTypingTest, AMoveWithinAFieldIsJudgedOnWhatItLeaves) {
+    struct Case {
+        const char* text;  // the first field's; the others hold 168.0.0
+        Selection dragged;
+        Point to;
+        const char* left;
+        const char* told = nullptr;
+    };
+    const Case cases[] = {
+        {"26", {0, 1}, Point::kEnd, "[62][168][0][0]"},
+        {"52", {0, 1}, Point::kEnd, "[25][168][0][0]"},
+        {"99", {0, 1}, Point::kEnd, "[99][168][0][0]"},
+        {"19", {0, 1}, Point::kEnd, "[91][168][0][0]"},
+        {"192", {1, 2}, Point::kEnd, "[129][168][0][0]"},
+        {"62", {1, 2}, Point::kStart, "[26][168][0][0]"},
+        {"250", {0, 1}, Point::kEnd, "[255][168][0][0]", "502 is too large"},
+    };
+    for (const Case& move : cases) {
+        SCOPED_TRACE(std::string(move.text) + " leaves " + move.left);
+        Address().SetAddress(192, 168, 0, 0);
+        wxTextCtrl& first = *Fields()[0];
+        first.ChangeValue(move.text);
+        const std::size_t boxesBefore = boxes.Calls().size();
+        EXPECT_EQ(desktop::DragEnd::kDropped, MoveWithin(first, move.dragged, move.to));
+        ui::testing::PumpFor(std::chrono::milliseconds(0));
+        EXPECT_EQ(move.left, Seen(0).texts);
+        const std::vector<ui::testing::MessageBoxCall> calls = boxes.Calls();
+        ASSERT_EQ(boxesBefore + (move.told != nullptr ? 1 : 0), calls.size());
+        if (move.told != nullptr) {
+            EXPECT_EQ(0u, calls.back().text.find(move.told)) << calls.back().text;
         }
     }
 }

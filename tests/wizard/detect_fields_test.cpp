@@ -1,5 +1,6 @@
-// The Detect page's number fields beyond the keyboard alone: text dropped from another
-// application that a field refuses stays there, also when it was moved.
+// The Detect page's number fields and address beyond the keyboard alone: text dropped from
+// another application that a field refuses stays there, also when it was moved; a digit dragged
+// within a field is judged on what the move leaves.
 #include <wx/textctrl.h>
 #include <wx/window.h>
 
@@ -90,6 +91,44 @@ TEST_F(DetectFieldsTest, TextThatAFieldRefusesStaysWithTheProgramItWasDraggedFro
             EXPECT_EQ(left, PageControl(drop.field).GetWindowText());
             if (drop.field == IDC_BUS_ADDRESS) {
                 EXPECT_EQ(left, BusAddressSetting());
+            }
+        }
+        EXPECT_TRUE(MessageTexts().empty());
+        ClickCancel();
+    });
+}
+
+// A digit dragged to the end of its field: the bus address 52 becomes 25 with no range message
+// about a 525 between, and the address's 26 becomes 62, not 255 with a message about 262.
+TEST_F(DetectFieldsTest, ADigitMovedWithinAFieldIsJudgedOnWhatTheMoveLeaves) {
+    struct Case {
+        int field;
+        const char* text;
+        const char* left;
+    };
+    const Case cases[] = {
+        {IDC_BUS_ADDRESS, "52", "25"},
+        {IDC_TCP_PORT, "10001", "00011"},
+        {kAddressField, "26", "62"},
+        {kAddressField, "52", "25"},
+    };
+    RunWizard([&] {
+        OpenDetectPage();
+        for (const Case& move : cases) {
+            SCOPED_TRACE(std::string(move.text) + " leaves " + move.left);
+            SelectPort(PortTypeOf(move.field));
+            SetField(move.field, move.text);
+            wxTextCtrl& field = FieldText(move.field);
+            field.SetFocus();
+            ui::testing::PumpFor(std::chrono::milliseconds(0));
+            field.SetSelection(0, 1);
+            EXPECT_EQ(desktop::DragEnd::kDropped,
+                      desktop::DragMouse(field, desktop::CharacterSpot(field, 0), field,
+                                         {field.GetSize().x - 2, field.GetSize().y / 2}, false));
+            ui::testing::PumpFor(std::chrono::milliseconds(0));
+            EXPECT_EQ(move.left, field.GetValue().ToStdString());
+            if (move.field == IDC_BUS_ADDRESS) {
+                EXPECT_EQ(move.left, BusAddressSetting());
             }
         }
         EXPECT_TRUE(MessageTexts().empty());
