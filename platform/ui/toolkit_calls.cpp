@@ -468,6 +468,17 @@ void OnDragDataReceived(void* entry, void* context, int x, int /*y*/, void* sele
     AfterThisEvent(field, [held, take = std::move(take)] { held->End(take()); });
 }
 
+// The entry's "preedit-changed": the text an input method is composing, empty once it is done.
+constexpr char kComposingKey[] = "vorn-composing";
+using SetData = void (*)(void* object, const char* key, void* data);
+using GetData = void* (*)(void* object, const char* key);
+
+void OnPreeditChanged(void* entry, const char* preedit, void* /*watch*/) {
+    static const auto setData = ToolkitFunction<SetData>("g_object_set_data");
+    static int composing = 0;  // any address but null marks the entry
+    setData(entry, kComposingKey, preedit != nullptr && *preedit != '\0' ? &composing : nullptr);
+}
+
 }  // namespace
 #endif
 
@@ -509,6 +520,10 @@ bool WatchTextEdits(wxTextCtrl& field, TextEditWatch watch) {
             new Inserting(std::move(watch.inserting)), &ForgetWatch<Inserting>, 0);
     connect(entry, "delete-text", reinterpret_cast<Handler>(&OnDeleteText),
             new Deleting(std::move(watch.deleting)), &ForgetWatch<Deleting>, 0);
+    if (ToolkitFunction<SetData>("g_object_set_data") != nullptr) {
+        connect(entry, "preedit-changed", reinterpret_cast<Handler>(&OnPreeditChanged), nullptr,
+                nullptr, 0);
+    }
     if (watch.dropping && DropCalls::Get().Complete()) {
         connect(entry, "drag-data-received", reinterpret_cast<Handler>(&OnDragDataReceived),
                 new DropWatch{&field, std::move(watch.dropping)}, &ForgetWatch<DropWatch>, 0);
@@ -517,6 +532,17 @@ bool WatchTextEdits(wxTextCtrl& field, TextEditWatch watch) {
 #else
     (void)field;
     (void)watch;
+    return false;
+#endif
+}
+
+bool Composing(wxTextCtrl& field) {
+#ifdef __WXGTK__
+    static const auto getData = ToolkitFunction<GetData>("g_object_get_data");
+    return getData != nullptr && !field.IsMultiLine() &&
+           getData(field.GetConnectWidget(), kComposingKey) != nullptr;
+#else
+    (void)field;
     return false;
 #endif
 }

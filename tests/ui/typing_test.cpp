@@ -1,7 +1,7 @@
 // Typing into fields on the keyboard, keys sent through the X server: a field that refuses a
 // character, a paste, a drop or an input method's character keeps its text and its selection as
-// they were (and a drag's source its text); a move within a field is judged on what it leaves
-// there. The address control takes an address typed field by
+// they were (and a drag's source its text), and leaves no composition pending; a move within a
+// field is judged on what it leaves there. The address control takes an address typed field by
 // field, as the desktop's address controls do, and keeps its rules for what is pasted or dropped
 // on it, with the mouse or from another application.
 #include <wx/clipbrd.h>
@@ -69,6 +69,18 @@ desktop::DragEnd MoveWithin(wxTextCtrl& field, Selection dragged, Point to) {
 
 const desktop::Key kSelectAll{"a", false, true, false};
 const desktop::Key kPaste{"v", false, true, false};
+const desktop::Key kDeadAcute{"dead_acute"};
+
+// Types the keys into the field with the keyboard, one at a time or all sent together.
+bool TypeKeys(CWnd& window, const std::vector<desktop::Key>& keys, bool together) {
+    if (together) {
+        return desktop::TypeKeysTogether(window, keys);
+    }
+    return std::all_of(keys.begin(), keys.end(), [&window](const desktop::Key& key) {
+        return desktop::TypeKeyHere(window, key);
+    });
+}
+
 class TypingTest : public ExampleDialogTest {
 protected:
     CEdit& Field(int id) { return Item<CEdit>(id); }
@@ -232,6 +244,50 @@ TEST_F(TypingTest, AMoveWithinAFieldIsJudgedOnWhatItLeaves) {
         EXPECT_EQ(move.left, Field(move.field).GetWindowText());
         if (move.field == example::kNumberEdit) {
             EXPECT_EQ(std::vector<std::string>{move.left}, NumberChanges());
+        }
+    }
+}
+
+// A dead key, and then a key that makes with it a character the field refuses ("é" or "´9" in
+// the digits field, anything in the full field): the composition ends there, and the field
+// shows exactly its text and keeps its selection; the program hears of no change. The next keys
+// act as in a field where nothing was composed: Ctrl+A selects the whole text, and what is typed
+// then replaces it. So also when the dead key and the next arrive together.
+TEST_F(TypingTest, ARefusedComposedCharacterLeavesNothingPending) {
+    struct Case {
+        int field;
+        const char* text;
+        Selection selected;
+        const char* completing;
+        const char* typedAfter;
+    };
+    const Case cases[] = {
+        {example::kNumberEdit, "10471", {5, 5}, "e", "10472"},
+        {example::kNumberEdit, "10471", {0, 5}, "e", "10472"},
+        {example::kNumberEdit, "10471", {5, 5}, "9", "10472"},
+        {example::kNameEdit, "ABCDEFGH", {8, 8}, "e", "XY"},
+        // Longer than its limit, as the program may set it: none of it goes.
+        {example::kNameEdit, "ABCDEFGHIJ", {9, 10}, "e", "XY"},
+    };
+    for (const bool together : {false, true}) {
+        for (const Case& typed : cases) {
+            SCOPED_TRACE(std::string(typed.text) + ", dead acute and " + typed.completing +
+                         (together ? ", together" : ""));
+            CEdit& field = Field(typed.field);
+            field.SetWindowText(typed.text);
+            ASSERT_TRUE(desktop::TypeKey(field, {"End"}));
+            field.SetSel(typed.selected.start, typed.selected.end);
+            dialog->events.clear();
+            ASSERT_TRUE(TypeKeys(field, {kDeadAcute, {typed.completing}}, together));
+            EXPECT_EQ(typed.text, field.GetWindowText());
+            EXPECT_EQ(typed.text, desktop::TextShown(TextOf(typed.field)));
+            EXPECT_EQ(typed.selected, SelectionOf(field));
+            EXPECT_TRUE(NumberChanges().empty());
+            ASSERT_TRUE(desktop::TypeKeyHere(field, kSelectAll));
+            EXPECT_EQ((Selection{0, static_cast<int>(std::string(typed.text).size())}),
+                      SelectionOf(field));
+            ASSERT_TRUE(desktop::TypeTextHere(field, typed.typedAfter));
+            EXPECT_EQ(typed.typedAfter, field.GetWindowText());
         }
     }
 }
@@ -673,6 +729,31 @@ TEST_F(AddressTypingTest, AMoveWithinAFieldIsJudgedOnWhatItLeaves) {
             EXPECT_EQ(0u, calls.back().text.find(move.told)) << calls.back().text;
         }
     }
+}
+
+// A dead key at the end of the first field's 127, and then a key that makes with it a character
+// that no field takes ("é", "´9", "´."): the composition ends there, the field shows exactly its
+// text, and the next keys act as in a field where nothing was composed: Ctrl+A selects the 127,
+// and a 9 replaces it. So also when the dead key and the next arrive together.
+TEST_F(AddressTypingTest, ARefusedComposedCharacterLeavesNothingPending) {
+    for (const bool together : {false, true}) {
+        for (const char* completing : {"e", "9", "period"}) {
+            SCOPED_TRACE(std::string("dead acute and ") + completing +
+                         (together ? ", together" : ""));
+            Address().SetAddress(127, 0, 0, 1);
+            ASSERT_TRUE(desktop::TypeKey(Item<CWnd>(example::kCombo), {"Tab"}));
+            ASSERT_TRUE(desktop::TypeKeyHere(Address(), {"End"}));
+            ASSERT_TRUE(TypeKeys(Address(), {kDeadAcute, {completing}}, together));
+            EXPECT_EQ((FieldsSeen{"[127][0][0][1]", {3, 3}}), Seen(0));
+            EXPECT_EQ("127", desktop::TextShown(*Fields()[0]));
+            ASSERT_TRUE(desktop::TypeKeyHere(Address(), kSelectAll));
+            EXPECT_EQ((FieldsSeen{"[127][0][0][1]", {0, 3}}), Seen(0));
+            EXPECT_EQ(0, FocusedField());
+            ASSERT_TRUE(Type(Address(), {"9"}));
+            EXPECT_EQ("9.0.0.1 (4 filled)", Shown());
+        }
+    }
+    EXPECT_TRUE(boxes.Calls().empty());
 }
 
 // The control is one stop of the Tab walk, wherever in it the keyboard is.

@@ -1,6 +1,8 @@
 // The Detect page's number fields and address beyond the keyboard alone: text dropped from
 // another application that a field refuses stays there, also when it was moved; a digit dragged
-// within a field is judged on what the move leaves.
+// within a field is judged on what the move leaves; and a dead key followed by a key that makes
+// a character the field refuses leaves nothing pending, so that what is typed next reaches the
+// field, and the settings file, as typed.
 #include <wx/textctrl.h>
 #include <wx/window.h>
 
@@ -15,6 +17,9 @@
 
 namespace detect_test {
 namespace {
+
+const desktop::Key kSelectAll{"a", false, true, false};
+const desktop::Key kDeadAcute{"dead_acute"};
 
 // A field of the page: an edit by its ID, or the address's first field (kAddressField).
 constexpr int kAddressField = 0;
@@ -34,6 +39,12 @@ protected:
     }
     // The port type under which the field takes input.
     static int PortTypeOf(int id) { return id == IDC_BUS_ADDRESS ? IDC_PORT_COM : IDC_PORT_TCP; }
+    std::string Address() {
+        BYTE fields[4] = {};
+        Page().ipAddressCtrl.GetAddress(fields[0], fields[1], fields[2], fields[3]);
+        return std::to_string(fields[0]) + "." + std::to_string(fields[1]) + "." +
+               std::to_string(fields[2]) + "." + std::to_string(fields[3]);
+    }
     // Puts a text into the field as the program does; the address keeps 0.0.1 behind it.
     void SetField(int id, const std::string& text) {
         if (id == kAddressField) {
@@ -129,6 +140,54 @@ TEST_F(DetectFieldsTest, ADigitMovedWithinAFieldIsJudgedOnWhatTheMoveLeaves) {
             EXPECT_EQ(move.left, field.GetValue().ToStdString());
             if (move.field == IDC_BUS_ADDRESS) {
                 EXPECT_EQ(move.left, BusAddressSetting());
+            }
+        }
+        EXPECT_TRUE(MessageTexts().empty());
+        ClickCancel();
+    });
+}
+
+// At the end of a field, a dead acute and then "e": the field refuses the "é" and shows exactly
+// its number, with no accent left pending, after Tab too. Back in the field, Ctrl+A selects the
+// number and what is typed replaces it: the address that Detect would search is 9.0.0.1, not
+// 127.9.0.1, and the port 10472, not 104710472.
+TEST_F(DetectFieldsTest, ARefusedComposedCharacterLeavesNothingPending) {
+    struct Case {
+        int field;
+        const char* text;
+        const char* typedAfter;
+        const char* left;  // the address, or the field's text
+    };
+    const Case cases[] = {
+        {kAddressField, "127", "9", "9.0.0.1"},
+        {IDC_TCP_PORT, "10471", "10472", "10472"},
+        {IDC_BUS_ADDRESS, "147", "12", "12"},
+    };
+    RunWizard([&] {
+        OpenDetectPage();
+        for (const Case& typed : cases) {
+            SCOPED_TRACE(std::string(typed.text) + ", then " + typed.typedAfter);
+            SelectPort(PortTypeOf(typed.field));
+            SetField(typed.field, typed.text);
+            CWnd& control =
+                PageControl(typed.field == kAddressField ? IDC_IP_ADDRESS : typed.field);
+            wxTextCtrl& field = FieldText(typed.field);
+            ASSERT_TRUE(desktop::TypeKey(control, {"End"}));
+            ASSERT_TRUE(desktop::TypeKeyHere(control, kDeadAcute));
+            ASSERT_TRUE(desktop::TypeTextHere(control, "e"));
+            EXPECT_EQ(typed.text, field.GetValue().ToStdString());
+            EXPECT_EQ(typed.text, desktop::TextShown(field));
+            ASSERT_TRUE(desktop::TypeKeyHere(control, {"Tab"}));
+            EXPECT_EQ(typed.text, desktop::TextShown(field));
+            // Back at the field's end.
+            ASSERT_TRUE(desktop::TypeKey(control, {"End"}));
+            ASSERT_TRUE(desktop::TypeKeyHere(control, kSelectAll));
+            ASSERT_TRUE(desktop::TypeTextHere(control, typed.typedAfter));
+            EXPECT_EQ(typed.left, typed.field == kAddressField
+                                      ? Address()
+                                      : PageControl(typed.field).GetWindowText());
+            if (typed.field == IDC_BUS_ADDRESS) {
+                EXPECT_EQ(typed.left, BusAddressSetting());
             }
         }
         EXPECT_TRUE(MessageTexts().empty());

@@ -1,7 +1,7 @@
 // A reader that demands a login: the authentication dialog during a detection (the right key,
 // a wrong key, Cancel), what the wizard keeps of the accepted key and what it wipes, and the
 // dialog's own rules for the key type, the key's length and its characters, also for text
-// dropped on the key field.
+// dropped on the key field or composed in it.
 #include <wx/textctrl.h>
 #include <wx/window.h>
 
@@ -241,7 +241,8 @@ TEST_F(ReaderAuthentTest, AFullKeyFieldRefusesAFurtherKeyAndKeepsItsInsertionPoi
 }
 
 // A full key field, and text it cannot take: "abc" dragged from another program's text field
-// and moved there stays in that program.
+// and moved there stays in that program, and a dead acute followed by "e" leaves no accent
+// pending, so that Ctrl+A and a new key replace the key as typed.
 TEST_F(ReaderAuthentTest, AFullKeyFieldLeavesWhatItRefusesWhereItCameFrom) {
     const std::string key = KeyText(16, 0x10);
     WithAFullKeyField(key, [&](CDialog& shown, CEdit& field) {
@@ -257,6 +258,16 @@ TEST_F(ReaderAuthentTest, AFullKeyFieldLeavesWhatItRefusesWhereItCameFrom) {
             EXPECT_FALSE(end.deleteAsked);
             EXPECT_EQ(key, KeyFieldText(shown));
         }
+
+        ASSERT_TRUE(desktop::TypeKey(field, {"End"}));
+        ASSERT_TRUE(desktop::TypeKeyHere(field, {"dead_acute"}));
+        ASSERT_TRUE(desktop::TypeTextHere(field, "e"));
+        EXPECT_EQ(key, KeyFieldText(shown));
+        // The field masks its characters: it shows one for each, and nothing else.
+        EXPECT_EQ(key.size(), wxString::FromUTF8(desktop::TextShown(text)).length());
+        ASSERT_TRUE(desktop::TypeKeyHere(field, {"a", false, true, false}));
+        ASSERT_TRUE(desktop::TypeTextHere(field, "ab12"));
+        EXPECT_EQ("AB12", KeyFieldText(shown));
     });
 }
 

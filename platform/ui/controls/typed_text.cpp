@@ -101,8 +101,10 @@ wxString TextAfterTyping(const wxTextCtrl& field, const wxString& typed) {
 
 void FilterTypedCharacters(wxTextCtrl& field, RefusesText refuses) {
     field.Bind(wxEVT_KEY_DOWN, [&field, refuses = std::move(refuses)](wxKeyEvent& event) {
+        // While an input method composes, the key is its own: what it makes of it is judged as
+        // it goes in.
         const std::optional<wxUniChar> character = TypedCharacter(event);
-        if (!character || !field.IsEditable() ||
+        if (!character || !field.IsEditable() || Composing(field) ||
             !refuses(TextAfterTyping(field, wxString(*character)))) {
             event.Skip();
             return;

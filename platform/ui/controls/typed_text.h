@@ -29,6 +29,9 @@ using RefusesText = std::function<bool(const wxString& after)>;
 
 // Asks `refuses` before a character typed into the field, and before a paste into it, reaches
 // it. A refused one goes no further: the field keeps its text and selection, and the bell rings.
+// While an input method composes in a guarded field (after a dead key, say), a key is left to
+// it: it puts in what it composed, which the guard judges, or drops it, so that nothing stays
+// pending.
 void FilterTypedCharacters(wxTextCtrl& field, RefusesText refuses);
 void FilterPastes(wxTextCtrl& field, RefusesText refuses);
 
