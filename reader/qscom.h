@@ -46,16 +46,28 @@
  * and every later transfer, command and change of "Baud" or "Frame" fails with
  * QS_PORT_ERR_OUT_OF_STEP, sending nothing, until the port is opened again. The port log says
  * so once in each opening of the log, also when it is switched on only afterwards.
- * A network serial port whose socket still holds unsent bytes of a send that gave up (or that
- * the close cut short) is closed abortively: those bytes are dropped and the server gets a
- * reset instead of the rest of the cut transfer, so that it can take the port's next
- * connection at once; any other close is orderly.
+ * Closing a port lets what was sent reach the far end. A terminal device's driver lets its
+ * output drain as it closes. A network serial port's QSCOM_ClosePort returns at once, and the
+ * connection then ends on a thread of the library, so that the server gets every byte that the
+ * sends before it handed over, then the end of the stream: the library shuts its sending side,
+ * reads and drops whatever the server still sends (its answers to the settings, its
+ * notifications), and lets the socket go once the server has acknowledged every byte and the
+ * end of the stream, or has ended the connection itself. That lasts as long as the server keeps
+ * taking bytes; once it has taken nothing for the port's "Timeout" (as it was at the close),
+ * what is left is dropped and the server gets a reset. The unsent rest of a send that gave up
+ * (or that the close cut short) is dropped sooner, with a reset: as soon as the server has
+ * every byte sent before it, unless a later send that took bytes stands behind it. And a
+ * connection made to the same server while such a rest is still unsent (the port is opened
+ * again) resets the old one at once, so that the server takes the new one without reading on
+ * in the cut transfer. A program that ends while connections are still ending waits for them as it
+ * exits, each as long as above.
  * QSCOM_ClosePort from another thread ends a call under way on the port at once: one that
  * waits on the far end fails with QS_PORT_ERR_CLOSED_DURING_CALL, whatever the far end does.
  * Calls on one port take their turn; a call whose turn comes once QSCOM_ClosePort has begun
  * (also one that was waiting for its turn before) fails the same way, without touching the
- * device or the port log. Once QSCOM_ClosePort has returned, the device is closed and nothing
- * done under the old handle touches it, so that the port can be opened again at once.
+ * device or the port log. Once QSCOM_ClosePort has returned, the device is closed (the
+ * connection of a network serial port may still be ending, as above) and nothing done under
+ * the old handle touches it, so that the port can be opened again at once.
  *
  * Output sizes: texts at most QSCOM_MAX_TEXT bytes with the terminating zero.
  */

@@ -13,11 +13,20 @@
  * complete. QSTCP_DisConnect from another thread ends a transfer under way on the socket at
  * once (QS_PORT_ERR_CLOSED_DURING_CALL), whatever the peer does. Transfers on one socket take
  * their turn; a transfer whose turn comes once QSTCP_DisConnect has begun (also one that was
- * waiting for its turn before) fails the same way, without touching the socket, which is
- * closed once QSTCP_DisConnect has returned. A socket that still holds unsent bytes of a send
- * that gave up (or that the disconnect cut short) is closed abortively: those bytes are
- * dropped and the peer gets a reset instead of the rest of the cut transfer; any other close
- * is orderly.
+ * waiting for its turn before) fails the same way, without touching the socket, which no call
+ * reaches once QSTCP_DisConnect has returned.
+ * QSTCP_DisConnect returns at once, and the connection then ends on a thread of the library,
+ * so that the peer gets every byte that the sends before it handed over, then the end of the
+ * stream: the library shuts its sending side, reads and drops whatever the peer still sends,
+ * and lets the socket go once the peer has acknowledged every byte and the end of the stream,
+ * or has ended the connection itself. That lasts as long as the peer keeps taking bytes; once
+ * it has taken nothing for the socket's "Timeout" (as it was at the disconnect), what is left
+ * is dropped and the peer gets a reset. The unsent rest of a send that gave up (or that the
+ * disconnect cut short) is dropped sooner, with a reset: as soon as the peer has every byte
+ * sent before it, unless a later send that took bytes stands behind it. And a connection made
+ * to the same peer while such a rest is still unsent resets the old one at once, so that the
+ * peer does not read on in the cut transfer. A program that ends while connections are still
+ * ending waits for them as it exits, each as long as above.
  *
  * Output sizes: texts at most QSTCP_MAX_TEXT bytes with the terminating zero; host names
  * longer than QSTCP_MAX_TEXT - 1 characters are refused.

@@ -32,9 +32,10 @@
  * the same way, without touching the device. Once QSUSB_CloseDevice has returned, the device
  * is closed and can be opened again.
  * The connection to a device is a Unix-domain socket, which hands every byte sent to the
- * device's own queue at once: after a send that gave up, nothing is left unsent on this side,
- * and the device still reads what it was handed (at most one socket buffer) before it sees
- * the connection end.
+ * device's own queue at once: after a send that gave up, nothing is left unsent on this side.
+ * QSUSB_CloseDevice closes it at once, and the device still reads everything it was handed (at
+ * most one socket buffer) before it sees the connection end; where bytes from the device were
+ * never read, it sees a reset there instead of the end, after the last byte all the same.
  *
  * Output sizes: texts at most QSUSB_MAX_TEXT bytes with the terminating zero.
  */

@@ -28,6 +28,9 @@ public:
     // Replaces a socket file left at `path`.
     int ListenUnix(const std::string& path);
     int port() const { return port_; }
+    // The listening socket (-1 before a listen): what is set on it before Start holds for the
+    // connections it accepts, such as their receive buffer.
+    int listenFd() const { return listenFd_; }
 
     void Start(Serve serve);
     // Refuses every connection from now on and keeps those there are; safe on a connection

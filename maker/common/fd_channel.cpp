@@ -1,15 +1,13 @@
 #include "maker/common/fd_channel.h"
 
-#include <linux/sockios.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <poll.h>
-#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+
+#include "maker/common/socket_closer.h"
 
 namespace maker {
 namespace {
@@ -20,23 +18,6 @@ using Clock = std::chrono::steady_clock;
 IoStatus FailureOf(int error) {
     return error == EPIPE || error == ECONNRESET || error == EIO ? IoStatus::kClosed
                                                                  : IoStatus::kError;
-}
-
-// The bytes written to the TCP/IP socket `fd` that the kernel has not sent yet; 0 for any other
-// descriptor.
-std::size_t UnsentBytes(int fd) {
-    int unsent = 0;
-    tcp_info info{};
-    socklen_t length = sizeof info;
-    if (::ioctl(fd, SIOCOUTQNSD, &unsent) != 0 || unsent <= 0 ||
-        ::getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &length) != 0) {
-        return 0;
-    }
-    // Once the socket is shut down for sending, its FIN comes last in the kernel's count, and
-    // is unsent while anything is.
-    const bool finQueued = info.tcpi_state == TCP_FIN_WAIT1 || info.tcpi_state == TCP_LAST_ACK ||
-                           info.tcpi_state == TCP_CLOSING;
-    return static_cast<std::size_t>(unsent) - (finQueued ? 1 : 0);
 }
 
 }  // namespace
@@ -86,9 +67,7 @@ IoResult FdChannel::Write(std::span<const std::uint8_t> bytes, Clock::time_point
             continue;
         }
         if (errno != EAGAIN && errno != EWOULDBLOCK) {
-            // Raising the wake signal shuts a socket down: the error that follows is then the
-            // port being closed.
-            return {Woken() ? IoStatus::kCancelled : FailureOf(errno), done};
+            return {FailureOf(errno), done};
         }
         if (const IoStatus waited = WaitUntilReady(POLLOUT, deadline); waited != IoStatus::kOk) {
             return {waited, done};
@@ -137,66 +116,39 @@ void FdChannel::DiscardPending() {
     }
 }
 
-SocketChannel::SocketChannel(int fd, WakeSignal* wake) : FdChannel(fd, wake), watchedBy_(wake) {
-    if (watchedBy_ != nullptr) {
-        watchedBy_->Watch(fd);
-    }
-}
+namespace {
+
+// The libraries' default time-out, for a socket channel closed without one.
+constexpr std::chrono::milliseconds kDefaultStallLimit{3000};
+
+}  // namespace
 
 SocketChannel::~SocketChannel() {
-    if (watchedBy_ != nullptr) {
-        watchedBy_->Unwatch(fd_);  // before the descriptor is closed and its number reused
-    }
-    if (cut_ && UnsentBytes(fd_) > 0) {
-        const linger abortive{1, 0};
-        ::setsockopt(fd_, SOL_SOCKET, SO_LINGER, &abortive, sizeof abortive);
-    }
+    Close(kDefaultStallLimit);
 }
 
 IoResult SocketChannel::Write(std::span<const std::uint8_t> bytes,
                               std::chrono::steady_clock::time_point deadline) {
     const IoResult result = FdChannel::Write(bytes, deadline);
-    cut_ = cut_ || result.count < bytes.size();
+    if (result.count == 0) {
+        return result;  // a send that took nothing changes nothing
+    }
+    // A whole send stands behind any cut send before it.
+    cutFrom_ = result.count < bytes.size() ? std::optional(written_) : std::nullopt;
+    written_ += result.count;
     return result;
+}
+
+void SocketChannel::Close(std::chrono::milliseconds stallLimit) {
+    if (fd_ < 0) {
+        return;
+    }
+    CloseSocket({fd_, written_, cutFrom_.value_or(written_), stallLimit});
+    fd_ = -1;
 }
 
 ssize_t SocketChannel::WriteSome(std::span<const std::uint8_t> bytes) {
     return ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-}
-
-IoResult SocketChannel::ReadSome(std::span<std::uint8_t> buffer, int timeoutMs) {
-    if (Woken()) {
-        return {IoStatus::kCancelled, 0};
-    }
-    int flags = 0;
-    if (timeoutMs <= 0) {
-        flags = MSG_DONTWAIT;
-    } else if (timeoutMs != receiveTimeoutMs_) {
-        timeval tv{timeoutMs / 1000, (timeoutMs % 1000) * 1000};
-        ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-        receiveTimeoutMs_ = timeoutMs;
-    }
-    for (;;) {
-        const ssize_t n = ::recv(fd_, buffer.data(), buffer.size(), flags);
-        if (n > 0) {
-            return {IoStatus::kOk, static_cast<std::size_t>(n)};
-        }
-        // The wake signal shuts the socket down: what looks like the end of the line is then
-        // the port being closed.
-        if (Woken()) {
-            return {IoStatus::kCancelled, 0};
-        }
-        if (n == 0) {
-            return {IoStatus::kClosed, 0};
-        }
-        if (errno == EINTR) {
-            continue;
-        }
-        if (errno == EAGAIN || errno == EWOULDBLOCK) {
-            return {IoStatus::kOk, 0};
-        }
-        return {errno == ECONNRESET ? IoStatus::kClosed : IoStatus::kError, 0};
-    }
 }
 
 }  // namespace maker

@@ -1,16 +1,13 @@
-// Byte channels over file descriptors: a terminal or pseudo-terminal (waits with poll) and a
-// stream socket (waits inside recv with a receive time-out, which saves a system call per
-// answer). Both own their descriptor. A write waits for room on the line no longer than its
-// deadline; every wait also ends at once when the port's wake signal (if any) is raised.
+// Byte channels over file descriptors: a terminal or pseudo-terminal, and a stream socket.
+// Both own their descriptor and wait with poll. A write waits for room on the line no longer
+// than its deadline; every wait also ends at once when the port's wake signal (if any) is
+// raised.
 //
-// A TCP/IP socket that a write left before all its bytes were taken (it gave up, or the port
-// was closed under it) holds the cut part of a transfer; when such a socket is closed with
-// bytes still unsent, the close is abortive: the kernel drops them and the far end gets a
-// reset instead of the rest, so that the far end does not read on for seconds or minutes of
-// line time after the port was closed, or hold up its next connection meanwhile. Any other
-// close is orderly. A Unix-domain socket hands every byte to the far end's queue as it is
-// written: nothing is left on this side to drop, and the far end reads up to one socket
-// buffer of it after the close.
+// A socket channel counts what it writes, and is closed with Close (socket_closer.h): the far
+// end gets every byte that a send handed over, then the end of the stream. Only the unsent
+// rest of a send that was cut short (it gave up, or the close cut it) is dropped, with a
+// reset, once the far end has everything before it, and only while nothing sent later stands
+// behind it; a send that took nothing changes nothing.
 // Thread-safety: one thread at a time per channel; the wake signal from any thread.
 #pragma once
 
@@ -19,11 +16,16 @@
 
 #include <sys/types.h>
 
+#include <chrono>
+#include <cstdint>
+#include <optional>
+
 namespace maker {
 
 class FdChannel : public ByteChannel {
 public:
-    // `fd` is non-blocking; `wake` (may be null) outlives the channel.
+    // `fd` is non-blocking (a socket may block: it is read only once poll finds it readable,
+    // and written without waiting); `wake` (may be null) outlives the channel.
     explicit FdChannel(int fd, const WakeSignal* wake = nullptr) : fd_(fd), wake_(wake) {}
     ~FdChannel() override;
     FdChannel(const FdChannel&) = delete;
@@ -50,23 +52,26 @@ protected:
 
 class SocketChannel : public FdChannel {
 public:
-    // `fd` may block (receives wait inside recv); sends never do. `wake` (may be null)
-    // outlives the channel and shuts the socket down when it is raised.
-    explicit SocketChannel(int fd, WakeSignal* wake = nullptr);
+    // `wake` (may be null) outlives the channel.
+    explicit SocketChannel(int fd, const WakeSignal* wake = nullptr) : FdChannel(fd, wake) {}
+    // Closes the socket as Close does, with the libraries' default time-out as stall limit.
     ~SocketChannel() override;
 
     IoResult Write(std::span<const std::uint8_t> bytes,
                    std::chrono::steady_clock::time_point deadline) override;
 
+    // Hands the socket to the closer (see above), which gives up once the far end has taken
+    // nothing for `stallLimit`; the channel is closed afterwards.
+    void Close(std::chrono::milliseconds stallLimit);
+
 protected:
     // Sends without raising SIGPIPE when the other side has gone: that is an error here.
     ssize_t WriteSome(std::span<const std::uint8_t> bytes) override;
-    IoResult ReadSome(std::span<std::uint8_t> buffer, int timeoutMs) override;
 
 private:
-    WakeSignal* watchedBy_;
-    int receiveTimeoutMs_ = -1;  // the SO_RCVTIMEO in force
-    bool cut_ = false;           // a write ended before all its bytes were taken
+    std::uint64_t written_ = 0;  // the bytes written in all
+    // Where the bytes of the last send that moved any begin, when it was cut short.
+    std::optional<std::uint64_t> cutFrom_;
 };
 
 }  // namespace maker

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstring>
 
+#include "maker/common/socket_closer.h"
 #include "maker/common/text.h"
 #include "reader/qs_port_errors.h"
 
@@ -73,6 +74,7 @@ int ConnectTcp(const std::string& host, int port, int timeoutMs) {
         if (status == 0) {
             SetBlocking(fd);
             SetNoDelay(fd);
+            StartOverWithPeerOf(fd);
             result = fd;
             break;
         }

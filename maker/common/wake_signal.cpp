@@ -2,7 +2,6 @@
 
 #include <poll.h>
 #include <sys/eventfd.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,16 +19,9 @@ WakeSignal::~WakeSignal() {
 }
 
 void WakeSignal::Raise() {
-    std::lock_guard lock(mutex_);
-    if (raised_.exchange(true)) {
-        return;
-    }
-    if (fd_ >= 0) {
+    if (!raised_.exchange(true) && fd_ >= 0) {
         const std::uint64_t one = 1;
         [[maybe_unused]] const ssize_t ignored = ::write(fd_, &one, sizeof one);
-    }
-    if (watched_ >= 0) {
-        ::shutdown(watched_, SHUT_RDWR);
     }
 }
 
@@ -49,21 +41,6 @@ bool WakeSignal::WaitUntil(std::chrono::steady_clock::time_point deadline) const
         if (::poll(&p, 1, wait) < 0 && errno != EINTR) {
             return raised();
         }
-    }
-}
-
-void WakeSignal::Watch(int socketFd) {
-    std::lock_guard lock(mutex_);
-    watched_ = socketFd;
-    if (raised_) {
-        ::shutdown(socketFd, SHUT_RDWR);
-    }
-}
-
-void WakeSignal::Unwatch(int socketFd) {
-    std::lock_guard lock(mutex_);
-    if (watched_ == socketFd) {
-        watched_ = -1;
     }
 }
 

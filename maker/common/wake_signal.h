@@ -1,16 +1,16 @@
 // The signal with which closing a port ends, at once, every wait of a call that another
 // thread has under way on it: a write on a line that takes no more bytes, a receive on a
 // silent line, a wait for the line to carry what was written, a connect. Each wait polls the
-// signal's descriptor beside its own; a socket given to Watch is shut down as the signal is
-// raised, so that a wait inside the socket's own calls (a receive with a time-out) ends too.
-// Once raised the signal stays raised: the port is closing for good. Without a descriptor for
-// the signal (none was free) the waits still end at their own bounds.
+// signal's descriptor beside its own. The signal leaves the port's socket as it is, so that
+// the close can still let the far end take what was sent (a socket shut down for reading is
+// reset by the kernel when the far end sends anything more). Once raised the signal stays
+// raised: the port is closing for good. Without a descriptor for the signal (none was free)
+// the waits still end at their own bounds.
 // Thread-safety: all members are safe to call from any thread.
 #pragma once
 
 #include <atomic>
 #include <chrono>
-#include <mutex>
 
 namespace maker {
 
@@ -30,16 +30,9 @@ public:
     // Waits until `deadline` or until the signal is raised; true when it is raised.
     bool WaitUntil(std::chrono::steady_clock::time_point deadline) const;
 
-    // Shuts `socketFd` down when the signal is raised (at once if it is raised already), until
-    // Unwatch; the owner of the socket calls Unwatch before it closes the descriptor.
-    void Watch(int socketFd);
-    void Unwatch(int socketFd);
-
 private:
     const int fd_;
     std::atomic<bool> raised_{false};
-    std::mutex mutex_;  // orders Raise against Watch and Unwatch
-    int watched_ = -1;
 };
 
 }  // namespace maker

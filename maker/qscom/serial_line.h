@@ -54,6 +54,10 @@ public:
     // Ends the waits of a call under way at once, and those of every later call: the port is
     // being closed.
     void Interrupt() { wake_.Raise(); }
+    // Ends the line once no call uses it any more. A terminal device's driver lets its output
+    // drain as the descriptor closes; a network serial port hands its socket to the closer
+    // (socket_closer.h), which gives up once the server has taken nothing for `stallLimit`.
+    virtual void Close(std::chrono::milliseconds stallLimit) = 0;
     bool Interrupted() const { return wake_.raised(); }
 
     // False once a write gave up inside a unit of the line's own protocol (see above).
@@ -71,6 +75,7 @@ std::unique_ptr<SerialLine> OpenSerialLine(const std::string& path, int* error);
 class TermiosLine : public SerialLine {
 public:
     explicit TermiosLine(int fd) : fd_(fd, &wake_) {}
+    void Close(std::chrono::milliseconds) override {}  // the descriptor closes with the line
     LineChange Apply(const LineSettings& settings, int timeoutMs) override;
     int SetDtr(bool on, int timeoutMs) override;
     int SetRts(bool on, int timeoutMs) override;
@@ -93,6 +98,7 @@ private:
 class Rfc2217Line : public SerialLine {
 public:
     explicit Rfc2217Line(int fd);
+    void Close(std::chrono::milliseconds stallLimit) override { socket_.Close(stallLimit); }
     LineChange Apply(const LineSettings& settings, int timeoutMs) override;
     int SetDtr(bool on, int timeoutMs) override;
     int SetRts(bool on, int timeoutMs) override;

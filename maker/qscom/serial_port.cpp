@@ -275,6 +275,7 @@ void SerialPort::Close() {
     // Close ends the line, so it is still there.
     open_->line->Interrupt();
     std::lock_guard lock(mutex_);
+    open_->line->Close(std::chrono::milliseconds(timeoutMs_));
     Log(0, "port closed");
     log_.Close();
     open_.reset();

@@ -42,7 +42,8 @@ public:
     int Receive(std::span<std::uint8_t> buffer);
 
     // Ends every call under way at once (its waits on the far end are cut short, and it
-    // fails), waits for it to return, logs the closing and closes the device.
+    // fails), waits for it to return, closes the line (SerialLine::Close, with the time-out as
+    // the bound of a network serial port's close) and logs the closing.
     void Close();
 
 private:

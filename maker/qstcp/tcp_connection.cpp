@@ -47,7 +47,10 @@ void TcpConnection::Close() {
     wake_.Raise();
     std::lock_guard lock(mutex_);
     transfer_.reset();
-    channel_.reset();
+    if (channel_) {
+        channel_->Close(std::chrono::milliseconds(timeoutMs_.load()));
+        channel_.reset();
+    }
 }
 
 }  // namespace maker::qstcp

@@ -2,9 +2,10 @@
 // time-out.
 // Thread-safety: all members are safe to call from any thread; one lock serialises the
 // transfers on the socket, and no call holds it past its time-out or past Close. Close ends a
-// transfer under way at once (its waits are cut short, and it fails) and closes the socket
-// under the lock: a call that gets the lock once the close has begun (it found the connection
-// before it was closed) fails with QS_PORT_ERR_CLOSED_DURING_CALL without touching the socket.
+// transfer under way at once (its waits are cut short, and it fails) and hands the socket to
+// the closer (socket_closer.h) under the lock: a call that gets the lock once the close has
+// begun (it found the connection before it was closed) fails with
+// QS_PORT_ERR_CLOSED_DURING_CALL without touching the socket.
 #pragma once
 
 #include <atomic>
@@ -40,7 +41,8 @@ public:
     // True the first time it is asked after the peer closed the connection.
     bool TakeLoss();
 
-    // Ends a transfer under way at once, waits for it to return and closes the socket.
+    // Ends a transfer under way at once, waits for it to return and hands the socket to the
+    // closer, which gives up once the peer has taken nothing for the time-out.
     void Close();
 
 private:

@@ -296,6 +296,7 @@ struct DropCalls {
     using Reference = void* (*)(void* object);
     using Release = void (*)(void* object);
     using SelectedAction = int (*)(void* context);
+    using SourceWidget = void* (*)(void* context);
     using Finish = void (*)(void* context, int success, int deleteSource, unsigned time);
 
     GetText getText = ToolkitFunction<GetText>("gtk_selection_data_get_text");
@@ -315,12 +316,13 @@ struct DropCalls {
     Release release = ToolkitFunction<Release>("g_object_unref");
     SelectedAction selectedAction =
         ToolkitFunction<SelectedAction>("gdk_drag_context_get_selected_action");
+    SourceWidget sourceWidget = ToolkitFunction<SourceWidget>("gtk_drag_get_source_widget");
     Finish finish = ToolkitFunction<Finish>("gtk_drag_finish");
 
     bool Complete() const {
         return getText && free && isEditable && selectionBounds && getProperties && layout &&
                line && xToIndex && layoutText && layoutToTextIndex && utf8Offset && reference &&
-               release && selectedAction && finish;
+               release && selectedAction && sourceWidget && finish;
     }
     static const DropCalls& Get() {
         static const DropCalls calls;
@@ -346,12 +348,15 @@ long DropPosition(const DropCalls& calls, void* entry, int x) {
     return calls.utf8Offset(shown, shown + calls.layoutToTextIndex(entry, index)) + trailing;
 }
 
+constexpr int kMoveAction = 1 << 2;  // GDK_ACTION_MOVE
+
 // A drop held while the field decides whether it takes the text after all: the drag's source
 // waits for the answer. Let go unanswered (the field gone first), it ends as failed, so that the
-// source keeps its text.
+// source keeps its text. A move within the field leaves nothing for the source to delete.
 class HeldDrop {
 public:
-    HeldDrop(void* context, unsigned time) : context_(context), time_(time) {
+    HeldDrop(void* context, unsigned time, bool withinField)
+        : context_(context), time_(time), withinField_(withinField) {
         DropCalls::Get().reference(context_);
     }
     ~HeldDrop() {
@@ -366,15 +371,16 @@ public:
             return;
         }
         ended_ = true;
-        constexpr int kMove = 1 << 2;  // GDK_ACTION_MOVE
         const DropCalls& calls = DropCalls::Get();
-        calls.finish(context_, taken ? 1 : 0,
-                     taken && calls.selectedAction(context_) == kMove ? 1 : 0, time_);
+        const bool deleteAtSource =
+            taken && !withinField_ && calls.selectedAction(context_) == kMoveAction;
+        calls.finish(context_, taken ? 1 : 0, deleteAtSource ? 1 : 0, time_);
     }
 
 private:
     void* context_;
     unsigned time_;
+    bool withinField_;
     bool ended_ = false;
 };
 
@@ -383,10 +389,47 @@ struct DropWatch {
     std::function<TakeRefusedDrop(const wxString& text, long from, long to)> dropping;
 };
 
+// What a drop does to a field: `text` in place of the characters from `from` up to `to`. Text
+// moved within the field (the field's selection, dropped outside it) comes as what the move
+// makes of the characters between its old place and its new one; `movedBack` is then where the
+// insertion point stays: where the text was.
+struct DropEdit {
+    wxString text;
+    long from = 0;
+    long to = 0;
+    std::optional<long> movedBack;
+};
+
+// The entry's own handler puts dropped text in place of the selection when dropped onto it,
+// else at the place dropped on; a move from the entry itself then has its source delete the
+// selection, in a change of its own.
+DropEdit EditOfDrop(const DropCalls& calls, void* entry, void* context, const wxTextCtrl& field,
+                    const wxString& dropped, long at) {
+    int start = 0;
+    int end = 0;
+    if (calls.selectionBounds(entry, &start, &end) == 0) {
+        return {dropped, at, at, std::nullopt};
+    }
+    if (at >= start && at <= end) {
+        return {dropped, start, end, std::nullopt};
+    }
+    const wxString text = field.GetValue();
+    const bool movedWithin = calls.sourceWidget(context) == entry &&
+                             calls.selectedAction(context) == kMoveAction &&
+                             text.substr(start, end - start) == dropped;
+    if (!movedWithin) {
+        return {dropped, at, at, std::nullopt};
+    }
+    if (at < start) {
+        return {dropped + text.substr(at, start - at), at, end, end};
+    }
+    return {text.substr(end, at - end) + dropped, start, at, start};
+}
+
 // The widget's "drag-data-received", ahead of the entry's own handler, which would put the text
 // in and then end the drop as a success whatever became of the text: a move would then delete
-// it at its source. The text goes where the entry's handler puts it: in place of the selection
-// when dropped onto it, else at the place dropped on.
+// it at its source. A move within the entry is judged, and made, whole here: the entry's
+// handler would judge the text where it lands while it still stands where it was.
 void OnDragDataReceived(void* entry, void* context, int x, int /*y*/, void* selectionData,
                         unsigned /*info*/, unsigned time, void* watchData) {
     const DropCalls& calls = DropCalls::Get();
@@ -403,22 +446,37 @@ void OnDragDataReceived(void* entry, void* context, int x, int /*y*/, void* sele
     if (calls.isEditable(entry) == 0) {
         return;
     }
-    long from = DropPosition(calls, entry, x);
-    long to = from;
-    int start = 0;
-    int end = 0;
-    if (calls.selectionBounds(entry, &start, &end) != 0 && from >= start && from <= end) {
-        from = start;
-        to = end;
-    }
     auto& watch = *static_cast<DropWatch*>(watchData);
-    TakeRefusedDrop take = watch.dropping(dropped, from, to);
-    if (!take) {
+    wxTextCtrl& field = *watch.field;
+    const DropEdit edit =
+        EditOfDrop(calls, entry, context, field, dropped, DropPosition(calls, entry, x));
+    TakeRefusedDrop take = watch.dropping(edit.text, edit.from, edit.to);
+    if (!take && !edit.movedBack) {
         return;
     }
     StopEmissionCall()(entry, "drag-data-received");
-    auto held = std::make_shared<HeldDrop>(context, time);
-    AfterThisEvent(*watch.field, [held, take = std::move(take)] { held->End(take()); });
+    if (!take) {
+        // One change, so that the program never hears of the text in two places.
+        if (field.GetRange(edit.from, edit.to) != edit.text) {
+            field.Replace(edit.from, edit.to, edit.text);
+        }
+        field.SetInsertionPoint(*edit.movedBack);
+        calls.finish(context, 1, 0, time);
+        return;
+    }
+    auto held = std::make_shared<HeldDrop>(context, time, edit.movedBack.has_value());
+    AfterThisEvent(field, [held, take = std::move(take)] { held->End(take()); });
+}
+
+// The entry's "preedit-changed": the text an input method is composing, empty once it is done.
+constexpr char kComposingKey[] = "vorn-composing";
+using SetData = void (*)(void* object, const char* key, void* data);
+using GetData = void* (*)(void* object, const char* key);
+
+void OnPreeditChanged(void* entry, const char* preedit, void* /*watch*/) {
+    static const auto setData = ToolkitFunction<SetData>("g_object_set_data");
+    static int composing = 0;  // any address but null marks the entry
+    setData(entry, kComposingKey, preedit != nullptr && *preedit != '\0' ? &composing : nullptr);
 }
 
 }  // namespace
@@ -462,6 +520,10 @@ bool WatchTextEdits(wxTextCtrl& field, TextEditWatch watch) {
             new Inserting(std::move(watch.inserting)), &ForgetWatch<Inserting>, 0);
     connect(entry, "delete-text", reinterpret_cast<Handler>(&OnDeleteText),
             new Deleting(std::move(watch.deleting)), &ForgetWatch<Deleting>, 0);
+    if (ToolkitFunction<SetData>("g_object_set_data") != nullptr) {
+        connect(entry, "preedit-changed", reinterpret_cast<Handler>(&OnPreeditChanged), nullptr,
+                nullptr, 0);
+    }
     if (watch.dropping && DropCalls::Get().Complete()) {
         connect(entry, "drag-data-received", reinterpret_cast<Handler>(&OnDragDataReceived),
                 new DropWatch{&field, std::move(watch.dropping)}, &ForgetWatch<DropWatch>, 0);
@@ -470,6 +532,17 @@ bool WatchTextEdits(wxTextCtrl& field, TextEditWatch watch) {
 #else
     (void)field;
     (void)watch;
+    return false;
+#endif
+}
+
+bool Composing(wxTextCtrl& field) {
+#ifdef __WXGTK__
+    static const auto getData = ToolkitFunction<GetData>("g_object_get_data");
+    return getData != nullptr && !field.IsMultiLine() &&
+           getData(field.GetConnectWidget(), kComposingKey) != nullptr;
+#else
+    (void)field;
     return false;
 #endif
 }

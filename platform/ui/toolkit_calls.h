@@ -1,12 +1,13 @@
 // The few calls into the toolkit's own library (GTK) that wx does not offer: a text view
 // with a margin and without a text cursor, the folder chooser's folder as the bytes that
 // name it in the file system, the character that a pressed key types, a word on each edit
-// of a field (and on each drop onto it) before it happens, and work done as soon as the event
-// under way has been handled. They are looked up where the toolkit is loaded rather than
-// linked, so that the framework needs none of the toolkit's headers; a toolkit without them
-// makes each call do nothing (work after an event then waits until the event loop is idle).
-// For tests: a watch on the toolkit's critical and warning messages, which it prints to the
-// error output. Internal; UI thread only, except the watch, which is thread-safe.
+// of a field (and on each drop onto it) before it happens, whether an input method is
+// composing in a field, and work done as soon as the event under way has been handled. They are
+// looked up where the toolkit is loaded rather than linked, so that the framework needs none of
+// the toolkit's headers; a toolkit without them makes each call do nothing (work after an event
+// then waits until the event loop is idle). For tests: a watch on the toolkit's critical and
+// warning messages, which it prints to the error output. Internal; UI thread only, except the
+// watch, which is thread-safe.
 #pragma once
 
 #include <functional>
@@ -65,10 +66,20 @@ struct TextEditWatch {
     // function keeps the field as it is and holds the drop until the function has said whether
     // the field took the text after all: only then does the drag's source learn whether the drop
     // succeeded, and so whether to delete the text at its end, as a move does.
+    // Text moved within the field comes as what the move makes of the characters between the
+    // text's old place and its new one, so that the move is judged on its result. Let in, it is
+    // made in one change (the program hears of no text between, and the insertion point stays
+    // where the text was, as after the toolkit's own move); taken or not, nothing is left for
+    // the source to delete.
     std::function<TakeRefusedDrop(const wxString& text, long from, long to)> dropping;
 };
 // Watches the field's edits for as long as it lives; false where the toolkit offers no watch.
 bool WatchTextEdits(wxTextCtrl& field, TextEditWatch watch);
+
+// Whether an input method is composing text in a field whose edits are watched: a dead key
+// began a character that the next key completes, say. Until the input method puts its text in
+// or drops it, the keys are its own; what it puts in comes as any insertion does.
+bool Composing(wxTextCtrl& field);
 
 }  // namespace ui::detail
 

@@ -1,7 +1,7 @@
-// A port whose socket still holds bytes of a send that gave up drops them as it closes: the far
-// end gets a reset instead of the rest of the cut transfer, so that a port opened again at once
-// starts clean, with a server that takes one client at a time as with one that takes several.
-// A close with nothing left unsent stays orderly.
+// A port closed while its socket still holds bytes of a send that gave up, and opened again at
+// once: the old connection is reset as the new one is made, instead of bringing the far end the
+// rest of the cut transfer, so that the port starts clean, with a server that takes one client
+// at a time as with one that takes several. A close with nothing left unsent stays orderly.
 //
 // The far end stops reading, frames go out until one gives up, the port closes and opens again
 // at once, and then the far end reads again: the old connection brings only what the far end's
@@ -9,15 +9,11 @@
 // answers as it should. This on a network serial port (RFC 2217) and on a TCP/IP socket.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <optional>
-#include <string>
 #include <vector>
 
-#include "reader/qscom.h"
-#include "reader/qstcp.h"
 #include "tests/maker/recording_far_end.h"
-#include "tests/maker/sim_fixture.h"
+#include "tests/maker/socket_port_libraries.h"
 
 namespace {
 
@@ -25,73 +21,11 @@ using Bytes = std::vector<unsigned char>;
 using vorn_test::FarEndConnection;
 using vorn_test::RecordingFarEnd;
 
-// Room for a far end that has megabytes to read before it answers, not a bound.
-constexpr const char* kAnswerTimeout = "20000";
-constexpr int kSerialPortNumber = 44;
-
-// The calls of one of the libraries whose port is a socket.
-struct Library {
-    RecordingFarEnd::Line line;
-    int errorBase;
-    std::function<int(const RecordingFarEnd& far, const char* baud)> open;
-    std::function<int(int handle, const char* timeout)> setTimeout;
-    std::function<int(int handle, const Bytes& data)> transmit;
-    std::function<int(int handle, Bytes* answer)> transceive;
-    std::function<int(int handle)> close;
-};
-
-const Library kNetworkSerial{
-    RecordingFarEnd::Line::kNetworkSerial,
-    QSCOM_ERROR_BASE,
-    [](const RecordingFarEnd& far, const char* baud) {
-        vorn_test::PortOverride override(kSerialPortNumber, far.path());
-        const int handle = QSCOM_OpenPort(std::to_string(kSerialPortNumber).c_str());
-        EXPECT_GT(handle, 0);
-        EXPECT_EQ(QSCOM_SetPortPara(handle, "Baud", baud), 0);
-        EXPECT_EQ(QSCOM_SetPortPara(handle, "Timeout", kAnswerTimeout), 0);
-        return handle;
-    },
-    [](int handle, const char* timeout) { return QSCOM_SetPortPara(handle, "Timeout", timeout); },
-    [](int handle, const Bytes& data) {
-        return QSCOM_Transmit(handle, data.data(), static_cast<int>(data.size()));
-    },
-    [](int handle, Bytes* answer) {
-        const Bytes& request = vorn_test::kFarEndRequest;
-        return QSCOM_Transceive(handle, request.data(), static_cast<int>(request.size()),
-                                answer->data(), static_cast<int>(answer->size()));
-    },
-    QSCOM_ClosePort,
-};
-
-const Library kTcp{
-    RecordingFarEnd::Line::kTcp,
-    QSTCP_ERROR_BASE,
-    [](const RecordingFarEnd& far, const char*) {
-        const int handle = QSTCP_Connect("127.0.0.1", far.port());
-        EXPECT_GT(handle, 0);
-        EXPECT_EQ(QSTCP_SetSocketPara(handle, "Timeout", kAnswerTimeout), 0);
-        return handle;
-    },
-    [](int handle, const char* timeout) { return QSTCP_SetSocketPara(handle, "Timeout", timeout); },
-    [](int handle, const Bytes& data) {
-        return QSTCP_Transmit(handle, data.data(), static_cast<int>(data.size()));
-    },
-    [](int handle, Bytes* answer) {
-        const Bytes& request = vorn_test::kFarEndRequest;
-        return QSTCP_Transceive(handle, request.data(), static_cast<int>(request.size()),
-                                answer->data(), static_cast<int>(answer->size()));
-    },
-    QSTCP_DisConnect,
-};
-
-// A request and its answer.
-void ExpectAnswer(const Library& library, int handle) {
-    Bytes answer(64);
-    const int received = library.transceive(handle, &answer);
-    ASSERT_EQ(received, static_cast<int>(vorn_test::FarEndAnswer().size()));
-    answer.resize(static_cast<std::size_t>(received));
-    EXPECT_EQ(answer, vorn_test::FarEndAnswer());
-}
+using Library = vorn_test::SocketPortLibrary;
+using vorn_test::ExpectAnswer;
+using vorn_test::kAnswerTimeout;
+const Library& kNetworkSerial = vorn_test::kNetworkSerialLibrary;
+const Library& kTcp = vorn_test::kTcpLibrary;
 
 TEST(CloseAfterStall, TheOldConnectionBringsNothingOfTheCutSendOnceThePortIsOpenedAgain) {
     struct Case {

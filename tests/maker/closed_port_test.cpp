@@ -435,6 +435,20 @@ int SocketsTo(int port) {
     return count;
 }
 
+// Whether every socket of this process connected to `port` is gone within a moment: a
+// disconnect hands its socket over to be closed as soon as the far end has acknowledged what
+// was sent and the end of the stream, which a far end that does not read still does.
+bool SocketsToGone(int port) {
+    const auto giveUp = Clock::now() + kMoment;
+    while (SocketsTo(port) > 0) {
+        if (Clock::now() > giveUp) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
 TEST(ClosedTcpSocket, ATransferThatWaitedForTheLockWhileTheSocketClosedTouchesNothing) {
     const std::vector<unsigned char>& request = vorn_test::kFarEndRequest;
     for (const Queue queue : {Queue::kAheadOfClose, Queue::kBehindClose}) {
@@ -462,7 +476,7 @@ TEST(ClosedTcpSocket, ATransferThatWaitedForTheLockWhileTheSocketClosedTouchesNo
                                         lateAnswer, sizeof lateAnswer);
             },
             [&] { return QSTCP_DisConnect(handle); },
-            [&] { EXPECT_EQ(SocketsTo(far.port()), 0) << "the socket is still open"; });
+            [&] { EXPECT_TRUE(SocketsToGone(far.port())) << "the socket is still open"; });
         EXPECT_EQ(late.result, QSTCP_ERROR_BASE - QS_PORT_ERR_CLOSED_DURING_CALL);
         EXPECT_TRUE(late.deviceCalls.empty())
             << "the late call touched the socket: " << Joined(late.deviceCalls);

@@ -15,118 +15,26 @@
 // none, until the far end "reads again"; everything else passes on. A second test lets the
 // kernel cut, against a far end that really stops reading. A third tells what the port log
 // says of a line out of step, also when the log is switched on only afterwards.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <functional>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "maker/common/rfc2217.h"
 #include "reader/qscom.h"
-#include "tests/maker/next_definition.h"
 #include "tests/maker/recording_far_end.h"
 #include "tests/maker/sim_fixture.h"
+#include "tests/maker/stand_in_network.h"
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 namespace t = maker::rfc2217;
-
-// The network between the serial library and the far end listening at `port`.
-class StandInNetwork {
-public:
-    void Watch(int port) {
-        std::lock_guard lock(mutex_);
-        port_ = port;
-        room_.reset();
-    }
-    // From now on the network takes `bytes` more towards the far end, then none.
-    void TakeOnly(std::size_t bytes) {
-        std::lock_guard lock(mutex_);
-        room_ = bytes;
-    }
-    // The far end reads again.
-    void TakeAll() {
-        std::lock_guard lock(mutex_);
-        room_.reset();
-    }
-
-    // How many of `wanted` bytes the network takes on `fd` now.
-    std::size_t Room(int fd, std::size_t wanted) {
-        std::lock_guard lock(mutex_);
-        return room_ && TowardsFarEnd(fd) ? std::min(wanted, *room_) : wanted;
-    }
-    void Took(int fd, std::size_t bytes) {
-        std::lock_guard lock(mutex_);
-        if (room_ && TowardsFarEnd(fd)) {
-            *room_ -= std::min(bytes, *room_);
-        }
-    }
-
-private:
-    // Whether `fd` is the library's socket to the far end (the far end's own sockets have the
-    // library's port as their peer).
-    bool TowardsFarEnd(int fd) const {
-        sockaddr_in peer{};
-        socklen_t length = sizeof peer;
-        return port_ != 0 && ::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) == 0 &&
-               peer.sin_family == AF_INET && ntohs(peer.sin_port) == port_;
-    }
-
-    std::mutex mutex_;
-    int port_ = 0;
-    std::optional<std::size_t> room_;
-};
-
-StandInNetwork& Network() {
-    static StandInNetwork network;
-    return network;
-}
-
-}  // namespace
-
-using vorn_test::NextDefinition;
-
-extern "C" ssize_t send(int fd, const void* data, size_t length, int flags) {
-    static const auto next = NextDefinition<ssize_t (*)(int, const void*, size_t, int)>("send");
-    const std::size_t room = Network().Room(fd, length);
-    if (room == 0 && length > 0) {
-        errno = EAGAIN;
-        return -1;
-    }
-    const ssize_t sent = next(fd, data, room, flags);
-    if (sent > 0) {
-        Network().Took(fd, static_cast<std::size_t>(sent));
-    }
-    return sent;
-}
-
-extern "C" int poll(struct pollfd* fds, nfds_t count, int timeoutMs) {
-    static const auto next = NextDefinition<int (*)(struct pollfd*, nfds_t, int)>("poll");
-    // A socket that the network takes nothing more on is not ready for writing.
-    std::vector<short> asked(count);
-    for (nfds_t i = 0; i < count; ++i) {
-        asked[i] = fds[i].events;
-        if ((fds[i].events & POLLOUT) != 0 && fds[i].fd >= 0 && Network().Room(fds[i].fd, 1) == 0) {
-            fds[i].events = static_cast<short>(fds[i].events & ~POLLOUT);
-        }
-    }
-    const int ready = next(fds, count, timeoutMs);
-    for (nfds_t i = 0; i < count; ++i) {
-        fds[i].events = asked[i];
-    }
-    return ready;
-}
-
-namespace {
+using vorn_test::Network;
 
 constexpr int kPortNumber = 43;
 const Bytes& kRequest = vorn_test::kFarEndRequest;

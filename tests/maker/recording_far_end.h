@@ -1,11 +1,12 @@
 // A far end of the serial library's network serial ports (RFC 2217) or of the TCP/IP library,
-// on the loopback address: it serves each connection on a thread of its own, decodes what
-// arrives (Telnet units on a network serial port, plain bytes over TCP/IP), records it per
-// connection with how the connection ended (closed in order by its peer, or reset), answers
-// kFarEndRequest once the data of a connection ends with it, and can stop reading and read
-// again, as a server whose reader or serial line stalls.
-// Thread-safety: the members are called from the test's thread; the connection threads share
-// the records under one lock.
+// on the loopback address, or a device of the simulated USB bus: it serves each connection on a
+// thread of its own, decodes what arrives (Telnet units on a network serial port, else plain
+// bytes), records it per connection with how the connection ended (closed in order by its peer, or
+// reset), answers kFarEndRequest once the data of a connection ends with it, and can stop reading
+// and read again, as a server whose reader or serial line stalls, or read slowly. As
+// FarEndBehaviour asks, it also sends what a program that only sends never reads: answers to the
+// settings, a greeting, notices. Thread-safety: the members are called from the test's thread; the
+// connection threads share the records under one lock.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -22,7 +23,10 @@
 #include <cstdint>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "maker/common/frame_codec.h"
@@ -48,6 +52,20 @@ struct Decoded {
     std::vector<std::vector<std::uint8_t>> commands;
 };
 
+// What a far end sends besides its answers to kFarEndRequest; nothing by default.
+struct FarEndBehaviour {
+    // On a network serial port: answers every COM-PORT-OPTION command, as a server does.
+    bool answersSettings = false;
+    // Sent as each connection opens.
+    std::vector<std::uint8_t> greeting;
+    // Sent this often while the far end reads (0: never).
+    std::chrono::milliseconds noticeEvery{0};
+    std::vector<std::uint8_t> notice;
+    // The receive buffer of each connection (0: the kernel's own), so that what the far end has
+    // not read yet waits on the sender's side.
+    int receiveBuffer = 0;
+};
+
 struct FarEndConnection {
     enum class End { kOpen, kOrderly, kReset, kError };
     Decoded decoded;
@@ -57,13 +75,25 @@ struct FarEndConnection {
 
 class RecordingFarEnd {
 public:
-    enum class Line { kNetworkSerial, kTcp };
+    // kUsb: a device on the simulated USB bus, which takes plain bytes as TCP/IP does.
+    enum class Line { kNetworkSerial, kTcp, kUsb };
 
-    explicit RecordingFarEnd(Line line = Line::kNetworkSerial)
-        : line_(line), stopped_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
+    explicit RecordingFarEnd(Line line = Line::kNetworkSerial, FarEndBehaviour behaviour = {})
+        : line_(line),
+          behaviour_(std::move(behaviour)),
+          stopped_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
         EXPECT_GE(stopped_, 0);
         EXPECT_EQ(server_.ListenTcp("127.0.0.1", 0), 0);
-        server_.Start([this](int fd) { Serve(fd); });
+        Start();
+    }
+    // A device of the simulated USB bus, listening at `socketPath`.
+    RecordingFarEnd(const std::string& socketPath, FarEndBehaviour behaviour)
+        : line_(Line::kUsb),
+          behaviour_(std::move(behaviour)),
+          stopped_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
+        EXPECT_GE(stopped_, 0);
+        EXPECT_EQ(server_.ListenUnix(socketPath), 0);
+        Start();
     }
     ~RecordingFarEnd() {
         {
@@ -96,6 +126,14 @@ public:
             EXPECT_EQ(::read(stopped_, &count, sizeof count), static_cast<ssize_t>(sizeof count));
         }
         changed_.notify_all();
+    }
+
+    // From now on each connection reads at most `bytes` every kTick, and then waits for the
+    // next tick; 0 reads as fast as bytes come. A slower machine only reads slower.
+    static constexpr std::chrono::milliseconds kTick{10};
+    void ReadAtMostPerTick(std::size_t bytes) {
+        std::lock_guard lock(mutex_);
+        bytesPerTick_ = bytes;
     }
 
     // Forgets what the latest connection decoded so far.
@@ -151,6 +189,17 @@ private:
         FarEndConnection record;
     };
 
+    void Start() {
+        // Set on the listening socket, the buffer is the one each connection starts with and
+        // announces its window from.
+        if (behaviour_.receiveBuffer > 0) {
+            EXPECT_EQ(::setsockopt(server_.listenFd(), SOL_SOCKET, SO_RCVBUF,
+                                   &behaviour_.receiveBuffer, sizeof behaviour_.receiveBuffer),
+                      0);
+        }
+        server_.Start([this](int fd) { Serve(fd); });
+    }
+
     // Waits while the far end does not read; true once it stops altogether.
     bool WaitWhileNotReading() {
         std::unique_lock lock(mutex_);
@@ -171,38 +220,50 @@ private:
             connections_.push_back({fd, {}});
             ++serving_;
         }
+        using Clock = std::chrono::steady_clock;
+        bool reset = !Send(fd, behaviour_.greeting);
         maker::rfc2217::Decoder decoder;
         std::vector<std::uint8_t> buffer(65536);
         FarEndConnection::End end;
+        Clock::time_point nextNotice = Clock::now() + behaviour_.noticeEvery;
         for (;;) {
             const bool stopping = WaitWhileNotReading();
+            int waitMs = -1;
+            if (behaviour_.noticeEvery.count() > 0) {
+                if (Clock::now() >= nextNotice) {
+                    reset = !Send(fd, behaviour_.notice) || reset;
+                    nextNotice = Clock::now() + behaviour_.noticeEvery;
+                }
+                waitMs = static_cast<int>(std::max<long long>(
+                    std::chrono::ceil<std::chrono::milliseconds>(nextNotice - Clock::now()).count(),
+                    0));
+            }
             // Stopping to read is seen also while waiting for bytes.
             pollfd p[2] = {{fd, POLLIN, 0}, {stopping ? -1 : stopped_, POLLIN, 0}};
-            if (::poll(p, 2, -1) < 0 && errno != EINTR) {
+            if (::poll(p, 2, waitMs) < 0 && errno != EINTR) {
                 end = FarEndConnection::End::kError;
                 break;
             }
             if ((p[1].revents & POLLIN) != 0 || p[0].revents == 0) {
                 continue;
             }
-            const ssize_t n = ::recv(fd, buffer.data(), buffer.size(), MSG_DONTWAIT);
+            const std::size_t perTick = BytesPerTick();
+            const std::size_t room = perTick > 0 ? std::min(perTick, buffer.size()) : buffer.size();
+            const ssize_t n = ::recv(fd, buffer.data(), room, MSG_DONTWAIT);
             if (n < 0 && (errno == EINTR || errno == EAGAIN)) {
                 continue;
             }
             if (n <= 0) {
-                end = n == 0                ? FarEndConnection::End::kOrderly
-                      : errno == ECONNRESET ? FarEndConnection::End::kReset
-                                            : FarEndConnection::End::kError;
+                end = n == 0 && !reset                ? FarEndConnection::End::kOrderly
+                      : n == 0 || errno == ECONNRESET ? FarEndConnection::End::kReset
+                                                      : FarEndConnection::End::kError;
                 break;
             }
-            if (Record(index, decoder, {buffer.data(), static_cast<std::size_t>(n)})) {
-                std::vector<std::uint8_t> answer;
-                if (line_ == Line::kNetworkSerial) {
-                    maker::rfc2217::AppendEscaped(answer, FarEndAnswer());
-                } else {
-                    answer = FarEndAnswer();
-                }
-                ::send(fd, answer.data(), answer.size(), MSG_NOSIGNAL);
+            reset =
+                !Send(fd, Record(index, decoder, {buffer.data(), static_cast<std::size_t>(n)})) ||
+                reset;
+            if (perTick > 0) {
+                std::this_thread::sleep_for(kTick);
             }
         }
         {
@@ -214,9 +275,22 @@ private:
         changed_.notify_all();
     }
 
-    // Records what came; true when the data now end with the request.
-    bool Record(std::size_t index, maker::rfc2217::Decoder& decoder,
-                std::span<const std::uint8_t> bytes) {
+    std::size_t BytesPerTick() {
+        std::lock_guard lock(mutex_);
+        return bytesPerTick_;
+    }
+
+    // Sends `bytes`; false when the connection turned out to be reset (a send may be the first
+    // to hear of it, and the receives after it then find the connection ended).
+    static bool Send(int fd, const std::vector<std::uint8_t>& bytes) {
+        return bytes.empty() || ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) >= 0 ||
+               errno != ECONNRESET;
+    }
+
+    // Records what came; returns what goes back: the answers to the settings, as the far end
+    // gives them, and the answer to the request once the data end with it.
+    std::vector<std::uint8_t> Record(std::size_t index, maker::rfc2217::Decoder& decoder,
+                                     std::span<const std::uint8_t> bytes) {
         namespace t = maker::rfc2217;
         std::vector<std::uint8_t> data;
         std::vector<t::Command> commands;
@@ -225,6 +299,7 @@ private:
         } else {
             data.assign(bytes.begin(), bytes.end());
         }
+        std::vector<std::uint8_t> reply;
         std::lock_guard lock(mutex_);
         FarEndConnection& record = connections_[index].record;
         record.received += bytes.size();
@@ -232,15 +307,29 @@ private:
         for (const t::Command& command : commands) {
             if (command.verb == t::kSb && command.option == t::kOptionComPort) {
                 record.decoded.commands.push_back(command.value);
+                if (behaviour_.answersSettings && !command.value.empty()) {
+                    t::AppendComPortCommand(
+                        reply, static_cast<std::uint8_t>(command.value[0] + t::kServerOffset),
+                        std::span(command.value).subspan(1));
+                }
             }
         }
         const std::vector<std::uint8_t>& all = record.decoded.data;
-        return !data.empty() && all.size() >= kFarEndRequest.size() &&
-               std::equal(kFarEndRequest.begin(), kFarEndRequest.end(),
-                          all.end() - static_cast<long>(kFarEndRequest.size()));
+        if (!data.empty() && all.size() >= kFarEndRequest.size() &&
+            std::equal(kFarEndRequest.begin(), kFarEndRequest.end(),
+                       all.end() - static_cast<long>(kFarEndRequest.size()))) {
+            if (line_ == Line::kNetworkSerial) {
+                t::AppendEscaped(reply, FarEndAnswer());
+            } else {
+                const std::vector<std::uint8_t> answer = FarEndAnswer();
+                reply.insert(reply.end(), answer.begin(), answer.end());
+            }
+        }
+        return reply;
     }
 
     const Line line_;
+    const FarEndBehaviour behaviour_;
     const int stopped_;  // readable while the far end does not read
     std::mutex mutex_;
     std::condition_variable changed_;
@@ -248,6 +337,7 @@ private:
     bool stopping_ = false;
     int serving_ = 0;  // connections whose thread serves them
     int parked_ = 0;   // of them, those that wait to read again
+    std::size_t bytesPerTick_ = 0;
     std::vector<Connection> connections_;
     sim::SocketServer server_;  // last: its connection threads use the members above
 };

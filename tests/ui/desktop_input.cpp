@@ -6,12 +6,14 @@
 #include <dlfcn.h>
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
+#include <wx/textctrl.h>
 #include <wx/toplevel.h>
 #include <wx/window.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cstddef>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <utility>
@@ -409,6 +411,47 @@ DragEnd DragMouse(wxWindow& from, Spot start, wxWindow& to, Spot end, bool shift
         return DragEnd::kNone;
     }
     return heard.failed ? DragEnd::kFailed : DragEnd::kDropped;
+}
+
+Spot CharacterSpot(wxWindow& field, long position) {
+    struct PangoRectangle {
+        int x, y, width, height;
+    };
+    static const auto layoutOf = Loaded<void* (*)(void*)>("gtk_entry_get_layout");
+    static const auto offsetsOf =
+        Loaded<void (*)(void*, int*, int*)>("gtk_entry_get_layout_offsets");
+    static const auto toLayoutIndex =
+        Loaded<int (*)(void*, int)>("gtk_entry_text_index_to_layout_index");
+    static const auto indexToPosition =
+        Loaded<void (*)(void*, int, PangoRectangle*)>("pango_layout_index_to_pos");
+    constexpr int kPangoUnitsPerPixel = 1024;  // PANGO_SCALE
+    auto* text = dynamic_cast<wxTextCtrl*>(&field);
+    if (text == nullptr || layoutOf == nullptr || offsetsOf == nullptr ||
+        toLayoutIndex == nullptr || indexToPosition == nullptr) {
+        return {};
+    }
+    void* entry = text->GetConnectWidget();
+    int left = 0;
+    int top = 0;
+    offsetsOf(entry, &left, &top);
+    // The entry counts in bytes of its text.
+    const auto byte = static_cast<int>(
+        std::strlen(text->GetValue().substr(0, static_cast<std::size_t>(position)).utf8_str()));
+    PangoRectangle shape{};
+    indexToPosition(layoutOf(entry), toLayoutIndex(entry, byte), &shape);
+    // The layout's offsets count from the entry's corner, which is the field's.
+    return {left + (shape.x + shape.width / 2) / kPangoUnitsPerPixel,
+            top + (shape.y + shape.height / 2) / kPangoUnitsPerPixel};
+}
+
+std::string TextShown(wxWindow& field) {
+    static const auto layoutOf = Loaded<void* (*)(void*)>("gtk_entry_get_layout");
+    static const auto textOf = Loaded<const char* (*)(void*)>("pango_layout_get_text");
+    auto* text = dynamic_cast<wxTextCtrl*>(&field);
+    if (text == nullptr || layoutOf == nullptr || textOf == nullptr) {
+        return {};
+    }
+    return textOf(layoutOf(text->GetConnectWidget()));
 }
 
 bool OfferText(const std::string& text, bool primarySelection) {

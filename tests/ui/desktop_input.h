@@ -61,6 +61,14 @@ bool ClickMouse(wxWindow& window, int button, std::optional<Spot> where = std::n
 enum class DragEnd { kNone, kDropped, kFailed };
 DragEnd DragMouse(wxWindow& from, Spot start, wxWindow& to, Spot end, bool shift);
 
+// Where a single-line text field shows its character at `position` (counted in characters):
+// the middle of it, in pixels from the field's top left corner.
+Spot CharacterSpot(wxWindow& field, long position);
+
+// The text a single-line field shows (UTF-8): its own, and any text that an input method is
+// composing in it. A masked field shows a mask character for each of its own characters.
+std::string TextShown(wxWindow& field);
+
 // What a copy leaves for a paste: the text (UTF-8) on the clipboard, for Ctrl+V, or as the
 // desktop's primary selection, for a middle click. False when the clipboard cannot be had.
 bool OfferText(const std::string& text, bool primarySelection);

@@ -1,7 +1,9 @@
 // Typing into fields on the keyboard, keys sent through the X server: a field that refuses a
-// character or a paste keeps its text and its selection as they were; the address control takes
-// an address typed field by field, as the desktop's address controls do, and keeps its rules
-// for what is pasted or dropped on it, with the mouse or from another application.
+// character, a paste, a drop or an input method's character keeps its text and its selection as
+// they were (and a drag's source its text), and leaves no composition pending; a move within a
+// field is judged on what it leaves there. The address control takes an address typed field by
+// field, as the desktop's address controls do, and keeps its rules for what is pasted or dropped
+// on it, with the mouse or from another application.
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 #include <wx/textctrl.h>
@@ -46,18 +48,59 @@ std::ostream& operator<<(std::ostream& out, const Selection& selection) {
     return out << "(" << selection.start << ", " << selection.end << ")";
 }
 
+// Where in a field the mouse points: the middle of its text, its left end or its right end.
+enum class Point { kMiddle, kStart, kEnd };
+
+desktop::Spot SpotIn(const wxWindow& field, Point point) {
+    const wxSize size = field.GetSize();
+    const int x = point == Point::kMiddle ? size.x / 2 : point == Point::kStart ? 2 : size.x - 2;
+    return {x, size.y / 2};
+}
+
+// Drags the field's characters `dragged` with the mouse, from the first of them, to a point of
+// the same field (a move, as a drag within one field is).
+desktop::DragEnd MoveWithin(wxTextCtrl& field, Selection dragged, Point to) {
+    field.SetFocus();
+    ui::testing::PumpFor(std::chrono::milliseconds(0));
+    field.SetSelection(dragged.start, dragged.end);
+    return desktop::DragMouse(field, desktop::CharacterSpot(field, dragged.start), field,
+                              SpotIn(field, to), false);
+}
+
+const desktop::Key kSelectAll{"a", false, true, false};
+const desktop::Key kPaste{"v", false, true, false};
+const desktop::Key kDeadAcute{"dead_acute"};
+
+// Types the keys into the field with the keyboard, one at a time or all sent together.
+bool TypeKeys(CWnd& window, const std::vector<desktop::Key>& keys, bool together) {
+    if (together) {
+        return desktop::TypeKeysTogether(window, keys);
+    }
+    return std::all_of(keys.begin(), keys.end(), [&window](const desktop::Key& key) {
+        return desktop::TypeKeyHere(window, key);
+    });
+}
+
 class TypingTest : public ExampleDialogTest {
 protected:
     CEdit& Field(int id) { return Item<CEdit>(id); }
+    wxTextCtrl& TextOf(int id) { return *static_cast<wxTextCtrl*>(Field(id).GetWxWindow()); }
     static Selection SelectionOf(CEdit& field) {
         Selection selection;
         field.GetSel(selection.start, selection.end);
         return selection;
     }
+    // The texts that the number field's change handler saw.
+    std::vector<std::string> NumberChanges() {
+        std::vector<std::string> changes;
+        for (const std::string& event : dialog->events) {
+            if (event.rfind("change:", 0) == 0) {
+                changes.push_back(event.substr(7));
+            }
+        }
+        return changes;
+    }
 };
-
-const desktop::Key kSelectAll{"a", false, true, false};
-const desktop::Key kPaste{"v", false, true, false};
 
 // Each refused key meets the field with a selection or an insertion point that it must keep: a
 // letter or "." in the digits-only field, any character in a field that is full.
@@ -126,6 +169,127 @@ TEST_F(TypingTest, ARefusedPasteChangesNeitherTheTextNorTheSelection) {
     }
     ASSERT_TRUE(desktop::TypeKeyHere(field, kPaste));
     EXPECT_EQ("17799", field.GetWindowText());
+}
+
+// Text dragged from another application onto a field, as a move or as a copy: what the field
+// refuses (a letter in the digits-only field, text beyond the other field's 8 characters) stays
+// there whole, and the application is asked to delete only a move that was taken.
+TEST_F(TypingTest, AFieldThatRefusesTextFromAnotherApplicationLeavesItThere) {
+    struct Case {
+        int field;
+        const char* text;
+        const char* dropped;
+        bool move;
+        const char* left;  // nothing: refused
+    };
+    const Case cases[] = {
+        {example::kNumberEdit, "10599", "abc", true, nullptr},
+        {example::kNumberEdit, "10599", "abc", false, nullptr},
+        {example::kNumberEdit, "10599", "7a", true, nullptr},
+        {example::kNumberEdit, "", "77", true, "77"},
+        {example::kNumberEdit, "", "77", false, "77"},
+        {example::kNameEdit, "ABCDEFGH", "abc", true, nullptr},
+        {example::kNameEdit, "ABCDEF", "abc", true, nullptr},
+        {example::kNameEdit, "", "abc", true, "ABC"},
+    };
+    for (const Case& drop : cases) {
+        SCOPED_TRACE(std::string("\"") + drop.dropped + "\" onto \"" + drop.text + "\"" +
+                     (drop.move ? ", moved" : ", copied"));
+        CEdit& field = Field(drop.field);
+        field.SetWindowText(drop.text);
+        field.SetSel(0, 0);
+        dialog->events.clear();
+        wxTextCtrl& text = TextOf(drop.field);
+        const desktop::ForeignDropEnd end = desktop::DropFromAnotherClient(
+            text, SpotIn(text, Point::kMiddle), drop.dropped, drop.move);
+        ui::testing::PumpFor(std::chrono::milliseconds(0));
+        EXPECT_TRUE(end.answered);
+        const bool taken = drop.left != nullptr;
+        EXPECT_EQ(taken, end.taken);
+        EXPECT_EQ(taken && drop.move, end.deleteAsked);
+        EXPECT_EQ(taken ? drop.left : drop.text, field.GetWindowText());
+        if (drop.field == example::kNumberEdit) {
+            EXPECT_EQ(taken ? std::vector<std::string>{drop.left} : std::vector<std::string>{},
+                      NumberChanges());
+        }
+    }
+}
+
+// Characters dragged with the mouse to another place of the same field: the field judges what
+// the move leaves in it, which here it takes, also where the text alone would not fit beside
+// what it moves past (the digits field limited to 5 characters, the full 8 of the other), and
+// the program hears of one change only.
+TEST_F(TypingTest, AMoveWithinAFieldIsJudgedOnWhatItLeaves) {
+    struct Case {
+        int field;
+        const char* text;
+        Selection dragged;
+        Point to;
+        const char* left;
+    };
+    const Case cases[] = {
+        {example::kNumberEdit, "10599", {0, 1}, Point::kEnd, "05991"},
+        {example::kNumberEdit, "10599", {3, 5}, Point::kStart, "99105"},
+        {example::kNameEdit, "ABCDEFGH", {0, 1}, Point::kEnd, "BCDEFGHA"},
+        {example::kNameEdit, "ABCDEFGH", {6, 8}, Point::kStart, "GHABCDEF"},
+    };
+    Field(example::kNumberEdit).SetLimitText(5);
+    for (const Case& move : cases) {
+        SCOPED_TRACE(std::string(move.text) + " leaves " + move.left);
+        Field(move.field).SetWindowText(move.text);
+        dialog->events.clear();
+        EXPECT_EQ(desktop::DragEnd::kDropped,
+                  MoveWithin(TextOf(move.field), move.dragged, move.to));
+        ui::testing::PumpFor(std::chrono::milliseconds(0));
+        EXPECT_EQ(move.left, Field(move.field).GetWindowText());
+        if (move.field == example::kNumberEdit) {
+            EXPECT_EQ(std::vector<std::string>{move.left}, NumberChanges());
+        }
+    }
+}
+
+// A dead key, and then a key that makes with it a character the field refuses ("é" or "´9" in
+// the digits field, anything in the full field): the composition ends there, and the field
+// shows exactly its text and keeps its selection; the program hears of no change. The next keys
+// act as in a field where nothing was composed: Ctrl+A selects the whole text, and what is typed
+// then replaces it. So also when the dead key and the next arrive together.
+TEST_F(TypingTest, ARefusedComposedCharacterLeavesNothingPending) {
+    struct Case {
+        int field;
+        const char* text;
+        Selection selected;
+        const char* completing;
+        const char* typedAfter;
+    };
+    const Case cases[] = {
+        {example::kNumberEdit, "10471", {5, 5}, "e", "10472"},
+        {example::kNumberEdit, "10471", {0, 5}, "e", "10472"},
+        {example::kNumberEdit, "10471", {5, 5}, "9", "10472"},
+        {example::kNameEdit, "ABCDEFGH", {8, 8}, "e", "XY"},
+        // Longer than its limit, as the program may set it: none of it goes.
+        {example::kNameEdit, "ABCDEFGHIJ", {9, 10}, "e", "XY"},
+    };
+    for (const bool together : {false, true}) {
+        for (const Case& typed : cases) {
+            SCOPED_TRACE(std::string(typed.text) + ", dead acute and " + typed.completing +
+                         (together ? ", together" : ""));
+            CEdit& field = Field(typed.field);
+            field.SetWindowText(typed.text);
+            ASSERT_TRUE(desktop::TypeKey(field, {"End"}));
+            field.SetSel(typed.selected.start, typed.selected.end);
+            dialog->events.clear();
+            ASSERT_TRUE(TypeKeys(field, {kDeadAcute, {typed.completing}}, together));
+            EXPECT_EQ(typed.text, field.GetWindowText());
+            EXPECT_EQ(typed.text, desktop::TextShown(TextOf(typed.field)));
+            EXPECT_EQ(typed.selected, SelectionOf(field));
+            EXPECT_TRUE(NumberChanges().empty());
+            ASSERT_TRUE(desktop::TypeKeyHere(field, kSelectAll));
+            EXPECT_EQ((Selection{0, static_cast<int>(std::string(typed.text).size())}),
+                      SelectionOf(field));
+            ASSERT_TRUE(desktop::TypeTextHere(field, typed.typedAfter));
+            EXPECT_EQ(typed.typedAfter, field.GetWindowText());
+        }
+    }
 }
 
 }  // namespace
@@ -441,18 +605,9 @@ TEST_F(AddressTypingTest, KeysThatArriveTogetherLeaveWhatTheyLeaveOneAtATime) {
     EXPECT_TRUE(boxes.Calls().empty());
 }
 
-// Where in a field the mouse points: the middle of its text, or its right end.
-enum class Point { kMiddle, kEnd };
-
-desktop::Spot SpotIn(const wxWindow& field, Point point) {
-    const wxSize size = field.GetSize();
-    return {point == Point::kMiddle ? size.x / 2 : size.x - 2, size.y / 2};
-}
-
-// Selected text dragged with the mouse and dropped on a field: what the field refuses stays
-// where it was, also when it was moved (with Shift between fields; within one field a drag
-// moves without it), and the drag's source learns that the drop failed, moved or copied. What
-// the field takes moves.
+// Selected text dragged with the mouse and dropped on another field: what the field refuses
+// stays where it was, also when it was moved (with Shift), and the drag's source learns that the
+// drop failed, moved or copied. What the field takes moves.
 TEST_F(AddressTypingTest, AFieldThatRefusesADropLeavesItsSourceAsItWas) {
     struct Case {
         std::array<const char*, 4> texts;
@@ -469,7 +624,6 @@ TEST_F(AddressTypingTest, AFieldThatRefusesADropLeavesItsSourceAsItWas) {
     const Case cases[] = {
         {{"192", "168", "0", "0"}, 1, {0, 3}, 0, kMiddle, true, "[192][168][0][0]", kFailed},
         {{"192", "168", "0", "0"}, 1, {0, 3}, 0, kMiddle, false, "[192][168][0][0]", kFailed},
-        {{"192", "168", "0", "0"}, 0, {1, 2}, 0, kEnd, false, "[192][168][0][0]", kFailed},
         {{"", "7", "0", "0"}, 1, {0, 1}, 0, kMiddle, true, "[7][][0][0]", kDropped},
     };
     for (const Case& drag : cases) {
@@ -539,6 +693,67 @@ TEST_F(AddressTypingTest, TextDroppedFromAnotherApplicationIsTakenOrLeftThereWho
             EXPECT_EQ(0u, calls.back().text.find(drop.told)) << calls.back().text;
         }
     }
+}
+
+// A digit dragged with the mouse to another place of its field: the field takes what the move
+// leaves there, judged as a typed number: above 255 it becomes 255, and the user is told.
+TEST_F(AddressTypingTest, AMoveWithinAFieldIsJudgedOnWhatItLeaves) {
+    struct Case {
+        const char* text;  // the first field's; the others hold 168.0.0
+        Selection dragged;
+        Point to;
+        const char* left;
+        const char* told = nullptr;
+    };
+    const Case cases[] = {
+        {"26", {0, 1}, Point::kEnd, "[62][168][0][0]"},
+        {"52", {0, 1}, Point::kEnd, "[25][168][0][0]"},
+        {"99", {0, 1}, Point::kEnd, "[99][168][0][0]"},
+        {"19", {0, 1}, Point::kEnd, "[91][168][0][0]"},
+        {"192", {1, 2}, Point::kEnd, "[129][168][0][0]"},
+        {"62", {1, 2}, Point::kStart, "[26][168][0][0]"},
+        {"250", {0, 1}, Point::kEnd, "[255][168][0][0]", "502 is too large"},
+    };
+    for (const Case& move : cases) {
+        SCOPED_TRACE(std::string(move.text) + " leaves " + move.left);
+        Address().SetAddress(192, 168, 0, 0);
+        wxTextCtrl& first = *Fields()[0];
+        first.ChangeValue(move.text);
+        const std::size_t boxesBefore = boxes.Calls().size();
+        EXPECT_EQ(desktop::DragEnd::kDropped, MoveWithin(first, move.dragged, move.to));
+        ui::testing::PumpFor(std::chrono::milliseconds(0));
+        EXPECT_EQ(move.left, Seen(0).texts);
+        const std::vector<ui::testing::MessageBoxCall> calls = boxes.Calls();
+        ASSERT_EQ(boxesBefore + (move.told != nullptr ? 1 : 0), calls.size());
+        if (move.told != nullptr) {
+            EXPECT_EQ(0u, calls.back().text.find(move.told)) << calls.back().text;
+        }
+    }
+}
+
+// A dead key at the end of the first field's 127, and then a key that makes with it a character
+// that no field takes ("é", "´9", "´."): the composition ends there, the field shows exactly its
+// text, and the next keys act as in a field where nothing was composed: Ctrl+A selects the 127,
+// and a 9 replaces it. So also when the dead key and the next arrive together.
+TEST_F(AddressTypingTest, ARefusedComposedCharacterLeavesNothingPending) {
+    for (const bool together : {false, true}) {
+        for (const char* completing : {"e", "9", "period"}) {
+            SCOPED_TRACE(std::string("dead acute and ") + completing +
+                         (together ? ", together" : ""));
+            Address().SetAddress(127, 0, 0, 1);
+            ASSERT_TRUE(desktop::TypeKey(Item<CWnd>(example::kCombo), {"Tab"}));
+            ASSERT_TRUE(desktop::TypeKeyHere(Address(), {"End"}));
+            ASSERT_TRUE(TypeKeys(Address(), {kDeadAcute, {completing}}, together));
+            EXPECT_EQ((FieldsSeen{"[127][0][0][1]", {3, 3}}), Seen(0));
+            EXPECT_EQ("127", desktop::TextShown(*Fields()[0]));
+            ASSERT_TRUE(desktop::TypeKeyHere(Address(), kSelectAll));
+            EXPECT_EQ((FieldsSeen{"[127][0][0][1]", {0, 3}}), Seen(0));
+            EXPECT_EQ(0, FocusedField());
+            ASSERT_TRUE(Type(Address(), {"9"}));
+            EXPECT_EQ("9.0.0.1 (4 filled)", Shown());
+        }
+    }
+    EXPECT_TRUE(boxes.Calls().empty());
 }
 
 // The control is one stop of the Tab walk, wherever in it the keyboard is.

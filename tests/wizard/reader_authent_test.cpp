@@ -1,16 +1,20 @@
 // A reader that demands a login: the authentication dialog during a detection (the right key,
 // a wrong key, Cancel), what the wizard keeps of the accepted key and what it wipes, and the
-// dialog's own rules for the key type, the key's length and its characters.
+// dialog's own rules for the key type, the key's length and its characters, also for text
+// dropped on the key field or composed in it.
 #include <wx/textctrl.h>
 #include <wx/window.h>
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "datamodel/hex_text.h"
 #include "tests/ui/desktop_input.h"
+#include "tests/ui/foreign_drop.h"
 #include "tests/wizard/detect_page_fixture.h"
 #include "wizard/dialogs/reader_authent_dialog.h"
 #include "wizard/resources/reader_authent_template.h"
@@ -53,6 +57,23 @@ protected:
         SelectPort(IDC_PORT_TCP);
         SetTcpTarget(simulator);
         Detect();
+    }
+
+    // Shows the dialog with "AES 128 Bit" and its 32 digits typed into the key field, which
+    // `body` is given; cancels the dialog after it. No message box comes.
+    void WithAFullKeyField(const std::string& key,
+                           const std::function<void(CDialog& shown, CEdit& field)>& body) {
+        QSDM_FwUpdDlgReaderAuthent dialog;
+        dialog.reader = &reader;
+        ui::testing::ModalScript script;
+        script.Then([&](CDialog& shown) {
+            SelectKeyType(shown, 0);
+            TypeKey(shown, key);
+            body(shown, static_cast<CEdit&>(Item(shown, IDC_AUTHENT_KEY)));
+            CancelDialog(shown);
+        });
+        EXPECT_EQ(IDCANCEL, dialog.DoModal());
+        EXPECT_TRUE(MessageTexts().empty());
     }
 };
 
@@ -204,13 +225,7 @@ TEST_F(ReaderAuthentTest, KeyTypeLengthAndCharactersAreCheckedBeforeAnythingIsSe
 // full field goes nowhere, and the insertion point stays where the user put it.
 TEST_F(ReaderAuthentTest, AFullKeyFieldRefusesAFurtherKeyAndKeepsItsInsertionPoint) {
     const std::string key = KeyText(16, 0x10);
-    QSDM_FwUpdDlgReaderAuthent dialog;
-    dialog.reader = &reader;
-    ui::testing::ModalScript script;
-    script.Then([&](CDialog& shown) {
-        SelectKeyType(shown, 0);  // 32 digits
-        TypeKey(shown, key);
-        auto& field = static_cast<CEdit&>(Item(shown, IDC_AUTHENT_KEY));
+    WithAFullKeyField(key, [&](CDialog& shown, CEdit& field) {
         ASSERT_TRUE(desktop::TypeKey(field, {"Home"}));
         for (int step = 0; step < 3; ++step) {
             ASSERT_TRUE(desktop::TypeKeyHere(field, {"Right"}));
@@ -222,10 +237,38 @@ TEST_F(ReaderAuthentTest, AFullKeyFieldRefusesAFurtherKeyAndKeepsItsInsertionPoi
         field.GetSel(start, end);
         EXPECT_EQ(3, start);
         EXPECT_EQ(3, end);
-        CancelDialog(shown);
     });
-    EXPECT_EQ(IDCANCEL, dialog.DoModal());
-    EXPECT_TRUE(MessageTexts().empty());
+}
+
+// A full key field, and text it cannot take: "abc" dragged from another program's text field
+// and moved there stays in that program, and a dead acute followed by "e" leaves no accent
+// pending, so that Ctrl+A and a new key replace the key as typed.
+TEST_F(ReaderAuthentTest, AFullKeyFieldLeavesWhatItRefusesWhereItCameFrom) {
+    const std::string key = KeyText(16, 0x10);
+    WithAFullKeyField(key, [&](CDialog& shown, CEdit& field) {
+        auto& text = *static_cast<wxTextCtrl*>(field.GetWxWindow());
+        const desktop::Spot middle{text.GetSize().x / 2, text.GetSize().y / 2};
+        for (const bool move : {true, false}) {
+            SCOPED_TRACE(move ? "moved" : "copied");
+            const desktop::ForeignDropEnd end =
+                desktop::DropFromAnotherClient(text, middle, "abc", move);
+            ui::testing::PumpFor(std::chrono::milliseconds(0));
+            EXPECT_TRUE(end.answered);
+            EXPECT_FALSE(end.taken);
+            EXPECT_FALSE(end.deleteAsked);
+            EXPECT_EQ(key, KeyFieldText(shown));
+        }
+
+        ASSERT_TRUE(desktop::TypeKey(field, {"End"}));
+        ASSERT_TRUE(desktop::TypeKeyHere(field, {"dead_acute"}));
+        ASSERT_TRUE(desktop::TypeTextHere(field, "e"));
+        EXPECT_EQ(key, KeyFieldText(shown));
+        // The field masks its characters: it shows one for each, and nothing else.
+        EXPECT_EQ(key.size(), wxString::FromUTF8(desktop::TextShown(text)).length());
+        ASSERT_TRUE(desktop::TypeKeyHere(field, {"a", false, true, false}));
+        ASSERT_TRUE(desktop::TypeTextHere(field, "ab12"));
+        EXPECT_EQ("AB12", KeyFieldText(shown));
+    });
 }
 
 }  // namespace

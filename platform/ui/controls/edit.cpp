@@ -41,11 +41,12 @@ wxTextCtrl* EditPeer::Text() const {
 
 void EditPeer::Connect() {
     const HWND self = Self();
-    // What the field refuses never reaches it, so that it keeps its text and selection; the
-    // check after each change below stays for what comes in by other ways.
+    // What the field refuses never reaches it, so that it keeps its text and selection (and a
+    // drag's source its text); the check after each change below stays for a toolkit without
+    // the guard. Text the program sets is not judged.
     const auto refuses = [self](const wxString& after) {
         auto* peer = PeerOf<EditPeer>(self);
-        return peer != nullptr && peer->Refuses(after);
+        return peer != nullptr && !peer->changingFromCode_ && peer->Refuses(after);
     };
     FilterTypedCharacters(*Text(), refuses);
     FilterPastes(*Text(), refuses);
@@ -53,6 +54,10 @@ void EditPeer::Connect() {
         if (auto* peer = PeerOf<EditPeer>(self)) {
             peer->OnUserChange();
         }
+    });
+    GuardInsertions(*Text(), refuses, [](const RefusedInsertion&) {
+        wxBell();
+        return false;
     });
     window_->Bind(wxEVT_KILL_FOCUS, [self](wxFocusEvent& event) {
         event.Skip();

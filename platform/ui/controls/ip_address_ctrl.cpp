@@ -15,6 +15,7 @@
 #include "platform/ui/control_factory.h"
 #include "platform/ui/controls/typed_text.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/toolkit_calls.h"
 
 namespace ui::detail {
 namespace {
@@ -181,7 +182,9 @@ private:
     // to the field.
     bool OnKeyDown(int index, wxKeyEvent& key) {
         wxTextCtrl& field = *fields_[index];
-        if (!field.IsEditable()) {
+        // While an input method composes, the key is its own: what it puts in is taken as
+        // pasted, and a composition it drops leaves nothing pending.
+        if (!field.IsEditable() || Composing(field)) {
             return false;
         }
         long from = 0;

@@ -9,8 +9,9 @@
 // put in by an input method) keeps the same rules, with what surrounds it on its line left
 // out: a whole dotted address fills the four fields, digits go into the field as typed ones do,
 // and anything else is refused as a whole, the field staying as it was (and dragged text where
-// it came from, also when it was moved). A refused text undoes no other edit: those made before
-// or after it stand, also when their keys arrived together.
+// it came from, also when it was moved, and no composed character pending). Digits moved within
+// a field are judged on what the move leaves there, as typed ones are. A refused text undoes no
+// other edit: those made before or after it stand, also when their keys arrived together.
 // UI thread only.
 #pragma once
 

@@ -48,6 +48,16 @@ struct ChangeUnderWay {
     long deletedTo = 0;
 };
 
+// What the guard of one field knows beyond the change under way.
+struct GuardState {
+    std::optional<ChangeUnderWay> change;
+    // The change under way is refused and is to be taken back: the toolkit's word that the
+    // field's text changed (its selection deleted) stops here.
+    bool takingBack = false;
+    // The field's text is being put back, which is not judged again.
+    bool puttingBack = false;
+};
+
 // The text with `inserted` in place of its characters from `from` up to `to`.
 wxString Replaced(const wxString& text, long from, long to, const wxString& inserted) {
     const auto length = static_cast<long>(text.length());
@@ -91,8 +101,10 @@ wxString TextAfterTyping(const wxTextCtrl& field, const wxString& typed) {
 
 void FilterTypedCharacters(wxTextCtrl& field, RefusesText refuses) {
     field.Bind(wxEVT_KEY_DOWN, [&field, refuses = std::move(refuses)](wxKeyEvent& event) {
+        // While an input method composes, the key is its own: what it makes of it is judged as
+        // it goes in.
         const std::optional<wxUniChar> character = TypedCharacter(event);
-        if (!character || !field.IsEditable() ||
+        if (!character || !field.IsEditable() || Composing(field) ||
             !refuses(TextAfterTyping(field, wxString(*character)))) {
             event.Skip();
             return;
@@ -114,34 +126,44 @@ void FilterPastes(wxTextCtrl& field, RefusesText refuses) {
 }
 
 bool GuardInsertions(wxTextCtrl& field, RefusesText refuses, InsertionHandler instead) {
-    auto change = std::make_shared<std::optional<ChangeUnderWay>>();
+    auto state = std::make_shared<GuardState>();
     TextEditWatch watch;
-    watch.deleting = [&field, change](long from, long to) {
-        if (*change) {
+    watch.deleting = [&field, state](long from, long to) {
+        if (state->change) {
             return;
         }
-        *change =
+        state->change =
             ChangeUnderWay{FieldState::Of(field), from, to >= 0 ? to : field.GetLastPosition()};
-        AfterThisEvent(field, [change] { change->reset(); });
+        AfterThisEvent(field, [state] { state->change.reset(); });
     };
-    watch.inserting = [&field, change, refuses, instead](const wxString& text, long position) {
-        if (!refuses(Replaced(field.GetValue(), position, position, text))) {
+    watch.inserting = [&field, state, refuses, instead](const wxString& text, long position) {
+        if (state->puttingBack || !refuses(Replaced(field.GetValue(), position, position, text))) {
             return true;
         }
         FieldState before = FieldState::Of(field);
         RefusedInsertion refused{text, position, position};
-        if (*change) {
-            before = (*change)->before;
-            refused.from = (*change)->deletedFrom;
-            refused.to = (*change)->deletedTo;
+        if (state->change) {
+            before = state->change->before;
+            refused.from = state->change->deletedFrom;
+            refused.to = state->change->deletedTo;
+            state->takingBack = true;
         }
         // The toolkit goes on with its change (the insertion point) once asked.
-        AfterThisEvent(field, [&field, before, refused, instead] {
+        AfterThisEvent(field, [&field, state, before, refused, instead] {
+            state->takingBack = false;
+            state->puttingBack = true;
             before.PutBack(field);
+            state->puttingBack = false;
             instead(refused);
         });
         return false;
     };
+    // Bound after the field's other handlers of text events, so that it is asked first.
+    field.Bind(wxEVT_TEXT, [state](wxCommandEvent& event) {
+        if (!state->takingBack) {
+            event.Skip();
+        }
+    });
     // A refused drop changes nothing in the field; the drag's source waits to learn whether it
     // was taken after all.
     watch.dropping = [&field, refuses = std::move(refuses), instead = std::move(instead)](

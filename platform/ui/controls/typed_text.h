@@ -29,6 +29,9 @@ using RefusesText = std::function<bool(const wxString& after)>;
 
 // Asks `refuses` before a character typed into the field, and before a paste into it, reaches
 // it. A refused one goes no further: the field keeps its text and selection, and the bell rings.
+// While an input method composes in a guarded field (after a dead key, say), a key is left to
+// it: it puts in what it composed, which the guard judges, or drops it, so that nothing stays
+// pending.
 void FilterTypedCharacters(wxTextCtrl& field, RefusesText refuses);
 void FilterPastes(wxTextCtrl& field, RefusesText refuses);
 
@@ -46,14 +49,18 @@ struct RefusedInsertion {
 // a way of its own.
 using InsertionHandler = std::function<bool(const RefusedInsertion&)>;
 
-// Asks `refuses` before any text goes into the field, whichever way it comes. A refused text
-// goes no further; the field gets back the text and selection it had before the change that
-// brought it (an input method's text deletes the selection first), and once the toolkit is done
-// with the event that made the change, `instead` is called with what was refused. Only that
-// change is undone: edits that came before it or after it stand, also when their keys arrived
-// together. A refused drop leaves the field as it was and its source learns whether `instead`
-// took the text: one that was not taken stays where it came from, even when it was moved.
-// Answers false where the toolkit offers no such guard.
+// Asks `refuses` before any text goes into the field, whichever way it comes, except the field's
+// own putting back. A refused text goes no further; the field gets back the text and selection
+// it had before the change that brought it (an input method's text deletes the selection
+// first), and once the toolkit is done with the event that made the change, `instead` is called
+// with what was refused. Only that change is undone: edits that came before it or after it
+// stand, also when their keys arrived together. The handlers of the field's text events
+// (wxEVT_TEXT) that were bound before the guard never hear of a change that is taken back. A
+// refused drop leaves the field as it was and its source learns whether `instead` took the
+// text: one that was not taken stays where it came from, even when it was moved. Text moved
+// within the field is judged on what the field holds after the move, and comes to `instead` as
+// the characters between its old place and its new one. Answers false where the toolkit offers
+// no such guard.
 bool GuardInsertions(wxTextCtrl& field, RefusesText refuses, InsertionHandler instead);
 
 }  // namespace ui::detail

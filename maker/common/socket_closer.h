@@ -1,0 +1,59 @@
+// Ends the connection of a closed port over TCP/IP as closing a serial port ends its line:
+// the far end gets every byte that the sends handed over, and then the end of the stream. A
+// socket that is simply closed does not promise that: when bytes from the far end arrived and
+// were never read (an RFC 2217 server answers every change of the line settings), or arrive
+// while the rest is still on its way (a modem-state or reader notice), the kernel resets the
+// connection and throws away what it still holds to send.
+//
+// So the close shuts the socket's sending side, reads and discards whatever the far end
+// sends, and releases the socket once the far end has acknowledged every byte and the end of
+// the stream, or has ended the connection itself. While the far end keeps taking bytes, the
+// close lets it finish; once it has taken nothing for the stall limit (the port's time-out),
+// the rest is dropped and the far end gets a reset, as a write gives up. Bytes from a given
+// position on (the unsent rest of a send that was cut short) are dropped, with a reset, as
+// soon as the far end has everything before them. And a connection that a send cut short, to
+// a far end that a new connection reaches (the port was opened again), is reset as the new one
+// is made: what it still holds belongs to the transfer that the stall cut, and the new session
+// must not find the far end still reading it.
+//
+// The first step (a reset that is due at once, the shutdown of the sending side) is made in
+// the caller; the rest runs on a thread of the closer, so that no caller (a window's thread)
+// waits on the far end. A program that ends while closes are under way waits for them as it
+// exits (each as bounded above); a close that comes after that runs in its caller. A socket
+// that is not a TCP/IP socket (the Unix-domain socket of a simulated USB device, which hands
+// every byte to the device's own queue as it is written) is closed at once.
+// Thread-safety: all functions may be called from any thread.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+namespace maker {
+
+// What the sending side of a TCP/IP socket still holds.
+struct TcpSendState {
+    int state;                   // the connection's state (tcp_info::tcpi_state)
+    std::size_t unacknowledged;  // bytes written that the far end has not acknowledged
+};
+
+// Nullopt for a socket that is not a TCP/IP socket, or that cannot tell.
+std::optional<TcpSendState> TcpSendStateOf(int fd);
+
+struct SocketClose {
+    int fd;                 // taken over by the closer
+    std::uint64_t written;  // the bytes written to the socket in all
+    // The far end is to get the bytes before this position; those from it on are dropped.
+    std::uint64_t keepBefore;
+    std::chrono::milliseconds stallLimit;
+};
+
+// Takes the socket over and ends its connection as described above.
+void CloseSocket(const SocketClose& close);
+
+// The connection on `fd` has just been made: the closes under way of connections to the same
+// far end that still hold the rest of a cut send drop what they hold, at once.
+void StartOverWithPeerOf(int fd);
+
+}  // namespace maker
