@@ -1,9 +1,14 @@
-// vorn-bench-message-box ours|toolkit CHARACTERS: shows one message box whose text is a single
-// word of CHARACTERS letters, too long for any line (as a deep path can be), and prints, in
+// vorn-bench-message-box ours|toolkit word|tabs COUNT: shows one message box and prints, in
 // seconds, how long it took from the call until the box stood on the screen; then ends it.
-//   ours     the program's message box, which breaks the word into lines and scrolls them;
-//   toolkit  the toolkit's own box with the same word already broken into lines of 90
-//            letters, so that it has the lines to show without breaking anything.
+// Its text:
+//   word   a single word of COUNT letters, too long for any line (as a deep path can be);
+//   tabs   "Error -412", COUNT tabs and a second line, the tabs far wider than the box.
+// The box:
+//   ours     the program's message box, which breaks the word into lines and scrolls them, and
+//            leaves out the white space that would widen the box;
+//   toolkit  the toolkit's own box with the text as ours shows it (the word already broken
+//            into lines of 90 letters, the line without its tabs), so that it has the lines to
+//            show without breaking or measuring anything.
 // Needs a display; exits with 1 when none can be opened or no box appeared.
 #include <wx/dialog.h>
 #include <wx/msgdlg.h>
@@ -69,15 +74,26 @@ std::string InLines(const std::string& word) {
     return lines;
 }
 
+constexpr char kTabbedLine[] = "Error -412";
+constexpr char kSecondLine[] = "The reader did not answer.";
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::string kind = argc == 3 ? argv[1] : "";
-    if (kind != "ours" && kind != "toolkit") {
-        std::fputs("usage: vorn-bench-message-box ours|toolkit CHARACTERS\n", stderr);
+    const std::string kind = argc == 4 ? argv[1] : "";
+    const std::string text = argc == 4 ? argv[2] : "";
+    if ((kind != "ours" && kind != "toolkit") || (text != "word" && text != "tabs")) {
+        std::fputs("usage: vorn-bench-message-box ours|toolkit word|tabs COUNT\n", stderr);
         return 2;
     }
-    const std::string word = Word(std::strtoul(argv[2], nullptr, 10));
+    const std::size_t count = std::strtoul(argv[3], nullptr, 10);
+    std::string message;
+    if (text == "word") {
+        message = kind == "ours" ? Word(count) : InLines(Word(count));
+    } else {
+        message = std::string(kTabbedLine) + (kind == "ours" ? std::string(count, '\t') : "") +
+                  "\n" + kSecondLine;
+    }
     // The toolkit's standard dialogs keep their state in the desktop's settings store, which
     // a bench machine may lack.
     setenv("GSETTINGS_BACKEND", "memory", 0);
@@ -89,9 +105,9 @@ int main(int argc, char** argv) {
     const Clock::time_point start = Clock::now();
     TimeTheBox(&shownAt);
     if (kind == "ours") {
-        MessageBox(nullptr, word, kCaption, MB_OK);
+        MessageBox(nullptr, message, kCaption, MB_OK);
     } else {
-        wxGenericMessageDialog box(nullptr, ui::detail::FromUtf8(InLines(word)), kCaption, wxOK);
+        wxGenericMessageDialog box(nullptr, ui::detail::FromUtf8(message), kCaption, wxOK);
         box.ShowModal();
     }
     ui::StopFramework();

@@ -16,7 +16,11 @@
 //   - a message box whose text is one word of 5,000, 20,000 and 40,000 letters, from the call
 //     until the box is on the screen, beside the toolkit's own box with the same word already
 //     broken into lines (needs a display): the ratio stays the same as the word grows when
-//     the breaking takes time in proportion to the text.
+//     the breaking takes time in proportion to the text;
+//   - a message box whose first line, "Error -412", ends in 4,096, 16,384 and 65,536 tabs, far
+//     wider than the box, from the call until the box is on the screen, beside the toolkit's
+//     own box with the text as ours shows it, without the tabs (needs a display): the ratio
+//     stays the same as the tabs grow when what they take grows in proportion to them.
 //
 //   bench_user_figures [--repetitions=N]        the full measurement (scripts/bench-user)
 //   bench_user_figures --benchmark_min_time=T   one short round with small inputs, as the
@@ -305,25 +309,31 @@ void WizardStart(const Settings& settings, const fs::path& work) {
         "< 0.5 s");
 }
 
-void LongWordMessageBox(const Settings& settings) {
+// Seconds from the call until a box of `vorn-bench-message-box kind text count` stood on the
+// screen, or a negative value when it could not be measured.
+double MessageBoxShown(const char* kind, const char* text, int count) {
+    std::string output;
+    if (Run({Ours("vorn-bench-message-box"), kind, text, std::to_string(count)}, &output) < 0) {
+        return -1.0;
+    }
+    return std::strtod(output.c_str(), nullptr);
+}
+
+// One line per count: a box of `text` ("word" or "tabs", see vorn-bench-message-box) beside
+// the toolkit's box; `what` names the line for a count.
+void MessageBoxLines(const Settings& settings, const char* text, std::vector<int> counts,
+                     const std::function<std::string(int)>& what, const char* reference) {
     if (std::getenv("DISPLAY") == nullptr) {
-        std::printf("message box with a long word: no display, not measured\n");
+        std::printf("%s: no display, not measured\n", what(counts.front()).c_str());
         return;
     }
-    const auto shown = [](const char* kind, int letters) {
-        std::string output;
-        if (Run({Ours("vorn-bench-message-box"), kind, std::to_string(letters)}, &output) < 0) {
-            return -1.0;
-        }
-        return std::strtod(output.c_str(), nullptr);
-    };
-    const std::vector<int> lengths =
-        settings.brief ? std::vector<int>{5000} : std::vector<int>{5000, 20000, 40000};
-    for (const int letters : lengths) {
+    if (settings.brief) {
+        counts.resize(1);
+    }
+    for (const int count : counts) {
         Compare(
-            settings, "message box, a word of " + std::to_string(letters) + " letters",
-            [&] { return shown("ours", letters); }, "toolkit's box, in lines",
-            [&] { return shown("toolkit", letters); }, "s", "<= 2.0 at every length");
+            settings, what(count), [&] { return MessageBoxShown("ours", text, count); }, reference,
+            [&] { return MessageBoxShown("toolkit", text, count); }, "s", "<= 2.0 at every length");
     }
 }
 
@@ -357,7 +367,16 @@ int main(int argc, char** argv) {
     TcpUpload(settings);
     SerialUpdate(settings);
     WizardStart(settings, work);
-    LongWordMessageBox(settings);
+    MessageBoxLines(
+        settings, "word", {5000, 20000, 40000},
+        [](int letters) {
+            return "message box, a word of " + std::to_string(letters) + " letters";
+        },
+        "toolkit's box, in lines");
+    MessageBoxLines(
+        settings, "tabs", {4096, 16384, 65536},
+        [](int tabs) { return "message box, a line ending in " + std::to_string(tabs) + " tabs"; },
+        "toolkit's box, no tabs");
     std::error_code ignored;
     fs::remove_all(work, ignored);
     return failed ? 1 : 0;

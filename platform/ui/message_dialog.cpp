@@ -1,5 +1,6 @@
 #include "platform/ui/message_dialog.h"
 
+#include <wx/arrstr.h>
 #include <wx/display.h>
 #include <wx/modalhook.h>
 #include <wx/scrolwin.h>
@@ -69,9 +70,25 @@ wxSizer* HolderOf(wxSizer& sizer, const wxSizer* wanted, std::size_t* index) {
 }  // namespace
 
 int MessageDialog::ShowModal() {
-    // What the toolkit's own ShowModal does, with the box made only once.
+    // What the toolkit's own ShowModal does, with the box made only once. The toolkit makes a
+    // label for each line of the message that holds something, and lays the label's text out
+    // on one line of unbounded width as it does: for a line of many tabs that takes time that
+    // grows with the square of their number, and, past some tens of thousands of them, minutes
+    // of warnings. So the labels are made with a stand-in for each line, and each gets its
+    // line, broken where it is too wide, once it is made.
     WX_HOOK_MODAL_DIALOG();
+    const wxString message = GetMessage();
+    wxString standIns;
+    textLines_.clear();
+    for (const wxString& line : wxSplit(message, '\n', '\0')) {
+        if (!line.empty()) {
+            textLines_.push_back(line);
+        }
+        standIns += (standIns.empty() ? "" : "\n") + wxString(line.empty() ? "" : " ");
+    }
+    SetMessage(standIns);
     DoCreateMsgdialog();
+    SetMessage(message);
     if (textScrolls_) {
         Fit();
         Centre(wxBOTH | wxCENTER_FRAME);
@@ -113,23 +130,21 @@ int MessageDialog::TitleBarWidth() const {
 }
 
 wxSizer* MessageDialog::WrapTextLines() {
-    // The toolkit made one static text per line of the message, all in one sizer.
+    // The toolkit made one static text per line of the message that holds something, in their
+    // order, all in one sizer.
     wxSizer* lines = nullptr;
+    std::size_t index = 0;
     for (wxWindow* child : GetChildren()) {
         auto* line = dynamic_cast<wxStaticText*>(child);
-        if (line == nullptr) {
+        if (line == nullptr || index == textLines_.size()) {
             continue;
         }
         lines = line->GetContainingSizer();
         // Laid out as the line's own label lays its text out: in its font, on this screen.
         const std::unique_ptr<PangoLayout, LayoutRelease> layout(
             gtk_widget_create_pango_layout(line->GetHandle(), nullptr));
-        const std::string text = ToUtf8(line->GetLabelText());
-        const std::string wrapped = ui::WrapText(*layout, text, MaxTextWidth(*line));
-        if (wrapped == text) {
-            continue;
-        }
-        line->SetLabelText(FromUtf8(wrapped));
+        const std::string text = ToUtf8(textLines_[index++]);
+        line->SetLabelText(FromUtf8(ui::WrapText(*layout, text, MaxTextWidth(*line))));
         line->InvalidateBestSize();
         line->SetMinSize(line->GetBestSize());
     }

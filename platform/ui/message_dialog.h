@@ -11,6 +11,8 @@
 // The generic dialog's header needs the base class first.
 #include <wx/generic/msgdlgg.h>
 
+#include <vector>
+
 namespace ui::detail {
 
 class MessageDialog : public wxGenericMessageDialog {
@@ -37,6 +39,8 @@ private:
     // Moves the text's lines from `lines` into a window of their own that scrolls.
     void ScrollText(wxSizer& top, wxSizer& lines);
 
+    // The lines of the message that hold something, in order: one label each.
+    std::vector<wxString> textLines_;
     bool textScrolls_ = false;
 };
 

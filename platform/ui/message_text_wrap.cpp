@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace ui {
@@ -24,6 +25,9 @@ constexpr std::size_t kWindowBytes = 2048;
 // direction than the whole paragraph does, which can move the end of a line where Thai stands
 // beside them, as its words are looked for in each run of one direction apart.)
 constexpr long kMarginChars = 64;
+// The white space at a line's end is measured this many characters at first, then twice as
+// many as before each time: a line seldom ends in more.
+constexpr std::size_t kFirstWhiteMeasured = 16;
 
 constexpr gunichar kLineSeparator = 0x2028;
 // Invisible, strong in their direction: a line led by one takes that direction.
@@ -50,8 +54,25 @@ bool IsWhiteAtABreak(gunichar character) {
     return g_unichar_isspace(character) && !IsLineEnd(character);
 }
 
+// Whether the character at `at` is one as the user sees it on its own: what follows it before
+// `end` (a combining mark, a joiner) does not belong to it. A space that carries an accent
+// shows the accent, and is no white space.
+bool StandsAlone(const char* at, const char* end) {
+    const char* const next = g_utf8_next_char(at);
+    if (next >= end || static_cast<unsigned char>(*next) < 0x80) {
+        return true;
+    }
+    PangoLogAttr places[3];
+    pango_default_break(at, static_cast<int>(g_utf8_next_char(next) - at), nullptr, places, 3);
+    return places[1].is_char_break;
+}
+
+bool IsWhiteAt(const char* at, const char* end) {
+    return IsWhiteAtABreak(g_utf8_get_char(at)) && StandsAlone(at, end);
+}
+
 const char* AfterWhite(const char* start, const char* end) {
-    while (start < end && IsWhiteAtABreak(g_utf8_get_char(start))) {
+    while (start < end && IsWhiteAt(start, end)) {
         start = g_utf8_next_char(start);
     }
     return start;
@@ -60,7 +81,7 @@ const char* AfterWhite(const char* start, const char* end) {
 const char* BeforeWhite(const char* start, const char* end) {
     while (end > start) {
         const char* last = g_utf8_find_prev_char(start, end);
-        if (last == nullptr || !IsWhiteAtABreak(g_utf8_get_char(last))) {
+        if (last == nullptr || !IsWhiteAt(last, end)) {
             break;
         }
         end = last;
@@ -95,6 +116,54 @@ void KeepBreaksOff(PangoAttrList& attributes, std::size_t start, std::size_t end
     pango_attr_list_insert(&attributes, kept);
 }
 
+// Where the layout's own rules, without attributes, allow a line or a character to end, by
+// character of `text` (and one more for its end).
+std::vector<PangoLogAttr> DefaultBreaks(std::string_view text) {
+    const auto length = static_cast<int>(text.size());
+    const auto count = static_cast<std::size_t>(g_utf8_strlen(text.data(), length)) + 1;
+    std::vector<PangoLogAttr> breaks(count);
+    pango_default_break(text.data(), length, nullptr, breaks.data(), static_cast<int>(count));
+    return breaks;
+}
+
+// A part of a text, in bytes: [start, end).
+struct Span {
+    std::size_t start;
+    std::size_t end;
+};
+
+// The layout's rules for lines allow a break inside some characters as the user sees them,
+// where its rules for characters allow none: after a space before a combining mark or a
+// joiner, before an emoji modifier that no emoji base precedes. A line ended there tears the
+// character apart; and where such a place is the only one to break in the first run of a full
+// line, the layout looks for a place between characters instead, finds none and fails an
+// assertion, which ends the program. These are the characters of `text` with such a place.
+std::vector<Span> BreakableCharacters(std::string_view text) {
+    const std::vector<PangoLogAttr> breaks = DefaultBreaks(text);
+    std::vector<Span> characters;
+    const char* at = text.data();
+    std::size_t characterStart = 0;
+    bool breakable = false;
+    for (std::size_t index = 0; index + 1 < breaks.size(); ++index) {
+        const auto offset = static_cast<std::size_t>(at - text.data());
+        const PangoLogAttr& place = breaks[index];
+        if (index == 0 || place.is_char_break) {
+            if (breakable) {
+                characters.push_back({characterStart, offset});
+            }
+            characterStart = offset;
+            breakable = false;
+        } else if (place.is_line_break && !place.is_mandatory_break) {
+            breakable = true;
+        }
+        at = g_utf8_next_char(at);
+    }
+    if (breakable) {
+        characters.push_back({characterStart, text.size()});
+    }
+    return characters;
+}
+
 // Where the lines of one paragraph of the text break, as one layout of the whole paragraph has
 // them, found a window at a time. The layout is given a window led by a mark of the paragraph's
 // direction (which a window that starts inside the paragraph could not find in its own
@@ -109,7 +178,8 @@ public:
         : layout_(layout),
           paragraph_(paragraph),
           mark_(MarkOf(direction)),
-          width_(std::clamp(maxWidth, 0, INT_MAX / PANGO_SCALE) * PANGO_SCALE) {}
+          width_(std::clamp(maxWidth, 0, INT_MAX / PANGO_SCALE) * PANGO_SCALE),
+          keptWhole_(BreakableCharacters(paragraph)) {}
 
     // The offsets at which the line of the text [start, end) breaks because it is full: it
     // begins at the paragraph's start or after a line separator and ends before its white
@@ -137,17 +207,32 @@ public:
         return breaks;
     }
 
-    // Whether [start, end) on one line, its white space at the end and all, is no wider than
-    // the width.
-    bool FitsUnbroken(std::size_t start, std::size_t end) {
-        const std::string text = mark_ + std::string(paragraph_.substr(start, end - start));
-        pango_layout_set_text(&layout_, text.data(), static_cast<int>(text.size()));
+    // Whether [start, bodyEnd) on one line, followed by its white space up to `end`, is no
+    // wider than the width. White space only widens a line, so it is measured a growing part at
+    // a time, and a long run of it is no longer laid out than the part that shows it too wide:
+    // on a line of unbounded width the layout measures the whole line again for every tab, and
+    // past some tens of thousands of tabs their places overflow its numbers, which keeps it
+    // looking for the next tab's place for minutes, warning all the while.
+    bool FitsUnbroken(std::size_t start, std::size_t bodyEnd, std::size_t end) {
         pango_layout_set_attributes(&layout_, nullptr);
         pango_layout_set_indent(&layout_, 0);
         pango_layout_set_width(&layout_, -1);
-        int width = 0;
-        pango_layout_get_size(&layout_, &width, nullptr);
-        return width <= width_;
+        const char* const whiteEnd = paragraph_.data() + end;
+        const char* measuredEnd = paragraph_.data() + bodyEnd;
+        for (std::size_t whiteCount = kFirstWhiteMeasured; measuredEnd < whiteEnd;
+             whiteCount *= 2) {
+            for (std::size_t count = 0; count < whiteCount && measuredEnd < whiteEnd; ++count) {
+                measuredEnd = g_utf8_next_char(measuredEnd);
+            }
+            const std::string text = mark_ + std::string(paragraph_.data() + start, measuredEnd);
+            pango_layout_set_text(&layout_, text.data(), static_cast<int>(text.size()));
+            int width = 0;
+            pango_layout_get_size(&layout_, &width, nullptr);
+            if (width > width_) {
+                return false;
+            }
+        }
+        return true;
     }
 
 private:
@@ -190,15 +275,31 @@ private:
         }
         // The mark stays with the window's first character; and the white space that opens a
         // line of the text (an indent) is no place to break, so that where the first word does
-        // not fit beside it, the word breaks rather than leaving the indent alone on a line.
+        // not fit beside it, the word breaks rather than leaving the indent alone on a line. An
+        // indent wider than a line is white space at a break like any other, left out.
         if (context == start || atLineStart) {
             const char* const textEnd = text_.data() + text_.size();
             const char* const first = text_.data() + windowStart;
-            const char* const word = atLineStart ? AfterWhite(first, textEnd) : first;
+            const char* word = first;
+            if (atLineStart) {
+                const char* const indentEnd = AfterWhite(first, textEnd);
+                if (FitsUnbroken(start, start,
+                                 start + static_cast<std::size_t>(indentEnd - first))) {
+                    word = indentEnd;
+                }
+            }
             if (word < textEnd) {
                 KeepBreaksOff(*attributes, context < start ? windowStart : 0,
                               static_cast<std::size_t>(g_utf8_next_char(word) - text_.data()));
             }
+        }
+        // No line ends inside a character of the window that is to be kept whole.
+        auto character = std::lower_bound(
+            keptWhole_.begin(), keptWhole_.end(), start,
+            [](const Span& span, std::size_t offset) { return span.start < offset; });
+        for (; character != keptWhole_.end() && character->start < end; ++character) {
+            KeepBreaksOff(*attributes, kMarkBytes + (character->start - context),
+                          kMarkBytes + (std::min(character->end, end) - context));
         }
         pango_layout_set_text(&layout_, text_.data(), static_cast<int>(text_.size()));
         pango_layout_set_attributes(&layout_, attributes.get());
@@ -235,9 +336,8 @@ private:
     std::size_t ContextWithoutForcedBreaks(std::size_t context, std::size_t start) const {
         const std::string before = mark_ + std::string(paragraph_.substr(context, start - context));
         const int length = static_cast<int>(before.size());
-        const int count = static_cast<int>(g_utf8_strlen(before.data(), length)) + 1;
-        std::vector<PangoLogAttr> attributes(static_cast<std::size_t>(count));
-        pango_default_break(before.data(), length, nullptr, attributes.data(), count);
+        std::vector<PangoLogAttr> attributes = DefaultBreaks(before);
+        const auto count = static_cast<int>(attributes.size());
         Attributes keptOff(pango_attr_list_new());
         KeepBreaksOff(*keptOff, 0, before.size());
         pango_attr_break(before.data(), length, keptOff.get(), 0, attributes.data(), count);
@@ -250,6 +350,54 @@ private:
         return context;
     }
 
+    // The character as the user sees it, in the paragraph, that a line after `first` starts
+    // inside, as the layout laid the text out from `context` on; none when every line starts
+    // between two characters.
+    std::optional<Span> TornCharacter(GSList* first, std::size_t context) const {
+        int count = 0;
+        const PangoLogAttr* const places = pango_layout_get_log_attrs_readonly(&layout_, &count);
+        const char* const text = text_.data();
+        const char* at = text;
+        int index = 0;  // of the character at `at`
+        for (GSList* item = first->next; item != nullptr; item = item->next) {
+            const char* const lineStart =
+                text + static_cast<const PangoLayoutLine*>(item->data)->start_index;
+            for (; at < lineStart; at = g_utf8_next_char(at)) {
+                ++index;
+            }
+            if (index >= count || places[index].is_cursor_position) {
+                continue;
+            }
+            int from = index;
+            while (from > 0 && !places[from].is_cursor_position) {
+                --from;
+            }
+            int to = index;
+            while (to + 1 < count && !places[to].is_cursor_position) {
+                ++to;
+            }
+            const auto offset = [&](int character) {
+                const auto byte =
+                    static_cast<std::size_t>(g_utf8_offset_to_pointer(text, character) - text);
+                return context + std::max(byte, kMarkBytes) - kMarkBytes;
+            };
+            return Span{offset(from), offset(to)};
+        }
+        return std::nullopt;
+    }
+
+    // Keeps `character` whole from now on; false when it already was.
+    bool KeepWhole(Span character) {
+        const auto place = std::lower_bound(
+            keptWhole_.begin(), keptWhole_.end(), character.start,
+            [](const Span& span, std::size_t offset) { return span.start < offset; });
+        if (place != keptWhole_.end() && place->start == character.start) {
+            return false;
+        }
+        keptWhole_.insert(place, character);
+        return true;
+    }
+
     // Lays out the window [start, end) and adds to `breaks` where its lines break: all of them
     // when it ends the line of the text, otherwise those that the margin before its cut leaves
     // sure. Answers where the window's last such line ends. `atLineStart`: the window starts a
@@ -258,14 +406,23 @@ private:
                              std::vector<std::size_t>& breaks) {
         std::size_t context =
             start == 0 ? 0 : ContextWithoutForcedBreaks(ContextStart(start), start);
-        SetWindow(context, start, end, atLineStart);
-        GSList* first = WindowFirstLine(context, start);
-        if (first == nullptr) {
-            // Should the layout not end the first line at the window's start after all, the
-            // window is laid out on its own.
-            context = start;
+        GSList* first = nullptr;
+        for (;;) {
             SetWindow(context, start, end, atLineStart);
             first = WindowFirstLine(context, start);
+            if (first == nullptr) {
+                // Should the layout not end the first line at the window's start after all, the
+                // window is laid out on its own.
+                context = start;
+                continue;
+            }
+            // Its dictionary of Thai words can end a line before a Thai mark that the rules for
+            // characters keep with the character before it: the window is laid out again with
+            // that character kept whole.
+            const std::optional<Span> torn = TornCharacter(first, context);
+            if (!torn || !KeepWhole(*torn)) {
+                break;
+            }
         }
         int sure = static_cast<int>(text_.size());
         if (!endsLine) {
@@ -292,6 +449,7 @@ private:
     const std::string_view paragraph_;
     const std::string mark_;
     const int width_;
+    std::vector<Span> keptWhole_;          // characters no line ends inside, in the text's order
     std::string text_;                     // what the layout was given last
     std::vector<std::size_t> lineStarts_;  // of the whole paragraph's lines, known so far
 };
@@ -314,6 +472,12 @@ public:
 
     // A part of the current line of the text, shown as it stands.
     void Add(std::string_view part) { pending_ += part; }
+
+    // Nothing is shown since the last line break, and that is a CR: an LF now would make one
+    // line break of the two.
+    bool AfterCarriageReturn() const {
+        return pending_.empty() && !text_.empty() && text_.back() == '\r';
+    }
 
     // A part of the current line of the text that a break begins or ends, without its white
     // space there; nothing when only white space is left.
@@ -382,7 +546,8 @@ void WrapParagraph(PangoLayout& layout, std::string_view paragraph, PangoDirecti
         if (breaks.empty()) {
             // A line that fits stays as written, unless its white space at the end would take
             // it past the width.
-            const bool whiteFits = bodyEnd < lineEnd && lines.FitsUnbroken(lineStart, lineEnd);
+            const bool whiteFits =
+                bodyEnd < lineEnd && lines.FitsUnbroken(lineStart, bodyEnd, lineEnd);
             wrapped.Add(paragraph.substr(lineStart, (whiteFits ? lineEnd : bodyEnd) - lineStart));
         } else {
             std::size_t partStart = lineStart;
@@ -436,8 +601,18 @@ std::string WrapText(PangoLayout& layout, std::string_view text, int maxWidth) {
         }
         wrapped.StartParagraph(previous);
         WrapParagraph(layout, paragraph, previous, maxWidth, wrapped);
-        wrapped.EndTextLine(shown.substr(start + static_cast<std::size_t>(separatorIndex),
-                                         static_cast<std::size_t>(nextIndex - separatorIndex)));
+        const std::string_view separator =
+            shown.substr(start + static_cast<std::size_t>(separatorIndex),
+                         static_cast<std::size_t>(nextIndex - separatorIndex));
+        // A paragraph of white space too wide to show, between a CR and an LF, keeps its first
+        // character, so that the two stay two line breaks.
+        if (!paragraph.empty() && !separator.empty() && separator.front() == '\n' &&
+            wrapped.AfterCarriageReturn()) {
+            wrapped.Add(paragraph.substr(
+                0,
+                static_cast<std::size_t>(g_utf8_next_char(paragraph.data()) - paragraph.data())));
+        }
+        wrapped.EndTextLine(separator);
         start += static_cast<std::size_t>(nextIndex);
     }
     return wrapped.Take();

@@ -308,7 +308,8 @@ TEST(MessageBoxes, EveryLineOfABrokenParagraphReadsInItsParagraphsDirection) {
 
 // White space at the end of a line never makes the box wider than it is for the line without
 // it, nor pushes a word that fits beside the others onto a line of its own: such a box shows the
-// lines the text without that white space gives. White space that fits stays as written.
+// lines the text without that white space gives, also where it is tens of thousands of tabs,
+// at its end or opening it. White space that fits stays as written.
 TEST(MessageBoxes, WhiteSpaceAtALinesEndNeitherWidensTheBoxNorMovesAWord) {
     const std::string second = "\nThe Reader did not answer.";
     const struct {
@@ -318,6 +319,10 @@ TEST(MessageBoxes, WhiteSpaceAtALinesEndNeitherWidensTheBoxNorMovesAWord) {
     } kTexts[] = {
         {"tabs", "Error -412" + std::string(30, '\t') + second, "Error -412" + second},
         {"many-tabs", "Error -412" + std::string(300, '\t') + second, "Error -412" + second},
+        {"tens-of-thousands-of-tabs", "Error -412" + std::string(65536, '\t') + second,
+         "Error -412" + second},
+        {"tabs-opening-a-line", std::string(65536, '\t') + "Error -412" + second,
+         "Error -412" + second},
         {"spaces", "Error -412" + std::string(300, ' ') + second, "Error -412" + second},
         {"spaces-at-the-end", "Error -412" + std::string(300, ' '), "Error -412"},
         {"broken-line", LongSentence(40) + std::string(200, ' ') + "\t\t" + second,

@@ -13,9 +13,27 @@
 #include <mutex>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
+
+// Whether a space or a tab stands at byte `at` of the text as white space: nothing follows it
+// that makes one character with it (a combining mark, a joiner).
+bool IsWhiteAt(const std::string& text, std::size_t at) {
+    if (text[at] != ' ' && text[at] != '\t') {
+        return false;
+    }
+    if (at + 1 == text.size()) {
+        return true;
+    }
+    const char* const next = text.data() + at + 1;
+    PangoLogAttr places[3];
+    pango_default_break(text.data() + at,
+                        static_cast<int>(g_utf8_next_char(next) - text.data() - at), nullptr,
+                        places, 3);
+    return places[1].is_char_break;
+}
 
 struct Release {
     void operator()(gpointer object) const { g_object_unref(object); }
@@ -57,12 +75,21 @@ protected:
     }
 
     // Where one layout of the whole text, at that width, starts a line because the one before
-    // is full: past the white space there, in bytes of the text.
-    std::vector<std::size_t> BreaksOfOneLayout(const std::string& text, int maxWidth) const {
+    // is full: past the white space there, in bytes of the text. No line ends inside the parts
+    // [start, end) of the text in `keptWhole`.
+    std::vector<std::size_t> BreaksOfOneLayout(
+        const std::string& text, int maxWidth,
+        const std::vector<std::pair<std::size_t, std::size_t>>& keptWhole = {}) const {
         const Layout layout = NewLayout();
         pango_layout_set_text(layout.get(), text.data(), static_cast<int>(text.size()));
         PangoAttrList* attributes = pango_attr_list_new();
         pango_attr_list_insert(attributes, pango_attr_insert_hyphens_new(FALSE));
+        for (const auto& [start, end] : keptWhole) {
+            PangoAttribute* whole = pango_attr_allow_breaks_new(FALSE);
+            whole->start_index = static_cast<guint>(start);
+            whole->end_index = static_cast<guint>(end);
+            pango_attr_list_insert(attributes, whole);
+        }
         pango_layout_set_attributes(layout.get(), attributes);
         pango_attr_list_unref(attributes);
         pango_layout_set_width(layout.get(), maxWidth * PANGO_SCALE);
@@ -76,7 +103,7 @@ protected:
                 (start >= 3 && text.compare(start - 3, 3, "\u2028") == 0)) {
                 continue;  // the text's own line break
             }
-            while (start < text.size() && (text[start] == ' ' || text[start] == '\t')) {
+            while (start < text.size() && IsWhiteAt(text, start)) {
                 ++start;
             }
             breaks.push_back(start);
@@ -139,9 +166,13 @@ TEST_F(MessageTextWrap, BreaksAtSpacesOrWhereTheLineBreakingRulesAllow) {
         {"see abcdefghijklmnopqrstuvwxyz", {"see", "abcdefghij", "klmnopqrst", "uvwxyz"}},
         // A slash stays with the space before it.
         {"see /folder/and/a/file.txt", {"see /", "folder/", "and/a/", "file.txt"}},
-        // Spaces before the first word are not a place to break.
+        // Spaces before the first word are not a place to break, unless they are wider than a
+        // line themselves.
         {"   abcdefghijkl", {"   abcdefg", "hijkl"}},
         {"\tabcdefghijklm", {"\tab", "cdefghijkl", "m"}},  // the tab takes eight letters' room
+        {std::string(12, ' ') + "abcd", {"abcd"}},
+        {"\t\tabcd efgh", {"abcd efgh"}},
+        {std::string(65536, '\t') + "abcd", {"abcd"}},
         // All the spaces at a break go with it.
         {"abcdefghij     x", {"abcdefghij", "x"}},
         {"abcdefghij" + std::string(25, ' ') + "x", {"abcdefghij", "x"}},
@@ -149,6 +180,7 @@ TEST_F(MessageTextWrap, BreaksAtSpacesOrWhereTheLineBreakingRulesAllow) {
         {"abcd efgh" + std::string(30, ' '), {"abcd efgh"}},
         {"abcd efgh\t\t\t", {"abcd efgh"}},
         {"one two three four" + std::string(30, ' '), {"one two", "three four"}},
+        {"abcd efgh" + std::string(65536, '\t'), {"abcd efgh"}},
     };
     for (const auto& entry : kCases) {
         SCOPED_TRACE(entry.line);
@@ -160,6 +192,9 @@ TEST_F(MessageTextWrap, KeepsTheTextsOwnLineBreaksAndBreaksOnlyTheLongLines) {
     const int tenLetters = LettersWide(10);
     EXPECT_EQ("short  \r\n\none two\nthree four\nend",
               Wrap("short  \r\n\none two three four\nend", tenLetters));
+    // White space too wide to show between a CR and an LF leaves them two line breaks, rather
+    // than the one they would make side by side.
+    EXPECT_EQ("one\r\t\nend", Wrap("one\r" + std::string(30, '\t') + "\nend", tenLetters));
     // A line separator of the text's own is kept as it is, not taken for a break.
     EXPECT_EQ("one\u2028two three\nfour", Wrap("one\u2028two three four", tenLetters));
     // Bytes that are no UTF-8, and a null character, are shown as U+FFFD, as the label does,
@@ -196,10 +231,6 @@ std::vector<Cluster> Joined(std::initializer_list<std::vector<Cluster>> parts) {
     return joined;
 }
 
-bool IsSpace(char byte) {
-    return byte == ' ' || byte == '\t';
-}
-
 std::vector<Cluster> Word(int letters) {
     std::string word;
     for (int letter = 0; letter < letters; ++letter) {
@@ -226,12 +257,12 @@ std::vector<std::size_t> BreaksOf(const std::string& text, const std::string& wr
             continue;
         }
         EXPECT_EQ('\n', wrapped[out]) << "changed at byte " << at << " of the text";
-        while (at < text.size() && IsSpace(text[at])) {
+        while (at < text.size() && IsWhiteAt(text, at)) {
             ++at;
         }
         breaks.push_back(at);
     }
-    while (at < text.size() && IsSpace(text[at])) {  // ending the last, broken line
+    while (at < text.size() && IsWhiteAt(text, at)) {  // ending the last, broken line
         ++at;
     }
     EXPECT_EQ(text.size(), at) << "characters lost";
@@ -251,10 +282,17 @@ TEST_F(MessageTextWrap, ALineNeverEndsInsideACharacterAsTheUserSeesIt) {
     const std::vector<Cluster> varied = {"\u2764\uFE0F", "\u263A\uFE0E", "1\uFE0F\u20E3",
                                          "\u8FBB\U000E0100"};
     const std::vector<Cluster> ideographs = {"日", "本", "語", "の", "フ", "ァ", "イ", "ル", "。"};
+    // Characters inside which the layout's rules for lines, or its dictionary of Thai words,
+    // would allow a break.
+    const std::vector<Cluster> breakable = {" \u0301",      "a\U0001F3FB",   " \u200D",
+                                            "\uFFFD\u0E31", "x\u0E34\u0E48", "\u0E2F\u0E48"};
     const struct {
         const char* name;
         std::vector<Cluster> clusters;
         bool fillsEveryLine;
+        // For these, one layout of the whole text that keeps them whole has lines wider than
+        // the width too.
+        bool linesWithinTheWidth = true;
     } kCases[] = {
         {"flags", Repeated(flags, 30), true},
         {"joined emoji", Repeated(joined, 50), true},
@@ -273,6 +311,7 @@ TEST_F(MessageTextWrap, ALineNeverEndsInsideACharacterAsTheUserSeesIt) {
                   12),
          false},
         {"ideographs", Repeated(ideographs, 30), false},
+        {"characters the rules for lines would break", Repeated(breakable, 40), false, false},
         {"mixed",
          Repeated(Joined({Letters("The log "), flags, Letters(" of "), joined, Letters(" lies in "),
                           ideographs, Letters(" /home/"), accented, varied, Letters(" ")}),
@@ -283,6 +322,11 @@ TEST_F(MessageTextWrap, ALineNeverEndsInsideACharacterAsTheUserSeesIt) {
         {"many joined emoji", Repeated(joined, 300), true},
         {"a long word of accents", Repeated(accented, 800), true},
     };
+    // With no room even for one of them, each stands whole on a line of its own.
+    for (const Cluster& character : breakable) {
+        EXPECT_EQ(character + "\n" + character + "\n" + character,
+                  Wrap(character + character + character, 0));
+    }
     for (const auto& entry : kCases) {
         SCOPED_TRACE(entry.name);
         std::string text;
@@ -315,7 +359,7 @@ TEST_F(MessageTextWrap, ALineNeverEndsInsideACharacterAsTheUserSeesIt) {
             for (const std::string& shown : lines) {
                 const bool oneCharacter = std::find(entry.clusters.begin(), entry.clusters.end(),
                                                     shown) != entry.clusters.end();
-                EXPECT_TRUE(Width(shown) <= maxWidth || oneCharacter)
+                EXPECT_TRUE(Width(shown) <= maxWidth || oneCharacter || !entry.linesWithinTheWidth)
                     << "\"" << shown << "\" is " << Width(shown) << " wide, at most " << maxWidth;
             }
         }
@@ -450,6 +494,55 @@ TEST_F(MessageTextWrap, AMixedTextBreaksWhereOneLayoutOfTheWholeTextBreaksIt) {
                      " pixels wide");
         EXPECT_EQ("", FirstDifference(text, BreaksOfOneLayout(text, width),
                                       BreaksOf(text, Wrap(text, width))));
+    }
+}
+
+// A combining mark written after a space makes one character with it (an accent that stands
+// alone), inside which the layout's rules for lines allow a break that its rules for characters
+// do not. Texts of English words and words of a script without spaces' case (Hebrew, Thai,
+// Khmer), each with one such mark after a space that follows a letter of that script, one text
+// for every such place, so that in some the mark opens one of the parts the layout is given at
+// once: nothing ends the program, and the lines break where one layout of the whole text,
+// told to keep each such character whole, breaks them. Short texts of one such character
+// keep it whole at every width.
+TEST_F(MessageTextWrap, ASpaceThatCarriesAMarkStaysWholeWhereverItFalls) {
+    const std::vector<std::string> kEnglish = {"reader", "firmware", "update", "file",  "the",
+                                               "of",     "database", "folder", "error", "package"};
+    const struct {
+        const char* script;
+        std::vector<std::string> words;
+    } kScripts[] = {
+        {"Hebrew", {"שלום", "קובץ", "מסד", "נתונים", "תיקייה", "עדכון"}},
+        {"Thai", {"เครื่องอ่าน", "ตอบกลับ", "ด้วย", "รหัส"}},
+        {"Khmer", {"ឯកសារ", "កម្មវិធី", "ថតឯកសារ"}},
+    };
+    const std::string kMark = "\u0301";
+    for (const auto& entry : kScripts) {
+        SCOPED_TRACE(entry.script);
+        std::mt19937 random(1);
+        std::string words;
+        while (words.size() < 5000) {
+            const auto& from = random() % 2 == 0 ? entry.words : kEnglish;
+            words += (words.empty() ? "" : " ") + from[random() % from.size()];
+        }
+        for (std::size_t space = 1; space + 1 < words.size(); ++space) {
+            if (words[space] != ' ' || static_cast<unsigned char>(words[space - 1]) < 0x80) {
+                continue;
+            }
+            const std::string text = words.substr(0, space + 1) + kMark + words.substr(space + 1);
+            SCOPED_TRACE("the mark at byte " + std::to_string(space + 1));
+            const std::vector<std::size_t> windowed = BreaksOf(text, Wrap(text, 720));
+            ASSERT_EQ("", FirstDifference(text, BreaksOfOneLayout(text, 720, {{space, space + 3}}),
+                                          windowed));
+        }
+    }
+    for (const std::string text : {"ש \u0301a", "ก \u0301a", "ក \u0301a"}) {
+        for (int width = 0; width <= 100; ++width) {
+            SCOPED_TRACE(text + " at " + std::to_string(width) + " pixels");
+            const std::string wrapped = Wrap(text, width);
+            EXPECT_NE(std::string::npos, wrapped.find(" " + kMark)) << wrapped;
+            BreaksOf(text, wrapped);
+        }
     }
 }
 
