@@ -1,5 +1,8 @@
 #include "tests/ui/foreign_drop.h"
 
+// Before Xlib, whose macros (None, Bool) would break its templates.
+#include <gtest/gtest.h>
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <wx/window.h>
@@ -157,6 +160,17 @@ ForeignDropEnd DropFromAnotherClient(wxWindow& onto, Spot at, const std::string&
     }
     XCloseDisplay(display);
     return end;
+}
+
+std::string FieldDrop::Name() const {
+    return std::string("\"") + dropped + "\" onto \"" + text + "\"" +
+           (move ? ", moved" : ", copied");
+}
+
+void ExpectDropEnd(const ForeignDropEnd& end, bool taken, bool move) {
+    EXPECT_TRUE(end.answered);
+    EXPECT_EQ(taken, end.taken);
+    EXPECT_EQ(taken && move, end.deleteAsked);
 }
 
 }  // namespace desktop

@@ -26,4 +26,25 @@ struct ForeignDropEnd {
 // the window's top-level window, whatever else may lie above the point.
 ForeignDropEnd DropFromAnotherClient(wxWindow& onto, Spot at, const std::string& text, bool move);
 
+// A drop of text from another application onto a field, in a table of cases: what the field
+// holds, what is dropped, as a move or a copy, and what the field holds after it (nothing: the
+// field refuses the drop and keeps its text).
+struct FieldDrop {
+    int field;
+    const char* text;
+    const char* dropped;
+    bool move;
+    const char* left;
+
+    bool Taken() const { return left != nullptr; }
+    // What the field holds after the drop.
+    std::string Kept() const { return Taken() ? left : text; }
+    // The case, for a test's trace.
+    std::string Name() const;
+};
+
+// Expects the end of a drop that its target took or refused: answered, taken as said, and a
+// deletion at its source asked only for a move that was taken.
+void ExpectDropEnd(const ForeignDropEnd& end, bool taken, bool move);
+
 }  // namespace desktop

@@ -175,14 +175,7 @@ TEST_F(TypingTest, ARefusedPasteChangesNeitherTheTextNorTheSelection) {
 // refuses (a letter in the digits-only field, text beyond the other field's 8 characters) stays
 // there whole, and the application is asked to delete only a move that was taken.
 TEST_F(TypingTest, AFieldThatRefusesTextFromAnotherApplicationLeavesItThere) {
-    struct Case {
-        int field;
-        const char* text;
-        const char* dropped;
-        bool move;
-        const char* left;  // nothing: refused
-    };
-    const Case cases[] = {
+    const desktop::FieldDrop cases[] = {
         {example::kNumberEdit, "10599", "abc", true, nullptr},
         {example::kNumberEdit, "10599", "abc", false, nullptr},
         {example::kNumberEdit, "10599", "7a", true, nullptr},
@@ -192,9 +185,8 @@ TEST_F(TypingTest, AFieldThatRefusesTextFromAnotherApplicationLeavesItThere) {
         {example::kNameEdit, "ABCDEF", "abc", true, nullptr},
         {example::kNameEdit, "", "abc", true, "ABC"},
     };
-    for (const Case& drop : cases) {
-        SCOPED_TRACE(std::string("\"") + drop.dropped + "\" onto \"" + drop.text + "\"" +
-                     (drop.move ? ", moved" : ", copied"));
+    for (const desktop::FieldDrop& drop : cases) {
+        SCOPED_TRACE(drop.Name());
         CEdit& field = Field(drop.field);
         field.SetWindowText(drop.text);
         field.SetSel(0, 0);
@@ -203,14 +195,12 @@ TEST_F(TypingTest, AFieldThatRefusesTextFromAnotherApplicationLeavesItThere) {
         const desktop::ForeignDropEnd end = desktop::DropFromAnotherClient(
             text, SpotIn(text, Point::kMiddle), drop.dropped, drop.move);
         ui::testing::PumpFor(std::chrono::milliseconds(0));
-        EXPECT_TRUE(end.answered);
-        const bool taken = drop.left != nullptr;
-        EXPECT_EQ(taken, end.taken);
-        EXPECT_EQ(taken && drop.move, end.deleteAsked);
-        EXPECT_EQ(taken ? drop.left : drop.text, field.GetWindowText());
+        desktop::ExpectDropEnd(end, drop.Taken(), drop.move);
+        EXPECT_EQ(drop.Kept(), field.GetWindowText());
         if (drop.field == example::kNumberEdit) {
-            EXPECT_EQ(taken ? std::vector<std::string>{drop.left} : std::vector<std::string>{},
-                      NumberChanges());
+            EXPECT_EQ(
+                drop.Taken() ? std::vector<std::string>{drop.left} : std::vector<std::string>{},
+                NumberChanges());
         }
     }
 }
@@ -682,10 +672,8 @@ TEST_F(AddressTypingTest, TextDroppedFromAnotherApplicationIsTakenOrLeftThereWho
         const desktop::ForeignDropEnd end = desktop::DropFromAnotherClient(
             first, SpotIn(first, Point::kMiddle), drop.dropped, drop.move);
         ui::testing::PumpFor(std::chrono::milliseconds(0));
-        EXPECT_TRUE(end.answered);
         const bool taken = drop.left != nullptr;
-        EXPECT_EQ(taken, end.taken);
-        EXPECT_EQ(taken && drop.move, end.deleteAsked);
+        desktop::ExpectDropEnd(end, taken, drop.move);
         EXPECT_EQ(taken ? std::string(drop.left) : before, Seen(0).texts);
         const std::vector<ui::testing::MessageBoxCall> calls = boxes.Calls();
         ASSERT_EQ(boxesBefore + (drop.told != nullptr ? 1 : 0), calls.size());

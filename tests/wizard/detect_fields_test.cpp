@@ -68,14 +68,7 @@ protected:
 // comes. Digits dropped at a field's end go in there, and a move of them is deleted at its
 // source.
 TEST_F(DetectFieldsTest, TextThatAFieldRefusesStaysWithTheProgramItWasDraggedFrom) {
-    struct Case {
-        int field;
-        const char* text;
-        const char* dropped;
-        bool move;
-        const char* left;  // nothing: refused
-    };
-    const Case cases[] = {
+    const desktop::FieldDrop cases[] = {
         {IDC_TCP_PORT, "10001", "abc", true, nullptr},
         {IDC_TCP_PORT, "10001", "abc", false, nullptr},
         {IDC_TCP_PORT, "1000", "1", true, "10001"},
@@ -85,20 +78,16 @@ TEST_F(DetectFieldsTest, TextThatAFieldRefusesStaysWithTheProgramItWasDraggedFro
     };
     RunWizard([&] {
         OpenDetectPage();
-        for (const Case& drop : cases) {
-            SCOPED_TRACE(std::string("\"") + drop.dropped + "\" onto " + drop.text +
-                         (drop.move ? ", moved" : ", copied"));
+        for (const desktop::FieldDrop& drop : cases) {
+            SCOPED_TRACE(drop.Name());
             SelectPort(PortTypeOf(drop.field));
             SetField(drop.field, drop.text);
             wxTextCtrl& field = FieldText(drop.field);
             const desktop::ForeignDropEnd end = desktop::DropFromAnotherClient(
                 field, {field.GetSize().x - 2, field.GetSize().y / 2}, drop.dropped, drop.move);
             ui::testing::PumpFor(std::chrono::milliseconds(0));
-            const bool taken = drop.left != nullptr;
-            EXPECT_TRUE(end.answered);
-            EXPECT_EQ(taken, end.taken);
-            EXPECT_EQ(taken && drop.move, end.deleteAsked);
-            const std::string left = taken ? drop.left : drop.text;
+            desktop::ExpectDropEnd(end, drop.Taken(), drop.move);
+            const std::string left = drop.Kept();
             EXPECT_EQ(left, PageControl(drop.field).GetWindowText());
             if (drop.field == IDC_BUS_ADDRESS) {
                 EXPECT_EQ(left, BusAddressSetting());

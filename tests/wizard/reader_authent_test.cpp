@@ -253,9 +253,7 @@ TEST_F(ReaderAuthentTest, AFullKeyFieldLeavesWhatItRefusesWhereItCameFrom) {
             const desktop::ForeignDropEnd end =
                 desktop::DropFromAnotherClient(text, middle, "abc", move);
             ui::testing::PumpFor(std::chrono::milliseconds(0));
-            EXPECT_TRUE(end.answered);
-            EXPECT_FALSE(end.taken);
-            EXPECT_FALSE(end.deleteAsked);
+            desktop::ExpectDropEnd(end, false, move);
             EXPECT_EQ(key, KeyFieldText(shown));
         }
 
