@@ -13,6 +13,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/ui/message_box.h"
 #include "platform/ui/test_actions.h"
@@ -208,6 +209,37 @@ TEST(MessageBoxes, ALongLineBreaksOnlyBetweenTheCharactersTheUserSees) {
             joined += line;
         }
         EXPECT_EQ(text, joined);
+    }
+}
+
+// Texts of about 5 KB of English and Hebrew words, each with one combining mark (an acute)
+// written after a space that follows a Hebrew word, at one of many places along the text: the
+// box shows each, keeps the space and its mark together and shows every character.
+TEST(MessageBoxes, ASpaceThatCarriesAMarkAfterAHebrewWordShowsWhole) {
+    const std::vector<std::string> kWords = {"reader", "firmware", "שלום", "update", "קובץ",
+                                             "file",   "מסד",      "of",   "נתונים", "folder"};
+    std::string words;
+    for (std::size_t word = 0; words.size() < 5000; ++word) {
+        words += (word > 0 ? " " : "") + kWords[(word * 7) % kWords.size()];
+    }
+    std::vector<std::size_t> afterHebrew;  // the spaces that follow a Hebrew letter
+    for (std::size_t at = 1; at + 1 < words.size(); ++at) {
+        if (words[at] == ' ' && static_cast<unsigned char>(words[at - 1]) >= 0x80) {
+            afterHebrew.push_back(at);
+        }
+    }
+    const std::string kMark = "\u0301";
+    for (std::size_t place = 0; place < afterHebrew.size(); place += afterHebrew.size() / 24) {
+        const std::size_t space = afterHebrew[place];
+        SCOPED_TRACE("the mark after byte " + std::to_string(space));
+        const std::string text = words.substr(0, space + 1) + kMark + words.substr(space + 1);
+        const shown_box::ShownBox shown = shown_box::Show(text, "VORNFlashWizard", MB_OK);
+        ASSERT_TRUE(shown.found);
+        EXPECT_EQ("", shown.hidden);
+        EXPECT_EQ(Printed(text), Printed(shown.lines));
+        for (const std::string& line : shown.lines) {
+            EXPECT_NE(0u, line.rfind(kMark, 0)) << "a line opens with the mark alone";
+        }
     }
 }
 
