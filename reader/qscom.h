@@ -53,14 +53,22 @@
  * reads and drops whatever the server still sends (its answers to the settings, its
  * notifications), and lets the socket go once the server has acknowledged every byte and the
  * end of the stream, or has ended the connection itself. That lasts as long as the server keeps
- * taking bytes; once it has taken nothing for the port's "Timeout" (as it was at the close),
- * what is left is dropped and the server gets a reset. The unsent rest of a send that gave up
- * (or that the close cut short) is dropped sooner, with a reset: as soon as the server has
- * every byte sent before it, unless a later send that took bytes stands behind it. And a
+ * taking bytes. Once it has taken nothing for the port's "Timeout" (as it was at the close),
+ * which a server whose line runs slowly (300 to 9600 baud) shows between two openings of its
+ * window as one that stopped does, the library leaves what is left to the system's own orderly
+ * close, as a plain close would: the system goes on sending while the server takes bytes, and
+ * drops the rest once it has taken nothing for the system's own limits (minutes); bytes that
+ * the server sends from then on make the system reset the connection. The unsent rest of a send
+ * that gave up (or that the close cut short) never reaches the server, unless a later send that
+ * took bytes stands behind it: it is dropped, with a reset, as soon as the server has every
+ * byte sent before it, and also once the server has taken nothing for the "Timeout". And a
  * connection made to the same server while such a rest is still unsent (the port is opened
- * again) resets the old one at once, so that the server takes the new one without reading on
- * in the cut transfer. A program that ends while connections are still ending waits for them as it
- * exits, each as long as above.
+ * again) resets the old one before QSCOM_OpenPort returns, so that the server takes the new one
+ * without reading on in the cut transfer. A program that ends while connections are still
+ * ending waits for them as it exits, at most the largest "Timeout" among them (each as it was
+ * at its close), and then for each network serial port it left open, one after another, at most
+ * that port's "Timeout"; what is left then goes to the system's orderly close as above, but a
+ * cut rest is dropped.
  * QSCOM_ClosePort from another thread ends a call under way on the port at once: one that
  * waits on the far end fails with QS_PORT_ERR_CLOSED_DURING_CALL, whatever the far end does.
  * Calls on one port take their turn; a call whose turn comes once QSCOM_ClosePort has begun

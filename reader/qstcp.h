@@ -15,18 +15,26 @@
  * their turn; a transfer whose turn comes once QSTCP_DisConnect has begun (also one that was
  * waiting for its turn before) fails the same way, without touching the socket, which no call
  * reaches once QSTCP_DisConnect has returned.
- * QSTCP_DisConnect returns at once, and the connection then ends on a thread of the library,
- * so that the peer gets every byte that the sends before it handed over, then the end of the
+ * QSTCP_DisConnect returns at once, and the connection then ends on a thread of the library, so
+ * that the peer gets every byte that the sends before it handed over, then the end of the
  * stream: the library shuts its sending side, reads and drops whatever the peer still sends,
  * and lets the socket go once the peer has acknowledged every byte and the end of the stream,
- * or has ended the connection itself. That lasts as long as the peer keeps taking bytes; once
- * it has taken nothing for the socket's "Timeout" (as it was at the disconnect), what is left
- * is dropped and the peer gets a reset. The unsent rest of a send that gave up (or that the
- * disconnect cut short) is dropped sooner, with a reset: as soon as the peer has every byte
- * sent before it, unless a later send that took bytes stands behind it. And a connection made
- * to the same peer while such a rest is still unsent resets the old one at once, so that the
- * peer does not read on in the cut transfer. A program that ends while connections are still
- * ending waits for them as it exits, each as long as above.
+ * or has ended the connection itself. That lasts as long as the peer keeps taking bytes. Once
+ * it has taken nothing for the socket's "Timeout" (as it was at the disconnect), which a peer
+ * that reads slowly shows between two openings of its window as one that stopped does, the
+ * library leaves what is left to the system's own orderly close, as a plain close would: the
+ * system goes on sending while the peer takes bytes, and drops the rest once it has taken
+ * nothing for the system's own limits (minutes); bytes that the peer sends from then on make
+ * the system reset the connection. The unsent rest of a send that gave up (or that the
+ * disconnect cut short) never reaches the peer, unless a later send that took bytes stands
+ * behind it: it is dropped, with a reset, as soon as the peer has every byte sent before it,
+ * and also once the peer has taken nothing for the "Timeout". And a connection made to the same
+ * peer while such a rest is still unsent resets the old one before QSTCP_Connect returns, so
+ * that the peer does not read on in the cut transfer. A program that ends while connections are
+ * still ending waits for them as it exits, at most the largest "Timeout" among them (each as it
+ * was at its disconnect), and then for each socket it left connected, one after another, at
+ * most that socket's "Timeout"; what is left then goes to the system's orderly close as above,
+ * but a cut rest is dropped.
  *
  * Output sizes: texts at most QSTCP_MAX_TEXT bytes with the terminating zero; host names
  * longer than QSTCP_MAX_TEXT - 1 characters are refused.

@@ -67,38 +67,53 @@ public:
     explicit Closing(const SocketClose& close)
         : close_(close), peer_(close.fd), lastTaken_(Clock::now()) {}
 
-    // Takes the next step; true once the socket is closed.
+    // Takes the next step; true once the socket is let go.
     bool Step(Clock::time_point now);
 
     // Resets the connection when it still holds the unsent rest of a cut send and leads to
-    // `peer`; true when it did.
-    bool StartOver(const Peer& peer) {
-        if (close_.keepBefore >= close_.written || acknowledged_ >= close_.written ||
-            !(peer_ == peer)) {
-            return false;
+    // `peer`; the socket is let go at the next step.
+    void StartOver(const Peer& peer) {
+        if (!over_ && close_.keepBefore < close_.written && acknowledged_ < close_.written &&
+            peer_ == peer) {
+            ResetConnection(close_.fd);
+            over_ = true;
         }
-        Reset();
-        return true;
+    }
+
+    // The program ends: the close takes at most its stall limit from `now`.
+    void EndWithin(Clock::time_point now) {
+        if (!exitDeadline_) {
+            exitDeadline_ = now + close_.stallLimit;
+        }
     }
 
     // What to wait on for the socket: bytes from the far end, until it has ended its side (the
     // end of its stream would keep the socket readable).
-    pollfd Watched() const { return {farEnded_ ? -1 : close_.fd, POLLIN, 0}; }
+    pollfd Watched() const { return {farEnded_ || over_ ? -1 : close_.fd, POLLIN, 0}; }
 
 private:
-    void DiscardInput();
+    // Reads what the far end sent, within a bound; true when nothing is left to read.
+    bool DiscardInput();
     // Drops what the socket still holds; the far end gets a reset.
     void Reset();
+    // Leaves what is left to the system's orderly close.
+    void LetGo();
 
     SocketClose close_;
     Peer peer_;
     std::uint64_t acknowledged_ = 0;
     Clock::time_point lastTaken_;  // when the far end last acknowledged bytes
-    bool shut_ = false;            // the sending side is shut
-    bool farEnded_ = false;        // the far end has ended its side
+    std::optional<Clock::time_point> exitDeadline_;
+    bool shut_ = false;      // the sending side is shut
+    bool farEnded_ = false;  // the far end has ended its side
+    bool over_ = false;      // the connection was reset from another thread
 };
 
 bool Closing::Step(Clock::time_point now) {
+    if (over_) {
+        ::close(close_.fd);
+        return true;
+    }
     DiscardInput();
     const std::optional<TcpSendState> sending = TcpSendStateOf(close_.fd);
     if (!sending || sending->state == TCP_CLOSE) {
@@ -111,11 +126,12 @@ bool Closing::Step(Clock::time_point now) {
         acknowledged_ = acknowledged;
         lastTaken_ = now;
     }
-    if (acknowledged >= close_.keepBefore && acknowledged < close_.written) {
+    const bool cutRestLeft = close_.keepBefore < close_.written && acknowledged < close_.written;
+    if (cutRestLeft && acknowledged >= close_.keepBefore) {
         Reset();  // only bytes to be dropped are left
         return true;
     }
-    if (!shut_ && (close_.keepBefore >= close_.written || acknowledged == close_.written)) {
+    if (!shut_ && !cutRestLeft) {
         ::shutdown(close_.fd, SHUT_WR);
         shut_ = true;
     }
@@ -126,32 +142,48 @@ bool Closing::Step(Clock::time_point now) {
         ::close(close_.fd);
         return true;
     }
-    if (now - lastTaken_ > close_.stallLimit) {
-        Reset();
+    if (now - lastTaken_ > close_.stallLimit || (exitDeadline_ && now >= *exitDeadline_)) {
+        if (cutRestLeft) {
+            Reset();
+        } else {
+            LetGo();
+        }
         return true;
     }
     return false;
 }
 
-void Closing::DiscardInput() {
+bool Closing::DiscardInput() {
     std::array<std::uint8_t, 16384> sink;
     for (std::size_t discarded = 0; discarded < kDiscardPerLook;) {
         const ssize_t n = ::recv(close_.fd, sink.data(), sink.size(), MSG_DONTWAIT);
         if (n <= 0) {
             farEnded_ = farEnded_ || n == 0;
-            return;
+            return true;
         }
         discarded += static_cast<std::size_t>(n);
     }
+    return false;
 }
 
 void Closing::Reset() {
-    const linger abortive{1, 0};
-    ::setsockopt(close_.fd, SOL_SOCKET, SO_LINGER, &abortive, sizeof abortive);
+    ResetConnection(close_.fd);
     ::close(close_.fd);
 }
 
+void Closing::LetGo() {
+    // A socket closed with bytes unread is reset by the system, not closed in order; a far
+    // end that floods it gets that reset.
+    if (!DiscardInput()) {
+        Reset();
+        return;
+    }
+    ::close(close_.fd);
+}
+
+// Runs a close in the caller, as the program ends.
 void RunToEnd(Closing& closing) {
+    closing.EndWithin(Clock::now());
     while (!closing.Step(Clock::now())) {
         pollfd watched = closing.Watched();
         ::poll(&watched, 1, static_cast<int>(kLookAgain.count()));
@@ -178,14 +210,21 @@ public:
 
     void StartOver(const Peer& peer) {
         std::lock_guard lock(mutex_);
-        std::erase_if(closings_, [&](Closing& closing) { return closing.StartOver(peer); });
+        for (Closing& closing : closings_) {
+            closing.StartOver(peer);
+        }
     }
 
-    // At the program's end: lets every close under way finish; later ones run in their caller.
+    // At the program's end: lets every close under way finish, each within its stall limit;
+    // later ones run in their caller.
     void Finish() {
         {
             std::lock_guard lock(mutex_);
             finishing_ = true;
+            const Clock::time_point now = Clock::now();
+            for (Closing& closing : closings_) {
+                closing.EndWithin(now);
+            }
         }
         handed_.notify_one();
         // Hand no longer starts the thread once finishing_ is set.
@@ -211,7 +250,8 @@ private:
                     watched.push_back(closing.Watched());
                 }
             }
-            // A socket that StartOver closes meanwhile only ends this wait early.
+            // A connection that StartOver resets meanwhile ends this wait early; its socket is
+            // closed here, at the next step, so that no wait ever holds a closed descriptor.
             if (!watched.empty()) {
                 ::poll(watched.data(), watched.size(), static_cast<int>(kLookAgain.count()));
             }
@@ -255,6 +295,16 @@ std::optional<TcpSendState> TcpSendStateOf(int fd) {
                          info.tcpi_state == TCP_LAST_ACK;
     const std::size_t bytes = static_cast<std::size_t>(std::max(held, 0));
     return TcpSendState{info.tcpi_state, bytes - (endHeld && bytes > 0 ? 1 : 0)};
+}
+
+void ResetConnection(int fd) {
+    // Dissolving the connection (a connect to no address) resets it in the system at once; the
+    // zero linger makes the close that follows abortive too, where that is refused.
+    const linger abortive{1, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &abortive, sizeof abortive);
+    sockaddr none{};
+    none.sa_family = AF_UNSPEC;
+    ::connect(fd, &none, sizeof none);
 }
 
 void CloseSocket(const SocketClose& close) {

@@ -7,21 +7,30 @@
 //
 // So the close shuts the socket's sending side, reads and discards whatever the far end
 // sends, and releases the socket once the far end has acknowledged every byte and the end of
-// the stream, or has ended the connection itself. While the far end keeps taking bytes, the
-// close lets it finish; once it has taken nothing for the stall limit (the port's time-out),
-// the rest is dropped and the far end gets a reset, as a write gives up. Bytes from a given
-// position on (the unsent rest of a send that was cut short) are dropped, with a reset, as
-// soon as the far end has everything before them. And a connection that a send cut short, to
-// a far end that a new connection reaches (the port was opened again), is reset as the new one
-// is made: what it still holds belongs to the transfer that the stall cut, and the new session
-// must not find the far end still reading it.
+// the stream, or has ended the connection itself. That lasts while the far end keeps taking
+// bytes. A far end that has taken nothing for the stall limit (the port's time-out) holds
+// bytes it has not read and announces no room; whether it reads slowly (a device behind a
+// serial server at 300 baud opens its window a segment at a time, a minute apart) or not at all
+// cannot be told from this side, so the close then leaves what is left to the system's own
+// orderly close, as a plain close would: the system goes on sending while the far end takes
+// bytes, and gives up once it has taken nothing for the system's own limits (minutes). From
+// then on, bytes that arrive from the far end make the system reset the connection.
+//
+// Bytes from a given position on (the unsent rest of a send that was cut short) are dropped,
+// with a reset, as soon as the far end has everything before them, and also when the far end
+// has taken nothing for the stall limit: they must never reach it. And a connection that a send
+// cut short, to a far end that a new connection reaches (the port was opened again), is reset
+// as the new one is made, before the new one is handed back: what it still holds belongs to
+// the transfer that the stall cut, and the new session must not find the far end still reading
+// it.
 //
 // The first step (a reset that is due at once, the shutdown of the sending side) is made in
 // the caller; the rest runs on a thread of the closer, so that no caller (a window's thread)
-// waits on the far end. A program that ends while closes are under way waits for them as it
-// exits (each as bounded above); a close that comes after that runs in its caller. A socket
-// that is not a TCP/IP socket (the Unix-domain socket of a simulated USB device, which hands
-// every byte to the device's own queue as it is written) is closed at once.
+// waits on the far end. A program that ends while closes are under way waits for each at most
+// its stall limit from the start of the exit, and then leaves what is left to the system as
+// above (a cut rest is dropped); a close that comes after that runs in its caller, as long.
+// A socket that is not a TCP/IP socket (the Unix-domain socket of a simulated USB device,
+// which hands every byte to the device's own queue as it is written) is closed at once.
 // Thread-safety: all functions may be called from any thread.
 #pragma once
 
@@ -40,6 +49,12 @@ struct TcpSendState {
 
 // Nullopt for a socket that is not a TCP/IP socket, or that cannot tell.
 std::optional<TcpSendState> TcpSendStateOf(int fd);
+
+// Ends the connection on `fd` at once: drops what it holds to send and receive, and the far
+// end gets a reset. Takes effect before it returns, also while another thread waits on the
+// socket (closing a descriptor would not: the wait keeps the socket until it ends). The
+// descriptor stays open.
+void ResetConnection(int fd);
 
 struct SocketClose {
     int fd;                 // taken over by the closer

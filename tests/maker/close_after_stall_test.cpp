@@ -12,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+#include "tests/maker/call_on_thread.h"
 #include "tests/maker/recording_far_end.h"
 #include "tests/maker/socket_port_libraries.h"
 
@@ -101,6 +102,74 @@ TEST(CloseAfterStall, TheOldConnectionBringsNothingOfTheCutSendOnceThePortIsOpen
         ASSERT_TRUE(fresh.has_value()) << "the new connection does not end";
         EXPECT_EQ(fresh->end, FarEndConnection::End::kOrderly);
         EXPECT_EQ(fresh->decoded.data, vorn_test::kFarEndRequest);
+    }
+}
+
+// A close from another thread cuts a send that waits on the far end, which stopped reading, the
+// port is opened again at once and the far end reads again at once: the old connection is
+// reset before the new one is handed back, so that it brings no more than the far end's own
+// socket held (which no reset can take back), however quickly the far end reads on. With and
+// without a whole send before the cut one; each case many times, since a reset that came late
+// would let the far end read on only while it is late.
+TEST(CloseAfterStall, AReopenResetsTheCutConnectionBeforeTheNewOneIsUsed) {
+    struct Case {
+        const char* name;
+        const Library& library;
+        const char* baud;
+        std::size_t wholeSize;  // of the send before the cut one
+    };
+    const Case cases[] = {
+        {"network serial port, 921600 baud, a whole send of 48 KB before", kNetworkSerial, "921600",
+         48 * 1024},
+        {"network serial port, 921600 baud, nothing before", kNetworkSerial, "921600", 0},
+        {"TCP/IP, a whole send of 48 KB before", kTcp, nullptr, 48 * 1024},
+        {"TCP/IP, nothing before", kTcp, nullptr, 0},
+    };
+    constexpr int kRounds = 20;
+    constexpr int kReceiveBuffer = 16384;
+    // What the far end's socket can hold: the kernel doubles the buffer asked for.
+    constexpr std::size_t kHeldAtMost = 2 * kReceiveBuffer;
+    for (const Case& c : cases) {
+        for (int round = 0; round < kRounds; ++round) {
+            SCOPED_TRACE(std::string(c.name) + ", round " + std::to_string(round));
+            const Library& library = c.library;
+            vorn_test::FarEndBehaviour behaviour;
+            behaviour.receiveBuffer = kReceiveBuffer;
+            RecordingFarEnd far(library.line, behaviour);
+            const int handle = library.open(far, c.baud);
+            ASSERT_GT(handle, 0);
+            ExpectAnswer(library, handle);
+
+            far.StopReading();
+            const std::size_t takenBeforeStall = far.Now(0).received;
+            if (c.wholeSize > 0) {
+                const Bytes whole(c.wholeSize, 0x33);
+                ASSERT_EQ(library.transmit(handle, whole), static_cast<int>(whole.size()));
+            }
+            const Bytes cut(8 * 1024 * 1024, 0x55);
+            vorn_test::CallOnThread send([&] { return library.transmit(handle, cut); });
+            ASSERT_TRUE(send.WaitsOnFarEnd()) << "the send does not wait";
+            ASSERT_EQ(library.close(handle), 0);
+            EXPECT_EQ(send.ResultWithin(std::chrono::seconds(20)),
+                      library.errorBase - QS_PORT_ERR_CLOSED_DURING_CALL);
+
+            const int again = library.open(far, c.baud);
+            far.ReadAgain();
+            ASSERT_GT(again, 0);
+            ExpectAnswer(library, again);
+            EXPECT_EQ(library.close(again), 0);
+
+            const std::optional<FarEndConnection> old = far.WhenEnded(0);
+            ASSERT_TRUE(old.has_value()) << "the old connection does not end";
+            EXPECT_EQ(old->end, FarEndConnection::End::kReset);
+            const std::size_t broughtAfterStall = old->received - takenBeforeStall;
+            EXPECT_LE(broughtAfterStall, kHeldAtMost)
+                << "the old connection brought " << broughtAfterStall
+                << " bytes once the far end read again";
+            if (::testing::Test::HasFailure()) {
+                break;
+            }
+        }
     }
 }
 

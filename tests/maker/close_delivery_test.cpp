@@ -7,7 +7,8 @@
 // - after an earlier send gave up and the far end caught up;
 // - behind a later send that the network took nothing of, or only part of (a stand-in for the
 //   network takes no more): only the rest of that send may be dropped;
-// - until the far end has taken nothing for the port's time-out: the rest is then dropped;
+// - until the far end has taken nothing for the port's time-out: the system's own close then
+//   sends the rest, but the rest of a send that gave up is dropped;
 // - when the far end sent bytes that were never read (a server's answers to the settings, 9
 //   bytes of a reader);
 // - when the far end sends a notice every 20 ms while the rest is on its way;
@@ -29,6 +30,8 @@
 #include "maker/common/rfc2217.h"
 #include "maker/common/usb_bus.h"
 #include "reader/qsusb.h"
+#include "tests/maker/close_delivery.h"
+#include "tests/maker/process_sockets.h"
 #include "tests/maker/recording_far_end.h"
 #include "tests/maker/sim_fixture.h"
 #include "tests/maker/socket_port_libraries.h"
@@ -49,15 +52,12 @@ namespace t = maker::rfc2217;
 const Library& kNetworkSerial = vorn_test::kNetworkSerialLibrary;
 const Library& kTcp = vorn_test::kTcpLibrary;
 
-// The far end's pace, in bytes per tick of RecordingFarEnd::kTick (10 ms).
-constexpr std::size_t k200KBPerSecond = 2000;
-constexpr std::size_t k2MBPerSecond = 20000;
-constexpr std::size_t k64KB = 64 * 1024;
-constexpr std::size_t k4MB = 4 * 1024 * 1024;
-// The far end's receive buffer (the kernel doubles it).
-constexpr int kSmallReceiveBuffer = 16384;
-// Room for a send of megabytes to a far end that reads slowly, not a bound.
-constexpr const char* kLongTimeout = "60000";
+using vorn_test::k200KBPerSecond;
+using vorn_test::k2MBPerSecond;
+using vorn_test::k4MB;
+using vorn_test::k64KB;
+using vorn_test::kLongTimeout;
+using vorn_test::kSmallReceiveBuffer;
 
 Bytes Payload(std::size_t size) {
     return vorn_test::TestPayload(size);
@@ -87,30 +87,8 @@ FarEndBehaviour SlowReader() {
     return behaviour;
 }
 
-// Sends `payload` to the far end, which reads at `bytesPerTick` from now on, and closes the port
-// at once.
-void SendAndClose(const Library& library, RecordingFarEnd& far, int handle,
-                  std::size_t bytesPerTick, const Bytes& payload) {
-    far.ReadAtMostPerTick(bytesPerTick);
-    ASSERT_EQ(library.setTimeout(handle, kLongTimeout), 0);
-    ASSERT_EQ(library.transmit(handle, payload), static_cast<int>(payload.size()));
-    ASSERT_EQ(library.close(handle), 0);
-}
-
-// The far end got the `before` bytes it had already, then every byte of `payload`, and the
-// connection ended in order.
-void ExpectDelivered(RecordingFarEnd& far, std::size_t before, const Bytes& payload) {
-    const std::optional<FarEndConnection> ended = far.WhenEnded(0);
-    ASSERT_TRUE(ended.has_value()) << "the connection does not end";
-    const Bytes& data = ended->decoded.data;
-    ASSERT_GE(data.size(), before);
-    EXPECT_EQ(data.size() - before, payload.size())
-        << "of " << payload.size() << " bytes, " << data.size() - before << " arrived";
-    EXPECT_TRUE(std::equal(data.begin() + static_cast<long>(before), data.end(), payload.begin(),
-                           payload.end()))
-        << "the bytes that arrived are not those sent";
-    EXPECT_EQ(ended->end, FarEndConnection::End::kOrderly) << "the connection was reset";
-}
+using vorn_test::ExpectDelivered;
+using vorn_test::SendAndClose;
 
 // Opens a port on a far end that behaves as `behaviour` says, sends the payload of `c` and
 // closes the port at once: every byte arrives.
@@ -218,15 +196,23 @@ TEST(CloseDelivery, ASendThatTookNothingOrPartLeavesTheWholeSendBeforeItToArrive
     }
 }
 
-TEST(CloseDelivery, ACloseGivesUpOnceTheFarEndHasTakenNothingForTheTimeOut) {
+// A far end that reads nothing (its window stays shut) cannot be told from one that reads
+// slowly: once it has taken nothing for the time-out, the library lets the socket go and the
+// system's orderly close sends the rest, which the far end reads in full when it reads again.
+// The rest of a send that gave up must never reach it: with such a rest, the close resets the
+// connection instead, and the far end then brings only what it held already.
+TEST(CloseDelivery, OnceTheFarEndHasTakenNothingForTheTimeOutTheSystemSendsTheRestButNoCutRest) {
     struct Case {
         const char* name;
         const Library& library;
         const char* baud;
+        bool cutSend;  // a send gave up before the close
     };
     const Case cases[] = {
-        {"network serial port, 115200 baud", kNetworkSerial, "115200"},
-        {"TCP/IP", kTcp, nullptr},
+        {"network serial port, 115200 baud", kNetworkSerial, "115200", false},
+        {"TCP/IP", kTcp, nullptr, false},
+        {"network serial port, 115200 baud, after a send gave up", kNetworkSerial, "115200", true},
+        {"TCP/IP, after a send gave up", kTcp, nullptr, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -244,8 +230,23 @@ TEST(CloseDelivery, ACloseGivesUpOnceTheFarEndHasTakenNothingForTheTimeOut) {
         ASSERT_EQ(library.transmit(handle, whole), static_cast<int>(whole.size()));
         far.StopReading();
         ASSERT_EQ(library.setTimeout(handle, "300"), 0);
+        if (c.cutSend) {
+            const Bytes frame(4097, 0x55);
+            int result = 0;
+            for (int sent = 0; sent < 20000 && result >= 0; ++sent) {
+                result = library.transmit(handle, frame);
+            }
+            ASSERT_EQ(result, library.errorBase - QS_PORT_ERR_WRITE_TIMEOUT);
+        }
         ASSERT_EQ(library.close(handle), 0);
 
+        if (!c.cutSend) {
+            ASSERT_TRUE(vorn_test::SocketsToGone(far.port(), std::chrono::seconds(20)))
+                << "the library does not let the socket go";
+            far.ReadAgain();
+            ExpectDelivered(far, before, whole);
+            continue;
+        }
         // The reset comes while the far end takes nothing; it then brings what it held.
         const std::optional<std::size_t> held = far.UnreadOnceReset(0);
         EXPECT_TRUE(held.has_value()) << "the close does not give up";
@@ -288,23 +289,6 @@ TEST(CloseDelivery, NoticesFromTheFarEndWhileTheRestIsOnItsWayCostNothing) {
     }
 }
 
-// Runs close_exit_probe, which sends `size` bytes to the far end on `line` and ends right
-// after it closes the port; true when it succeeded.
-bool RunExitProbe(const char* line, int port, std::size_t size) {
-    std::string portText = std::to_string(port);
-    std::string sizeText = std::to_string(size);
-    std::vector<char*> argv{const_cast<char*>(VORN_CLOSE_EXIT_PROBE), const_cast<char*>(line),
-                            portText.data(), sizeText.data(), nullptr};
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
-    int status = 0;
-    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
-           WEXITSTATUS(status) == 0;
-}
-
 TEST(CloseDelivery, AProgramThatEndsRightAfterTheCloseLetsTheFarEndTakeEverythingFirst) {
     struct Case {
         const char* name;
@@ -326,7 +310,7 @@ TEST(CloseDelivery, AProgramThatEndsRightAfterTheCloseLetsTheFarEndTakeEverythin
         RecordingFarEnd far(c.line, behaviour);
         far.ReadAtMostPerTick(c.bytesPerTick);
         const std::size_t size = c.bytesPerTick == k2MBPerSecond ? k4MB : k64KB;
-        ASSERT_TRUE(RunExitProbe(c.probeLine, far.port(), size));
+        ASSERT_TRUE(vorn_test::RunExitProbe(c.probeLine, far.port(), size));
         ExpectDelivered(far, 0, Payload(size));
     }
 }

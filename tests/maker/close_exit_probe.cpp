@@ -2,9 +2,9 @@
 // close test that looks at what the far end gets of it: the program's end must not cut short
 // the close, which is still letting the far end take the bytes.
 //
-// Usage: close_exit_probe tcp|rfc2217 <port on 127.0.0.1> <bytes>
-// Sends vorn_test::TestPayload(<bytes>) with a long time-out, closes the port and returns; the
-// exit status is 0 when every call succeeded.
+// Usage: close_exit_probe tcp|rfc2217 <port on 127.0.0.1> <bytes> [<time-out in ms>]
+// Sends vorn_test::TestPayload(<bytes>) with the time-out (by default a long one), closes the
+// port and returns; the exit status is 0 when every call succeeded.
 #include <stdlib.h>
 
 #include <cstdio>
@@ -17,16 +17,17 @@
 
 namespace {
 
-constexpr const char* kTimeout = "60000";
+constexpr const char* kLongTimeout = "60000";
 constexpr int kSerialPortNumber = 45;
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: %s tcp|rfc2217 <port> <bytes>\n", argv[0]);
+    if (argc != 4 && argc != 5) {
+        std::fprintf(stderr, "usage: %s tcp|rfc2217 <port> <bytes> [<time-out in ms>]\n", argv[0]);
         return 2;
     }
+    const char* timeout = argc == 5 ? argv[4] : kLongTimeout;
     const std::string line = argv[1];
     const int port = std::atoi(argv[2]);
     const std::vector<unsigned char> payload =
@@ -37,7 +38,7 @@ int main(int argc, char** argv) {
     int closed = 0;
     if (line == "tcp") {
         handle = QSTCP_Connect("127.0.0.1", port);
-        if (handle > 0 && QSTCP_SetSocketPara(handle, "Timeout", kTimeout) == 0) {
+        if (handle > 0 && QSTCP_SetSocketPara(handle, "Timeout", timeout) == 0) {
             sent = QSTCP_Transmit(handle, payload.data(), length);
         }
         closed = handle > 0 ? QSTCP_DisConnect(handle) : -1;
@@ -45,7 +46,7 @@ int main(int argc, char** argv) {
         const std::string name = "VORN_COM" + std::to_string(kSerialPortNumber);
         ::setenv(name.c_str(), ("rfc2217://127.0.0.1:" + std::to_string(port)).c_str(), 1);
         handle = QSCOM_OpenPort(std::to_string(kSerialPortNumber).c_str());
-        if (handle > 0 && QSCOM_SetPortPara(handle, "Timeout", kTimeout) == 0) {
+        if (handle > 0 && QSCOM_SetPortPara(handle, "Timeout", timeout) == 0) {
             sent = QSCOM_Transmit(handle, payload.data(), length);
         }
         closed = handle > 0 ? QSCOM_ClosePort(handle) : -1;

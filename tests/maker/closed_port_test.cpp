@@ -42,6 +42,7 @@
 #include "reader/qsusb.h"
 #include "tests/maker/call_on_thread.h"
 #include "tests/maker/next_definition.h"
+#include "tests/maker/process_sockets.h"
 #include "tests/maker/recording_far_end.h"
 #include "tests/maker/sim_fixture.h"
 
@@ -420,33 +421,11 @@ TEST(ClosedUsbDevice, ACallThatWaitedForTheLockWhileTheDeviceClosedTouchesNothin
     ::unsetenv("VORN_USB_BUS");
 }
 
-// The sockets of this process connected to `port` on this machine.
-int SocketsTo(int port) {
-    int count = 0;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
-        const int fd = std::stoi(entry.path().filename().string());
-        sockaddr_in peer{};
-        socklen_t length = sizeof peer;
-        if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) == 0 &&
-            peer.sin_family == AF_INET && ntohs(peer.sin_port) == port) {
-            ++count;
-        }
-    }
-    return count;
-}
-
 // Whether every socket of this process connected to `port` is gone within a moment: a
 // disconnect hands its socket over to be closed as soon as the far end has acknowledged what
 // was sent and the end of the stream, which a far end that does not read still does.
 bool SocketsToGone(int port) {
-    const auto giveUp = Clock::now() + kMoment;
-    while (SocketsTo(port) > 0) {
-        if (Clock::now() > giveUp) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+    return vorn_test::SocketsToGone(port, kMoment);
 }
 
 TEST(ClosedTcpSocket, ATransferThatWaitedForTheLockWhileTheSocketClosedTouchesNothing) {

@@ -10,6 +10,8 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/ioctl.h>
@@ -64,6 +66,9 @@ struct FarEndBehaviour {
     // The receive buffer of each connection (0: the kernel's own), so that what the far end has
     // not read yet waits on the sender's side.
     int receiveBuffer = 0;
+    // The largest segment the far end takes (0: the loopback's own, 64 KB), as over a real link
+    // (1448 bytes over Ethernet with time stamps): its window then opens a segment at a time.
+    int segmentSize = 0;
 };
 
 struct FarEndConnection {
@@ -150,10 +155,11 @@ public:
         return index < connections_.size() ? connections_[index].record : FarEndConnection{};
     }
 
-    // Connection `index` once it has ended (at most 20 s).
-    std::optional<FarEndConnection> WhenEnded(std::size_t index) {
+    // Connection `index` once it has ended (at most `within`).
+    std::optional<FarEndConnection> WhenEnded(
+        std::size_t index, std::chrono::seconds within = std::chrono::seconds(20)) {
         std::unique_lock lock(mutex_);
-        const bool ended = changed_.wait_for(lock, std::chrono::seconds(20), [&] {
+        const bool ended = changed_.wait_for(lock, within, [&] {
             return index < connections_.size() &&
                    connections_[index].record.end != FarEndConnection::End::kOpen;
         });
@@ -195,6 +201,12 @@ private:
         if (behaviour_.receiveBuffer > 0) {
             EXPECT_EQ(::setsockopt(server_.listenFd(), SOL_SOCKET, SO_RCVBUF,
                                    &behaviour_.receiveBuffer, sizeof behaviour_.receiveBuffer),
+                      0);
+        }
+        // Set on the listening socket, it is the segment size each connection announces.
+        if (behaviour_.segmentSize > 0) {
+            EXPECT_EQ(::setsockopt(server_.listenFd(), IPPROTO_TCP, TCP_MAXSEG,
+                                   &behaviour_.segmentSize, sizeof behaviour_.segmentSize),
                       0);
         }
         server_.Start([this](int fd) { Serve(fd); });
