@@ -1,12 +1,14 @@
 #include "platform/ui/dialog_peer.h"
 
 #include <wx/dialog.h>
+#include <wx/textctrl.h>
 #include <wx/window.h>
 
 #include <cctype>
 #include <optional>
 
 #include "platform/ui/dialog_keys.h"
+#include "platform/ui/toolkit_calls.h"
 #include "platform/ui/window_table.h"
 
 namespace ui::detail {
@@ -22,6 +24,15 @@ HWND FocusedWindowOr(HWND dialog) {
         }
     }
     return dialog;
+}
+
+// Whether the key under way is the input method's, in the text field that has the focus. The
+// desktop's fields let their input method see a key before their own key bindings and before
+// the dialog around them: while it composes (after a dead key, say), Escape, Enter and Tab end
+// the composition and do nothing else. A mnemonic acts before it, on the desktop too.
+bool FocusedFieldComposes() {
+    auto* field = dynamic_cast<wxTextCtrl*>(wxWindow::FindFocus());
+    return field != nullptr && InputMethodTakesKey(*field);
 }
 
 // For a plain arrow key: whether it moves forward (Down, Right) or back (Up, Left).
@@ -70,7 +81,9 @@ void DialogPeer::Connect() {
                 event.Skip();
                 return;
             }
-            HandleTab(self, FocusedWindowOr(self), event.ShiftDown());
+            if (!FocusedFieldComposes()) {
+                HandleTab(self, FocusedWindowOr(self), event.ShiftDown());
+            }
             return;
         }
         if (const std::optional<bool> forward = ArrowDirection(event); forward && peer != nullptr) {
@@ -89,7 +102,11 @@ void DialogPeer::Connect() {
             return;
         }
         const HWND focus = FocusedWindowOr(self);
-        if (InnermostDialogOf(focus) != self ||
+        if (InnermostDialogOf(focus) != self) {
+            event.Skip();  // the innermost dialog around the focus takes it
+            return;
+        }
+        if (!FocusedFieldComposes() &&
             !HandleDialogKey(self, focus, escape ? DialogKey::Escape : DialogKey::Enter)) {
             event.Skip();
         }

@@ -1,7 +1,8 @@
 // Peer of dialog windows: top-level wx dialogs for pop-up templates, panels for child
 // templates (pages placed inside another dialog). It knows the default button, routes
-// Tab, the arrow keys in groups of radio buttons, Escape, Enter and the mnemonic keys, turns the
-// close box into WM_CLOSE, and keeps the template's plan of the controls so that it can fit the
+// Tab, the arrow keys in groups of radio buttons, Escape, Enter and the mnemonic keys (Tab,
+// Escape and Enter only once the input method of a field that composes has let them go), turns
+// the close box into WM_CLOSE, and keeps the template's plan of the controls so that it can fit the
 // layout to what the controls need (layout_fit.h) whenever that grows. Internal; UI thread.
 #pragma once
 

@@ -547,6 +547,36 @@ bool Composing(wxTextCtrl& field) {
 #endif
 }
 
+bool InputMethodTakesKey(wxTextCtrl& field) {
+#ifdef __WXGTK__
+    using CurrentEvent = void* (*)();
+    using EventType = int (*)(const void* event);
+    using FreeEvent = void (*)(void* event);
+    static const auto currentEvent = ToolkitFunction<CurrentEvent>("gtk_get_current_event");
+    static const auto eventType = ToolkitFunction<EventType>("gdk_event_get_event_type");
+    static const auto freeEvent = ToolkitFunction<FreeEvent>("gdk_event_free");
+    constexpr int kKeyPress = 8;  // GDK_KEY_PRESS
+    if (currentEvent == nullptr || eventType == nullptr || freeEvent == nullptr ||
+        !field.IsEditable()) {
+        return false;
+    }
+    void* event = currentEvent();  // a copy, the toolkit's own stays with it
+    if (event == nullptr) {
+        return false;
+    }
+    // The filter that wx applies to the field once its key handlers let a key go: the input
+    // method of its entry, or of its text view (public where it is declared, in wxWindow).
+    const wxWindow& window = field;
+    const bool taken = eventType(event) == kKeyPress &&
+                       window.GTKIMFilterKeypress(static_cast<GdkEventKey*>(event)) != 0;
+    freeEvent(event);
+    return taken;
+#else
+    (void)field;
+    return false;
+#endif
+}
+
 }  // namespace ui::detail
 
 namespace ui::testing {

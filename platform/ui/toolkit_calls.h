@@ -2,12 +2,12 @@
 // with a margin and without a text cursor, the folder chooser's folder as the bytes that
 // name it in the file system, the character that a pressed key types, a word on each edit
 // of a field (and on each drop onto it) before it happens, whether an input method is
-// composing in a field, and work done as soon as the event under way has been handled. They are
-// looked up where the toolkit is loaded rather than linked, so that the framework needs none of
-// the toolkit's headers; a toolkit without them makes each call do nothing (work after an event
-// then waits until the event loop is idle). For tests: a watch on the toolkit's critical and
-// warning messages, which it prints to the error output. Internal; UI thread only, except the
-// watch, which is thread-safe.
+// composing in a field or takes the key under way, and work done as soon as the event under way has
+// been handled. They are looked up where the toolkit is loaded rather than linked, so that the
+// framework needs none of the toolkit's headers; a toolkit without them makes each call do nothing
+// (work after an event then waits until the event loop is idle). For tests: a watch on the
+// toolkit's critical and warning messages, which it prints to the error output. Internal; UI thread
+// only, except the watch, which is thread-safe.
 #pragma once
 
 #include <functional>
@@ -80,6 +80,14 @@ bool WatchTextEdits(wxTextCtrl& field, TextEditWatch watch);
 // began a character that the next key completes, say. Until the input method puts its text in
 // or drops it, the keys are its own; what it puts in comes as any insertion does.
 bool Composing(wxTextCtrl& field);
+
+// Hands the key that the toolkit is handling now (a key press) to the input method of the field,
+// as the toolkit's own fields do before their key bindings and the dialog around them see it:
+// while the input method composes (after a dead key, say), it takes Escape, Enter and Tab to end
+// the composition. Answers whether it took the key; false outside a key press, where the toolkit
+// offers no such call, and for a field that takes no typing: the toolkit's own fields let their
+// input method compose only where they take typing.
+bool InputMethodTakesKey(wxTextCtrl& field);
 
 }  // namespace ui::detail
 

@@ -1,6 +1,14 @@
-// Tab, Escape, Enter and the mnemonic keys as the original platform handled them.
+// Tab, Escape, Enter and the mnemonic keys as the original platform handled them, and Escape,
+// Enter and Tab left to the input method of a field that composes, as the desktop leaves them.
+#include <wx/textctrl.h>
+#include <wx/window.h>
+
 #include <algorithm>
+#include <chrono>
+#include <memory>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/ui/dialog_keys.h"
 #include "tests/ui/desktop_input.h"
@@ -273,6 +281,134 @@ TEST_F(ExampleDialogTest, AltWithAMnemonicClicksItsControlAndASharedOneOnlyMoves
     check.EnableWindow(FALSE);
     EXPECT_FALSE(ui::testing::PressMnemonic(*dialog, 'c'));
     EXPECT_EQ(BST_CHECKED, check.GetCheck());
+}
+
+}  // namespace
+
+namespace {
+
+// The example dialog with its page shown on the page area, for keys typed into the fields of
+// both.
+class ComposingFieldTest : public ExampleDialogTest {
+protected:
+    void SetUp() override {
+        ExampleDialogTest::SetUp();
+        page = std::make_unique<ExamplePage>(&Item<CWnd>(example::kPageArea));
+        ASSERT_TRUE(page->Create(example::kPageTemplate, &Item<CWnd>(example::kPageArea)));
+        page->ShowWindow(SW_SHOW);
+    }
+    void TearDown() override {
+        page.reset();
+        ExampleDialogTest::TearDown();
+    }
+
+    // The text control of the field; the address's by its part (0 to 3).
+    wxTextCtrl& TextOf(int id, int part = 0) {
+        CWnd* control = id == example::kPageEdit ? page->GetDlgItem(id) : dialog->GetDlgItem(id);
+        if (id != example::kIpAddress) {
+            return *static_cast<wxTextCtrl*>(control->GetWxWindow());
+        }
+        std::vector<wxTextCtrl*> parts;
+        for (wxWindow* child : control->GetWxWindow()->GetChildren()) {
+            if (auto* field = dynamic_cast<wxTextCtrl*>(child)) {
+                parts.push_back(field);
+            }
+        }
+        return *parts.at(static_cast<std::size_t>(part));
+    }
+    // Gives the field the keyboard focus with the insertion point at the end of its text.
+    bool FocusAtEnd(wxTextCtrl& field) {
+        field.SetFocus();
+        ui::testing::PumpFor(std::chrono::milliseconds(0));
+        return desktop::TypeKeyHere(*dialog, {"End"});
+    }
+    // That the key typed into the field acted as it does with nothing composing: Tab moved the
+    // focus on, Escape cancelled, Enter pressed the default button (OK, or the page's Go). The
+    // dialog and the page are shown again.
+    void ExpectActed(const std::string& key, wxTextCtrl& field) {
+        const bool onPage = page->GetWxWindow()->IsDescendant(&field);
+        const Events& heard = onPage ? page->events : dialog->events;
+        if (key == "Tab") {
+            EXPECT_NE(&field, wxWindow::FindFocus());
+        } else {
+            const std::string acted = key == "Escape" ? "cancel" : onPage ? "go" : "ok";
+            EXPECT_EQ(1, std::count(heard.begin(), heard.end(), acted));
+        }
+        dialog->ShowWindow(SW_SHOW);
+        page->ShowWindow(SW_SHOW);
+    }
+
+    std::unique_ptr<ExamplePage> page;
+};
+
+const desktop::Key kDeadAcute{"dead_acute"};
+
+// Escape, Enter and Tab typed while a field composes ("12" and a dead acute pending) are the
+// input method's, as in the desktop's own fields: the composition ends, and what the input method
+// makes of it goes in as typed text does (the digit fields and the address refuse an accent); the
+// focus stays in the field, and neither the dialog nor its page hears of the key. The same key
+// again, with nothing composing, acts as always. Each kind of field: digits only, text, a part of
+// the address, a field on a page.
+TEST_F(ComposingFieldTest, EscapeEnterAndTabWhileAFieldComposesEndOnlyTheComposition) {
+    struct Field {
+        const char* name;
+        int id;
+        int part;
+        bool digits;
+    };
+    const Field fields[] = {
+        {"digits", example::kNumberEdit, 0, true},
+        {"text", example::kNameEdit, 0, false},
+        {"first part of the address", example::kIpAddress, 0, true},
+        {"last part of the address", example::kIpAddress, 3, true},
+        {"text on the page", example::kPageEdit, 0, false},
+    };
+    const desktop::Key keys[] = {
+        {"Escape"}, {"Return"}, {"KP_Enter"}, {"Tab"}, {"Tab", false, false, true}};
+    for (const Field& kind : fields) {
+        for (const desktop::Key& key : keys) {
+            SCOPED_TRACE(std::string(kind.name) + ", " + (key.shift ? "Shift+" : "") + key.name);
+            wxTextCtrl& field = TextOf(kind.id, kind.part);
+            field.ChangeValue("12");
+            ASSERT_TRUE(FocusAtEnd(field));
+            ASSERT_TRUE(desktop::TypeKeyHere(*dialog, kDeadAcute));
+            ASSERT_EQ("12´", desktop::TextShown(field));  // the accent waits
+            dialog->events.clear();
+            page->events.clear();
+            ASSERT_TRUE(desktop::TypeKeyHere(*dialog, key));
+            EXPECT_TRUE(dialog->events.empty());
+            EXPECT_TRUE(page->events.empty());
+            EXPECT_TRUE(dialog->IsWindowVisible());
+            EXPECT_TRUE(page->IsWindowVisible());
+            EXPECT_EQ(&field, wxWindow::FindFocus());
+            const std::string text = field.GetValue().utf8_string();
+            EXPECT_EQ(text, desktop::TextShown(field));  // nothing pending
+            EXPECT_EQ(0u, text.rfind("12", 0)) << text;
+            if (kind.digits) {
+                EXPECT_EQ("12", text);
+            }
+
+            ASSERT_TRUE(desktop::TypeKeyHere(*dialog, key));
+            ExpectActed(key.name, field);
+        }
+    }
+}
+
+// A field that takes no typing lets nothing compose, on the desktop: after a dead acute the keys
+// act at once, in a read-only field and in the read-only log.
+TEST_F(ComposingFieldTest, InAReadOnlyFieldTheKeysActAtOnceAfterADeadKey) {
+    dialog->numberEdit.SetReadOnly(TRUE);
+    for (const int id : {example::kNumberEdit, example::kLog}) {
+        for (const char* name : {"Escape", "Return", "Tab"}) {
+            SCOPED_TRACE(std::to_string(id) + ", " + name);
+            wxTextCtrl& field = TextOf(id);
+            ASSERT_TRUE(FocusAtEnd(field));
+            ASSERT_TRUE(desktop::TypeKeyHere(*dialog, kDeadAcute));
+            dialog->events.clear();
+            ASSERT_TRUE(desktop::TypeKeyHere(*dialog, {name}));
+            ExpectActed(name, field);
+        }
+    }
 }
 
 }  // namespace

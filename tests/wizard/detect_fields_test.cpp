@@ -2,7 +2,8 @@
 // another application that a field refuses stays there, also when it was moved; a digit dragged
 // within a field is judged on what the move leaves; and a dead key followed by a key that makes
 // a character the field refuses leaves nothing pending, so that what is typed next reaches the
-// field, and the settings file, as typed.
+// field, and the settings file, as typed; Escape, Enter and Tab while a dead key is pending end
+// only the composition.
 #include <wx/textctrl.h>
 #include <wx/window.h>
 
@@ -53,6 +54,16 @@ protected:
         } else {
             PageControl(id).SetWindowText(text);
         }
+    }
+    // Under the port type that the field takes input in, the field with `text` and a dead acute
+    // pending at its end; answers the control that holds the field.
+    CWnd& ComposeAtEnd(int id, const std::string& text) {
+        SelectPort(PortTypeOf(id));
+        SetField(id, text);
+        CWnd& control = PageControl(id == kAddressField ? IDC_IP_ADDRESS : id);
+        EXPECT_TRUE(desktop::TypeKey(control, {"End"}));
+        EXPECT_TRUE(desktop::TypeKeyHere(control, kDeadAcute));
+        return control;
     }
     std::string BusAddressSetting() {
         const std::string settings = SettingsText();
@@ -156,13 +167,8 @@ TEST_F(DetectFieldsTest, ARefusedComposedCharacterLeavesNothingPending) {
         OpenDetectPage();
         for (const Case& typed : cases) {
             SCOPED_TRACE(std::string(typed.text) + ", then " + typed.typedAfter);
-            SelectPort(PortTypeOf(typed.field));
-            SetField(typed.field, typed.text);
-            CWnd& control =
-                PageControl(typed.field == kAddressField ? IDC_IP_ADDRESS : typed.field);
+            CWnd& control = ComposeAtEnd(typed.field, typed.text);
             wxTextCtrl& field = FieldText(typed.field);
-            ASSERT_TRUE(desktop::TypeKey(control, {"End"}));
-            ASSERT_TRUE(desktop::TypeKeyHere(control, kDeadAcute));
             ASSERT_TRUE(desktop::TypeTextHere(control, "e"));
             EXPECT_EQ(typed.text, field.GetValue().ToStdString());
             EXPECT_EQ(typed.text, desktop::TextShown(field));
@@ -181,6 +187,47 @@ TEST_F(DetectFieldsTest, ARefusedComposedCharacterLeavesNothingPending) {
         }
         EXPECT_TRUE(MessageTexts().empty());
         ClickCancel();
+    });
+}
+
+// In each field of the page, a number and a dead acute pending: Escape, Enter and Tab end only
+// the composition, which the field refuses to take an accent from. The wizard stays on the page
+// with the focus in the field, which shows its number with nothing pending, and no search starts
+// (Enter would press Detect; the address leads to this machine all the same). Escape then, with
+// nothing composing, ends the wizard as Cancel does.
+TEST_F(DetectFieldsTest, EscapeEnterAndTabWhileAFieldComposesEndOnlyTheComposition) {
+    struct Case {
+        int field;
+        const char* text;
+    };
+    const Case cases[] = {
+        {kAddressField, "127"},
+        {IDC_TCP_PORT, "12"},
+        {IDC_BUS_ADDRESS, "12"},
+    };
+    const desktop::Key keys[] = {{"Escape"}, {"Return"}, {"Tab"}, {"Tab", false, false, true}};
+    RunWizard([&] {
+        OpenDetectPage();
+        for (const Case& typed : cases) {
+            for (const desktop::Key& key : keys) {
+                SCOPED_TRACE(std::to_string(typed.field) + ", " + (key.shift ? "Shift+" : "") +
+                             key.name);
+                Page().ipAddressCtrl.SetAddress(127, 0, 0, 1);
+                CWnd& control = ComposeAtEnd(typed.field, typed.text);
+                wxTextCtrl& field = FieldText(typed.field);
+                ASSERT_TRUE(desktop::TypeKeyHere(control, key));
+                ASSERT_TRUE(frame->IsWindowVisible());
+                EXPECT_EQ(WizardStep::Detect, frame->step);
+                EXPECT_FALSE(Page().SearchRuns());
+                EXPECT_EQ(&field, wxWindow::FindFocus());
+                EXPECT_EQ(typed.text, field.GetValue().ToStdString());
+                EXPECT_EQ(typed.text, desktop::TextShown(field));
+            }
+        }
+        EXPECT_TRUE(MessageTexts().empty());
+        ASSERT_TRUE(desktop::TypeKeyHere(PageControl(IDC_BUS_ADDRESS), {"Escape"}));
+        closeRequested = !frame->IsWindowVisible();
+        EXPECT_TRUE(closeRequested) << "the wizard is still open";
     });
 }
 

@@ -1,7 +1,8 @@
 // A reader that demands a login: the authentication dialog during a detection (the right key,
 // a wrong key, Cancel), what the wizard keeps of the accepted key and what it wipes, and the
 // dialog's own rules for the key type, the key's length and its characters, also for text
-// dropped on the key field or composed in it.
+// dropped on the key field or composed in it, and Escape, Enter and Tab left to the input method
+// while it composes there.
 #include <wx/textctrl.h>
 #include <wx/window.h>
 
@@ -266,6 +267,31 @@ TEST_F(ReaderAuthentTest, AFullKeyFieldLeavesWhatItRefusesWhereItCameFrom) {
         ASSERT_TRUE(desktop::TypeKeyHere(field, {"a", false, true, false}));
         ASSERT_TRUE(desktop::TypeTextHere(field, "ab12"));
         EXPECT_EQ("AB12", KeyFieldText(shown));
+    });
+}
+
+// A full key field and a dead acute pending: Escape, Enter and Tab end only the composition,
+// whose accent the full field refuses. The dialog stays with the focus in the key field, which
+// shows a mask character for each of its own characters and nothing else, and no login is tried
+// (Enter would press Login). Escape then, with nothing composing, ends the dialog as Cancel does.
+TEST_F(ReaderAuthentTest, EscapeEnterAndTabWhileTheKeyComposesEndOnlyTheComposition) {
+    const std::string key = KeyText(16, 0x10);
+    WithAFullKeyField(key, [&](CDialog& shown, CEdit& field) {
+        auto& text = *static_cast<wxTextCtrl*>(field.GetWxWindow());
+        const desktop::Key keys[] = {{"Escape"}, {"Return"}, {"Tab"}, {"Tab", false, false, true}};
+        for (const desktop::Key& pressed : keys) {
+            SCOPED_TRACE(std::string(pressed.shift ? "Shift+" : "") + pressed.name);
+            ASSERT_TRUE(desktop::TypeKey(field, {"End"}));
+            ASSERT_TRUE(desktop::TypeKeyHere(field, {"dead_acute"}));
+            ASSERT_TRUE(desktop::TypeKeyHere(field, pressed));
+            ASSERT_TRUE(shown.IsWindowVisible());
+            EXPECT_EQ(&text, wxWindow::FindFocus());
+            EXPECT_EQ(key, KeyFieldText(shown));
+            EXPECT_EQ(key.size(), wxString::FromUTF8(desktop::TextShown(text)).length());
+            EXPECT_TRUE(MessageTexts().empty());
+        }
+        ASSERT_TRUE(desktop::TypeKeyHere(field, {"Escape"}));
+        EXPECT_FALSE(shown.IsWindowVisible());
     });
 }
 
