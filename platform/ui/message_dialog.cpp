@@ -67,6 +67,20 @@ wxSizer* HolderOf(wxSizer& sizer, const wxSizer* wanted, std::size_t* index) {
     return nullptr;
 }
 
+// `text` with one space in place of each of its lines that holds something, which are added to
+// `lines` in their order. Empty lines stay as they are, so that the toolkit puts a line's gap
+// for each where the text has it, the ones that open the text too.
+wxString StandInsFor(const wxString& text, std::vector<wxString>& lines) {
+    wxArrayString standIns;
+    for (const wxString& line : wxSplit(text, '\n', '\0')) {
+        if (!line.empty()) {
+            lines.push_back(line);
+        }
+        standIns.push_back(line.empty() ? wxString() : wxString(" "));
+    }
+    return wxJoin(standIns, '\n', '\0');
+}
+
 }  // namespace
 
 int MessageDialog::ShowModal() {
@@ -78,15 +92,8 @@ int MessageDialog::ShowModal() {
     // line, broken where it is too wide, once it is made.
     WX_HOOK_MODAL_DIALOG();
     const wxString message = GetMessage();
-    wxString standIns;
     textLines_.clear();
-    for (const wxString& line : wxSplit(message, '\n', '\0')) {
-        if (!line.empty()) {
-            textLines_.push_back(line);
-        }
-        standIns += (standIns.empty() ? "" : "\n") + wxString(line.empty() ? "" : " ");
-    }
-    SetMessage(standIns);
+    SetMessage(StandInsFor(message, textLines_));
     DoCreateMsgdialog();
     SetMessage(message);
     if (textScrolls_) {

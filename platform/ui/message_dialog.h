@@ -2,7 +2,8 @@
 // wide as its title bar needs to show the caption whole, with its text kept to a comfortable
 // width and within the screen. A line wider than that breaks (message_text_wrap.h); a text too
 // tall for the screen scrolls inside the box, which stays on the screen. A message that fits
-// keeps the look the toolkit gives it. Internal to the framework (it includes the toolkit).
+// keeps the look the toolkit gives it, with its empty lines where they stand, the ones that
+// open it too. Internal to the framework (it includes the toolkit).
 // Thread-safety: UI thread only, as every window.
 #pragma once
 

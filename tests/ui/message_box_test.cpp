@@ -6,6 +6,7 @@
 #include <wx/dialog.h>
 #include <wx/msgdlg.h>
 #include <wx/settings.h>
+#include <wx/stattext.h>
 #include <wx/toplevel.h>
 
 // The generic dialog's header needs the base class first.
@@ -243,23 +244,34 @@ TEST(MessageBoxes, ASpaceThatCarriesAMarkAfterAHebrewWordShowsWhole) {
     }
 }
 
-// The toolkit's own box for a text, measured while it is open.
-wxSize ToolkitBoxSize(const std::string& text, const std::string& caption, long style) {
+// The toolkit's own box for a text, measured while it is open: its size, and where each of its
+// labels stands.
+struct ToolkitBox {
+    wxSize size;
+    std::vector<int> labelTops;
+};
+ToolkitBox ToolkitBoxOf(const std::string& text, const std::string& caption, long style) {
     wxGenericMessageDialog box(nullptr, ui::detail::FromUtf8(text), ui::detail::FromUtf8(caption),
                                style);
-    wxSize size;
+    ToolkitBox measured;
     ui::Post([&] {
         if (ui::testing::PumpUntil([&] { return box.IsShownOnScreen(); })) {
-            size = box.GetSize();
+            measured.size = box.GetSize();
+            for (wxWindow* child : box.GetChildren()) {
+                if (dynamic_cast<wxStaticText*>(child) != nullptr) {
+                    measured.labelTops.push_back(shown_box::TopInBox(*child));
+                }
+            }
         }
         box.EndModal(wxID_OK);
     });
     box.ShowModal();
-    return size;
+    return measured;
 }
 
-// A message that fits is drawn line by line as written, its own line breaks, spaces and all, in
-// a box of the size the toolkit's own box has for it.
+// A message that fits is drawn line by line as written, its own line breaks, spaces and empty
+// lines all, the ones that open it too, in a box of the size the toolkit's own box has for it,
+// with each line where the toolkit's box has it.
 TEST(MessageBoxes, AShortMessageKeepsTheLookOfTheToolkitsBox) {
     const struct {
         const char* name;
@@ -280,6 +292,14 @@ TEST(MessageBoxes, AShortMessageKeepsTheLookOfTheToolkitsBox) {
          "repeated.\n"
          "In this case you must get in contact with your distributor\n",
          MB_YESNO | MB_ICONQUESTION, wxYES_NO | wxICON_QUESTION},
+        {"empty-line-first",
+         "\n               I M P O R T A N T   N O T E !!\n\n"
+         "The update of the RV VRX.GHW410 Reader cannot be done   \n"
+         "using this version of the VORNFlashWizzard.  \n\n"
+         "The update must be done with version 05.01.05 of the   \nVORNFlashWizard.  \n",
+         MB_OK, wxOK},
+        {"empty-lines-first", "\n\nNo Reader detected\n\nsecond", MB_OK, wxOK},
+        {"only-empty-lines", "\n\n\n", MB_OK | MB_ICONINFORMATION, wxOK | wxICON_INFORMATION},
     };
     for (const auto& entry : kTexts) {
         SCOPED_TRACE(entry.name);
@@ -289,7 +309,9 @@ TEST(MessageBoxes, AShortMessageKeepsTheLookOfTheToolkitsBox) {
         EXPECT_EQ(LinesWithText(entry.text), shown.lines);
         EXPECT_EQ("", shown.hidden);
         EXPECT_FALSE(shown.scrolls);
-        EXPECT_EQ(ToolkitBoxSize(entry.text, "Info", entry.style), shown.box.GetSize());
+        const ToolkitBox toolkit = ToolkitBoxOf(entry.text, "Info", entry.style);
+        EXPECT_EQ(toolkit.size, shown.box.GetSize());
+        EXPECT_EQ(toolkit.labelTops, shown.labelTops);
     }
 }
 

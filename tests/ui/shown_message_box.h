@@ -29,6 +29,7 @@ struct ShownBox {
     wxRect box;                      // the box on the screen, title bar left aside
     wxRect screen;                   // the part of the screen that windows may take
     std::vector<std::string> lines;  // the text as drawn, line by line
+    std::vector<int> labelTops;      // for each label of the text: TopInBox
     std::vector<bool> rightToLeft;   // for each line as the toolkit laid it out: read right to left
     int widestLine = 0;              // in pixels
     int averageCharWidth = 1;        // of the text's font
@@ -46,6 +47,11 @@ inline wxDialog* OpenBox(const std::string& caption) {
         }
     }
     return nullptr;
+}
+
+// How far below the top of its box's inside a window of the box stands, in pixels.
+inline int TopInBox(wxWindow& window) {
+    return wxGetTopLevelParent(&window)->ScreenToClient(window.GetScreenPosition()).y;
 }
 
 inline void ReadLines(wxWindow& parent, ShownBox& shown) {
@@ -70,6 +76,7 @@ inline void ReadLines(wxWindow& parent, ShownBox& shown) {
         const wxString sample = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
         shown.averageCharWidth = std::max(1, text->GetTextExtent(sample).x / 52);
         const std::string label = ui::detail::ToUtf8(text->GetLabelText());
+        shown.labelTops.push_back(TopInBox(*text));
         // Drawn whole: as large as its text needs.
         if (text->GetSize().x < text->GetBestSize().x ||
             text->GetSize().y < text->GetBestSize().y) {
