@@ -33,6 +33,7 @@ struct ShownBox {
     std::vector<bool> rightToLeft;   // for each line as the toolkit laid it out: read right to left
     int widestLine = 0;              // in pixels
     int averageCharWidth = 1;        // of the text's font
+    int widestLineChars = 0;         // in average characters of its own label's font
     bool scrolls = false;            // the text lies in a window that scrolls
     std::string hidden;              // what of the text cannot be seen, when anything
 };
@@ -67,14 +68,17 @@ inline void ReadLines(wxWindow& parent, ShownBox& shown) {
         }
         const std::vector<bool> rightToLeft = ui::testing::LinesReadRightToLeft(*text);
         shown.rightToLeft.insert(shown.rightToLeft.end(), rightToLeft.begin(), rightToLeft.end());
+        const wxString sample = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+        shown.averageCharWidth = std::max(1, text->GetTextExtent(sample).x / 52);
         std::istringstream lines(ui::detail::ToUtf8(text->GetLabelText()));
         for (std::string line; std::getline(lines, line);) {
             shown.lines.push_back(line);
-            shown.widestLine =
-                std::max(shown.widestLine, text->GetTextExtent(ui::detail::FromUtf8(line)).x);
+            const int width = text->GetTextExtent(ui::detail::FromUtf8(line)).x;
+            shown.widestLine = std::max(shown.widestLine, width);
+            shown.widestLineChars =
+                std::max(shown.widestLineChars,
+                         (width + shown.averageCharWidth - 1) / shown.averageCharWidth);
         }
-        const wxString sample = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
-        shown.averageCharWidth = std::max(1, text->GetTextExtent(sample).x / 52);
         const std::string label = ui::detail::ToUtf8(text->GetLabelText());
         shown.labelTops.push_back(TopInBox(*text));
         // Drawn whole: as large as its text needs.
@@ -131,15 +135,24 @@ inline ShownBox Show(const std::string& text, const std::string& caption, UINT t
                     [&] { return MessageBox(nullptr, text, caption.c_str(), type); });
 }
 
-// The same box with an OK button, made directly: shown while a test script of answers stands
-// in for the program's message boxes (as the wizard's tests keep one).
-inline ShownBox ShowPastScript(const std::string& text, const std::string& caption,
-                               const std::string& screenshot = {}) {
+// The box made directly, with the toolkit's `style` and an extended message below the text
+// (none when empty), which no box of the program has; answers IDOK for its first button.
+inline ShownBox ShowDirectly(const std::string& text, const std::string& extendedMessage,
+                             const std::string& caption, long style,
+                             const std::string& screenshot = {}) {
     return ShowWith(caption, screenshot, [&] {
         ui::detail::MessageDialog dialog(nullptr, ui::detail::FromUtf8(text),
-                                         ui::detail::FromUtf8(caption), wxOK);
+                                         ui::detail::FromUtf8(caption), style);
+        dialog.SetExtendedMessage(ui::detail::FromUtf8(extendedMessage));
         return dialog.ShowModal() == wxID_OK ? IDOK : IDCANCEL;
     });
+}
+
+// The same box with an OK button: shown while a test script of answers stands in for the
+// program's message boxes (as the wizard's tests keep one).
+inline ShownBox ShowPastScript(const std::string& text, const std::string& caption,
+                               const std::string& screenshot = {}) {
+    return ShowDirectly(text, {}, caption, wxOK, screenshot);
 }
 
 // `text` without its spaces, line breaks and direction marks: what must be seen of it, in
