@@ -5,6 +5,8 @@
 #include <wx/init.h>
 #include <wx/utils.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -18,6 +20,18 @@ std::string ProgramTitle() {
     std::error_code error;
     const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
     return error ? std::string("application") : program.stem().string();
+}
+
+// Why no window could be opened, naming the display that was asked for. The toolkit hands its
+// own reason to its log, which would show it in a window, so that it never reaches the user.
+std::string NoWindowReason() {
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr || *display == '\0') {
+        return std::string("cannot open a window: no display is set (DISPLAY is ") +
+               (display == nullptr ? "not set)" : "empty)");
+    }
+    return std::string("cannot open a window on the display \"") + display +
+           "\": it is not there, or this user may not use it";
 }
 
 // The wx application behind the framework: it drives the idle processing of CWinApp.
@@ -91,6 +105,7 @@ std::string AfxGetAppName() {
 
 int AfxWinMain(int argc, char** argv) {
     if (!ui::StartFramework(argc, argv)) {
+        std::fprintf(stderr, "%s: %s\n", AfxGetAppName().c_str(), NoWindowReason().c_str());
         return 1;
     }
     int exitCode = 0;

@@ -41,7 +41,9 @@ CWinApp* AfxGetApp();
 std::string AfxGetAppName();
 
 // Runs the application object: start, InitInstance, ExitInstance, end. Answers the exit
-// code (ExitInstance's result).
+// code (ExitInstance's result). When no window can be opened (no display is set, or the one
+// set is not there or refuses this user) it runs nothing, prints one line that says so and
+// names the display on standard error, and answers 1.
 int AfxWinMain(int argc, char** argv);
 
 // Initialisations that the program asks the framework for; nothing on this side needs

@@ -67,28 +67,64 @@ wxSizer* HolderOf(wxSizer& sizer, const wxSizer* wanted, std::size_t* index) {
     return nullptr;
 }
 
+// A font set on a label after it was made (the message's lines of a box with an extended
+// message get a larger bold one) reaches the label's text layout only once the label is shown;
+// the box is sized and its lines broken before that, which would then be for the font it had.
+// So the font of the label's style goes into its text layout now, as the toolkit's will later.
+void TakeUpStyleFont(GtkWidget& widget) {
+    GtkStyleContext* style = gtk_widget_get_style_context(&widget);
+    PangoFontDescription* font = nullptr;
+    gtk_style_context_get(style, gtk_style_context_get_state(style), GTK_STYLE_PROPERTY_FONT, &font,
+                          nullptr);
+    if (font != nullptr) {
+        pango_context_set_font_description(gtk_widget_get_pango_context(&widget), font);
+        pango_font_description_free(font);
+    }
+}
+
+// The windows of `sizer` and of the sizers within it, made children of `parent`.
+void ReparentWindows(const wxSizer& sizer, wxWindow& parent) {
+    for (const wxSizerItem* item : sizer.GetChildren()) {
+        if (wxWindow* window = item->GetWindow()) {
+            window->Reparent(&parent);
+        } else if (const wxSizer* inner = item->GetSizer()) {
+            ReparentWindows(*inner, parent);
+        }
+    }
+}
+
+// `text` with one space in place of each of its lines that holds something, which are added to
+// `lines` in their order. Empty lines stay as they are, so that the toolkit puts a line's gap
+// for each where the text has it, the ones that open the text too.
+wxString StandInsFor(const wxString& text, std::vector<wxString>& lines) {
+    wxArrayString standIns;
+    for (const wxString& line : wxSplit(text, '\n', '\0')) {
+        if (!line.empty()) {
+            lines.push_back(line);
+        }
+        standIns.push_back(line.empty() ? wxString() : wxString(" "));
+    }
+    return wxJoin(standIns, '\n', '\0');
+}
+
 }  // namespace
 
 int MessageDialog::ShowModal() {
     // What the toolkit's own ShowModal does, with the box made only once. The toolkit makes a
-    // label for each line of the message that holds something, and lays the label's text out
-    // on one line of unbounded width as it does: for a line of many tabs that takes time that
-    // grows with the square of their number, and, past some tens of thousands of them, minutes
-    // of warnings. So the labels are made with a stand-in for each line, and each gets its
-    // line, broken where it is too wide, once it is made.
+    // label for each line of the message (and of the extended message) that holds something,
+    // and lays the label's text out on one line of unbounded width as it does: for a line of
+    // many tabs that takes time that grows with the square of their number, and, past some
+    // tens of thousands of them, minutes of warnings. So the labels are made with a stand-in
+    // for each line, and each gets its line, broken where it is too wide, once it is made.
     WX_HOOK_MODAL_DIALOG();
     const wxString message = GetMessage();
-    wxString standIns;
+    const wxString extendedMessage = GetExtendedMessage();
     textLines_.clear();
-    for (const wxString& line : wxSplit(message, '\n', '\0')) {
-        if (!line.empty()) {
-            textLines_.push_back(line);
-        }
-        standIns += (standIns.empty() ? "" : "\n") + wxString(line.empty() ? "" : " ");
-    }
-    SetMessage(standIns);
+    SetMessage(StandInsFor(message, textLines_));
+    SetExtendedMessage(StandInsFor(extendedMessage, textLines_));
     DoCreateMsgdialog();
     SetMessage(message);
+    SetExtendedMessage(extendedMessage);
     if (textScrolls_) {
         Fit();
         Centre(wxBOTH | wxCENTER_FRAME);
@@ -109,7 +145,7 @@ int MessageDialog::MaxTextHeight(const wxWindow& window) {
 }
 
 void MessageDialog::AddMessageDialogDetails(wxSizer* sizer) {
-    if (wxSizer* lines = WrapTextLines()) {
+    if (wxSizer* lines = WrapTextLines(*sizer)) {
         if (lines->CalcMin().y > MaxTextHeight(*this)) {
             ScrollText(*sizer, *lines);
         }
@@ -129,17 +165,20 @@ int MessageDialog::TitleBarWidth() const {
     return width + 2 * kButtonsAtEachEnd * (3 * height / 2);
 }
 
-wxSizer* MessageDialog::WrapTextLines() {
+wxSizer* MessageDialog::WrapTextLines(wxSizer& top) {
     // The toolkit made one static text per line of the message that holds something, in their
-    // order, all in one sizer.
-    wxSizer* lines = nullptr;
+    // order, all in one sizer, and then the same for the extended message in another.
+    wxSizer* firstLines = nullptr;
+    wxSizer* lastLines = nullptr;
     std::size_t index = 0;
     for (wxWindow* child : GetChildren()) {
         auto* line = dynamic_cast<wxStaticText*>(child);
         if (line == nullptr || index == textLines_.size()) {
             continue;
         }
-        lines = line->GetContainingSizer();
+        lastLines = line->GetContainingSizer();
+        firstLines = firstLines != nullptr ? firstLines : lastLines;
+        TakeUpStyleFont(*line->GetHandle());
         // Laid out as the line's own label lays its text out: in its font, on this screen.
         const std::unique_ptr<PangoLayout, LayoutRelease> layout(
             gtk_widget_create_pango_layout(line->GetHandle(), nullptr));
@@ -148,7 +187,12 @@ wxSizer* MessageDialog::WrapTextLines() {
         line->InvalidateBestSize();
         line->SetMinSize(line->GetBestSize());
     }
-    return lines;
+    if (firstLines != lastLines) {
+        // The message's lines and the extended message's: the sizer that holds both.
+        std::size_t place = 0;
+        return HolderOf(top, firstLines, &place);
+    }
+    return firstLines;
 }
 
 void MessageDialog::ScrollText(wxSizer& top, wxSizer& lines) {
@@ -165,11 +209,7 @@ void MessageDialog::ScrollText(wxSizer& top, wxSizer& lines) {
 
     auto* scrolled =
         new wxScrolledWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxVSCROLL);
-    for (const wxSizerItem* item : lines.GetChildren()) {
-        if (wxWindow* line = item->GetWindow()) {
-            line->Reparent(scrolled);
-        }
-    }
+    ReparentWindows(lines, *scrolled);
     const wxSize whole = lines.CalcMin();
     scrolled->SetSizer(&lines);
     scrolled->SetScrollRate(0, GetCharHeight());

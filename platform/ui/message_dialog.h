@@ -1,8 +1,11 @@
 // The dialog that shows a message box: the toolkit's generic message dialog, made at least as
 // wide as its title bar needs to show the caption whole, with its text kept to a comfortable
 // width and within the screen. A line wider than that breaks (message_text_wrap.h); a text too
-// tall for the screen scrolls inside the box, which stays on the screen. A message that fits
-// keeps the look the toolkit gives it. Internal to the framework (it includes the toolkit).
+// tall for the screen scrolls inside the box, which stays on the screen. An extended message
+// (below the message, which the toolkit then sets in a larger bold face) is text of the box as
+// the message is: its lines break, each in its own face, and it scrolls with the message. A
+// message that fits keeps the look the toolkit gives it, with its empty lines where they stand,
+// the ones that open it too. Internal to the framework (it includes the toolkit).
 // Thread-safety: UI thread only, as every window.
 #pragma once
 
@@ -34,12 +37,14 @@ private:
     static int MaxTextHeight(const wxWindow& window);
 
     int TitleBarWidth() const;
-    // Breaks the text's lines that are too wide; answers the sizer that holds them, if any.
-    wxSizer* WrapTextLines();
+    // Breaks the text's lines that are too wide, the extended message's too; answers the sizer
+    // in `top` that holds them all, if any.
+    wxSizer* WrapTextLines(wxSizer& top);
     // Moves the text's lines from `lines` into a window of their own that scrolls.
     void ScrollText(wxSizer& top, wxSizer& lines);
 
-    // The lines of the message that hold something, in order: one label each.
+    // The lines of the message that hold something, then those of the extended message, in
+    // order: one label each.
     std::vector<wxString> textLines_;
     bool textScrolls_ = false;
 };

@@ -6,6 +6,7 @@
 #include <wx/dialog.h>
 #include <wx/msgdlg.h>
 #include <wx/settings.h>
+#include <wx/stattext.h>
 #include <wx/toplevel.h>
 
 // The generic dialog's header needs the base class first.
@@ -243,53 +244,128 @@ TEST(MessageBoxes, ASpaceThatCarriesAMarkAfterAHebrewWordShowsWhole) {
     }
 }
 
-// The toolkit's own box for a text, measured while it is open.
-wxSize ToolkitBoxSize(const std::string& text, const std::string& caption, long style) {
+// The toolkit's own box for a text, with an extended message below it (none when empty),
+// measured while it is open: its size, and where each of its labels stands.
+struct ToolkitBox {
+    wxSize size;
+    std::vector<int> labelTops;
+};
+ToolkitBox ToolkitBoxOf(const std::string& text, const std::string& extendedMessage,
+                        const std::string& caption, long style) {
     wxGenericMessageDialog box(nullptr, ui::detail::FromUtf8(text), ui::detail::FromUtf8(caption),
                                style);
-    wxSize size;
+    box.SetExtendedMessage(ui::detail::FromUtf8(extendedMessage));
+    ToolkitBox measured;
     ui::Post([&] {
         if (ui::testing::PumpUntil([&] { return box.IsShownOnScreen(); })) {
-            size = box.GetSize();
+            measured.size = box.GetSize();
+            for (wxWindow* child : box.GetChildren()) {
+                if (dynamic_cast<wxStaticText*>(child) != nullptr) {
+                    measured.labelTops.push_back(shown_box::TopInBox(*child));
+                }
+            }
         }
         box.EndModal(wxID_OK);
     });
     box.ShowModal();
-    return size;
+    return measured;
 }
 
-// A message that fits is drawn line by line as written, its own line breaks, spaces and all, in
-// a box of the size the toolkit's own box has for it.
+// A message that fits is drawn line by line as written, its own line breaks, spaces and empty
+// lines all, the ones that open it too, in a box of the size the toolkit's own box has for it,
+// with each line where the toolkit's box has it. So is a box with an extended message, which
+// only a box made directly has.
 TEST(MessageBoxes, AShortMessageKeepsTheLookOfTheToolkitsBox) {
     const struct {
         const char* name;
         std::string text;
+        std::string extendedMessage;
         UINT type;
         long style;
     } kTexts[] = {
-        {"one-line", "The connection to the Reader failed.\nError in Modul TCP/IP: no answer",
+        {"one-line", "The connection to the Reader failed.\nError in Modul TCP/IP: no answer", "",
          MB_OK, wxOK},
         {"trailing-spaces",
          "The update of the RV VRX.GHW430 Reader cannot   \r\nbe done via serial port.   \r\n\n"
          "Please connect the Reader via USB or TCP/IP   \r\nand start the update process "
          "again.   \r\n",
-         MB_OK | MB_ICONEXCLAMATION, wxOK | wxICON_EXCLAMATION},
+         "", MB_OK | MB_ICONEXCLAMATION, wxOK | wxICON_EXCLAMATION},
         {"long-own-lines",
          "Do you really want to cancel the update process?\n"
          "If you cancel the update process, then the reader is damaged and the update can't be "
          "repeated.\n"
          "In this case you must get in contact with your distributor\n",
-         MB_YESNO | MB_ICONQUESTION, wxYES_NO | wxICON_QUESTION},
+         "", MB_YESNO | MB_ICONQUESTION, wxYES_NO | wxICON_QUESTION},
+        {"empty-line-first",
+         "\n               I M P O R T A N T   N O T E !!\n\n"
+         "The update of the RV VRX.GHW410 Reader cannot be done   \n"
+         "using this version of the VORNFlashWizzard.  \n\n"
+         "The update must be done with version 05.01.05 of the   \nVORNFlashWizard.  \n",
+         "", MB_OK, wxOK},
+        {"empty-lines-first", "\n\nNo Reader detected\n\nsecond", "", MB_OK, wxOK},
+        {"only-empty-lines", "\n\n\n", "", MB_OK | MB_ICONINFORMATION, wxOK | wxICON_INFORMATION},
+        {"extended", "The Reader signals EEPROM-Error",
+         "\nPlease repeat the update.\n\nIf the error stays, contact your distributor.", MB_OK,
+         wxOK},
     };
     for (const auto& entry : kTexts) {
         SCOPED_TRACE(entry.name);
-        const shown_box::ShownBox shown = shown_box::Show(
-            entry.text, "Info", entry.type, Screenshot(std::string("short-") + entry.name));
+        const std::string screenshot = Screenshot(std::string("short-") + entry.name);
+        const shown_box::ShownBox shown =
+            entry.extendedMessage.empty()
+                ? shown_box::Show(entry.text, "Info", entry.type, screenshot)
+                : shown_box::ShowDirectly(entry.text, entry.extendedMessage, "Info", entry.style,
+                                          screenshot);
         ASSERT_TRUE(shown.found);
-        EXPECT_EQ(LinesWithText(entry.text), shown.lines);
+        std::vector<std::string> lines = LinesWithText(entry.text);
+        for (const std::string& line : LinesWithText(entry.extendedMessage)) {
+            lines.push_back(line);
+        }
+        EXPECT_EQ(lines, shown.lines);
         EXPECT_EQ("", shown.hidden);
         EXPECT_FALSE(shown.scrolls);
-        EXPECT_EQ(ToolkitBoxSize(entry.text, "Info", entry.style), shown.box.GetSize());
+        const ToolkitBox toolkit =
+            ToolkitBoxOf(entry.text, entry.extendedMessage, "Info", entry.style);
+        EXPECT_EQ(toolkit.size, shown.box.GetSize());
+        EXPECT_EQ(toolkit.labelTops, shown.labelTops);
+    }
+}
+
+// An extended message (below the message, in a plainer face than the message then has) breaks
+// within a comfortable width as the message does, and scrolls, with the message, where the two
+// are taller than the screen; the message breaks in the face it then has.
+TEST(MessageBoxes, AnExtendedMessageBreaksAndScrollsAsTheMessageDoes) {
+    std::string tall;
+    for (int line = 1; line <= 150; ++line) {
+        tall += "Line " + std::to_string(line) + " of the report\n";
+    }
+    const struct {
+        const char* name;
+        std::string text;
+        std::string extendedMessage;
+        bool scrolls;
+    } kTexts[] = {
+        {"long", "The update has failed.", LongSentence(60), false},
+        {"both-long", LongSentence(30), LongSentence(60), false},
+        {"tall", "The update has failed.", tall + LongSentence(60), true},
+        {"tall-message", tall + LongSentence(40), "Please repeat the update.", true},
+    };
+    for (const auto& entry : kTexts) {
+        SCOPED_TRACE(entry.name);
+        const shown_box::ShownBox shown = shown_box::ShowDirectly(
+            entry.text, entry.extendedMessage, "VORNFlashWizard", wxOK | wxICON_EXCLAMATION,
+            Screenshot(std::string("extended-") + entry.name));
+        ASSERT_TRUE(shown.found);
+        EXPECT_EQ("", shown.hidden);
+        EXPECT_EQ(Printed(entry.text + entry.extendedMessage), Printed(shown.lines));
+        EXPECT_GT(shown.lines.size(),
+                  LinesWithText(entry.text + "\n" + entry.extendedMessage).size());
+        EXPECT_TRUE(shown.screen.Contains(shown.box))
+            << "box " << shown.box.width << "x" << shown.box.height << ", screen "
+            << shown.screen.width << "x" << shown.screen.height;
+        // A comfortable line in its own font, which is larger for the message.
+        EXPECT_LE(shown.widestLineChars, 100);
+        EXPECT_EQ(entry.scrolls, shown.scrolls);
     }
 }
 

@@ -29,9 +29,11 @@ struct ShownBox {
     wxRect box;                      // the box on the screen, title bar left aside
     wxRect screen;                   // the part of the screen that windows may take
     std::vector<std::string> lines;  // the text as drawn, line by line
+    std::vector<int> labelTops;      // for each label of the text: TopInBox
     std::vector<bool> rightToLeft;   // for each line as the toolkit laid it out: read right to left
     int widestLine = 0;              // in pixels
     int averageCharWidth = 1;        // of the text's font
+    int widestLineChars = 0;         // in average characters of its own label's font
     bool scrolls = false;            // the text lies in a window that scrolls
     std::string hidden;              // what of the text cannot be seen, when anything
 };
@@ -48,6 +50,11 @@ inline wxDialog* OpenBox(const std::string& caption) {
     return nullptr;
 }
 
+// How far below the top of its box's inside a window of the box stands, in pixels.
+inline int TopInBox(wxWindow& window) {
+    return wxGetTopLevelParent(&window)->ScreenToClient(window.GetScreenPosition()).y;
+}
+
 inline void ReadLines(wxWindow& parent, ShownBox& shown) {
     for (wxWindow* child : parent.GetChildren()) {
         if (auto* scrolled = dynamic_cast<wxScrolledWindow*>(child)) {
@@ -61,15 +68,19 @@ inline void ReadLines(wxWindow& parent, ShownBox& shown) {
         }
         const std::vector<bool> rightToLeft = ui::testing::LinesReadRightToLeft(*text);
         shown.rightToLeft.insert(shown.rightToLeft.end(), rightToLeft.begin(), rightToLeft.end());
+        const wxString sample = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+        shown.averageCharWidth = std::max(1, text->GetTextExtent(sample).x / 52);
         std::istringstream lines(ui::detail::ToUtf8(text->GetLabelText()));
         for (std::string line; std::getline(lines, line);) {
             shown.lines.push_back(line);
-            shown.widestLine =
-                std::max(shown.widestLine, text->GetTextExtent(ui::detail::FromUtf8(line)).x);
+            const int width = text->GetTextExtent(ui::detail::FromUtf8(line)).x;
+            shown.widestLine = std::max(shown.widestLine, width);
+            shown.widestLineChars =
+                std::max(shown.widestLineChars,
+                         (width + shown.averageCharWidth - 1) / shown.averageCharWidth);
         }
-        const wxString sample = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
-        shown.averageCharWidth = std::max(1, text->GetTextExtent(sample).x / 52);
         const std::string label = ui::detail::ToUtf8(text->GetLabelText());
+        shown.labelTops.push_back(TopInBox(*text));
         // Drawn whole: as large as its text needs.
         if (text->GetSize().x < text->GetBestSize().x ||
             text->GetSize().y < text->GetBestSize().y) {
@@ -124,15 +135,24 @@ inline ShownBox Show(const std::string& text, const std::string& caption, UINT t
                     [&] { return MessageBox(nullptr, text, caption.c_str(), type); });
 }
 
-// The same box with an OK button, made directly: shown while a test script of answers stands
-// in for the program's message boxes (as the wizard's tests keep one).
-inline ShownBox ShowPastScript(const std::string& text, const std::string& caption,
-                               const std::string& screenshot = {}) {
+// The box made directly, with the toolkit's `style` and an extended message below the text
+// (none when empty), which no box of the program has; answers IDOK for its first button.
+inline ShownBox ShowDirectly(const std::string& text, const std::string& extendedMessage,
+                             const std::string& caption, long style,
+                             const std::string& screenshot = {}) {
     return ShowWith(caption, screenshot, [&] {
         ui::detail::MessageDialog dialog(nullptr, ui::detail::FromUtf8(text),
-                                         ui::detail::FromUtf8(caption), wxOK);
+                                         ui::detail::FromUtf8(caption), style);
+        dialog.SetExtendedMessage(ui::detail::FromUtf8(extendedMessage));
         return dialog.ShowModal() == wxID_OK ? IDOK : IDCANCEL;
     });
+}
+
+// The same box with an OK button: shown while a test script of answers stands in for the
+// program's message boxes (as the wizard's tests keep one).
+inline ShownBox ShowPastScript(const std::string& text, const std::string& caption,
+                               const std::string& screenshot = {}) {
+    return ShowDirectly(text, {}, caption, wxOK, screenshot);
 }
 
 // `text` without its spaces, line breaks and direction marks: what must be seen of it, in

@@ -4,12 +4,7 @@
 // stays stuck until the process has ended, or is released at the moment of exit and ends while
 // the static objects are destroyed. Each exit is clean: no crash, no hang, and in the
 // sanitizer builds no report of the child's ThreadSanitizer or AddressSanitizer.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -18,13 +13,11 @@
 #include <regex>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/platform/temp_folder.h"
+#include "tests/wizard/program_run.h"
 #include "tests/xml/firmware_file_generator.h"
-
-extern char** environ;
 
 namespace {
 
@@ -41,12 +34,7 @@ void PrintTo(const ExitCase& exitCase, std::ostream* out) {
     *out << exitCase.worker << " " << exitCase.state << " " << exitCase.how;
 }
 
-struct ChildEnd {
-    bool exited = false;
-    int status = -1;
-    std::string out;
-    std::string errors;
-};
+using program_run::ProgramEnd;
 
 // ThreadSanitizer's exit status when it has reported something.
 constexpr int kThreadSanitizerReported = 66;
@@ -103,58 +91,13 @@ protected:
                    "  sleep 0.01; i=$((i + 1))\ndone\nexit 3\n");
         std::filesystem::permissions(work.File("desktop/xdg-open"), std::filesystem::perms(0755));
     }
-    ChildEnd RunProbe(const ExitCase& exitCase) {
-        std::vector<std::string> arguments = {VORN_EXIT_PROBE, exitCase.worker, exitCase.state,
-                                              exitCase.how, work.Path()};
-        std::vector<char*> argv;
-        for (std::string& argument : arguments) {
-            argv.push_back(argument.data());
-        }
-        argv.push_back(nullptr);
-        std::vector<std::string> variables;
-        for (char** entry = environ; *entry != nullptr; ++entry) {
-            if (std::string(*entry).rfind("PATH=", 0) != 0) {
-                variables.emplace_back(*entry);
-            }
-        }
+    ProgramEnd RunProbe(const ExitCase& exitCase) {
         const char* path = std::getenv("PATH");
-        variables.push_back("PATH=" + work.File("desktop") + ":" + (path != nullptr ? path : ""));
-        std::vector<char*> envp;
-        for (std::string& variable : variables) {
-            envp.push_back(variable.data());
-        }
-        envp.push_back(nullptr);
-
-        posix_spawn_file_actions_t files;
-        posix_spawn_file_actions_init(&files);
-        posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, work.File("out.txt").c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_addopen(&files, STDERR_FILENO, work.File("err.txt").c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        pid_t child = 0;
-        const int spawned = posix_spawn(&child, argv[0], &files, nullptr, argv.data(), envp.data());
-        posix_spawn_file_actions_destroy(&files);
-        ChildEnd end;
-        if (spawned != 0) {
-            ADD_FAILURE() << "cannot start " << argv[0];
-            return end;
-        }
-        int status = 0;
-        const auto deadline = std::chrono::steady_clock::now() + kChildGuard;
-        while (waitpid(child, &status, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() >= deadline) {
-                kill(child, SIGKILL);
-                waitpid(child, &status, 0);
-                ADD_FAILURE() << "the program did not end";
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        end.exited = WIFEXITED(status);
-        end.status = end.exited ? WEXITSTATUS(status) : -1;
-        end.out = work.Read("out.txt");
-        end.errors = work.Read("err.txt");
-        return end;
+        return program_run::Run(
+            {VORN_EXIT_PROBE, exitCase.worker, exitCase.state, exitCase.how, work.Path()},
+            program_run::EnvironmentWith(
+                {{"PATH", work.File("desktop") + ":" + (path != nullptr ? path : "")}}),
+            work, kChildGuard);
     }
 
     TempFolder work;
@@ -162,7 +105,7 @@ protected:
 
 TEST_P(ExitWithWorkerTest, TheProgramEndsCleanly) {
     const ExitCase& exitCase = GetParam();
-    const ChildEnd end = RunProbe(exitCase);
+    const ProgramEnd end = RunProbe(exitCase);
     const std::vector<std::string> reports = SanitizerReports(end.errors);
     for (const std::string& report : reports) {
         ADD_FAILURE() << report;

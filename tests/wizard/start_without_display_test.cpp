@@ -1,0 +1,201 @@
+// The wizard started where no window can open: with no display set, with one that is not there
+// (a terminal over ssh), or with one that refuses it (a program started with sudo, which drops
+// the display's authority). The built program says why on its error output, naming the
+// display, prints nothing else of its own, and ends with a failure status. The toolkit adds no
+// line twice and no critical or warning message. Only the display that refuses needs a display
+// server, which the test starts itself.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/platform/temp_folder.h"
+#include "tests/wizard/program_run.h"
+
+namespace {
+
+using program_run::ProgramEnd;
+
+// The wizard run with DISPLAY as given (none: not set), and no authority for any display.
+ProgramEnd RunWizard(const std::optional<std::string>& display, const TempFolder& work) {
+    work.Write("no-authority", "");
+    // A program that found a display after all would show its window: the guard ends it.
+    return program_run::Run(
+        {VORN_WIZARD_PROGRAM},
+        program_run::EnvironmentWith({{"DISPLAY", display},
+                                      {"WAYLAND_DISPLAY", std::nullopt},
+                                      {"XAUTHORITY", work.File("no-authority")}}),
+        work, std::chrono::seconds(60));
+}
+
+// The lines of `text` that hold something.
+std::vector<std::string> LinesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty()) {
+            lines.push_back(line);
+        }
+    }
+    return lines;
+}
+
+// A display number with no server behind it on this machine.
+std::string MissingDisplay() {
+    for (int number = 900;; ++number) {
+        const std::string n = std::to_string(number);
+        if (!std::filesystem::exists("/tmp/.X11-unix/X" + n) &&
+            !std::filesystem::exists("/tmp/.X" + n + "-lock")) {
+            return ":" + n;
+        }
+    }
+}
+
+TEST(StartWithoutDisplay, SaysWhyNamingTheDisplayAndFails) {
+    const std::string missing = MissingDisplay();
+    const struct {
+        const char* name;
+        std::optional<std::string> display;
+        std::string says;
+    } kCases[] = {
+        {"no display set", std::nullopt,
+         "VORNFlashWizard: cannot open a window: no display is set (DISPLAY is not set)"},
+        {"an empty display", "",
+         "VORNFlashWizard: cannot open a window: no display is set (DISPLAY is empty)"},
+        {"a display that is not there", missing,
+         "VORNFlashWizard: cannot open a window on the display \"" + missing +
+             "\": it is not there, or this user may not use it"},
+    };
+    for (const auto& startCase : kCases) {
+        SCOPED_TRACE(startCase.name);
+        TempFolder work;
+        const ProgramEnd end = RunWizard(startCase.display, work);
+        EXPECT_TRUE(end.exited);
+        EXPECT_EQ(1, end.status);
+        EXPECT_EQ(startCase.says + "\n", end.errors);
+        EXPECT_EQ("", end.out);
+    }
+}
+
+// An Xauthority entry: a family, an address, a display number, a method and its data, each
+// but the family led by its length; all numbers most significant byte first.
+std::string AuthorityEntry(const std::string& host, const std::string& cookie) {
+    std::string entry;
+    const auto add16 = [&entry](std::size_t value) {
+        entry += static_cast<char>((value >> 8) & 0xff);
+        entry += static_cast<char>(value & 0xff);
+    };
+    const auto addField = [&](const std::string& field) {
+        add16(field.size());
+        entry += field;
+    };
+    constexpr std::size_t kFamilyLocal = 256;
+    add16(kFamilyLocal);
+    addField(host);
+    addField("0");  // the server takes every entry of its own file, whatever display it names
+    addField("MIT-MAGIC-COOKIE-1");
+    addField(cookie);
+    return entry;
+}
+
+// A display server of its own that lets in only those who hold its cookie, as a desktop's
+// does; ended with the test.
+class GuardedDisplay {
+public:
+    explicit GuardedDisplay(const TempFolder& work) {
+        char host[256] = {};
+        gethostname(host, sizeof host - 1);
+        work.Write("server-authority", AuthorityEntry(host, "0123456789abcdef"));
+        int numberPipe[2];
+        if (pipe(numberPipe) != 0) {
+            return;
+        }
+        std::vector<std::string> argv = {"Xvfb",
+                                         "-displayfd",
+                                         std::to_string(numberPipe[1]),
+                                         "-auth",
+                                         work.File("server-authority"),
+                                         "-nolisten",
+                                         "tcp",
+                                         "-screen",
+                                         "0",
+                                         "640x480x24"};
+        const std::vector<char*> arguments = program_run::NullEnded(argv);
+        posix_spawn_file_actions_t files;
+        posix_spawn_file_actions_init(&files);
+        posix_spawn_file_actions_addclose(&files, numberPipe[0]);
+        posix_spawn_file_actions_addopen(&files, STDERR_FILENO, work.File("server.txt").c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int spawned = posix_spawnp(&pid_, "Xvfb", &files, nullptr, arguments.data(), environ);
+        posix_spawn_file_actions_destroy(&files);
+        close(numberPipe[1]);
+        if (spawned != 0) {
+            pid_ = 0;
+            close(numberPipe[0]);
+            return;
+        }
+        // The server writes its display number once it takes connections.
+        std::string number;
+        char digit = 0;
+        while (read(numberPipe[0], &digit, 1) == 1 && digit != '\n') {
+            number += digit;
+        }
+        close(numberPipe[0]);
+        if (!number.empty()) {
+            display_ = ":" + number;
+        }
+    }
+    ~GuardedDisplay() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    GuardedDisplay(const GuardedDisplay&) = delete;
+    GuardedDisplay& operator=(const GuardedDisplay&) = delete;
+
+    bool started() const { return pid_ > 0; }
+    const std::string& display() const { return display_; }
+
+private:
+    pid_t pid_ = 0;
+    std::string display_;
+};
+
+TEST(StartWithoutDisplay, SaysWhyWhenTheDisplayRefusesIt) {
+    TempFolder work;
+    GuardedDisplay guarded(work);
+    if (!guarded.started()) {
+        GTEST_SKIP() << "no Xvfb to stand for a desktop's display";
+    }
+    ASSERT_NE("", guarded.display()) << work.Read("server.txt");
+    const ProgramEnd end = RunWizard(guarded.display(), work);
+    EXPECT_TRUE(end.exited);
+    EXPECT_EQ(1, end.status);
+    EXPECT_EQ("", end.out);
+    // The last line is ours; the display's library may say before it, once, why it was
+    // refused.
+    const std::vector<std::string> lines = LinesOf(end.errors);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ("VORNFlashWizard: cannot open a window on the display \"" + guarded.display() +
+                  "\": it is not there, or this user may not use it",
+              lines.back());
+    std::map<std::string, int> times;
+    for (const std::string& line : lines) {
+        EXPECT_EQ(1, ++times[line]) << "said twice: " << line;
+        EXPECT_EQ(std::string::npos, line.find("CRITICAL")) << line;
+        EXPECT_EQ(std::string::npos, line.find("WARNING")) << line;
+    }
+}
+
+}  // namespace
