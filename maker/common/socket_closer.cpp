@@ -33,6 +33,20 @@ bool EndAcknowledged(int state) {
     return state == TCP_FIN_WAIT2 || state == TCP_TIME_WAIT || state == TCP_CLOSE;
 }
 
+// Ends the connection on `fd` at once: drops what it holds to send and receive, and the far
+// end gets a reset. Takes effect before it returns, also while another thread waits on the
+// socket (closing a descriptor would not: the wait keeps the socket until it ends). The
+// descriptor stays open.
+void ResetConnection(int fd) {
+    // Dissolving the connection (a connect to no address) resets it in the system at once; the
+    // zero linger makes the close that follows abortive too, where that is refused.
+    const linger abortive{1, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &abortive, sizeof abortive);
+    sockaddr none{};
+    none.sa_family = AF_UNSPEC;
+    ::connect(fd, &none, sizeof none);
+}
+
 // The far end of a connected socket; compares equal only to another such far end.
 struct Peer {
     explicit Peer(int fd) {
@@ -295,16 +309,6 @@ std::optional<TcpSendState> TcpSendStateOf(int fd) {
                          info.tcpi_state == TCP_LAST_ACK;
     const std::size_t bytes = static_cast<std::size_t>(std::max(held, 0));
     return TcpSendState{info.tcpi_state, bytes - (endHeld && bytes > 0 ? 1 : 0)};
-}
-
-void ResetConnection(int fd) {
-    // Dissolving the connection (a connect to no address) resets it in the system at once; the
-    // zero linger makes the close that follows abortive too, where that is refused.
-    const linger abortive{1, 0};
-    ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &abortive, sizeof abortive);
-    sockaddr none{};
-    none.sa_family = AF_UNSPEC;
-    ::connect(fd, &none, sizeof none);
 }
 
 void CloseSocket(const SocketClose& close) {

@@ -50,12 +50,6 @@ struct TcpSendState {
 // Nullopt for a socket that is not a TCP/IP socket, or that cannot tell.
 std::optional<TcpSendState> TcpSendStateOf(int fd);
 
-// Ends the connection on `fd` at once: drops what it holds to send and receive, and the far
-// end gets a reset. Takes effect before it returns, also while another thread waits on the
-// socket (closing a descriptor would not: the wait keeps the socket until it ends). The
-// descriptor stays open.
-void ResetConnection(int fd);
-
 struct SocketClose {
     int fd;                 // taken over by the closer
     std::uint64_t written;  // the bytes written to the socket in all
