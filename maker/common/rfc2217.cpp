@@ -1,13 +1,24 @@
 #include "maker/common/rfc2217.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace maker::rfc2217 {
 
 void AppendEscaped(std::vector<std::uint8_t>& out, std::span<const std::uint8_t> data) {
-    for (std::uint8_t byte : data) {
-        out.push_back(byte);
-        if (byte == kIac) {
+    // A run up to and with each IAC at a time, so that a send of megabytes is copied, not
+    // pushed byte by byte.
+    while (!data.empty()) {
+        const void* iac = std::memchr(data.data(), kIac, data.size());
+        const std::size_t run =
+            iac == nullptr
+                ? data.size()
+                : static_cast<std::size_t>(static_cast<const std::uint8_t*>(iac) - data.data()) + 1;
+        out.insert(out.end(), data.begin(), data.begin() + static_cast<std::ptrdiff_t>(run));
+        if (iac != nullptr) {
             out.push_back(kIac);
         }
+        data = data.subspan(run);
     }
 }
 
@@ -83,7 +94,19 @@ std::size_t SubnegotiationLength(std::uint8_t option, std::span<const std::uint8
 
 WholeUnits WholeUnitsSent(std::span<const std::uint8_t> encoded, std::size_t sent) {
     WholeUnits whole;
-    while (whole.bytes < sent && whole.bytes < encoded.size()) {
+    const std::size_t end = std::min(sent, encoded.size());
+    while (whole.bytes < end) {
+        // Each plain data byte is a unit: a run of them at a time.
+        const std::uint8_t* at = encoded.data() + whole.bytes;
+        const void* iac = std::memchr(at, kIac, end - whole.bytes);
+        const std::size_t plain =
+            iac == nullptr ? end - whole.bytes
+                           : static_cast<std::size_t>(static_cast<const std::uint8_t*>(iac) - at);
+        whole.bytes += plain;
+        whole.units += plain;
+        if (iac == nullptr) {
+            break;
+        }
         const std::size_t length = UnitLength(encoded, whole.bytes);
         if (whole.bytes + length > sent) {
             break;
