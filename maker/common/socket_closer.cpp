@@ -47,12 +47,19 @@ void ResetConnection(int fd) {
     ::connect(fd, &none, sizeof none);
 }
 
-// The far end of a connected socket; compares equal only to another such far end.
+// The far end of a connection; compares equal only to another such far end.
 struct Peer {
+    // The far end of the connected socket `fd`.
     explicit Peer(int fd) {
         socklen_t length = sizeof address;
         if (::getpeername(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
             address.ss_family = AF_UNSPEC;
+        }
+    }
+    // The far end at `to`, a connection to which is about to be made.
+    Peer(const sockaddr* to, socklen_t length) {
+        if (to != nullptr && length <= sizeof address) {
+            std::memcpy(&address, to, length);
         }
     }
     bool operator==(const Peer& other) const {
@@ -322,8 +329,12 @@ void CloseSocket(const SocketClose& close) {
     }
 }
 
-void StartOverWithPeerOf(int fd) {
-    TheCloser().StartOver(Peer(fd));
+void StartOverWithPeer(const sockaddr* address, socklen_t length) {
+    TheCloser().StartOver(Peer(address, length));
+}
+
+void FinishClosesUnderWay() {
+    TheCloser().Finish();
 }
 
 }  // namespace maker

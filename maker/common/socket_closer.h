@@ -19,20 +19,23 @@
 // Bytes from a given position on (the unsent rest of a send that was cut short) are dropped,
 // with a reset, as soon as the far end has everything before them, and also when the far end
 // has taken nothing for the stall limit: they must never reach it. And a connection that a send
-// cut short, to a far end that a new connection reaches (the port was opened again), is reset
-// as the new one is made, before the new one is handed back: what it still holds belongs to
-// the transfer that the stall cut, and the new session must not find the far end still reading
-// it.
+// cut short, to a far end that a new connection is about to reach (the port is being opened
+// again), is reset before the new one is made: what it still holds belongs to the transfer that
+// the stall cut, and the new session must not find the far end still reading it, not even while
+// the new connection is being made.
 //
 // The first step (a reset that is due at once, the shutdown of the sending side) is made in
 // the caller; the rest runs on a thread of the closer, so that no caller (a window's thread)
-// waits on the far end. A program that ends while closes are under way waits for each at most
-// its stall limit from the start of the exit, and then leaves what is left to the system as
-// above (a cut rest is dropped); a close that comes after that runs in its caller, as long.
+// waits on the far end. A program that ends (FinishClosesUnderWay) waits for the closes under
+// way, each at most its stall limit from the start of the exit, and then leaves what is left to
+// the system as above (a cut rest is dropped); a close that comes after that runs in its caller,
+// as long.
 // A socket that is not a TCP/IP socket (the Unix-domain socket of a simulated USB device,
 // which hands every byte to the device's own queue as it is written) is closed at once.
 // Thread-safety: all functions may be called from any thread.
 #pragma once
+
+#include <sys/socket.h>
 
 #include <chrono>
 #include <cstddef>
@@ -61,8 +64,12 @@ struct SocketClose {
 // Takes the socket over and ends its connection as described above.
 void CloseSocket(const SocketClose& close);
 
-// The connection on `fd` has just been made: the closes under way of connections to the same
+// A connection to `address` is about to be made: the closes under way of connections to that
 // far end that still hold the rest of a cut send drop what they hold, at once.
-void StartOverWithPeerOf(int fd);
+void StartOverWithPeer(const sockaddr* address, socklen_t length);
+
+// The program ends: waits for the closes under way as described above. Closes handed over from
+// then on run in their caller. May be called more than once.
+void FinishClosesUnderWay();
 
 }  // namespace maker

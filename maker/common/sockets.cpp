@@ -61,6 +61,11 @@ int ConnectTcp(const std::string& host, int port, int timeoutMs) {
         addresses == nullptr) {
         return -QS_PORT_ERR_HOST_NAME;
     }
+    // Before any of them is tried: the far end may accept the new connection and read on in
+    // the old one before the connect returns here.
+    for (const addrinfo* a = addresses; a != nullptr; a = a->ai_next) {
+        StartOverWithPeer(a->ai_addr, a->ai_addrlen);
+    }
     int result = -QS_PORT_ERR_OPEN;
     for (addrinfo* a = addresses; a != nullptr; a = a->ai_next) {
         const int fd =
@@ -74,7 +79,6 @@ int ConnectTcp(const std::string& host, int port, int timeoutMs) {
         if (status == 0) {
             SetBlocking(fd);
             SetNoDelay(fd);
-            StartOverWithPeerOf(fd);
             result = fd;
             break;
         }

@@ -9,8 +9,8 @@
 
 namespace maker {
 
-// A connection made to a far end that a closing connection still holds the rest of a cut send
-// for resets that one (socket_closer.h).
+// Before the connection is made, a closing connection that still holds the rest of a cut send
+// for the same far end is reset (socket_closer.h).
 int ConnectTcp(const std::string& host, int port, int timeoutMs);
 // Connects to a Unix-domain socket of the simulated USB bus. A listener that accepts no more
 // connects for now (its queue is full) is tried again until `timeoutMs` has passed, or until

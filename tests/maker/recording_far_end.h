@@ -66,6 +66,13 @@ struct FarEndBehaviour {
     // The receive buffer of each connection (0: the kernel's own), so that what the far end has
     // not read yet waits on the sender's side.
     int receiveBuffer = 0;
+    // Once a connection has brought this many bytes, the far end stops reading it for
+    // `pauseFor`, once (0: never), as a server whose line stalls for a moment.
+    std::size_t pauseAfter = 0;
+    std::chrono::milliseconds pauseFor{0};
+    // A far end that does not read starts to read again, on every connection, as soon as it
+    // accepts a new one: as a server that serves the old connection on once a client comes back.
+    bool readsAgainOnAccept = false;
     // The largest segment the far end takes (0: the loopback's own, 64 KB), as over a real link
     // (1448 bytes over Ethernet with time stamps): its window then opens a segment at a time.
     int segmentSize = 0;
@@ -126,9 +133,7 @@ public:
     void ReadAgain() {
         {
             std::lock_guard lock(mutex_);
-            reading_ = true;
-            std::uint64_t count = 0;
-            EXPECT_EQ(::read(stopped_, &count, sizeof count), static_cast<ssize_t>(sizeof count));
+            Resume();
         }
         changed_.notify_all();
     }
@@ -164,6 +169,26 @@ public:
                    connections_[index].record.end != FarEndConnection::End::kOpen;
         });
         return ended ? std::optional(connections_[index].record) : std::nullopt;
+    }
+
+    // How far a connection has come.
+    struct Progress {
+        std::size_t received;
+        FarEndConnection::End end;
+    };
+    // Waits (at most `within`) until `done` holds for the progress of the connections so far,
+    // which it is given in the order they came; true when it did.
+    template <typename Done>
+    bool WaitUntil(Done done, std::chrono::seconds within = std::chrono::seconds(20)) {
+        std::unique_lock lock(mutex_);
+        std::vector<Progress> progress;
+        return changed_.wait_for(lock, within, [&] {
+            progress.clear();
+            for (const Connection& connection : connections_) {
+                progress.push_back({connection.record.received, connection.record.end});
+            }
+            return done(std::as_const(progress));
+        });
     }
 
     // While the far end does not read: waits (at most 20 s) until connection `index` has been
@@ -212,6 +237,24 @@ private:
         server_.Start([this](int fd) { Serve(fd); });
     }
 
+    // Under the lock.
+    void Resume() {
+        reading_ = true;
+        std::uint64_t count = 0;
+        EXPECT_EQ(::read(stopped_, &count, sizeof count), static_cast<ssize_t>(sizeof count));
+    }
+
+    void ReadAgainIfStopped() {
+        {
+            std::lock_guard lock(mutex_);
+            if (reading_) {
+                return;
+            }
+            Resume();
+        }
+        changed_.notify_all();
+    }
+
     // Waits while the far end does not read; true once it stops altogether.
     bool WaitWhileNotReading() {
         std::unique_lock lock(mutex_);
@@ -232,12 +275,17 @@ private:
             connections_.push_back({fd, {}});
             ++serving_;
         }
+        changed_.notify_all();
+        if (behaviour_.readsAgainOnAccept && index > 0) {
+            ReadAgainIfStopped();
+        }
         using Clock = std::chrono::steady_clock;
         bool reset = !Send(fd, behaviour_.greeting);
         maker::rfc2217::Decoder decoder;
         std::vector<std::uint8_t> buffer(65536);
         FarEndConnection::End end;
         Clock::time_point nextNotice = Clock::now() + behaviour_.noticeEvery;
+        bool paused = false;
         for (;;) {
             const bool stopping = WaitWhileNotReading();
             int waitMs = -1;
@@ -274,6 +322,12 @@ private:
             reset =
                 !Send(fd, Record(index, decoder, {buffer.data(), static_cast<std::size_t>(n)})) ||
                 reset;
+            changed_.notify_all();
+            if (!paused && behaviour_.pauseFor.count() > 0 &&
+                Received(index) >= behaviour_.pauseAfter) {
+                paused = true;
+                std::this_thread::sleep_for(behaviour_.pauseFor);
+            }
             if (perTick > 0) {
                 std::this_thread::sleep_for(kTick);
             }
@@ -285,6 +339,11 @@ private:
             --serving_;
         }
         changed_.notify_all();
+    }
+
+    std::size_t Received(std::size_t index) {
+        std::lock_guard lock(mutex_);
+        return connections_[index].record.received;
     }
 
     std::size_t BytesPerTick() {
