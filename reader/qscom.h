@@ -62,13 +62,14 @@
  * that gave up (or that the close cut short) never reaches the server, unless a later send that
  * took bytes stands behind it: it is dropped, with a reset, as soon as the server has every
  * byte sent before it, and also once the server has taken nothing for the "Timeout". And a
- * connection made to the same server while such a rest is still unsent (the port is opened
- * again) resets the old one before QSCOM_OpenPort returns, so that the server takes the new one
- * without reading on in the cut transfer. A program that ends while connections are still
- * ending waits for them as it exits, at most the largest "Timeout" among them (each as it was
- * at its close), and then for each network serial port it left open, one after another, at most
- * that port's "Timeout"; what is left then goes to the system's orderly close as above, but a
- * cut rest is dropped.
+ * connection to the same server while such a rest is still unsent (the port is opened again)
+ * resets the old one before the new one is made, so that the server takes the new one without
+ * reading on in the cut transfer. A program that ends while connections are still ending waits
+ * for them as it exits, at most the largest "Timeout" among them (each as it was at its close),
+ * and then closes each port it left open, one after another, as QSCOM_ClosePort would (a call
+ * still under way on it fails as above; no event handler is called), waiting for a network
+ * serial port's connection at most that port's "Timeout"; what is left then goes to the
+ * system's orderly close as above, but a cut rest is dropped.
  * QSCOM_ClosePort from another thread ends a call under way on the port at once: one that
  * waits on the far end fails with QS_PORT_ERR_CLOSED_DURING_CALL, whatever the far end does.
  * Calls on one port take their turn; a call whose turn comes once QSCOM_ClosePort has begun

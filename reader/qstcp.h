@@ -28,13 +28,14 @@
  * the system reset the connection. The unsent rest of a send that gave up (or that the
  * disconnect cut short) never reaches the peer, unless a later send that took bytes stands
  * behind it: it is dropped, with a reset, as soon as the peer has every byte sent before it,
- * and also once the peer has taken nothing for the "Timeout". And a connection made to the same
- * peer while such a rest is still unsent resets the old one before QSTCP_Connect returns, so
- * that the peer does not read on in the cut transfer. A program that ends while connections are
- * still ending waits for them as it exits, at most the largest "Timeout" among them (each as it
- * was at its disconnect), and then for each socket it left connected, one after another, at
- * most that socket's "Timeout"; what is left then goes to the system's orderly close as above,
- * but a cut rest is dropped.
+ * and also once the peer has taken nothing for the "Timeout". And a connection to the same peer
+ * while such a rest is still unsent resets the old one before the new one is made, so that the
+ * peer does not read on in the cut transfer. A program that ends while connections are still
+ * ending waits for them as it exits, at most the largest "Timeout" among them (each as it was at
+ * its disconnect), and then disconnects each socket it left connected, one after another, as
+ * QSTCP_DisConnect would (a transfer still under way on it fails as above; no event handler is
+ * called), waiting for each at most that socket's "Timeout"; what is left then goes to the
+ * system's orderly close as above, but a cut rest is dropped.
  *
  * Output sizes: texts at most QSTCP_MAX_TEXT bytes with the terminating zero; host names
  * longer than QSTCP_MAX_TEXT - 1 characters are refused.

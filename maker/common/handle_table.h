@@ -46,6 +46,18 @@ public:
         return object;
     }
 
+    // Removes every object, in the order of their handles, and hands them over.
+    std::vector<std::shared_ptr<T>> TakeAll() {
+        std::lock_guard lock(mutex_);
+        std::vector<std::shared_ptr<T>> all;
+        all.reserve(objects_.size());
+        for (auto& [handle, object] : objects_) {
+            all.push_back(std::move(object));
+        }
+        objects_.clear();
+        return all;
+    }
+
     // The next handle above `previous` (0 starts), or 0 at the end.
     int Next(int previous) const {
         std::lock_guard lock(mutex_);

@@ -6,6 +6,7 @@
 #include "maker/common/event_handlers.h"
 #include "maker/common/handle_table.h"
 #include "maker/common/port_errors.h"
+#include "maker/common/ports_left_open.h"
 #include "maker/common/text.h"
 #include "maker/qscom/port_map.h"
 #include "maker/qscom/serial_port.h"
@@ -20,6 +21,9 @@ maker::HandleTable<SerialPort>& Ports() {
     static auto* table = new maker::HandleTable<SerialPort>(0);
     return *table;
 }
+
+// Closes, as the program ends, what it left open.
+const maker::PortsLeftOpen<SerialPort> portsLeftOpen(Ports);
 
 maker::EventHandlers& Handlers() {
     static maker::EventHandlers handlers;

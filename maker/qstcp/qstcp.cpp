@@ -6,6 +6,7 @@
 #include "maker/common/event_handlers.h"
 #include "maker/common/handle_table.h"
 #include "maker/common/port_errors.h"
+#include "maker/common/ports_left_open.h"
 #include "maker/common/sockets.h"
 #include "maker/common/text.h"
 #include "maker/qstcp/tcp_connection.h"
@@ -21,6 +22,9 @@ maker::HandleTable<TcpConnection>& Connections() {
     static auto* table = new maker::HandleTable<TcpConnection>(QS_HANDLE_TCP_BIT);
     return *table;
 }
+
+// Closes, as the program ends, what it left open.
+const maker::PortsLeftOpen<TcpConnection> portsLeftOpen(Connections);
 
 maker::EventHandlers& Handlers() {
     static maker::EventHandlers handlers;

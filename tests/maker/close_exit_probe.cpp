@@ -1,56 +1,133 @@
-// A program that sends over a port library and ends right after it closes the port, for the
-// close test that looks at what the far end gets of it: the program's end must not cut short
-// the close, which is still letting the far end take the bytes.
+// A program that sends over a port library and ends right after, for the close tests that look
+// at what the far end gets once the program has ended: the program's end must not cut short a
+// close that is still letting the far end take the bytes, and must close a port the program left
+// open as a close would.
 //
-// Usage: close_exit_probe tcp|rfc2217 <port on 127.0.0.1> <bytes> [<time-out in ms>]
-// Sends vorn_test::TestPayload(<bytes>) with the time-out (by default a long one), closes the
-// port and returns; the exit status is 0 when every call succeeded.
+// Usage: close_exit_probe tcp|rfc2217 <port on 127.0.0.1> <sizes> [<time-out in ms> [<end>]]
+// <sizes> are the sizes of the sends, with commas between. Sends vorn_test::TestPayload(<size>)
+// for each in turn, with the time-out (by default a long one), until a send fails, and then, as
+// <end> tells:
+//   close          closes the port (the default);
+//   leave-open     leaves the port open;
+//   leave-sending  makes the last send on a thread of its own, and leaves the port open while
+//                  that send waits on the far end;
+// and returns from main. Its one line of output tells what the calls returned and the steady
+// clock's time (in nanoseconds) as main returns, from which a test measures how long the exit
+// took. The exit status is 0 when every call succeeded (with leave-sending: the sends before the
+// last, and the last is waiting on the far end), 3 when, with leave-open, the sends before the
+// last were whole and the last gave up for the time-out (it was cut), else 1.
 #include <stdlib.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "reader/qscom.h"
 #include "reader/qstcp.h"
+#include "tests/maker/call_on_thread.h"
 #include "tests/maker/test_payload.h"
 
 namespace {
 
 constexpr const char* kLongTimeout = "60000";
 constexpr int kSerialPortNumber = 45;
+constexpr int kSendGaveUp = 3;
+
+// The calls of one of the two libraries.
+struct Port {
+    std::function<int()> open;
+    std::function<int(int handle, const char* timeout)> setTimeout;
+    std::function<int(int handle, const std::vector<unsigned char>& data)> transmit;
+    std::function<int(int handle)> close;
+    int gaveUp;  // the result of a send that gave up for the time-out
+};
+
+Port PortOf(const std::string& line, int farEndPort) {
+    if (line == "tcp") {
+        return {[farEndPort] { return QSTCP_Connect("127.0.0.1", farEndPort); },
+                [](int handle, const char* timeout) {
+                    return QSTCP_SetSocketPara(handle, "Timeout", timeout);
+                },
+                [](int handle, const std::vector<unsigned char>& data) {
+                    return QSTCP_Transmit(handle, data.data(), static_cast<int>(data.size()));
+                },
+                QSTCP_DisConnect, QSTCP_ERROR_BASE - QS_PORT_ERR_WRITE_TIMEOUT};
+    }
+    const std::string name = "VORN_COM" + std::to_string(kSerialPortNumber);
+    ::setenv(name.c_str(), ("rfc2217://127.0.0.1:" + std::to_string(farEndPort)).c_str(), 1);
+    return {[] { return QSCOM_OpenPort(std::to_string(kSerialPortNumber).c_str()); },
+            [](int handle, const char* timeout) {
+                return QSCOM_SetPortPara(handle, "Timeout", timeout);
+            },
+            [](int handle, const std::vector<unsigned char>& data) {
+                return QSCOM_Transmit(handle, data.data(), static_cast<int>(data.size()));
+            },
+            QSCOM_ClosePort, QSCOM_ERROR_BASE - QS_PORT_ERR_WRITE_TIMEOUT};
+}
+
+// What the last send, left under way, uses: it goes on as the program ends, until the exit closes
+// the port under it, so none of it is ever destroyed.
+struct SendLeftUnderWay {
+    Port port;
+    std::vector<unsigned char> payload;
+    std::unique_ptr<vorn_test::CallOnThread> call;
+};
+SendLeftUnderWay* sendLeftUnderWay = nullptr;
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4 && argc != 5) {
-        std::fprintf(stderr, "usage: %s tcp|rfc2217 <port> <bytes> [<time-out in ms>]\n", argv[0]);
+    const std::string end = argc == 6 ? argv[5] : "close";
+    if (argc < 4 || argc > 6 || (end != "close" && end != "leave-open" && end != "leave-sending")) {
+        std::fprintf(stderr,
+                     "usage: %s tcp|rfc2217 <port> <sizes> [<time-out in ms> "
+                     "[close|leave-open|leave-sending]]\n",
+                     argv[0]);
         return 2;
     }
-    const char* timeout = argc == 5 ? argv[4] : kLongTimeout;
-    const std::string line = argv[1];
-    const int port = std::atoi(argv[2]);
-    const std::vector<unsigned char> payload =
-        vorn_test::TestPayload(static_cast<std::size_t>(std::atol(argv[3])));
-    const int length = static_cast<int>(payload.size());
-    int handle = 0;
-    int sent = 0;
-    int closed = 0;
-    if (line == "tcp") {
-        handle = QSTCP_Connect("127.0.0.1", port);
-        if (handle > 0 && QSTCP_SetSocketPara(handle, "Timeout", timeout) == 0) {
-            sent = QSTCP_Transmit(handle, payload.data(), length);
+    const char* timeout = argc >= 5 ? argv[4] : kLongTimeout;
+    std::vector<std::vector<unsigned char>> payloads;
+    for (const char* size = argv[3]; *size != 0;) {
+        char* next = nullptr;
+        payloads.push_back(vorn_test::TestPayload(std::strtoul(size, &next, 10)));
+        if (next == size || (*next != ',' && *next != 0)) {
+            std::fprintf(stderr, "%s: the sizes are numbers with commas between\n", argv[0]);
+            return 2;
         }
-        closed = handle > 0 ? QSTCP_DisConnect(handle) : -1;
-    } else {
-        const std::string name = "VORN_COM" + std::to_string(kSerialPortNumber);
-        ::setenv(name.c_str(), ("rfc2217://127.0.0.1:" + std::to_string(port)).c_str(), 1);
-        handle = QSCOM_OpenPort(std::to_string(kSerialPortNumber).c_str());
-        if (handle > 0 && QSCOM_SetPortPara(handle, "Timeout", timeout) == 0) {
-            sent = QSCOM_Transmit(handle, payload.data(), length);
-        }
-        closed = handle > 0 ? QSCOM_ClosePort(handle) : -1;
+        size = *next == ',' ? next + 1 : next;
     }
-    std::printf("handle %d sent %d closed %d\n", handle, sent, closed);
-    return handle > 0 && sent == length && closed == 0 ? 0 : 1;
+    const Port port = PortOf(argv[1], std::atoi(argv[2]));
+
+    const int handle = port.open();
+    bool ok = handle > 0 && port.setTimeout(handle, timeout) == 0;
+    const std::size_t sentAtOnce = payloads.size() - (end == "leave-sending" ? 1 : 0);
+    int sent = 0;  // the result of the last send made here
+    for (std::size_t i = 0; ok && i < sentAtOnce; ++i) {
+        sent = port.transmit(handle, payloads[i]);
+        ok = sent == static_cast<int>(payloads[i].size());
+    }
+    bool sending = false;
+    if (ok && end == "leave-sending") {
+        sendLeftUnderWay = new SendLeftUnderWay{port, payloads.back(), nullptr};
+        SendLeftUnderWay& last = *sendLeftUnderWay;
+        last.call = std::make_unique<vorn_test::CallOnThread>(
+            [&last, handle] { return last.port.transmit(handle, last.payload); });
+        sending = last.call->WaitsOnFarEnd();
+        ok = sending;
+    }
+    const int closed = handle <= 0 ? -1 : end == "close" ? port.close(handle) : 0;
+
+    const auto returning = std::chrono::steady_clock::now().time_since_epoch();
+    std::printf("handle %d sent %d sending %d closed %d returning %lld\n", handle, sent,
+                sending ? 1 : 0, closed,
+                static_cast<long long>(std::chrono::nanoseconds(returning).count()));
+    std::fflush(stdout);
+    if (ok && closed == 0) {
+        return 0;
+    }
+    return end == "leave-open" && sent == port.gaveUp && closed == 0 ? kSendGaveUp : 1;
 }

@@ -6,14 +6,16 @@
 // 9600 baud reads, or one behind a plain TCP/IP server at 2400 baud. The far ends read side by
 // side, each on its own connection.
 //
-// And a program that ends right after such a close ends at once, before the far end has
-// everything, while the system's orderly close still lets the far end read the rest.
+// And a program that ends right after such a close ends within the time-out, before the far end
+// has everything, while the system's orderly close still lets the far end read the rest.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "tests/maker/close_delivery.h"
@@ -81,8 +83,8 @@ TEST(CloseToASlowFarEnd, EveryByteArrivesAndTheConnectionEndsInOrder) {
 }
 
 // The far ends read steadily (their windows open every few milliseconds at 200 KB/s) or seconds
-// apart (20 KB/s); the programs run side by side, and each far end is looked at as its program
-// ends.
+// apart (20 KB/s), each for about 6 s; the programs run side by side. Each program's exit is
+// bounded by its time-out (1 s), far below what the far end needs to take everything.
 TEST(CloseToASlowFarEnd, AProgramThatEndsRightAfterTheCloseEndsBeforeTheFarEndHasEverything) {
     struct Case {
         const char* name;
@@ -100,27 +102,27 @@ TEST(CloseToASlowFarEnd, AProgramThatEndsRightAfterTheCloseEndsBeforeTheFarEndHa
         {"TCP/IP, 200 KB/s", RecordingFarEnd::Line::kTcp, "tcp", vorn_test::k200KBPerSecond,
          1200 * 1024},
     };
+    constexpr std::chrono::milliseconds kTimeout{1000};
     std::vector<std::unique_ptr<RecordingFarEnd>> farEnds;
-    std::vector<pid_t> probes;
+    std::vector<vorn_test::ExitProbe> probes;
     for (const Case& c : cases) {
         FarEndBehaviour behaviour;
         behaviour.receiveBuffer = vorn_test::kSmallReceiveBuffer;
         behaviour.answersSettings = true;
         auto& far = farEnds.emplace_back(std::make_unique<RecordingFarEnd>(c.line, behaviour));
         far->ReadAtMostPerTick(c.bytesPerTick);
-        probes.push_back(vorn_test::StartExitProbe(c.probeLine, far->port(), c.size, "1000"));
-        ASSERT_GT(probes.back(), 0);
+        probes.push_back(vorn_test::StartExitProbe(c.probeLine, far->port(), c.size,
+                                                   std::to_string(kTimeout.count()).c_str()));
+        ASSERT_GT(probes.back().pid, 0);
     }
-    for (std::size_t ended = 0; ended < probes.size(); ++ended) {
-        int status = 0;
-        const pid_t probe = ::waitpid(-1, &status, 0);
-        const auto which = std::find(probes.begin(), probes.end(), probe);
-        ASSERT_NE(which, probes.end());
-        const Case& c = cases[which - probes.begin()];
-        SCOPED_TRACE(c.name);
-        EXPECT_TRUE(vorn_test::ExitProbeSucceeded(status));
-        EXPECT_LT(farEnds[which - probes.begin()]->Now(0).decoded.data.size(), c.size)
-            << "the program waited for the far end to take everything";
+    for (std::size_t ended = 0; ended < std::size(cases); ++ended) {
+        const std::optional<vorn_test::ExitProbeEnd> end = vorn_test::WaitForNextExitProbe(probes);
+        ASSERT_TRUE(end.has_value());
+        SCOPED_TRACE(cases[end->index].name);
+        EXPECT_TRUE(vorn_test::ExitProbeSucceeded(end->status));
+        ASSERT_TRUE(end->exiting.has_value());
+        EXPECT_LE(*end->exiting, kTimeout + vorn_test::kExitLeeway)
+            << "the exit took " << std::chrono::duration<double>(*end->exiting).count() << " s";
     }
     for (std::size_t i = 0; i < farEnds.size(); ++i) {
         SCOPED_TRACE(cases[i].name);
