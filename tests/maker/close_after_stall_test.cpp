@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "tests/maker/call_on_thread.h"
@@ -110,67 +111,73 @@ TEST(CloseAfterStall, TheOldConnectionBringsNothingOfTheCutSendOnceThePortIsOpen
 // reset before the new one is handed back, so that it brings no more than the far end's own
 // socket held (which no reset can take back), however quickly the far end reads on. With and
 // without a whole send before the cut one; each case many times, since a reset that came late
-// would let the far end read on only while it is late.
-TEST(CloseAfterStall, AReopenResetsTheCutConnectionBeforeTheNewOneIsUsed) {
-    struct Case {
-        const char* name;
-        const Library& library;
-        const char* baud;
-        std::size_t wholeSize;  // of the send before the cut one
-    };
-    const Case cases[] = {
-        {"network serial port, 921600 baud, a whole send of 48 KB before", kNetworkSerial, "921600",
-         48 * 1024},
-        {"network serial port, 921600 baud, nothing before", kNetworkSerial, "921600", 0},
-        {"TCP/IP, a whole send of 48 KB before", kTcp, nullptr, 48 * 1024},
-        {"TCP/IP, nothing before", kTcp, nullptr, 0},
-    };
+// would let the far end read on only while it is late. Each case is a test of its own, so that
+// the cases run side by side and each fits its time in a ThreadSanitizer tree.
+struct ReopenCase {
+    const char* name;
+    const Library& library;
+    const char* baud;
+    std::size_t wholeSize;  // of the send before the cut one
+};
+
+class CloseAfterStallReopen : public ::testing::TestWithParam<ReopenCase> {};
+
+TEST_P(CloseAfterStallReopen, AReopenResetsTheCutConnectionBeforeTheNewOneIsUsed) {
+    const ReopenCase& c = GetParam();
     constexpr int kRounds = 20;
     constexpr int kReceiveBuffer = 16384;
     // What the far end's socket can hold: the kernel doubles the buffer asked for.
     constexpr std::size_t kHeldAtMost = 2 * kReceiveBuffer;
-    for (const Case& c : cases) {
-        for (int round = 0; round < kRounds; ++round) {
-            SCOPED_TRACE(std::string(c.name) + ", round " + std::to_string(round));
-            const Library& library = c.library;
-            vorn_test::FarEndBehaviour behaviour;
-            behaviour.receiveBuffer = kReceiveBuffer;
-            RecordingFarEnd far(library.line, behaviour);
-            const int handle = library.open(far, c.baud);
-            ASSERT_GT(handle, 0);
-            ExpectAnswer(library, handle);
+    // More than the sending socket can hold, so that the send waits on the far end.
+    const Bytes cut(8 * 1024 * 1024, 0x55);
+    const Bytes whole(c.wholeSize, 0x33);
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const Library& library = c.library;
+        vorn_test::FarEndBehaviour behaviour;
+        behaviour.receiveBuffer = kReceiveBuffer;
+        RecordingFarEnd far(library.line, behaviour);
+        const int handle = library.open(far, c.baud);
+        ASSERT_GT(handle, 0);
+        ExpectAnswer(library, handle);
 
-            far.StopReading();
-            const std::size_t takenBeforeStall = far.Now(0).received;
-            if (c.wholeSize > 0) {
-                const Bytes whole(c.wholeSize, 0x33);
-                ASSERT_EQ(library.transmit(handle, whole), static_cast<int>(whole.size()));
-            }
-            const Bytes cut(8 * 1024 * 1024, 0x55);
-            vorn_test::CallOnThread send([&] { return library.transmit(handle, cut); });
-            ASSERT_TRUE(send.WaitsOnFarEnd()) << "the send does not wait";
-            ASSERT_EQ(library.close(handle), 0);
-            EXPECT_EQ(send.ResultWithin(std::chrono::seconds(20)),
-                      library.errorBase - QS_PORT_ERR_CLOSED_DURING_CALL);
+        far.StopReading();
+        const std::size_t takenBeforeStall = far.Now(0).received;
+        if (!whole.empty()) {
+            ASSERT_EQ(library.transmit(handle, whole), static_cast<int>(whole.size()));
+        }
+        vorn_test::CallOnThread send([&] { return library.transmit(handle, cut); });
+        ASSERT_TRUE(send.WaitsOnFarEnd()) << "the send does not wait";
+        ASSERT_EQ(library.close(handle), 0);
+        EXPECT_EQ(send.ResultWithin(std::chrono::seconds(20)),
+                  library.errorBase - QS_PORT_ERR_CLOSED_DURING_CALL);
 
-            const int again = library.open(far, c.baud);
-            far.ReadAgain();
-            ASSERT_GT(again, 0);
-            ExpectAnswer(library, again);
-            EXPECT_EQ(library.close(again), 0);
+        const int again = library.open(far, c.baud);
+        far.ReadAgain();
+        ASSERT_GT(again, 0);
+        ExpectAnswer(library, again);
+        EXPECT_EQ(library.close(again), 0);
 
-            const std::optional<FarEndConnection> old = far.WhenEnded(0);
-            ASSERT_TRUE(old.has_value()) << "the old connection does not end";
-            EXPECT_EQ(old->end, FarEndConnection::End::kReset);
-            const std::size_t broughtAfterStall = old->received - takenBeforeStall;
-            EXPECT_LE(broughtAfterStall, kHeldAtMost)
-                << "the old connection brought " << broughtAfterStall
-                << " bytes once the far end read again";
-            if (::testing::Test::HasFailure()) {
-                break;
-            }
+        const std::optional<FarEndConnection> old = far.WhenEnded(0);
+        ASSERT_TRUE(old.has_value()) << "the old connection does not end";
+        EXPECT_EQ(old->end, FarEndConnection::End::kReset);
+        const std::size_t broughtAfterStall = old->received - takenBeforeStall;
+        EXPECT_LE(broughtAfterStall, kHeldAtMost)
+            << "the old connection brought " << broughtAfterStall
+            << " bytes once the far end read again";
+        if (::testing::Test::HasFailure()) {
+            break;
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryLine, CloseAfterStallReopen,
+    ::testing::Values(ReopenCase{"NetworkSerial921600WholeSendOf48KBBefore", kNetworkSerial,
+                                 "921600", 48 * 1024},
+                      ReopenCase{"NetworkSerial921600NothingBefore", kNetworkSerial, "921600", 0},
+                      ReopenCase{"TcpWholeSendOf48KBBefore", kTcp, nullptr, 48 * 1024},
+                      ReopenCase{"TcpNothingBefore", kTcp, nullptr, 0}),
+    [](const ::testing::TestParamInfo<ReopenCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
