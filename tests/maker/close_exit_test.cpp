@@ -31,80 +31,93 @@ using std::chrono::milliseconds;
 // Time enough for the slowest far end here on a busy machine, not a bound.
 constexpr std::chrono::seconds kReadingTime{120};
 
-const char* ProbeLine(Line line) {
-    return line == Line::kTcp ? "tcp" : "rfc2217";
+std::string LineName(Line line) {
+    return line == Line::kTcp ? "TCP/IP" : "network serial port";
 }
 
-// Waits for every probe; checks that each ended with the status `expectedStatus` gives for its
-// index and that its exit took at most its time-out and the leeway.
-template <typename ExpectedStatus>
-void ExpectEachExitBounded(std::vector<vorn_test::ExitProbe>& probes,
-                           const std::vector<std::string>& names,
-                           const std::vector<milliseconds>& timeouts,
-                           ExpectedStatus expectedStatus) {
-    for (std::size_t ended = 0; ended < probes.size(); ++ended) {
-        const std::optional<vorn_test::ExitProbeEnd> end = vorn_test::WaitForNextExitProbe(probes);
-        ASSERT_TRUE(end.has_value());
-        SCOPED_TRACE(names[end->index]);
-        EXPECT_TRUE(vorn_test::ExitProbeEndedWith(end->status, expectedStatus(end->index)))
-            << "wait status " << end->status;
-        ASSERT_TRUE(end->exiting.has_value());
-        EXPECT_LE(*end->exiting, timeouts[end->index] + vorn_test::kExitLeeway)
-            << "the exit took " << std::chrono::duration<double>(*end->exiting).count() << " s";
-    }
-}
-
-TEST(PortLeftOpenAtExit, NothingOfACutSendReachesTheFarEndOnceTheProgramHasEnded) {
-    struct Case {
+// Programs that run side by side, each on a far end of its own, and leave their port open.
+class ProgramsSideBySide {
+public:
+    struct Program {
         std::string name;
         Line line;
-        std::string sizes;
+        std::string sizes;  // of its sends
         milliseconds timeout;
-        const char* end;
-        int status;  // of the probe
+        const char* end;  // "leave-open" or "leave-sending"
+        int status;       // the exit status it is to end with
     };
+
+    // Starts `program` on a new far end with `behaviour`, which `prepare` may set going first.
+    template <typename Prepare>
+    void Start(const Program& program, const FarEndBehaviour& behaviour, Prepare prepare) {
+        auto& far =
+            farEnds_.emplace_back(std::make_unique<RecordingFarEnd>(program.line, behaviour));
+        prepare(*far);
+        const std::string timeout = std::to_string(program.timeout.count());
+        probes_.push_back(
+            vorn_test::StartExitProbe({program.line == Line::kTcp ? "tcp" : "rfc2217", far->port(),
+                                       program.sizes, timeout.c_str(), program.end}));
+        EXPECT_GT(probes_.back().pid, 0) << program.name;
+        programs_.push_back(program);
+    }
+
+    // Waits for every program; each must end with its status, and its exit must take at most
+    // its time-out and the leeway.
+    void ExpectEachEndsWithinItsTimeout() {
+        for (std::size_t ended = 0; ended < probes_.size(); ++ended) {
+            const std::optional<vorn_test::ExitProbeEnd> end =
+                vorn_test::WaitForNextExitProbe(probes_);
+            ASSERT_TRUE(end.has_value());
+            const Program& program = programs_[end->index];
+            SCOPED_TRACE(program.name);
+            EXPECT_TRUE(vorn_test::ExitProbeEndedWith(end->status, program.status))
+                << "wait status " << end->status;
+            ASSERT_TRUE(end->exiting.has_value());
+            EXPECT_LE(*end->exiting, program.timeout + vorn_test::kExitLeeway)
+                << "the exit took " << std::chrono::duration<double>(*end->exiting).count() << " s";
+        }
+    }
+
+    std::size_t size() const { return programs_.size(); }
+    const Program& program(std::size_t i) const { return programs_[i]; }
+    RecordingFarEnd& far(std::size_t i) { return *farEnds_[i]; }
+
+private:
+    std::vector<Program> programs_;
+    std::vector<std::unique_ptr<RecordingFarEnd>> farEnds_;
+    std::vector<vorn_test::ExitProbe> probes_;
+};
+
+TEST(PortLeftOpenAtExit, NothingOfACutSendReachesTheFarEndOnceTheProgramHasEnded) {
     // A send of 16 MB that gave up, or that still waits on the far end as the program ends (which
     // cuts it). Alone, nothing before it is left to deliver; behind a whole send of 48 KB, which
     // the far end's buffer cannot hold, the exit waits for the far end for the time-out.
-    std::vector<Case> cases;
     const std::string k16MB = std::to_string(16 * 1024 * 1024);
     const std::string kWhole48KBFirst = std::to_string(48 * 1024) + ",";
+    std::vector<ProgramsSideBySide::Program> programs;
     for (const milliseconds timeout : {milliseconds(3000), milliseconds(1000)}) {
         const std::string after = ", time-out " + std::to_string(timeout.count()) + " ms";
-        cases.push_back({"TCP/IP, a send that gave up" + after, Line::kTcp, k16MB, timeout,
-                         "leave-open", vorn_test::kExitProbeSendGaveUp});
+        programs.push_back({"TCP/IP, a send that gave up" + after, Line::kTcp, k16MB, timeout,
+                            "leave-open", vorn_test::kExitProbeSendGaveUp});
         for (const Line line : {Line::kNetworkSerial, Line::kTcp}) {
-            const std::string lineName = line == Line::kTcp ? "TCP/IP" : "network serial port";
-            cases.push_back({lineName + ", a send under way behind a whole one" + after, line,
-                             kWhole48KBFirst + k16MB, timeout, "leave-sending", 0});
+            programs.push_back({LineName(line) + ", a send under way behind a whole one" + after,
+                                line, kWhole48KBFirst + k16MB, timeout, "leave-sending", 0});
         }
     }
     for (const Line line : {Line::kNetworkSerial, Line::kTcp}) {
-        const std::string lineName = line == Line::kTcp ? "TCP/IP" : "network serial port";
-        cases.push_back({lineName + ", a send under way alone, time-out 1000 ms", line, k16MB,
-                         milliseconds(1000), "leave-sending", 0});
+        programs.push_back({LineName(line) + ", a send under way alone, time-out 1000 ms", line,
+                            k16MB, milliseconds(1000), "leave-sending", 0});
     }
-    std::vector<std::unique_ptr<RecordingFarEnd>> farEnds;
-    std::vector<vorn_test::ExitProbe> probes;
-    std::vector<std::string> names;
-    std::vector<milliseconds> timeouts;
-    for (const Case& c : cases) {
-        FarEndBehaviour behaviour;
-        behaviour.receiveBuffer = vorn_test::kSmallReceiveBuffer;
-        auto& far = farEnds.emplace_back(std::make_unique<RecordingFarEnd>(c.line, behaviour));
-        far->StopReading();
-        const std::string timeout = std::to_string(c.timeout.count());
-        probes.push_back(vorn_test::StartExitProbe(
-            {ProbeLine(c.line), far->port(), c.sizes, timeout.c_str(), c.end}));
-        ASSERT_GT(probes.back().pid, 0);
-        names.push_back(c.name);
-        timeouts.push_back(c.timeout);
+    ProgramsSideBySide run;
+    FarEndBehaviour behaviour;
+    behaviour.receiveBuffer = vorn_test::kSmallReceiveBuffer;
+    for (const ProgramsSideBySide::Program& program : programs) {
+        run.Start(program, behaviour, [](RecordingFarEnd& far) { far.StopReading(); });
     }
-    ExpectEachExitBounded(probes, names, timeouts,
-                          [&](std::size_t index) { return cases[index].status; });
-    for (std::size_t i = 0; i < farEnds.size(); ++i) {
-        SCOPED_TRACE(cases[i].name);
-        RecordingFarEnd& far = *farEnds[i];
+    run.ExpectEachEndsWithinItsTimeout();
+    for (std::size_t i = 0; i < run.size(); ++i) {
+        SCOPED_TRACE(run.program(i).name);
+        RecordingFarEnd& far = run.far(i);
         const std::optional<std::size_t> heldAtReset = far.UnreadOnceReset(0);
         EXPECT_TRUE(heldAtReset.has_value()) << "the connection was not reset";
         far.ReadAgain();
@@ -117,56 +130,43 @@ TEST(PortLeftOpenAtExit, NothingOfACutSendReachesTheFarEndOnceTheProgramHasEnded
 }
 
 TEST(PortLeftOpenAtExit, AFarEndThatKeepsReadingGetsEveryWholeSendAndAnOrderlyEnd) {
-    struct Case {
-        std::string name;
-        Line line;
-        const char* probeLine;
-        milliseconds timeout;
+    struct Pace {
+        const char* name;
         std::size_t bytesPerTick;  // of RecordingFarEnd::kTick (10 ms)
         std::size_t size;
         bool pauses;  // for half the time-out, once half the bytes came
     };
-    std::vector<Case> cases;
+    const Pace paces[] = {
+        {"200 KB/s", vorn_test::k200KBPerSecond, 1024 * 1024, false},
+        {"20 KB/s", 200, 128 * 1024, false},
+        {"2 MB/s with a pause of half the time-out", vorn_test::k2MBPerSecond, 256 * 1024, true},
+    };
+    ProgramsSideBySide run;
+    std::vector<std::size_t> sizes;
     for (const milliseconds timeout : {milliseconds(3000), milliseconds(1000)}) {
         for (const Line line : {Line::kNetworkSerial, Line::kTcp}) {
-            const bool tcp = line == Line::kTcp;
-            const std::string prefix = std::string(tcp ? "TCP/IP" : "network serial port") +
-                                       ", time-out " + std::to_string(timeout.count()) + " ms, ";
-            const char* probeLine = ProbeLine(line);
-            cases.push_back({prefix + "200 KB/s", line, probeLine, timeout,
-                             vorn_test::k200KBPerSecond, 1024 * 1024, false});
-            cases.push_back({prefix + "20 KB/s", line, probeLine, timeout, 200, 128 * 1024, false});
-            cases.push_back({prefix + "2 MB/s with a pause of half the time-out", line, probeLine,
-                             timeout, vorn_test::k2MBPerSecond, 256 * 1024, true});
+            for (const Pace& pace : paces) {
+                FarEndBehaviour behaviour;
+                behaviour.receiveBuffer = vorn_test::kSmallReceiveBuffer;
+                behaviour.greeting = std::vector<std::uint8_t>(300, 0x47);  // never read
+                behaviour.answersSettings = true;
+                if (pace.pauses) {
+                    behaviour.pauseAfter = pace.size / 2;
+                    behaviour.pauseFor = timeout / 2;
+                }
+                const std::string name = LineName(line) + ", time-out " +
+                                         std::to_string(timeout.count()) + " ms, " + pace.name;
+                run.Start({name, line, std::to_string(pace.size), timeout, "leave-open", 0},
+                          behaviour,
+                          [&](RecordingFarEnd& far) { far.ReadAtMostPerTick(pace.bytesPerTick); });
+                sizes.push_back(pace.size);
+            }
         }
     }
-    std::vector<std::unique_ptr<RecordingFarEnd>> farEnds;
-    std::vector<vorn_test::ExitProbe> probes;
-    std::vector<std::string> names;
-    std::vector<milliseconds> timeouts;
-    for (const Case& c : cases) {
-        FarEndBehaviour behaviour;
-        behaviour.receiveBuffer = vorn_test::kSmallReceiveBuffer;
-        behaviour.greeting = std::vector<std::uint8_t>(300, 0x47);  // never read by the program
-        behaviour.answersSettings = true;
-        if (c.pauses) {
-            behaviour.pauseAfter = c.size / 2;
-            behaviour.pauseFor = c.timeout / 2;
-        }
-        auto& far = farEnds.emplace_back(std::make_unique<RecordingFarEnd>(c.line, behaviour));
-        far->ReadAtMostPerTick(c.bytesPerTick);
-        const std::string timeout = std::to_string(c.timeout.count());
-        probes.push_back(vorn_test::StartExitProbe(
-            {c.probeLine, far->port(), std::to_string(c.size), timeout.c_str(), "leave-open"}));
-        ASSERT_GT(probes.back().pid, 0);
-        names.push_back(c.name);
-        timeouts.push_back(c.timeout);
-    }
-    ExpectEachExitBounded(probes, names, timeouts, [](std::size_t) { return 0; });
-    for (std::size_t i = 0; i < farEnds.size(); ++i) {
-        SCOPED_TRACE(cases[i].name);
-        vorn_test::ExpectDelivered(*farEnds[i], 0, vorn_test::TestPayload(cases[i].size),
-                                   kReadingTime);
+    run.ExpectEachEndsWithinItsTimeout();
+    for (std::size_t i = 0; i < run.size(); ++i) {
+        SCOPED_TRACE(run.program(i).name);
+        vorn_test::ExpectDelivered(run.far(i), 0, vorn_test::TestPayload(sizes[i]), kReadingTime);
     }
 }
 

@@ -413,4 +413,16 @@ private:
     sim::SocketServer server_;  // last: its connection threads use the members above
 };
 
+// The far end's first connection, cut by a reset, brought at most `heldAtMost` bytes after its
+// first `before`: no more than the far end's own socket held when the reset came.
+inline void ExpectTheFirstConnectionResetBringingAtMost(RecordingFarEnd& far, std::size_t before,
+                                                        std::size_t heldAtMost) {
+    const std::optional<FarEndConnection> old = far.WhenEnded(0);
+    ASSERT_TRUE(old.has_value()) << "the old connection does not end";
+    EXPECT_EQ(old->end, FarEndConnection::End::kReset);
+    const std::size_t broughtAfterStall = old->received - before;
+    EXPECT_LE(broughtAfterStall, heldAtMost) << "the old connection brought " << broughtAfterStall
+                                             << " bytes once the far end read again";
+}
+
 }  // namespace vorn_test

@@ -158,13 +158,7 @@ TEST(ReopenDuringConnect, TheFarEndFindsTheCutConnectionResetAsSoonAsItAcceptsTh
         ExpectAnswer(library, again);
         EXPECT_EQ(library.close(again), 0);
 
-        const std::optional<FarEndConnection> old = far.WhenEnded(0);
-        ASSERT_TRUE(old.has_value()) << "the old connection does not end";
-        EXPECT_EQ(old->end, FarEndConnection::End::kReset);
-        const std::size_t broughtAfterStall = old->received - takenBeforeStall;
-        EXPECT_LE(broughtAfterStall, kHeldAtMost)
-            << "the old connection brought " << broughtAfterStall
-            << " bytes once the far end read again";
+        vorn_test::ExpectTheFirstConnectionResetBringingAtMost(far, takenBeforeStall, kHeldAtMost);
         const std::optional<FarEndConnection> fresh = far.WhenEnded(1);
         ASSERT_TRUE(fresh.has_value()) << "the new connection does not end";
         EXPECT_EQ(fresh->end, FarEndConnection::End::kOrderly);
