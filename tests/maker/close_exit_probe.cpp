@@ -17,13 +17,16 @@
 // last, and the last is waiting on the far end), 3 when, with leave-open, the sends before the
 // last were whole and the last gave up for the time-out (it was cut), else 1.
 #include <stdlib.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "reader/qscom.h"
@@ -74,9 +77,33 @@ Port PortOf(const std::string& line, int farEndPort) {
 struct SendLeftUnderWay {
     Port port;
     std::vector<unsigned char> payload;
-    std::unique_ptr<vorn_test::CallOnThread> call;
+    std::atomic<pid_t> tid{0};
+    std::atomic<bool> ended{false};
 };
 SendLeftUnderWay* sendLeftUnderWay = nullptr;
+
+// Makes the send on a thread of its own, which is never joined: it ends once the exit has closed
+// the port. True once the send waits on the far end (its thread sleeps in the kernel other than
+// for a lock), false when it ended first or after 20 s.
+bool LeaveSending(const Port& port, int handle, const std::vector<unsigned char>& payload) {
+    sendLeftUnderWay = new SendLeftUnderWay{port, payload};
+    SendLeftUnderWay& send = *sendLeftUnderWay;
+    std::thread([&send, handle] {
+        send.tid = static_cast<pid_t>(::syscall(SYS_gettid));
+        send.port.transmit(handle, send.payload);
+        send.ended = true;
+    }).detach();
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!send.ended && std::chrono::steady_clock::now() < giveUp) {
+        if (const pid_t tid = send.tid; tid != 0) {
+            if (const auto sleep = vorn_test::SleepOf(tid); sleep && sleep->call != SYS_futex) {
+                return true;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -112,11 +139,7 @@ int main(int argc, char** argv) {
     }
     bool sending = false;
     if (ok && end == "leave-sending") {
-        sendLeftUnderWay = new SendLeftUnderWay{port, payloads.back(), nullptr};
-        SendLeftUnderWay& last = *sendLeftUnderWay;
-        last.call = std::make_unique<vorn_test::CallOnThread>(
-            [&last, handle] { return last.port.transmit(handle, last.payload); });
-        sending = last.call->WaitsOnFarEnd();
+        sending = LeaveSending(port, handle, payloads.back());
         ok = sending;
     }
     const int closed = handle <= 0 ? -1 : end == "close" ? port.close(handle) : 0;
