@@ -8,6 +8,7 @@
 
 #include "platform/ui/control_factory.h"
 #include "platform/ui/controls/edit_peer.h"
+#include "platform/ui/controls/text_field.h"
 #include "platform/ui/controls/typed_text.h"
 
 namespace ui::detail {
@@ -206,9 +207,9 @@ CreatedControl CreateEditControl(const ControlRequest& request) {
     if ((style & kPassword) != 0) {
         wxStyle |= wxTE_PASSWORD;
     }
-    auto* text = new wxTextCtrl(request.parent, wxID_ANY, FromUtf8(request.control.text),
-                                wxPoint(request.pixels.x, request.pixels.y),
-                                wxSize(request.pixels.width, request.pixels.height), wxStyle);
+    auto* text = new TextField(request.parent, wxID_ANY, FromUtf8(request.control.text),
+                               wxPoint(request.pixels.x, request.pixels.y),
+                               wxSize(request.pixels.width, request.pixels.height), wxStyle);
     return CreatedControl{std::make_unique<EditPeer>(text, style), std::make_unique<CEdit>()};
 }
 
