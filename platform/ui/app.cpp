@@ -5,6 +5,7 @@
 #include <wx/init.h>
 #include <wx/utils.h>
 
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -148,6 +149,11 @@ CWaitCursor::~CWaitCursor() {
 namespace ui {
 
 bool StartFramework(int argc, char** argv) {
+    // An X input method (XIM) hands its text over in the encoding of the program's locale, and
+    // wx keeps the program in the C locale, in which every character beyond ASCII that the input
+    // method composes is lost. The characters follow the user's locale, as in the desktop's own
+    // programs; numbers, times and sorting keep the C library's defaults.
+    std::setlocale(LC_CTYPE, "");
     wxApp::SetInstance(new FrameworkApp);
     int wxArgc = argc;
     if (!wxEntryStart(wxArgc, argv)) {

@@ -72,9 +72,12 @@ std::string EditPeer::Adjusted(const std::string& text) const {
     if (!upperCase_) {
         return text;
     }
+    // ASCII letters only: the bytes of other characters (UTF-8) are no characters of their own,
+    // and a locale with a single-byte encoding would change them.
     std::string upper = text;
-    std::transform(upper.begin(), upper.end(), upper.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) {
+        return static_cast<char>(c < 0x80 ? std::toupper(c) : c);
+    });
     return upper;
 }
 
