@@ -54,11 +54,12 @@ if(VORN_TSAN)
 endif()
 
 # vorn_add_gtest(<name> LABELS <label>... SOURCES <file>... [LIBS <target>...] [GUI]
-#                [TIMEOUT <seconds>])
+#                [TIMEOUT <seconds>] [RUNNER <script>])
 # Builds one GoogleTest program. Non-GUI programs are split into one ctest entry per test
-# case; GUI programs run as one entry under a display (Xvfb when there is none).
+# case; GUI programs run as one entry under a display (Xvfb when there is none), or under a
+# RUNNER that brings a display of its own (and what else the program needs beside it).
 function(vorn_add_gtest name)
-  cmake_parse_arguments(ARG "GUI" "TIMEOUT" "LABELS;SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI" "TIMEOUT;RUNNER" "LABELS;SOURCES;LIBS" ${ARGN})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
@@ -70,7 +71,11 @@ function(vorn_add_gtest name)
     # A deferred call reads its arguments when it runs: EVAL fixes the name now.
     cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY \"${CMAKE_SOURCE_DIR}\" CALL vorn_use_gtest_pch ${name})")
   endif()
-  if(ARG_GUI)
+  if(ARG_GUI AND ARG_RUNNER)
+    add_test(NAME ${name} COMMAND ${ARG_RUNNER} $<TARGET_FILE:${name}>)
+    set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT}
+                                            ENVIRONMENT "${VORN_TEST_ENVIRONMENT}")
+  elseif(ARG_GUI)
     add_test(NAME ${name} COMMAND ${VORN_WITH_DISPLAY} $<TARGET_FILE:${name}>)
     # One GUI program at a time: they share the display, and screenshots read it.
     set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT}
@@ -89,3 +94,4 @@ function(vorn_add_gtest name)
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${labels_script})
   endif()
 endfunction()
+
