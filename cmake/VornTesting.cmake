@@ -95,3 +95,16 @@ function(vorn_add_gtest name)
   endif()
 endfunction()
 
+# vorn_add_gui_test_run(<name> <program target> LABELS <label>... RUNNER <script> <option>...
+#                       [ARGS <argument>...] [TIMEOUT <seconds>])
+# Runs a GUI test program of another entry once more, under a runner that brings the desktop it
+# is to meet (its own display, and what runs beside it), with arguments of its own (a filter).
+function(vorn_add_gui_test_run name program)
+  cmake_parse_arguments(ARG "" "TIMEOUT" "LABELS;RUNNER;ARGS" ${ARGN})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 300)
+  endif()
+  add_test(NAME ${name} COMMAND ${ARG_RUNNER} $<TARGET_FILE:${program}> ${ARG_ARGS})
+  set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT}
+                                          ENVIRONMENT "${VORN_TEST_ENVIRONMENT}")
+endfunction()
