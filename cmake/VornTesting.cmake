@@ -54,11 +54,12 @@ if(VORN_TSAN)
 endif()
 
 # vorn_add_gtest(<name> LABELS <label>... SOURCES <file>... [LIBS <target>...] [GUI]
-#                [TIMEOUT <seconds>])
+#                [TIMEOUT <seconds>] [RUNNER <script>])
 # Builds one GoogleTest program. Non-GUI programs are split into one ctest entry per test
-# case; GUI programs run as one entry under a display (Xvfb when there is none).
+# case; GUI programs run as one entry under a display (Xvfb when there is none), or under a
+# RUNNER that brings a display of its own (and what else the program needs beside it).
 function(vorn_add_gtest name)
-  cmake_parse_arguments(ARG "GUI" "TIMEOUT" "LABELS;SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI" "TIMEOUT;RUNNER" "LABELS;SOURCES;LIBS" ${ARGN})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
@@ -70,7 +71,11 @@ function(vorn_add_gtest name)
     # A deferred call reads its arguments when it runs: EVAL fixes the name now.
     cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY \"${CMAKE_SOURCE_DIR}\" CALL vorn_use_gtest_pch ${name})")
   endif()
-  if(ARG_GUI)
+  if(ARG_GUI AND ARG_RUNNER)
+    add_test(NAME ${name} COMMAND ${ARG_RUNNER} $<TARGET_FILE:${name}>)
+    set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT}
+                                            ENVIRONMENT "${VORN_TEST_ENVIRONMENT}")
+  elseif(ARG_GUI)
     add_test(NAME ${name} COMMAND ${VORN_WITH_DISPLAY} $<TARGET_FILE:${name}>)
     # One GUI program at a time: they share the display, and screenshots read it.
     set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT}
@@ -88,4 +93,18 @@ function(vorn_add_gtest name)
          CONTENT "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${ARG_LABELS}\" ENVIRONMENT \"${VORN_TEST_ENVIRONMENT}\")\nendif()\n")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${labels_script})
   endif()
+endfunction()
+
+# vorn_add_gui_test_run(<name> <program target> LABELS <label>... RUNNER <script> <option>...
+#                       [ARGS <argument>...] [TIMEOUT <seconds>])
+# Runs a GUI test program of another entry once more, under a runner that brings the desktop it
+# is to meet (its own display, and what runs beside it), with arguments of its own (a filter).
+function(vorn_add_gui_test_run name program)
+  cmake_parse_arguments(ARG "" "TIMEOUT" "LABELS;RUNNER;ARGS" ${ARGN})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 300)
+  endif()
+  add_test(NAME ${name} COMMAND ${ARG_RUNNER} $<TARGET_FILE:${program}> ${ARG_ARGS})
+  set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT}
+                                          ENVIRONMENT "${VORN_TEST_ENVIRONMENT}")
 endfunction()

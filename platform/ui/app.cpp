@@ -5,6 +5,7 @@
 #include <wx/init.h>
 #include <wx/utils.h>
 
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -22,9 +23,16 @@ std::string ProgramTitle() {
     return error ? std::string("application") : program.stem().string();
 }
 
-// Why no window could be opened, naming the display that was asked for. The toolkit hands its
-// own reason to its log, which would show it in a window, so that it never reaches the user.
+// Why no window could be opened, naming what was asked for: the display, or the toolkit's
+// display backend where the user picked one (which then fails whatever the display, and the
+// display may well be fine). The toolkit hands its own reason to its log, which would show it
+// in a window, so that it never reaches the user.
 std::string NoWindowReason() {
+    const char* backend = std::getenv("GDK_BACKEND");
+    if (backend != nullptr && *backend != '\0') {
+        return std::string("cannot open a window with the display backend \"") + backend +
+               "\" that GDK_BACKEND names: it is not there, or it finds no display it may use";
+    }
     const char* display = std::getenv("DISPLAY");
     if (display == nullptr || *display == '\0') {
         return std::string("cannot open a window: no display is set (DISPLAY is ") +
@@ -141,6 +149,11 @@ CWaitCursor::~CWaitCursor() {
 namespace ui {
 
 bool StartFramework(int argc, char** argv) {
+    // An X input method (XIM) hands its text over in the encoding of the program's locale, and
+    // wx keeps the program in the C locale, in which every character beyond ASCII that the input
+    // method composes is lost. The characters follow the user's locale, as in the desktop's own
+    // programs; numbers, times and sorting keep the C library's defaults.
+    std::setlocale(LC_CTYPE, "");
     wxApp::SetInstance(new FrameworkApp);
     int wxArgc = argc;
     if (!wxEntryStart(wxArgc, argv)) {

@@ -41,9 +41,10 @@ CWinApp* AfxGetApp();
 std::string AfxGetAppName();
 
 // Runs the application object: start, InitInstance, ExitInstance, end. Answers the exit
-// code (ExitInstance's result). When no window can be opened (no display is set, or the one
-// set is not there or refuses this user) it runs nothing, prints one line that says so and
-// names the display on standard error, and answers 1.
+// code (ExitInstance's result). When no window can be opened (no display is set, the one set
+// is not there or refuses this user, or the display backend that GDK_BACKEND names cannot open)
+// it runs nothing, prints one line that says so and names the display (or that backend) on
+// standard error, and answers 1.
 int AfxWinMain(int argc, char** argv);
 
 // Initialisations that the program asks the framework for; nothing on this side needs

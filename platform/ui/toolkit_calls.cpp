@@ -552,23 +552,26 @@ bool InputMethodTakesKey(wxTextCtrl& field) {
     using CurrentEvent = void* (*)();
     using EventType = int (*)(const void* event);
     using FreeEvent = void (*)(void* event);
+    using Filter = int (*)(void* widget, void* event);
     static const auto currentEvent = ToolkitFunction<CurrentEvent>("gtk_get_current_event");
     static const auto eventType = ToolkitFunction<EventType>("gdk_event_get_event_type");
     static const auto freeEvent = ToolkitFunction<FreeEvent>("gdk_event_free");
+    // The input method of the field's entry, or of its text view.
+    static const auto entryFilter = ToolkitFunction<Filter>("gtk_entry_im_context_filter_keypress");
+    static const auto viewFilter =
+        ToolkitFunction<Filter>("gtk_text_view_im_context_filter_keypress");
     constexpr int kKeyPress = 8;  // GDK_KEY_PRESS
+    const Filter filter = field.IsMultiLine() ? viewFilter : entryFilter;
     if (currentEvent == nullptr || eventType == nullptr || freeEvent == nullptr ||
-        !field.IsEditable()) {
+        filter == nullptr || !field.IsEditable()) {
         return false;
     }
     void* event = currentEvent();  // a copy, the toolkit's own stays with it
     if (event == nullptr) {
         return false;
     }
-    // The filter that wx applies to the field once its key handlers let a key go: the input
-    // method of its entry, or of its text view (public where it is declared, in wxWindow).
-    const wxWindow& window = field;
-    const bool taken = eventType(event) == kKeyPress &&
-                       window.GTKIMFilterKeypress(static_cast<GdkEventKey*>(event)) != 0;
+    const bool taken =
+        eventType(event) == kKeyPress && filter(field.GetConnectWidget(), event) != 0;
     freeEvent(event);
     return taken;
 #else

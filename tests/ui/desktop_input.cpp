@@ -1,5 +1,6 @@
 #include "tests/ui/desktop_input.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -13,9 +14,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <map>
-#include <memory>
 #include <utility>
 #include <vector>
 
@@ -81,37 +82,83 @@ KeyCode FreeKeyCode(Display* display) {
     return free;
 }
 
-// Puts the key on a key code for as long as it lives, when the keyboard map lacks it.
-class KeyOnCode {
+// The key codes that the program put keys on that the keyboard map lacked. A key keeps its code
+// while the program runs: an input method may look the code up after the program has handled
+// the key (an XIM server does, when the key reaches it), and must find the key there. The codes
+// are given back as the program ends, through a connection of their own (the toolkit's may be
+// gone by then).
+class BorrowedKeyCodes {
 public:
-    KeyOnCode(Display* display, KeySym sym) : display_(display) {
-        code_ = sym != NoSymbol ? XKeysymToKeycode(display, sym) : 0;
-        if (code_ != 0 || sym == NoSymbol) {
-            return;
-        }
-        code_ = FreeKeyCode(display);
-        if (code_ != 0) {
-            borrowed_ = true;
-            XChangeKeyboardMapping(display, code_, 1, &sym, 1);
-            HandleEverythingSent(display);
-        }
+    static BorrowedKeyCodes& Get() {
+        static auto* codes = new BorrowedKeyCodes;  // lives until the program's last moment
+        return *codes;
     }
-    ~KeyOnCode() {
-        if (borrowed_) {
-            KeySym none = NoSymbol;
-            XChangeKeyboardMapping(display_, code_, 1, &none, 1);
-            HandleEverythingSent(display_);
+
+    KeyCode CodeFor(Display* display, KeySym sym) {
+        if (const auto found = codes_.find(sym); found != codes_.end()) {
+            return found->second;
         }
+        const KeyCode code = FreeKeyCode(display);
+        if (code == 0) {
+            return 0;
+        }
+        if (codes_.empty()) {
+            displayName_ = DisplayString(display);
+            std::atexit(&GiveBack);
+        }
+        KeySym onCode = sym;
+        XChangeKeyboardMapping(display, code, 1, &onCode, 1);
+        HandleEverythingSent(display);
+        codes_[sym] = code;
+        return code;
     }
-    KeyOnCode(const KeyOnCode&) = delete;
-    KeyOnCode& operator=(const KeyOnCode&) = delete;
-    KeyCode code() const { return code_; }
 
 private:
-    Display* display_;
-    KeyCode code_ = 0;
-    bool borrowed_ = false;
+    static void GiveBack() {
+        BorrowedKeyCodes& borrowed = Get();
+        Display* display = XOpenDisplay(borrowed.displayName_.c_str());
+        if (display == nullptr) {
+            return;
+        }
+        for (const auto& [sym, code] : borrowed.codes_) {
+            KeySym none = NoSymbol;
+            XChangeKeyboardMapping(display, code, 1, &none, 1);
+        }
+        XCloseDisplay(display);
+    }
+
+    std::string displayName_;
+    std::map<KeySym, KeyCode> codes_;
 };
+
+// Where a key is on the keyboard: its key code, and whether Shift reaches it there.
+struct KeyPlace {
+    KeyCode code = 0;
+    bool shift = false;
+};
+
+// Where the keyboard map has the key in the group (layout) that the keyboard is in now: on the
+// first level of a key, or on the second, which Shift reaches (as with a layout that has a dead
+// key there); a key that it has nowhere else is put on a free key code.
+KeyPlace PlaceOf(Display* display, KeySym sym) {
+    if (sym == NoSymbol) {
+        return {};
+    }
+    XkbStateRec state{};
+    const unsigned group = XkbGetState(display, XkbUseCoreKbd, &state) == Success ? state.group : 0;
+    int first = 0;
+    int last = 0;
+    XDisplayKeycodes(display, &first, &last);
+    for (const bool shift : {false, true}) {
+        for (int code = first; code <= last; ++code) {
+            if (XkbKeycodeToKeysym(display, static_cast<KeyCode>(code), static_cast<int>(group),
+                                   shift ? 1 : 0) == sym) {
+                return {static_cast<KeyCode>(code), shift};
+            }
+        }
+    }
+    return {BorrowedKeyCodes::Get().CodeFor(display, sym), false};
+}
 
 using FakeKey = int (*)(Display*, unsigned int, Bool, unsigned long);
 
@@ -121,11 +168,12 @@ FakeKey FakeKeyCall() {
 }
 
 // Sends the key, with its modifiers, to the X server; the program handles it later.
-void Send(Display* display, const Key& key, KeyCode code) {
+void Send(Display* display, const Key& key, KeyPlace place) {
     const FakeKey fakeKey = FakeKeyCall();
+    const bool shift = key.shift || place.shift;
     std::vector<KeyCode> held;
     for (const auto& [wanted, name] :
-         {std::pair{key.control, XK_Control_L}, {key.alt, XK_Alt_L}, {key.shift, XK_Shift_L}}) {
+         {std::pair{key.control, XK_Control_L}, {key.alt, XK_Alt_L}, {shift, XK_Shift_L}}) {
         if (wanted) {
             held.push_back(XKeysymToKeycode(display, name));
         }
@@ -133,19 +181,19 @@ void Send(Display* display, const Key& key, KeyCode code) {
     for (KeyCode modifier : held) {
         fakeKey(display, modifier, True, CurrentTime);
     }
-    fakeKey(display, code, True, CurrentTime);
-    fakeKey(display, code, False, CurrentTime);
+    fakeKey(display, place.code, True, CurrentTime);
+    fakeKey(display, place.code, False, CurrentTime);
     for (auto it = held.rbegin(); it != held.rend(); ++it) {
         fakeKey(display, *it, False, CurrentTime);
     }
 }
 
 bool Type(Display* display, const Key& key) {
-    const KeyOnCode onCode(display, XStringToKeysym(key.name.c_str()));
-    if (FakeKeyCall() == nullptr || onCode.code() == 0) {
+    const KeyPlace place = PlaceOf(display, XStringToKeysym(key.name.c_str()));
+    if (FakeKeyCall() == nullptr || place.code == 0) {
         return false;
     }
-    Send(display, key, onCode.code());
+    Send(display, key, place);
     HandleEverythingSent(display);
     return true;
 }
@@ -238,19 +286,15 @@ bool TypeKeysTogether(CWnd& window, const std::vector<Key>& keys) {
     Activate(display, *top);
     // Every key is on a key code before the first goes down: a change of the keyboard map
     // would have to be handled between them.
-    std::map<KeySym, std::unique_ptr<KeyOnCode>> onCodes;
+    std::vector<KeyPlace> places;
     for (const Key& key : keys) {
-        const KeySym sym = XStringToKeysym(key.name.c_str());
-        auto& onCode = onCodes[sym];
-        if (onCode == nullptr) {
-            onCode = std::make_unique<KeyOnCode>(display, sym);
-        }
-        if (onCode->code() == 0) {
+        places.push_back(PlaceOf(display, XStringToKeysym(key.name.c_str())));
+        if (places.back().code == 0) {
             return false;
         }
     }
-    for (const Key& key : keys) {
-        Send(display, key, onCodes[XStringToKeysym(key.name.c_str())]->code());
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        Send(display, keys[i], places[i]);
     }
     HandleEverythingSent(display);
     return true;

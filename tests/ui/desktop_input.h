@@ -3,8 +3,9 @@
 // extension so that the toolkit receives them as it receives a keyboard's; the close request
 // that a window manager sends for the title bar's close button and for Alt+F4; and what a
 // window tells a window manager that it offers. Each action returns once the toolkit has
-// handled what it caused (the X server's events are in order, so no timing is involved).
-// UI thread only.
+// handled what it caused (the X server's events are in order, so no timing is involved) and,
+// with the toolkit's own input method (the GUI tests' one), once the input method has too; an
+// input method in a process of its own answers later. UI thread only.
 #pragma once
 
 #include <optional>
@@ -16,8 +17,9 @@ class wxWindow;
 
 namespace desktop {
 
-// Keys by their X names ("space", "Return", "Down", "Escape", "F4", "a"); a key that the
-// keyboard map lacks (a dead key, say) is put on a free key code while it is typed.
+// Keys by their X names ("space", "Return", "Down", "Escape", "F4", "a"), typed where the
+// keyboard's layout has them (with Shift where it needs it); a key that the layout lacks (a dead
+// key, say) is put on a free key code for as long as the program runs.
 struct Key {
     std::string name;
     bool alt = false;

@@ -1,7 +1,9 @@
 // Starts the dialog framework once for a GUI test program (on the main thread, which
 // becomes the UI thread) and ends it after the last test. The program fails when the toolkit
 // printed a critical or warning message: each such message says that a window was given a
-// size or a state that the toolkit cannot draw.
+// size or a state that the toolkit cannot draw. The fields use the toolkit's own input method,
+// whichever the desktop runs: it answers each key as the key is handled, so that a test that
+// typed a key sees all that it did (a test of another input method asks for it in its fields).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -40,6 +42,7 @@ public:
         // The toolkit's standard dialogs keep their state in the desktop's settings store,
         // which a test machine lacks (the toolkit warns then): a test keeps it in memory.
         setenv("GSETTINGS_BACKEND", "memory", 0);
+        setenv("GTK_IM_MODULE", "gtk-im-context-simple", 1);
         static char name[] = "vorn-ui-test";
         static char* argv[] = {name, nullptr};
         ASSERT_TRUE(ui::StartFramework(1, argv)) << "no display: run the test under a display";

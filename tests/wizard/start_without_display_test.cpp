@@ -1,9 +1,10 @@
 // The wizard started where no window can open: with no display set, with one that is not there
-// (a terminal over ssh), or with one that refuses it (a program started with sudo, which drops
-// the display's authority). The built program says why on its error output, naming the
-// display, prints nothing else of its own, and ends with a failure status. The toolkit adds no
-// line twice and no critical or warning message. Only the display that refuses needs a display
-// server, which the test starts itself.
+// (a terminal over ssh), with one that refuses it (a program started with sudo, which drops
+// the display's authority), or with a display backend picked in GDK_BACKEND that cannot open
+// (beside a display that works). The built program says why on its error output, naming the
+// display or the backend, prints nothing else of its own, and ends with a failure status. The
+// toolkit adds no line twice and no critical or warning message. The display that refuses and
+// the one that works are display servers that the test starts itself.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -26,16 +27,20 @@ namespace {
 
 using program_run::ProgramEnd;
 
-// The wizard run with DISPLAY as given (none: not set), and no authority for any display.
-ProgramEnd RunWizard(const std::optional<std::string>& display, const TempFolder& work) {
+// The wizard run with DISPLAY and GDK_BACKEND as given (none: not set), no Wayland display, and
+// the authority of `authority` (by default none for any display).
+ProgramEnd RunWizard(const std::optional<std::string>& display, const TempFolder& work,
+                     const std::optional<std::string>& backend = std::nullopt,
+                     const std::string& authority = "no-authority") {
     work.Write("no-authority", "");
     // A program that found a display after all would show its window: the guard ends it.
-    return program_run::Run(
-        {VORN_WIZARD_PROGRAM},
-        program_run::EnvironmentWith({{"DISPLAY", display},
-                                      {"WAYLAND_DISPLAY", std::nullopt},
-                                      {"XAUTHORITY", work.File("no-authority")}}),
-        work, std::chrono::seconds(60));
+    return program_run::Run({VORN_WIZARD_PROGRAM},
+                            program_run::EnvironmentWith({{"DISPLAY", display},
+                                                          {"GDK_BACKEND", backend},
+                                                          {"WAYLAND_DISPLAY", std::nullopt},
+                                                          {"XDG_RUNTIME_DIR", work.Path()},
+                                                          {"XAUTHORITY", work.File(authority)}}),
+                            work, std::chrono::seconds(60));
 }
 
 // The lines of `text` that hold something.
@@ -115,7 +120,7 @@ public:
     explicit GuardedDisplay(const TempFolder& work) {
         char host[256] = {};
         gethostname(host, sizeof host - 1);
-        work.Write("server-authority", AuthorityEntry(host, "0123456789abcdef"));
+        work.Write(kServerAuthority, AuthorityEntry(host, "0123456789abcdef"));
         int numberPipe[2];
         if (pipe(numberPipe) != 0) {
             return;
@@ -124,7 +129,7 @@ public:
                                          "-displayfd",
                                          std::to_string(numberPipe[1]),
                                          "-auth",
-                                         work.File("server-authority"),
+                                         work.File(kServerAuthority),
                                          "-nolisten",
                                          "tcp",
                                          "-screen",
@@ -164,6 +169,10 @@ public:
     GuardedDisplay(const GuardedDisplay&) = delete;
     GuardedDisplay& operator=(const GuardedDisplay&) = delete;
 
+    // The authority file in the work folder that holds the display's cookie: a program given
+    // it may use the display.
+    static constexpr char kServerAuthority[] = "server-authority";
+
     bool started() const { return pid_ > 0; }
     const std::string& display() const { return display_; }
 
@@ -195,6 +204,30 @@ TEST(StartWithoutDisplay, SaysWhyWhenTheDisplayRefusesIt) {
         EXPECT_EQ(1, ++times[line]) << "said twice: " << line;
         EXPECT_EQ(std::string::npos, line.find("CRITICAL")) << line;
         EXPECT_EQ(std::string::npos, line.find("WARNING")) << line;
+    }
+}
+
+// A display backend picked in GDK_BACKEND that cannot open here fails whatever the display: the
+// line names that backend, not the display, which works (the program holds its cookie).
+TEST(StartWithoutDisplay, NamesTheBackendThatCannotOpenBesideAWorkingDisplay) {
+    TempFolder work;
+    GuardedDisplay working(work);
+    if (!working.started()) {
+        GTEST_SKIP() << "no Xvfb to stand for a desktop's display";
+    }
+    ASSERT_NE("", working.display()) << work.Read("server.txt");
+    // Wayland without a compositor, and a name that is no backend at all.
+    for (const std::string backend : {"wayland", "bogus"}) {
+        SCOPED_TRACE(backend);
+        const ProgramEnd end =
+            RunWizard(working.display(), work, backend, GuardedDisplay::kServerAuthority);
+        EXPECT_TRUE(end.exited);
+        EXPECT_EQ(1, end.status);
+        EXPECT_EQ("", end.out);
+        EXPECT_EQ("VORNFlashWizard: cannot open a window with the display backend \"" + backend +
+                      "\" that GDK_BACKEND names: it is not there, or it finds no display it "
+                      "may use\n",
+                  end.errors);
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include "platform/ui/control_factory.h"
 #include "platform/ui/controls/edit_peer.h"
+#include "platform/ui/controls/text_field.h"
 #include "platform/ui/controls/typed_text.h"
 
 namespace ui::detail {
@@ -71,9 +72,12 @@ std::string EditPeer::Adjusted(const std::string& text) const {
     if (!upperCase_) {
         return text;
     }
+    // ASCII letters only: the bytes of other characters (UTF-8) are no characters of their own,
+    // and a locale with a single-byte encoding would change them.
     std::string upper = text;
-    std::transform(upper.begin(), upper.end(), upper.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) {
+        return static_cast<char>(c < 0x80 ? std::toupper(c) : c);
+    });
     return upper;
 }
 
@@ -206,9 +210,9 @@ CreatedControl CreateEditControl(const ControlRequest& request) {
     if ((style & kPassword) != 0) {
         wxStyle |= wxTE_PASSWORD;
     }
-    auto* text = new wxTextCtrl(request.parent, wxID_ANY, FromUtf8(request.control.text),
-                                wxPoint(request.pixels.x, request.pixels.y),
-                                wxSize(request.pixels.width, request.pixels.height), wxStyle);
+    auto* text = new TextField(request.parent, wxID_ANY, FromUtf8(request.control.text),
+                               wxPoint(request.pixels.x, request.pixels.y),
+                               wxSize(request.pixels.width, request.pixels.height), wxStyle);
     return CreatedControl{std::make_unique<EditPeer>(text, style), std::make_unique<CEdit>()};
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/ui/control_factory.h"
+#include "platform/ui/controls/text_field.h"
 #include "platform/ui/controls/typed_text.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/toolkit_calls.h"
@@ -371,8 +372,8 @@ CreatedControl CreateIpAddressControl(const ControlRequest& request) {
     std::array<wxTextCtrl*, kFieldCount> fields{};
     int x = 0;
     for (int i = 0; i < kFieldCount; ++i) {
-        fields[i] = new wxTextCtrl(panel, wxID_ANY, wxString(), wxPoint(x, 0),
-                                   wxSize(fieldWidth, height), wxTE_CENTRE | wxBORDER_NONE);
+        fields[i] = new TextField(panel, wxID_ANY, wxString(), wxPoint(x, 0),
+                                  wxSize(fieldWidth, height), wxTE_CENTRE | wxBORDER_NONE);
         x += fieldWidth;
         if (i + 1 < kFieldCount) {
             new wxStaticText(panel, wxID_ANY, ".", wxPoint(x, 0), wxSize(dotWidth, height),

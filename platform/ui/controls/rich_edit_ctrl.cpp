@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/ui/control_factory.h"
+#include "platform/ui/controls/text_field.h"
 #include "platform/ui/toolkit_calls.h"
 
 namespace ui::detail {
@@ -60,9 +61,9 @@ CreatedControl CreateRichEditControl(const ControlRequest& request) {
     if ((style & kHScroll) != 0 || (style & kAutoHScroll) != 0) {
         wxStyle |= wxHSCROLL | wxTE_DONTWRAP;
     }
-    auto* text = new wxTextCtrl(request.parent, wxID_ANY, FromUtf8(request.control.text),
-                                wxPoint(request.pixels.x, request.pixels.y),
-                                wxSize(request.pixels.width, request.pixels.height), wxStyle);
+    auto* text = new TextField(request.parent, wxID_ANY, FromUtf8(request.control.text),
+                               wxPoint(request.pixels.x, request.pixels.y),
+                               wxSize(request.pixels.width, request.pixels.height), wxStyle);
     PrepareTextView(*text, (style & kReadOnly) != 0);
     return CreatedControl{std::make_unique<RichEditPeer>(text), std::make_unique<CRichEditCtrl>()};
 }
