@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -291,10 +292,15 @@ struct Finisher {
     ~Finisher() { closer.Finish(); }
 };
 
+// Set once the program ends: closes from then on run in their caller.
+std::atomic<bool> programEnds{false};
+// The closer, once a close has made it.
+std::atomic<Closer*> closerMade{nullptr};
+
 Closer& TheCloser() {
     // Never destroyed: a port still open as the program ends is closed by a destructor that may
     // run after the finisher's.
-    static Closer* const closer = new Closer;
+    static Closer* const closer = closerMade = new Closer;
     // Made at the first close, and so destroyed before the ports that were open by then.
     static Finisher finisher{*closer};
     return *closer;
@@ -324,9 +330,14 @@ void CloseSocket(const SocketClose& close) {
         return;
     }
     Closing closing(close);
-    if (!closing.Step(Clock::now())) {
-        TheCloser().Hand(std::move(closing));
+    if (closing.Step(Clock::now())) {
+        return;
     }
+    if (programEnds) {
+        RunToEnd(closing);
+        return;
+    }
+    TheCloser().Hand(std::move(closing));
 }
 
 void StartOverWithPeer(const sockaddr* address, socklen_t length) {
@@ -334,7 +345,11 @@ void StartOverWithPeer(const sockaddr* address, socklen_t length) {
 }
 
 void FinishClosesUnderWay() {
-    TheCloser().Finish();
+    programEnds = true;
+    // A library that closed nothing has no closer, and makes none now (it may be being unloaded).
+    if (Closer* closer = closerMade) {
+        closer->Finish();
+    }
 }
 
 }  // namespace maker

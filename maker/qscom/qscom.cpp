@@ -5,6 +5,7 @@
 
 #include "maker/common/event_handlers.h"
 #include "maker/common/handle_table.h"
+#include "maker/common/never_destroyed.h"
 #include "maker/common/port_errors.h"
 #include "maker/common/ports_left_open.h"
 #include "maker/common/text.h"
@@ -18,7 +19,7 @@ using maker::qscom::SerialPort;
 constexpr maker::PortLibrary kLibrary{"QSCOM", QSCOM_ERROR_BASE};
 
 maker::HandleTable<SerialPort>& Ports() {
-    static auto* table = new maker::HandleTable<SerialPort>(0);
+    static maker::NeverDestroyed<maker::HandleTable<SerialPort>> table(0);
     return *table;
 }
 

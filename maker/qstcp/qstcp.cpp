@@ -5,6 +5,7 @@
 
 #include "maker/common/event_handlers.h"
 #include "maker/common/handle_table.h"
+#include "maker/common/never_destroyed.h"
 #include "maker/common/port_errors.h"
 #include "maker/common/ports_left_open.h"
 #include "maker/common/sockets.h"
@@ -19,7 +20,7 @@ constexpr maker::PortLibrary kLibrary{"QSTCP", QSTCP_ERROR_BASE};
 constexpr int kMaxTimeoutMs = 99999;
 
 maker::HandleTable<TcpConnection>& Connections() {
-    static auto* table = new maker::HandleTable<TcpConnection>(QS_HANDLE_TCP_BIT);
+    static maker::NeverDestroyed<maker::HandleTable<TcpConnection>> table(QS_HANDLE_TCP_BIT);
     return *table;
 }
 

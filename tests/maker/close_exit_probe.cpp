@@ -29,6 +29,7 @@
 #include <thread>
 #include <vector>
 
+#include "maker/common/never_destroyed.h"
 #include "reader/qscom.h"
 #include "reader/qstcp.h"
 #include "tests/maker/call_on_thread.h"
@@ -80,14 +81,13 @@ struct SendLeftUnderWay {
     std::atomic<pid_t> tid{0};
     std::atomic<bool> ended{false};
 };
-SendLeftUnderWay* sendLeftUnderWay = nullptr;
 
 // Makes the send on a thread of its own, which is never joined: it ends once the exit has closed
 // the port. True once the send waits on the far end (its thread sleeps in the kernel other than
 // for a lock), false when it ended first or after 20 s.
 bool LeaveSending(const Port& port, int handle, const std::vector<unsigned char>& payload) {
-    sendLeftUnderWay = new SendLeftUnderWay{port, payload};
-    SendLeftUnderWay& send = *sendLeftUnderWay;
+    static maker::NeverDestroyed<SendLeftUnderWay> left(port, payload);
+    SendLeftUnderWay& send = *left;
     std::thread([&send, handle] {
         send.tid = static_cast<pid_t>(::syscall(SYS_gettid));
         send.port.transmit(handle, send.payload);
