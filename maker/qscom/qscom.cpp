@@ -5,12 +5,12 @@
 
 #include "maker/common/event_handlers.h"
 #include "maker/common/handle_table.h"
-#include "maker/common/never_destroyed.h"
 #include "maker/common/port_errors.h"
 #include "maker/common/ports_left_open.h"
 #include "maker/common/text.h"
 #include "maker/qscom/port_map.h"
 #include "maker/qscom/serial_port.h"
+#include "platform/never_destroyed.h"
 
 namespace {
 
@@ -19,8 +19,8 @@ using maker::qscom::SerialPort;
 constexpr maker::PortLibrary kLibrary{"QSCOM", QSCOM_ERROR_BASE};
 
 maker::HandleTable<SerialPort>& Ports() {
-    static maker::NeverDestroyed<maker::HandleTable<SerialPort>> table(0);
-    return *table;
+    static platform::NeverDestroyed<maker::HandleTable<SerialPort>> table(0);
+    return table.Get();
 }
 
 // Closes, as the program ends, what it left open.

@@ -5,12 +5,12 @@
 
 #include "maker/common/event_handlers.h"
 #include "maker/common/handle_table.h"
-#include "maker/common/never_destroyed.h"
 #include "maker/common/port_errors.h"
 #include "maker/common/ports_left_open.h"
 #include "maker/common/sockets.h"
 #include "maker/common/text.h"
 #include "maker/qstcp/tcp_connection.h"
+#include "platform/never_destroyed.h"
 
 namespace {
 
@@ -20,8 +20,8 @@ constexpr maker::PortLibrary kLibrary{"QSTCP", QSTCP_ERROR_BASE};
 constexpr int kMaxTimeoutMs = 99999;
 
 maker::HandleTable<TcpConnection>& Connections() {
-    static maker::NeverDestroyed<maker::HandleTable<TcpConnection>> table(QS_HANDLE_TCP_BIT);
-    return *table;
+    static platform::NeverDestroyed<maker::HandleTable<TcpConnection>> table(QS_HANDLE_TCP_BIT);
+    return table.Get();
 }
 
 // Closes, as the program ends, what it left open.

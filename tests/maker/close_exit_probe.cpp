@@ -29,7 +29,7 @@
 #include <thread>
 #include <vector>
 
-#include "maker/common/never_destroyed.h"
+#include "platform/never_destroyed.h"
 #include "reader/qscom.h"
 #include "reader/qstcp.h"
 #include "tests/maker/call_on_thread.h"
@@ -86,8 +86,8 @@ struct SendLeftUnderWay {
 // the port. True once the send waits on the far end (its thread sleeps in the kernel other than
 // for a lock), false when it ended first or after 20 s.
 bool LeaveSending(const Port& port, int handle, const std::vector<unsigned char>& payload) {
-    static maker::NeverDestroyed<SendLeftUnderWay> left(port, payload);
-    SendLeftUnderWay& send = *left;
+    static platform::NeverDestroyed<SendLeftUnderWay> left(port, payload);
+    SendLeftUnderWay& send = left.Get();
     std::thread([&send, handle] {
         send.tid = static_cast<pid_t>(::syscall(SYS_gettid));
         send.port.transmit(handle, send.payload);
