@@ -4,12 +4,13 @@
 // Thread-safety: the members are called from the test's own thread.
 #pragma once
 
+#include <fcntl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
-#include <fstream>
+#include <cstdio>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -25,11 +26,21 @@ struct Sleep {
     unsigned long firstArgument = 0;
 };
 
+// Read with the system's calls alone, so that a thread may ask it while the program ends, once
+// the streams of the C++ library may be gone.
 inline std::optional<Sleep> SleepOf(pid_t tid) {
-    std::ifstream file("/proc/self/task/" + std::to_string(tid) + "/syscall");
+    const std::string path = "/proc/self/task/" + std::to_string(tid) + "/syscall";
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return std::nullopt;
+    }
+    char text[128];
+    const ssize_t length = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    text[length > 0 ? length : 0] = 0;
     Sleep sleep;
     // "running" for a thread that runs, -1 for one stopped outside any system call.
-    if (!(file >> sleep.call) || sleep.call < 0 || !(file >> std::hex >> sleep.firstArgument)) {
+    if (std::sscanf(text, "%ld %lx", &sleep.call, &sleep.firstArgument) != 2 || sleep.call < 0) {
         return std::nullopt;
     }
     return sleep;

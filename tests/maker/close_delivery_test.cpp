@@ -31,6 +31,7 @@
 #include "maker/common/usb_bus.h"
 #include "reader/qsusb.h"
 #include "tests/maker/close_delivery.h"
+#include "tests/maker/exit_probe.h"
 #include "tests/maker/process_sockets.h"
 #include "tests/maker/recording_far_end.h"
 #include "tests/maker/sim_fixture.h"

@@ -16,7 +16,6 @@
 // took. The exit status is 0 when every call succeeded (with leave-sending: the sends before the
 // last, and the last is waiting on the far end), 3 when, with leave-open, the sends before the
 // last were whole and the last gave up for the time-out (it was cut), else 1.
-#include <stdlib.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -24,15 +23,13 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/never_destroyed.h"
-#include "reader/qscom.h"
-#include "reader/qstcp.h"
 #include "tests/maker/call_on_thread.h"
+#include "tests/maker/probe_ports.h"
 #include "tests/maker/test_payload.h"
 
 namespace {
@@ -41,37 +38,7 @@ constexpr const char* kLongTimeout = "60000";
 constexpr int kSerialPortNumber = 45;
 constexpr int kSendGaveUp = 3;
 
-// The calls of one of the two libraries.
-struct Port {
-    std::function<int()> open;
-    std::function<int(int handle, const char* timeout)> setTimeout;
-    std::function<int(int handle, const std::vector<unsigned char>& data)> transmit;
-    std::function<int(int handle)> close;
-    int gaveUp;  // the result of a send that gave up for the time-out
-};
-
-Port PortOf(const std::string& line, int farEndPort) {
-    if (line == "tcp") {
-        return {[farEndPort] { return QSTCP_Connect("127.0.0.1", farEndPort); },
-                [](int handle, const char* timeout) {
-                    return QSTCP_SetSocketPara(handle, "Timeout", timeout);
-                },
-                [](int handle, const std::vector<unsigned char>& data) {
-                    return QSTCP_Transmit(handle, data.data(), static_cast<int>(data.size()));
-                },
-                QSTCP_DisConnect, QSTCP_ERROR_BASE - QS_PORT_ERR_WRITE_TIMEOUT};
-    }
-    const std::string name = "VORN_COM" + std::to_string(kSerialPortNumber);
-    ::setenv(name.c_str(), ("rfc2217://127.0.0.1:" + std::to_string(farEndPort)).c_str(), 1);
-    return {[] { return QSCOM_OpenPort(std::to_string(kSerialPortNumber).c_str()); },
-            [](int handle, const char* timeout) {
-                return QSCOM_SetPortPara(handle, "Timeout", timeout);
-            },
-            [](int handle, const std::vector<unsigned char>& data) {
-                return QSCOM_Transmit(handle, data.data(), static_cast<int>(data.size()));
-            },
-            QSCOM_ClosePort, QSCOM_ERROR_BASE - QS_PORT_ERR_WRITE_TIMEOUT};
-}
+using Port = vorn_test::ProbePort;
 
 // What the last send, left under way, uses: it goes on as the program ends, until the exit closes
 // the port under it, so none of it is ever destroyed.
@@ -127,7 +94,8 @@ int main(int argc, char** argv) {
         }
         size = *next == ',' ? next + 1 : next;
     }
-    const Port port = PortOf(argv[1], std::atoi(argv[2]));
+    const Port port = vorn_test::ProbePortOf(argv[1], std::atoi(argv[2]), kSerialPortNumber);
+    const int gaveUp = port.errorBase - QS_PORT_ERR_WRITE_TIMEOUT;
 
     const int handle = port.open();
     bool ok = handle > 0 && port.setTimeout(handle, timeout) == 0;
@@ -152,5 +120,5 @@ int main(int argc, char** argv) {
     if (ok && closed == 0) {
         return 0;
     }
-    return end == "leave-open" && sent == port.gaveUp && closed == 0 ? kSendGaveUp : 1;
+    return end == "leave-open" && sent == gaveUp && closed == 0 ? kSendGaveUp : 1;
 }

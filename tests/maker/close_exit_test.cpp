@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "tests/maker/close_delivery.h"
+#include "tests/maker/exit_probe.h"
 #include "tests/maker/recording_far_end.h"
 #include "tests/maker/test_payload.h"
 

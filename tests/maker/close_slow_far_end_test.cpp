@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "tests/maker/close_delivery.h"
+#include "tests/maker/exit_probe.h"
 #include "tests/maker/recording_far_end.h"
 #include "tests/maker/socket_port_libraries.h"
 #include "tests/maker/test_payload.h"

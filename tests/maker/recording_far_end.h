@@ -34,18 +34,9 @@
 #include "maker/common/frame_codec.h"
 #include "maker/common/rfc2217.h"
 #include "sim/socket_server.h"
+#include "tests/maker/far_end_request.h"
 
 namespace vorn_test {
-
-// A request of the reader protocol (0x52 to bus address 255) and the far end's answer to it.
-inline const std::vector<std::uint8_t> kFarEndRequest = {0x05, 0xFF, 0x52, 0xD9, 0x8E};
-
-inline std::vector<std::uint8_t> FarEndAnswer() {
-    std::vector<std::uint8_t> answer;
-    maker::AppendFrame(answer, maker::FrameFormat::kStandard, 0x00, 0x52,
-                       std::vector<std::uint8_t>{0x00, 0x05});
-    return answer;
-}
 
 // What a connection brought: the data, and on a network serial port the COM-PORT-OPTION
 // commands (the command byte and its value).
