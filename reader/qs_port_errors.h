@@ -47,7 +47,9 @@
 #ifdef __cplusplus
 extern "C" {
 #endif
-/* An event handler: called on the thread whose call caused the event. */
+/* An event handler: called on the thread whose call caused the event. Once the program's end has
+ * reached a library (after the program's own statics are destroyed), it calls no handler any
+ * more, whatever thread meets an event then. */
 typedef void (*QS_EVENT_CALLBACK)(void* user, int handle, int event);
 typedef struct QS_EVENT_INIT {
     void* user;                 /* handed back to the callback */

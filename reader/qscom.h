@@ -59,17 +59,25 @@
  * close, as a plain close would: the system goes on sending while the server takes bytes, and
  * drops the rest once it has taken nothing for the system's own limits (minutes); bytes that
  * the server sends from then on make the system reset the connection. The unsent rest of a send
- * that gave up (or that the close cut short) never reaches the server, unless a later send that
- * took bytes stands behind it: it is dropped, with a reset, as soon as the server has every
- * byte sent before it, and also once the server has taken nothing for the "Timeout". And a
- * connection to the same server while such a rest is still unsent (the port is opened again)
- * resets the old one before the new one is made, so that the server takes the new one without
- * reading on in the cut transfer. A program that ends while connections are still ending waits
+ * that gave up (or that the close cut short), unless a later send that took bytes stands behind
+ * it, is dropped, with a reset, as soon as the server has every byte sent before it (the library
+ * looks every 10 ms), and also once the server has taken nothing for the "Timeout". A server
+ * that takes no more bytes never gets any of it. What the system already took of it cannot be
+ * taken back, though: a server that starts to take bytes again before the reset may get part of
+ * it first, at most what the system held of it (on a fast link, what the server reads in those
+ * 10 ms). And a connection to the same server while such a rest is still unsent (the port is
+ * opened again) resets the old one before the new one is made, so that the server takes the new
+ * one without reading on in the cut transfer. A program that ends while connections are still ending waits
  * for them as it exits, at most the largest "Timeout" among them (each as it was at its close),
  * and then closes each port it left open, one after another, as QSCOM_ClosePort would (a call
- * still under way on it fails as above; no event handler is called), waiting for a network
- * serial port's connection at most that port's "Timeout"; what is left then goes to the
- * system's orderly close as above, but a cut rest is dropped.
+ * still under way on it fails as above), waiting for a network serial port's connection at most
+ * that port's "Timeout"; what is left then goes to the system's orderly close as above, but a
+ * cut rest is dropped. From the start of that end no event handler is called any more (not for
+ * these closes, nor for a loss that a call of another thread meets then): the program's own
+ * statics are gone by then. What a late call reaches stays valid until the process is gone.
+ * Only the ports that the ending process opened are closed: a child made by fork() shares its
+ * parent's ports, and its end leaves them to the parent as they are (a call that the child makes
+ * on one acts on the device or connection both share).
  * QSCOM_ClosePort from another thread ends a call under way on the port at once: one that
  * waits on the far end fails with QS_PORT_ERR_CLOSED_DURING_CALL, whatever the far end does.
  * Calls on one port take their turn; a call whose turn comes once QSCOM_ClosePort has begun

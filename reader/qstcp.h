@@ -26,16 +26,25 @@
  * system goes on sending while the peer takes bytes, and drops the rest once it has taken
  * nothing for the system's own limits (minutes); bytes that the peer sends from then on make
  * the system reset the connection. The unsent rest of a send that gave up (or that the
- * disconnect cut short) never reaches the peer, unless a later send that took bytes stands
- * behind it: it is dropped, with a reset, as soon as the peer has every byte sent before it,
- * and also once the peer has taken nothing for the "Timeout". And a connection to the same peer
+ * disconnect cut short), unless a later send that took bytes stands behind it, is dropped, with
+ * a reset, as soon as the peer has every byte sent before it (the library looks every 10 ms),
+ * and also once the peer has taken nothing for the "Timeout". A peer that takes no more bytes
+ * never gets any of it. What the system already took of it cannot be taken back, though: a peer
+ * that starts to take bytes again before the reset may get part of it first, at most what the
+ * system held of it (on a fast link, what the peer reads in those 10 ms, tens to hundreds of
+ * KB). And a connection to the same peer
  * while such a rest is still unsent resets the old one before the new one is made, so that the
  * peer does not read on in the cut transfer. A program that ends while connections are still
  * ending waits for them as it exits, at most the largest "Timeout" among them (each as it was at
  * its disconnect), and then disconnects each socket it left connected, one after another, as
- * QSTCP_DisConnect would (a transfer still under way on it fails as above; no event handler is
- * called), waiting for each at most that socket's "Timeout"; what is left then goes to the
- * system's orderly close as above, but a cut rest is dropped.
+ * QSTCP_DisConnect would (a transfer still under way on it fails as above), waiting for each at
+ * most that socket's "Timeout"; what is left then goes to the system's orderly close as above,
+ * but a cut rest is dropped. From the start of that end no event handler is called any more
+ * (not for these disconnects, nor for a loss that a transfer of another thread meets then): the
+ * program's own statics are gone by then. What a late call reaches stays valid until the
+ * process is gone. Only the sockets that the ending process connected are disconnected: a child
+ * made by fork() shares its parent's sockets, and its end leaves them to the parent as they are
+ * (a call that the child makes on one acts on the connection both share).
  *
  * Output sizes: texts at most QSTCP_MAX_TEXT bytes with the terminating zero; host names
  * longer than QSTCP_MAX_TEXT - 1 characters are refused.

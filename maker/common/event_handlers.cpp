@@ -9,7 +9,9 @@ int EventHandlers::Add(int handle, const QS_EVENT_INIT* init) {
         return -QS_PORT_ERR_NULL_POINTER;
     }
     std::lock_guard lock(mutex_);
-    entries_.push_back({handle, *init});
+    if (!silenced_) {
+        entries_.push_back({handle, *init});
+    }
     return 0;
 }
 
@@ -36,10 +38,24 @@ void EventHandlers::NotifyLibraryWide(int event, int value) const {
     Dispatch(0, event, value);
 }
 
+void EventHandlers::Silence() {
+    silenced_ = true;
+    std::vector<Entry> released;
+    if (std::unique_lock lock(mutex_, std::try_to_lock); lock.owns_lock()) {
+        released.swap(entries_);
+    }
+}
+
 void EventHandlers::Dispatch(int matchHandle, int event, int reported) const {
+    if (silenced_) {
+        return;
+    }
     std::vector<Entry> matching;
     {
         std::lock_guard lock(mutex_);
+        if (silenced_) {
+            return;
+        }
         for (const Entry& e : entries_) {
             if ((e.handle == 0 || e.handle == matchHandle) && (e.init.events & event) != 0) {
                 matching.push_back(e);
@@ -47,6 +63,9 @@ void EventHandlers::Dispatch(int matchHandle, int event, int reported) const {
         }
     }
     for (const Entry& e : matching) {
+        if (silenced_) {
+            return;
+        }
         e.init.callback(e.init.user, reported, event);
     }
 }

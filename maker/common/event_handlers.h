@@ -1,8 +1,15 @@
 // Event handlers registered with the AddEventHandler functions of the port libraries. A
 // handler registered for handle 0 hears the events of every handle.
+//
+// Each library keeps its handlers for the life of the process (never destroyed), because a call
+// of another thread, or a close at the program's end, may still report an event after the
+// program's own statics are gone. Once the library's end has begun (Silence, at the program's
+// end), no handler is called any more: they are the program's, and the program has ended. A
+// handler already running then finishes.
 // Thread-safety: all members are safe to call from any thread; callbacks run outside the lock.
 #pragma once
 
+#include <atomic>
 #include <mutex>
 #include <vector>
 
@@ -20,6 +27,11 @@ public:
     // library reports a new device's ID so).
     void NotifyLibraryWide(int event, int value) const;
 
+    // The program ends: no handler is called from now on, and registering one does nothing.
+    // Lets go of what the registrations hold where no other call holds the lock (it takes no
+    // wait: a child of fork() may find the lock held by a thread it does not have).
+    void Silence();
+
 private:
     void Dispatch(int matchHandle, int event, int reported) const;
     struct Entry {
@@ -28,6 +40,22 @@ private:
     };
     mutable std::mutex mutex_;
     std::vector<Entry> entries_;
+    std::atomic<bool> silenced_{false};
+};
+
+// Silences a library's handlers as the program ends. A library defines one at namespace scope,
+// made as the library loads and so destroyed after the program's own statics (see
+// ports_left_open.h for the libraries that also close their ports then).
+class HandlersSilencedAtExit {
+public:
+    using Handlers = EventHandlers& (*)();
+    explicit HandlersSilencedAtExit(Handlers handlers) : handlers_(handlers) {}
+    HandlersSilencedAtExit(const HandlersSilencedAtExit&) = delete;
+    HandlersSilencedAtExit& operator=(const HandlersSilencedAtExit&) = delete;
+    ~HandlersSilencedAtExit() { handlers_().Silence(); }
+
+private:
+    Handlers handlers_;
 };
 
 }  // namespace maker

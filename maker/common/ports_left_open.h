@@ -1,18 +1,26 @@
-// What a port library does with the ports a program left open as it ends: it closes each as a
-// close would, one after another, once the closes under way are done (socket_closer.h). The
-// system's own close of a socket at the exit would not do that: it sends the unsent rest of a
-// cut send, and resets a connection whose far end sent bytes that were never read, so that the
+// What a port library does as the program ends, with the ports the program left open: it
+// silences its event handlers (event_handlers.h), waits for the closes under way
+// (socket_closer.h), and then closes each port left open as a close would, one after another.
+// The system's own close of a socket at the exit would not do that: it sends the unsent rest of
+// a cut send, and resets a connection whose far end sent bytes that were never read, so that the
 // far end loses the tail of sends that were taken whole.
 //
 // Each library defines one object of it at namespace scope. It is made as the library loads,
 // before the program's own globals, and so destroyed after them: a port that a global of the
-// program closes as it is destroyed is closed by that global, and the rest here.
+// program closes as it is destroyed is closed by that global, and the rest here. What a call or
+// these closes reach (the table of ports, the handlers, the closer) is never destroyed, so that
+// a call of another thread that ends meanwhile finds it still there.
+//
+// Only the ports that this process opened are closed. A child made by fork() shares its
+// parent's sockets: the parent's ports that it inherited stay as they are when the child ends,
+// and the system drops only the child's own references to them.
 // Thread-safety: made and destroyed by the system's loader and exit; a call still under way on a
 // port as the program ends is cut short by its close, as by any close.
 #pragma once
 
 #include <memory>
 
+#include "maker/common/event_handlers.h"
 #include "maker/common/handle_table.h"
 #include "maker/common/socket_closer.h"
 
@@ -22,21 +30,24 @@ template <typename Port>
 class PortsLeftOpen {
 public:
     using Table = HandleTable<Port>& (*)();
-    explicit PortsLeftOpen(Table table) : table_(table) {}
+    using Handlers = EventHandlers& (*)();
+    PortsLeftOpen(Table table, Handlers handlers) : table_(table), handlers_(handlers) {}
     PortsLeftOpen(const PortsLeftOpen&) = delete;
     PortsLeftOpen& operator=(const PortsLeftOpen&) = delete;
 
     ~PortsLeftOpen() {
+        handlers_().Silence();
         FinishClosesUnderWay();
         // Each runs in this thread and takes at most its port's time-out (the closer no longer
         // takes closes over).
-        for (const std::shared_ptr<Port>& port : table_().TakeAll()) {
+        for (const std::shared_ptr<Port>& port : table_().TakeAllAddedHere()) {
             port->Close();
         }
     }
 
 private:
     Table table_;
+    Handlers handlers_;
 };
 
 }  // namespace maker

@@ -4,6 +4,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -237,6 +239,10 @@ public:
         }
     }
 
+    // In a child made by fork(), which has forgotten this closer: keeps the one this closer's
+    // process had forgotten in turn, so that no closer is ever lost.
+    void KeepInherited(Closer* inherited) { inherited_ = inherited; }
+
     // At the program's end: lets every close under way finish, each within its stall limit;
     // later ones run in their caller.
     void Finish() {
@@ -285,24 +291,46 @@ private:
     std::vector<Closing> closings_;
     bool finishing_ = false;
     std::thread thread_;
-};
-
-struct Finisher {
-    Closer& closer;
-    ~Finisher() { closer.Finish(); }
+    Closer* inherited_ = nullptr;
 };
 
 // Set once the program ends: closes from then on run in their caller.
 std::atomic<bool> programEnds{false};
-// The closer, once a close has made it.
+// The closer of this process, once a close has made it. Never destroyed: a port still open as the
+// program ends is closed by a destructor that may run after the finisher's.
 std::atomic<Closer*> closerMade{nullptr};
+// The closer that this process inherited from the process it was forked from, if any; kept, never
+// used.
+std::atomic<Closer*> closerOfParent{nullptr};
+
+// In a child made by fork(), the parent's closer is not this process's: its thread is not there,
+// its lock may be held by that thread, and its sockets are the parent's, which the child must
+// leave to the parent (the system drops the child's references to them as it ends). The child
+// makes a closer of its own at its first close.
+void ForgetParentsCloser() {
+    if (Closer* inherited = closerMade.exchange(nullptr)) {
+        // What the parent's closer kept of its own parent stays reachable through it.
+        inherited->KeepInherited(closerOfParent.exchange(inherited));
+    }
+}
+
+// Lets every close under way finish as the program ends.
+struct Finisher {
+    ~Finisher() { FinishClosesUnderWay(); }
+};
 
 Closer& TheCloser() {
-    // Never destroyed: a port still open as the program ends is closed by a destructor that may
-    // run after the finisher's.
-    static Closer* const closer = closerMade = new Closer;
     // Made at the first close, and so destroyed before the ports that were open by then.
-    static Finisher finisher{*closer};
+    static Finisher finisher;
+    static const int forgetsInChild = ::pthread_atfork(nullptr, nullptr, ForgetParentsCloser);
+    (void)forgetsInChild;
+    Closer* closer = closerMade;
+    if (closer == nullptr) {
+        auto made = std::make_unique<Closer>();
+        if (closerMade.compare_exchange_strong(closer, made.get())) {
+            closer = made.release();
+        }
+    }
     return *closer;
 }
 

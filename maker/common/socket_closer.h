@@ -18,7 +18,10 @@
 //
 // Bytes from a given position on (the unsent rest of a send that was cut short) are dropped,
 // with a reset, as soon as the far end has everything before them, and also when the far end
-// has taken nothing for the stall limit: they must never reach it. And a connection that a send
+// has taken nothing for the stall limit. A far end that takes nothing more never gets them. But
+// the system sends what it holds as soon as the far end has room, and nothing takes bytes back
+// from it: a far end that takes bytes again gets what the system sends of them until the next
+// look (every 10 ms) finds everything before them acknowledged. And a connection that a send
 // cut short, to a far end that a new connection is about to reach (the port is being opened
 // again), is reset before the new one is made: what it still holds belongs to the transfer that
 // the stall cut, and the new session must not find the far end still reading it, not even while
@@ -29,7 +32,8 @@
 // waits on the far end. A program that ends (FinishClosesUnderWay) waits for the closes under
 // way, each at most its stall limit from the start of the exit, and then leaves what is left to
 // the system as above (a cut rest is dropped); a close that comes after that runs in its caller,
-// as long.
+// as long. A child made by fork() does not take its parent's closes over: their sockets are the
+// parent's, and the child's end leaves them alone; the child's own closes get a closer of its own.
 // A socket that is not a TCP/IP socket (the Unix-domain socket of a simulated USB device,
 // which hands every byte to the device's own queue as it is written) is closed at once.
 // Thread-safety: all functions may be called from any thread.

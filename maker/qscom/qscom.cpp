@@ -23,19 +23,19 @@ maker::HandleTable<SerialPort>& Ports() {
     return table.Get();
 }
 
-// Closes, as the program ends, what it left open.
-const maker::PortsLeftOpen<SerialPort> portsLeftOpen(Ports);
-
 maker::EventHandlers& Handlers() {
-    static maker::EventHandlers handlers;
-    return handlers;
+    static platform::NeverDestroyed<maker::EventHandlers> handlers;
+    return handlers.Get();
 }
+
+// Silences the handlers and closes, as the program ends, what it left open.
+const maker::PortsLeftOpen<SerialPort> portsLeftOpen(Ports, Handlers);
 
 // Opening a port is one step for the whole library, so that two threads cannot open the same
 // port twice.
 std::mutex& OpenMutex() {
-    static std::mutex mutex;
-    return mutex;
+    static platform::NeverDestroyed<std::mutex> mutex;
+    return mutex.Get();
 }
 
 thread_local int lastError = 0;

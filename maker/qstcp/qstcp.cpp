@@ -24,13 +24,13 @@ maker::HandleTable<TcpConnection>& Connections() {
     return table.Get();
 }
 
-// Closes, as the program ends, what it left open.
-const maker::PortsLeftOpen<TcpConnection> portsLeftOpen(Connections);
-
 maker::EventHandlers& Handlers() {
-    static maker::EventHandlers handlers;
-    return handlers;
+    static platform::NeverDestroyed<maker::EventHandlers> handlers;
+    return handlers.Get();
 }
+
+// Silences the handlers and closes, as the program ends, what it left open.
+const maker::PortsLeftOpen<TcpConnection> portsLeftOpen(Connections, Handlers);
 
 thread_local int lastError = 0;
 

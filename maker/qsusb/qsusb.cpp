@@ -12,6 +12,7 @@
 #include "maker/common/usb_bus.h"
 #include "maker/qsusb/usb_device.h"
 #include "maker/qsusb/usb_scan.h"
+#include "platform/never_destroyed.h"
 
 namespace {
 
@@ -23,24 +24,30 @@ constexpr int kMaxTimeoutMs = 99999;
 constexpr std::uint32_t kDriverCodeOffset = 0x1FFFFFFF;
 constexpr std::uint32_t kDriverCodeSpan = 0x8000FFF;
 
+// What a call of another thread reaches as the program ends is never destroyed. Devices left
+// open are not closed then: the socket of a device on the simulated bus hands every byte to the
+// device as it is written, so the system's own close loses nothing.
 maker::HandleTable<UsbDevice>& Devices() {
-    static auto* table = new maker::HandleTable<UsbDevice>(QS_HANDLE_USB_BIT);
-    return *table;
+    static platform::NeverDestroyed<maker::HandleTable<UsbDevice>> table(QS_HANDLE_USB_BIT);
+    return table.Get();
 }
 
 maker::EventHandlers& Handlers() {
-    static maker::EventHandlers handlers;
-    return handlers;
+    static platform::NeverDestroyed<maker::EventHandlers> handlers;
+    return handlers.Get();
 }
 
+// Silences the handlers as the program ends.
+const maker::HandlersSilencedAtExit handlersSilencedAtExit(Handlers);
+
 maker::qsusb::ScanList& Scanned() {
-    static maker::qsusb::ScanList list;
-    return list;
+    static platform::NeverDestroyed<maker::qsusb::ScanList> list;
+    return list.Get();
 }
 
 std::mutex& OpenMutex() {
-    static std::mutex mutex;
-    return mutex;
+    static platform::NeverDestroyed<std::mutex> mutex;
+    return mutex.Get();
 }
 
 std::atomic<bool> exclusiveAccess{false};
