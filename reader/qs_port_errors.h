@@ -47,9 +47,11 @@
 #ifdef __cplusplus
 extern "C" {
 #endif
-/* An event handler: called on the thread whose call caused the event. Once the program's end has
- * reached a library (after the program's own statics are destroyed), it calls no handler any
- * more, whatever thread meets an event then. */
+/* An event handler: called on the thread whose call caused the event. As the program ends (main
+ * returns or exit is called), a library stops calling handlers before the program's statics made
+ * before the library's first use are destroyed (for a program that first uses it in main: before
+ * any of its globals), and calls none from then on, whatever thread meets an event; a handler
+ * already running finishes. */
 typedef void (*QS_EVENT_CALLBACK)(void* user, int handle, int event);
 typedef struct QS_EVENT_INIT {
     void* user;                 /* handed back to the callback */

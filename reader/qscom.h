@@ -72,12 +72,11 @@
  * and then closes each port it left open, one after another, as QSCOM_ClosePort would (a call
  * still under way on it fails as above), waiting for a network serial port's connection at most
  * that port's "Timeout"; what is left then goes to the system's orderly close as above, but a
- * cut rest is dropped. From the start of that end no event handler is called any more (not for
- * these closes, nor for a loss that a call of another thread meets then): the program's own
- * statics are gone by then. What a late call reaches stays valid until the process is gone.
- * Only the ports that the ending process opened are closed: a child made by fork() shares its
- * parent's ports, and its end leaves them to the parent as they are (a call that the child makes
- * on one acts on the device or connection both share).
+ * cut rest is dropped. No event handler is called at the end (see reader/qs_port_errors.h).
+ * What a late call of another thread reaches stays valid until the process is gone. Only the
+ * ports that the ending process opened are closed: a child made by fork() shares its parent's
+ * ports, and its end leaves them to the parent as they are (a call that the child makes on one
+ * acts on the device or connection both share).
  * QSCOM_ClosePort from another thread ends a call under way on the port at once: one that
  * waits on the far end fails with QS_PORT_ERR_CLOSED_DURING_CALL, whatever the far end does.
  * Calls on one port take their turn; a call whose turn comes once QSCOM_ClosePort has begun

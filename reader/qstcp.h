@@ -39,9 +39,8 @@
  * its disconnect), and then disconnects each socket it left connected, one after another, as
  * QSTCP_DisConnect would (a transfer still under way on it fails as above), waiting for each at
  * most that socket's "Timeout"; what is left then goes to the system's orderly close as above,
- * but a cut rest is dropped. From the start of that end no event handler is called any more
- * (not for these disconnects, nor for a loss that a transfer of another thread meets then): the
- * program's own statics are gone by then. What a late call reaches stays valid until the
+ * but a cut rest is dropped. No event handler is called at the end (see
+ * reader/qs_port_errors.h). What a late call of another thread reaches stays valid until the
  * process is gone. Only the sockets that the ending process connected are disconnected: a child
  * made by fork() shares its parent's sockets, and its end leaves them to the parent as they are
  * (a call that the child makes on one acts on the connection both share).

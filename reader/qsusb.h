@@ -36,6 +36,9 @@
  * QSUSB_CloseDevice closes it at once, and the device still reads everything it was handed (at
  * most one socket buffer) before it sees the connection end; where bytes from the device were
  * never read, it sees a reset there instead of the end, after the last byte all the same.
+ * A device left open as the program ends is closed by the system, which loses nothing of it for
+ * the same reason. No event handler is called at the end (see reader/qs_port_errors.h); what a
+ * late call of another thread reaches stays valid until the process is gone.
  *
  * Output sizes: texts at most QSUSB_MAX_TEXT bytes with the terminating zero.
  */

@@ -3,9 +3,9 @@
 //
 // Each library keeps its handlers for the life of the process (never destroyed), because a call
 // of another thread, or a close at the program's end, may still report an event after the
-// program's own statics are gone. Once the library's end has begun (Silence, at the program's
-// end), no handler is called any more: they are the program's, and the program has ended. A
-// handler already running then finishes.
+// program's own statics are gone. But no handler is called any more once the program's end has
+// reached the library (Silence, see HandlersSilencedAtExit): the handlers are the program's, and
+// what they use may be gone. A handler already running then finishes.
 // Thread-safety: all members are safe to call from any thread; callbacks run outside the lock.
 #pragma once
 
@@ -43,19 +43,19 @@ private:
     std::atomic<bool> silenced_{false};
 };
 
-// Silences a library's handlers as the program ends. A library defines one at namespace scope,
-// made as the library loads and so destroyed after the program's own statics (see
-// ports_left_open.h for the libraries that also close their ports then).
+// Silences a library's handlers as the program ends. A library makes one, as a function-local
+// static, together with its handlers at their first use: the end of the program destroys it
+// before the statics that were made before that use, the program's own globals among them when
+// the program first uses the library in main, and before any port is closed at the end.
 class HandlersSilencedAtExit {
 public:
-    using Handlers = EventHandlers& (*)();
-    explicit HandlersSilencedAtExit(Handlers handlers) : handlers_(handlers) {}
+    explicit HandlersSilencedAtExit(EventHandlers& handlers) : handlers_(handlers) {}
     HandlersSilencedAtExit(const HandlersSilencedAtExit&) = delete;
     HandlersSilencedAtExit& operator=(const HandlersSilencedAtExit&) = delete;
-    ~HandlersSilencedAtExit() { handlers_().Silence(); }
+    ~HandlersSilencedAtExit() { handlers_.Silence(); }
 
 private:
-    Handlers handlers_;
+    EventHandlers& handlers_;
 };
 
 }  // namespace maker

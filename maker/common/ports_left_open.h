@@ -1,6 +1,6 @@
-// What a port library does as the program ends, with the ports the program left open: it
-// silences its event handlers (event_handlers.h), waits for the closes under way
-// (socket_closer.h), and then closes each port left open as a close would, one after another.
+// What a port library does as the program ends, with the ports the program left open: it waits
+// for the closes under way (socket_closer.h), and then closes each port left open as a close
+// would, one after another; no event handler is called then (event_handlers.h).
 // The system's own close of a socket at the exit would not do that: it sends the unsent rest of
 // a cut send, and resets a connection whose far end sent bytes that were never read, so that the
 // far end loses the tail of sends that were taken whole.
@@ -20,7 +20,6 @@
 
 #include <memory>
 
-#include "maker/common/event_handlers.h"
 #include "maker/common/handle_table.h"
 #include "maker/common/socket_closer.h"
 
@@ -30,13 +29,11 @@ template <typename Port>
 class PortsLeftOpen {
 public:
     using Table = HandleTable<Port>& (*)();
-    using Handlers = EventHandlers& (*)();
-    PortsLeftOpen(Table table, Handlers handlers) : table_(table), handlers_(handlers) {}
+    explicit PortsLeftOpen(Table table) : table_(table) {}
     PortsLeftOpen(const PortsLeftOpen&) = delete;
     PortsLeftOpen& operator=(const PortsLeftOpen&) = delete;
 
     ~PortsLeftOpen() {
-        handlers_().Silence();
         FinishClosesUnderWay();
         // Each runs in this thread and takes at most its port's time-out (the closer no longer
         // takes closes over).
@@ -47,7 +44,6 @@ public:
 
 private:
     Table table_;
-    Handlers handlers_;
 };
 
 }  // namespace maker

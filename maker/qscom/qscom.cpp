@@ -25,11 +25,12 @@ maker::HandleTable<SerialPort>& Ports() {
 
 maker::EventHandlers& Handlers() {
     static platform::NeverDestroyed<maker::EventHandlers> handlers;
+    static const maker::HandlersSilencedAtExit silencedAtExit(handlers.Get());
     return handlers.Get();
 }
 
-// Silences the handlers and closes, as the program ends, what it left open.
-const maker::PortsLeftOpen<SerialPort> portsLeftOpen(Ports, Handlers);
+// Closes, as the program ends, what it left open.
+const maker::PortsLeftOpen<SerialPort> portsLeftOpen(Ports);
 
 // Opening a port is one step for the whole library, so that two threads cannot open the same
 // port twice.

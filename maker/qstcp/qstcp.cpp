@@ -26,11 +26,12 @@ maker::HandleTable<TcpConnection>& Connections() {
 
 maker::EventHandlers& Handlers() {
     static platform::NeverDestroyed<maker::EventHandlers> handlers;
+    static const maker::HandlersSilencedAtExit silencedAtExit(handlers.Get());
     return handlers.Get();
 }
 
-// Silences the handlers and closes, as the program ends, what it left open.
-const maker::PortsLeftOpen<TcpConnection> portsLeftOpen(Connections, Handlers);
+// Closes, as the program ends, what it left open.
+const maker::PortsLeftOpen<TcpConnection> portsLeftOpen(Connections);
 
 thread_local int lastError = 0;
 

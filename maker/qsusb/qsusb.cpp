@@ -34,11 +34,9 @@ maker::HandleTable<UsbDevice>& Devices() {
 
 maker::EventHandlers& Handlers() {
     static platform::NeverDestroyed<maker::EventHandlers> handlers;
+    static const maker::HandlersSilencedAtExit silencedAtExit(handlers.Get());
     return handlers.Get();
 }
-
-// Silences the handlers as the program ends.
-const maker::HandlersSilencedAtExit handlersSilencedAtExit(Handlers);
 
 maker::qsusb::ScanList& Scanned() {
     static platform::NeverDestroyed<maker::qsusb::ScanList> list;

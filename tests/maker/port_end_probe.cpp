@@ -4,8 +4,10 @@
 //
 // Usage:
 //   port_end_probe loss-at-exit tcp|rfc2217 <far end 1> <far end 2>
-//     Opens port 1 and sends it 48 KB (its far end is not to read them yet, so that the exit's
-//     close of it waits), then opens port 2 with a handler of its QS_EVENT_LOST, and starts a
+//   port_end_probe loss-at-exit usb <far end 1> <USB bus folder>
+//     Opens port 1 (over TCP/IP for usb) and sends it 48 KB (its far end is not to read them yet,
+//     so that the exit's close of it waits), then opens port 2 (for usb: device kUsbDevice on the
+//     bus) with a handler of its QS_EVENT_LOST, and starts a
 //     receive on port 2 on a thread of its own, which reports "worker received <result> handler
 //     <0|1>". Once that receive waits on the far end, main returns; once the exit closes port 1,
 //     a second thread reports "exit closing" (the far end of port 2 is then to end its
@@ -46,6 +48,8 @@ constexpr const char* kLongTimeout = "60000";
 constexpr std::size_t kHeldBack = 48 * 1024;  // more than the far end's buffer holds
 constexpr std::size_t kChildSends = 16 * 1024;
 constexpr int kPort1 = 46, kPort2 = 47, kPortC = 48;
+// The device opened on the simulated USB bus (port_end_test.cpp knows it too).
+constexpr unsigned int kUsbDevice = 0x0E4D0001;
 
 // A line to standard output, written at once with the system's call: the threads that report
 // run while the program ends, once the C library's streams may be flushed and closed.
@@ -202,8 +206,9 @@ int ForkRun(const ProbePort& portA, const ProbePort* portX, const ProbePort* por
 int Usage(const char* name) {
     std::fprintf(stderr,
                  "usage: %s loss-at-exit tcp|rfc2217 <far end 1> <far end 2>\n"
+                 "       %s loss-at-exit usb <far end 1> <USB bus folder>\n"
                  "       %s fork tcp|rfc2217 <far end A> <far end X or 0> <far end C or 0>\n",
-                 name, name);
+                 name, name, name);
     return 2;
 }
 
@@ -211,11 +216,15 @@ int Usage(const char* name) {
 
 int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
-    if (argc < 3 || (std::string(argv[2]) != "tcp" && std::string(argv[2]) != "rfc2217")) {
+    const std::string line = argc > 2 ? argv[2] : "";
+    if (line != "tcp" && line != "rfc2217" && (line != "usb" || mode != "loss-at-exit")) {
         return Usage(argv[0]);
     }
-    const std::string line = argv[2];
     if (mode == "loss-at-exit" && argc == 5) {
+        if (line == "usb") {
+            return LossAtExitRun(vorn_test::ProbePortOf("tcp", std::atoi(argv[3]), kPort1),
+                                 vorn_test::ProbeUsbPort(argv[4], kUsbDevice));
+        }
         return LossAtExitRun(vorn_test::ProbePortOf(line, std::atoi(argv[3]), kPort1),
                              vorn_test::ProbePortOf(line, std::atoi(argv[4]), kPort2));
     }

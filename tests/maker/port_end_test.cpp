@@ -1,7 +1,8 @@
 // What the end of a process does to the ports of the socket libraries, on a network serial port
 // (RFC 2217) and on a TCP/IP socket, with programs of their own (port_end_probe):
 // - a call of another thread that meets a loss while the exit closes the ports left open reaches
-//   nothing that the end of the program destroyed, and calls no handler;
+//   nothing that the end of the program destroyed, and calls no handler (also on a device of the
+//   simulated USB bus);
 // - a child made by fork() that ends with exit() leaves its parent's connections alone (the far
 //   end sees no end, the parent's unread input stays, its later sends and receives work, and a
 //   close of the parent's still under way goes on), and closes the port it opened itself as a
@@ -13,6 +14,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,10 +24,13 @@
 #include <string>
 #include <vector>
 
+#include "maker/common/usb_bus.h"
+#include "reader/qsusb.h"
 #include "tests/maker/close_delivery.h"
 #include "tests/maker/far_end_request.h"
 #include "tests/maker/probe_program.h"
 #include "tests/maker/recording_far_end.h"
+#include "tests/maker/sim_fixture.h"
 #include "tests/maker/test_payload.h"
 
 namespace {
@@ -39,9 +44,11 @@ using Line = RecordingFarEnd::Line;
 constexpr std::chrono::seconds kStepBound{60};
 constexpr std::size_t kHeldBack = 48 * 1024;
 constexpr std::size_t kChildSends = 16 * 1024;
+// The device that the probe opens on the simulated USB bus.
+constexpr unsigned int kUsbDevice = 0x0E4D0001;
 
 const char* LineArgument(Line line) {
-    return line == Line::kTcp ? "tcp" : "rfc2217";
+    return line == Line::kTcp ? "tcp" : line == Line::kUsb ? "usb" : "rfc2217";
 }
 
 // A port_end_probe under way, in a process group of its own (its forked child with it), whose
@@ -116,7 +123,8 @@ private:
     std::optional<int> status_;
 };
 
-// A far end that takes a connection and, when told, ends it.
+// A far end that takes a connection and, when told, ends it: on 127.0.0.1, or as a device of
+// the simulated USB bus listening at `socketPath`.
 class HangingUpFarEnd {
 public:
     HangingUpFarEnd() : listener_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
@@ -128,6 +136,15 @@ public:
         EXPECT_EQ(::listen(listener_, 4), 0);
         EXPECT_EQ(::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length), 0);
         port_ = ntohs(address.sin_port);
+    }
+    explicit HangingUpFarEnd(const std::string& socketPath)
+        : listener_(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        EXPECT_LT(socketPath.size(), sizeof address.sun_path);
+        socketPath.copy(address.sun_path, sizeof address.sun_path - 1);
+        EXPECT_EQ(::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        EXPECT_EQ(::listen(listener_, 4), 0);
     }
     ~HangingUpFarEnd() { ::close(listener_); }
     HangingUpFarEnd(const HangingUpFarEnd&) = delete;
@@ -158,7 +175,14 @@ FarEndBehaviour HoldingBack() {
 }
 
 int ExpectedLoss(Line line) {
-    return (line == Line::kTcp ? QSTCP_ERROR_BASE : QSCOM_ERROR_BASE) - QS_PORT_ERR_CLOSED_BY_PEER;
+    const int base = line == Line::kTcp   ? QSTCP_ERROR_BASE
+                     : line == Line::kUsb ? QSUSB_ERROR_BASE
+                                          : QSCOM_ERROR_BASE;
+    return base - QS_PORT_ERR_CLOSED_BY_PEER;
+}
+
+std::string LineCaseName(const testing::TestParamInfo<Line>& info) {
+    return info.param == Line::kTcp ? "Tcp" : info.param == Line::kUsb ? "Usb" : "NetworkSerial";
 }
 
 class LossAtExit : public testing::TestWithParam<Line> {};
@@ -166,19 +190,24 @@ class LossAtExit : public testing::TestWithParam<Line> {};
 // A worker waits in a receive on port 2, with a handler of its loss, as main returns. Once the
 // exit is closing port 1 (which waits for its far end, which does not read yet), port 2's far end
 // ends the connection: the worker's receive fails with the loss, no handler is called any more,
-// and nothing that the program's end destroyed is touched (the sanitizer tree tells).
+// and nothing that the program's end destroyed is touched (the sanitizer tree tells). A USB
+// device is port 2 beside a TCP/IP port 1: its library closes nothing at the end.
 TEST_P(LossAtExit, ACallThatMeetsALossWhileTheExitClosesReachesNothingDestroyedAndNoHandler) {
     const Line line = GetParam();
-    RecordingFarEnd port1FarEnd(line, HoldingBack());
+    RecordingFarEnd port1FarEnd(line == Line::kUsb ? Line::kTcp : line, HoldingBack());
     port1FarEnd.StopReading();
-    HangingUpFarEnd port2FarEnd;
+    vorn_test::TempFolder bus;
+    std::unique_ptr<HangingUpFarEnd> port2FarEnd =
+        line == Line::kUsb
+            ? std::make_unique<HangingUpFarEnd>(bus / maker::UsbDeviceName(kUsbDevice))
+            : std::make_unique<HangingUpFarEnd>();
     Probe probe({"loss-at-exit", LineArgument(line), std::to_string(port1FarEnd.port()),
-                 std::to_string(port2FarEnd.port())});
+                 line == Line::kUsb ? bus.path() : std::to_string(port2FarEnd->port())});
     ASSERT_TRUE(probe.started());
 
     const std::optional<std::string> closing = probe.NextLine();
     ASSERT_EQ(closing, "exit closing") << "the probe: " << probe.Ended().value_or(-1);
-    ASSERT_TRUE(port2FarEnd.HangUp());
+    ASSERT_TRUE(port2FarEnd->HangUp());
     const std::optional<std::string> worker = probe.NextLine();
     port1FarEnd.ReadAgain();
     EXPECT_EQ(worker, "worker received " + std::to_string(ExpectedLoss(line)) + " handler 0");
@@ -189,10 +218,9 @@ TEST_P(LossAtExit, ACallThatMeetsALossWhileTheExitClosesReachesNothingDestroyedA
     vorn_test::ExpectDelivered(port1FarEnd, 0, vorn_test::TestPayload(kHeldBack));
 }
 
-INSTANTIATE_TEST_SUITE_P(BothLines, LossAtExit, testing::Values(Line::kNetworkSerial, Line::kTcp),
-                         [](const testing::TestParamInfo<Line>& info) {
-                             return info.param == Line::kTcp ? "Tcp" : "NetworkSerial";
-                         });
+INSTANTIATE_TEST_SUITE_P(EveryLine, LossAtExit,
+                         testing::Values(Line::kNetworkSerial, Line::kTcp, Line::kUsb),
+                         LineCaseName);
 
 struct ForkCase {
     Line line;

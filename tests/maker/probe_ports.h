@@ -1,7 +1,7 @@
-// The calls of the two libraries whose port is a socket, for the probe programs that the exit
-// tests run as processes of their own: a network serial port (RFC 2217) of the serial library,
-// and a TCP/IP socket, each to a far end on 127.0.0.1. Unlike socket_port_libraries.h it checks
-// nothing itself: a probe reports what the calls returned.
+// The calls of the libraries whose port is a socket, for the probe programs that the exit tests
+// run as processes of their own: a network serial port (RFC 2217) of the serial library and a
+// TCP/IP socket, each to a far end on 127.0.0.1, and a device on the simulated USB bus. Unlike
+// socket_port_libraries.h it checks nothing itself: a probe reports what the calls returned.
 // Thread-safety: the calls are those of the libraries; PortOf sets the environment, so call it
 // before any other thread runs.
 #pragma once
@@ -14,6 +14,7 @@
 
 #include "reader/qscom.h"
 #include "reader/qstcp.h"
+#include "reader/qsusb.h"
 
 namespace vorn_test {
 
@@ -62,6 +63,27 @@ inline ProbePort ProbePortOf(const std::string& line, int farEndPort, int serial
             QSCOM_AddEventHandler,
             QSCOM_ClosePort,
             QSCOM_ERROR_BASE};
+}
+
+// The device `deviceId` on the simulated USB bus in `busFolder`, through its frame interface.
+inline ProbePort ProbeUsbPort(const std::string& busFolder, unsigned int deviceId) {
+    using Bytes = ProbePort::Bytes;
+    ::setenv("VORN_USB_BUS", busFolder.c_str(), 1);
+    return {[deviceId] { return QSUSB_OpenDevice(deviceId); },
+            [](int handle, const char* timeout) {
+                return QSUSB_SetDevicePara(handle, "Timeout", timeout);
+            },
+            [](int handle, const Bytes& data) {
+                return QSUSB_Transmit(handle, QSUSB_INTERFACE_FRAMES, data.data(),
+                                      static_cast<int>(data.size()));
+            },
+            [](int handle, Bytes* buffer) {
+                return QSUSB_Receive(handle, QSUSB_INTERFACE_FRAMES, buffer->data(),
+                                     static_cast<int>(buffer->size()));
+            },
+            QSUSB_AddEventHandler,
+            QSUSB_CloseDevice,
+            QSUSB_ERROR_BASE};
 }
 
 }  // namespace vorn_test
