@@ -30,6 +30,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -129,27 +130,33 @@ int LossAtExitRun(const ProbePort& port1, const ProbePort& port2) {
     return 0;
 }
 
-// Waits until every other thread of this process sleeps in a poll (at most 20 s each). A fork
-// copies the locks that other threads hold at that moment, held for good in the child: the C
-// library takes care of its own allocator, but the sanitizers' allocator does not, so the probe
-// forks only once the closer's thread waits on its sockets.
-bool WaitUntilOtherThreadsPoll() {
-    const pid_t self = static_cast<pid_t>(::syscall(SYS_gettid));
-    DIR* tasks = ::opendir("/proc/self/task");
-    if (tasks == nullptr) {
-        return false;
+// The threads of this process.
+std::set<pid_t> Threads() {
+    std::set<pid_t> threads;
+    if (DIR* tasks = ::opendir("/proc/self/task")) {
+        while (const dirent* task = ::readdir(tasks)) {
+            if (const int tid = std::atoi(task->d_name); tid > 0) {
+                threads.insert(static_cast<pid_t>(tid));
+            }
+        }
+        ::closedir(tasks);
     }
-    bool polling = true;
-    while (const dirent* task = ::readdir(tasks)) {
-        const pid_t tid = static_cast<pid_t>(std::atoi(task->d_name));
-        if (tid > 0 && tid != self) {
-            polling = polling && WaitForSleep(tid, [](long call) {
-                          return call == SYS_poll || call == SYS_ppoll;
-                      });
+    return threads;
+}
+
+// Waits until every other thread of this process sleeps in the kernel other than on a lock (at
+// most 20 s each). A fork copies the locks that other threads hold at that moment, held for good
+// in the child: the C library takes care of its own allocator, but the sanitizers' allocator does
+// not, so the probe forks only once the closer's thread waits on its sockets (and a sanitizer's
+// own thread sleeps).
+bool WaitUntilOtherThreadsSleep() {
+    const pid_t self = static_cast<pid_t>(::syscall(SYS_gettid));
+    for (const pid_t tid : Threads()) {
+        if (tid != self && !WaitForSleep(tid, [](long call) { return call != SYS_futex; })) {
+            return false;
         }
     }
-    ::closedir(tasks);
-    return polling;
+    return true;
 }
 
 int ForkRun(const ProbePort& portA, const ProbePort* portX, const ProbePort* portC) {
@@ -169,7 +176,7 @@ int ForkRun(const ProbePort& portA, const ProbePort* portX, const ProbePort* por
         return 1;
     }
     std::fflush(stdout);
-    if (!WaitUntilOtherThreadsPoll()) {
+    if (!WaitUntilOtherThreadsSleep()) {
         return 1;
     }
     const pid_t child = ::fork();
