@@ -73,8 +73,8 @@ std::string EditPeer::Adjusted(const std::string& text) const {
     if (!upperCase_) {
         return text;
     }
-    // ASCII letters only, as in any locale: the bytes of other characters (UTF-8) are no
-    // characters of their own, and under tr_TR the C library leaves "i" as it is.
+    // ASCII letters only, whatever the locale: the bytes of other characters (UTF-8) are no
+    // characters of their own, and under tr_TR the C library would leave "i" as it is.
     return platform::ToUpperAscii(text);
 }
 
