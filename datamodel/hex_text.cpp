@@ -4,25 +4,15 @@
 #include <vector>
 
 #include "datamodel/error_codes.h"
+#include "platform/ascii.h"
 #include "platform/clock.h"
 
 namespace {
 
-bool IsHexDigit(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-
+// A hex digit's value; 0 for any other character.
 unsigned NibbleOf(char c) {
-    if (c >= '0' && c <= '9') {
-        return static_cast<unsigned>(c - '0');
-    }
-    if (c >= 'a' && c <= 'f') {
-        c = static_cast<char>(c - 'a' + 'A');
-    }
-    if (c >= 'A' && c <= 'F') {
-        return static_cast<unsigned>(c - 'A' + 10);
-    }
-    return 0;
+    const int value = platform::HexDigitValue(c);
+    return value < 0 ? 0 : static_cast<unsigned>(value);
 }
 
 void WriteHexDigits(const unsigned char* data, int length, char* text) {
@@ -195,7 +185,7 @@ int QsdmU64ToBytes(std::uint64_t value, unsigned char* out, int outSize) {
 
 bool QsdmIsHexString(const std::string& text) {
     for (char c : text) {
-        if (!IsHexDigit(c)) {
+        if (!platform::IsAsciiHexDigit(c)) {
             return false;
         }
     }
@@ -211,7 +201,7 @@ int QsdmExtractHexDigits(const std::string& text, char* out, int outSize) {
     }
     int count = 0;
     for (char c : text) {
-        if (IsHexDigit(c)) {
+        if (platform::IsAsciiHexDigit(c)) {
             out[count++] = c;
         }
     }

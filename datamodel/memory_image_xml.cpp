@@ -11,7 +11,6 @@
 // really uses, and every block is converted whole before any of its bytes is written, so a
 // bad value ends the load with that block untouched.
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -23,6 +22,7 @@
 #include "datamodel/error_codes.h"
 #include "datamodel/hex_text.h"
 #include "datamodel/qsdm_database.h"
+#include "platform/ascii.h"
 
 namespace {
 
@@ -87,7 +87,7 @@ std::string HexBytes(const unsigned char* data, int length) {
 // follows.
 std::int64_t ReadDecimal(std::string_view text) {
     std::size_t at = 0;
-    while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at]))) {
+    while (at < text.size() && platform::IsAsciiSpace(text[at])) {
         ++at;
     }
     bool negative = false;
@@ -97,7 +97,7 @@ std::int64_t ReadDecimal(std::string_view text) {
     }
     constexpr std::int64_t kLimit = std::numeric_limits<std::int64_t>::max() / 10 - 9;
     std::int64_t value = 0;
-    for (; at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])); ++at) {
+    for (; at < text.size() && platform::IsAsciiDigit(text[at]); ++at) {
         value = value > kLimit ? kLimit : value * 10 + (text[at] - '0');
     }
     return negative ? -value : value;
@@ -109,7 +109,7 @@ int ReadExactHex(const std::string& text, std::span<unsigned char> out) {
         return kQsdmErrParameterOutOfRange;
     }
     for (char c : text) {
-        if (!std::isxdigit(static_cast<unsigned char>(c))) {
+        if (!platform::IsAsciiHexDigit(c)) {
             return kQsdmErrParameterOutOfRange;
         }
     }

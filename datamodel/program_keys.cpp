@@ -1,5 +1,6 @@
 #include "datamodel/program_keys.h"
 
+#include "platform/ascii.h"
 #include "platform/never_destroyed.h"
 
 namespace program_keys {
@@ -26,19 +27,6 @@ bool IsPrintableAscii(char c) {
     return c >= 0x20 && c <= 0x7E;
 }
 
-int HexDigitValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
 }  // namespace
 
 std::optional<std::string> ParseTextKey(std::string_view text, std::size_t length) {
@@ -62,7 +50,7 @@ std::optional<std::uint32_t> ParseCrcStart(std::string_view text) {
     }
     std::uint32_t value = 0;
     for (const char c : text) {
-        const int digit = HexDigitValue(c);
+        const int digit = platform::HexDigitValue(c);
         if (digit < 0) {
             return std::nullopt;
         }
@@ -76,7 +64,7 @@ std::optional<std::string> ParseHexKey(std::string_view text, std::size_t digits
         return std::nullopt;
     }
     for (const char c : text) {
-        if (HexDigitValue(c) < 0) {
+        if (platform::HexDigitValue(c) < 0) {
             return std::nullopt;
         }
     }

@@ -7,7 +7,7 @@
 #include <system_error>
 #include <utility>
 
-#include "platform/ascii_case.h"
+#include "platform/ascii.h"
 #include "platform/path.h"
 #include "platform/wildcard.h"
 

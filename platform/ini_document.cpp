@@ -1,6 +1,6 @@
 #include "platform/ini_document.h"
 
-#include "platform/ascii_case.h"
+#include "platform/ascii.h"
 
 namespace platform {
 namespace {

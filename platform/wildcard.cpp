@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "platform/ascii_case.h"
+#include "platform/ascii.h"
 
 namespace platform {
 

@@ -3,15 +3,14 @@
 
 #include "reader/qsdm_vrx_reader.h"
 
-#include <algorithm>
 #include <array>
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "datamodel/error_codes.h"
 #include "datamodel/error_text_source.h"
+#include "platform/ascii.h"
 #include "reader/peripheral_device.h"
 #include "reader/protocol_data_fields.h"
 #include "reader/qsvrx.h"
@@ -34,13 +33,6 @@ constexpr int kAccAndProtocolBlockCount = 128;
 constexpr std::uint32_t kReaderTypeWithoutWorkingImage = 140;
 
 using ParameterText = std::array<char, QSVRX_MAX_PARA_TEXT + 1>;
-
-std::string UpperCase(const char* text) {
-    std::string upper(text);
-    std::ranges::transform(upper, upper.begin(),
-                           [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return upper;
-}
 
 }  // namespace
 
@@ -185,7 +177,7 @@ int QSDM_VRXReader::GetLastFrames(const char* which, char* text, int textSize) {
     if (GetReaderHandle() == 0) {
         return RecordLastError(kQsdmErrNoReaderHandle);
     }
-    const std::string key = UpperCase(which);
+    const std::string key = platform::ToUpperAscii(which);
     ParameterText frame{};
     int result;
     if (key == "SEND") {

@@ -1,11 +1,11 @@
 #include "sim/simulated_reader.h"
 
 #include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <thread>
 #include <utility>
 
+#include "platform/ascii.h"
 #include "sim/flash_codes.h"
 #include "sim/flash_targets.h"
 #include "sim/peripheral_bus.h"
@@ -32,7 +32,7 @@ Reply Data(std::vector<std::uint8_t> data) {
 // Frames compare as a network serial port names them: "8e1" is "8E1".
 SerialLine InCapitals(SerialLine line) {
     for (char& c : line.frame) {
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        c = platform::ToUpperAscii(c);
     }
     return line;
 }

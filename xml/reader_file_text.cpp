@@ -1,34 +1,14 @@
 #include "xml/reader_file_text.h"
 
 #include <array>
-#include <cctype>
 #include <ctime>
+
+#include "platform/ascii.h"
 
 namespace {
 
-bool IsBlank(char c) {
-    return std::isspace(static_cast<unsigned char>(c)) != 0;
-}
-
-std::string_view Trimmed(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && IsBlank(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
 int DigitValue(char c, int base) {
-    int value = 99;
-    if (c >= '0' && c <= '9') {
-        value = c - '0';
-    } else if (c >= 'a' && c <= 'f') {
-        value = c - 'a' + 10;
-    } else if (c >= 'A' && c <= 'F') {
-        value = c - 'A' + 10;
-    }
+    const int value = platform::HexDigitValue(c);
     return value < base ? value : -1;
 }
 
@@ -67,18 +47,18 @@ WritingTime LocalWritingTime() {
 }
 
 std::string_view FirstWord(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front())) {
+    while (!text.empty() && platform::IsAsciiSpace(text.front())) {
         text.remove_prefix(1);
     }
     std::size_t length = 0;
-    while (length < text.size() && !IsBlank(text[length])) {
+    while (length < text.size() && !platform::IsAsciiSpace(text[length])) {
         ++length;
     }
     return text.substr(0, length);
 }
 
 std::optional<std::uint32_t> ReadDecimalU32(std::string_view text) {
-    text = Trimmed(text);
+    text = platform::TrimmedAsciiSpace(text);
     if (!text.empty() && text.front() == '+') {
         text.remove_prefix(1);
     }
@@ -87,7 +67,7 @@ std::optional<std::uint32_t> ReadDecimalU32(std::string_view text) {
 }
 
 std::optional<std::int32_t> ReadDecimalI32(std::string_view text) {
-    text = Trimmed(text);
+    text = platform::TrimmedAsciiSpace(text);
     bool negative = false;
     if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
         negative = text.front() == '-';
@@ -102,7 +82,7 @@ std::optional<std::int32_t> ReadDecimalI32(std::string_view text) {
 }
 
 std::optional<std::uint32_t> ReadHexU32(std::string_view text) {
-    text = Trimmed(text);
+    text = platform::TrimmedAsciiSpace(text);
     if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
         text.remove_prefix(2);
     }
@@ -111,7 +91,7 @@ std::optional<std::uint32_t> ReadHexU32(std::string_view text) {
 }
 
 std::optional<std::uint32_t> ReadFirmwareVersion(std::string_view text) {
-    text = Trimmed(text);
+    text = platform::TrimmedAsciiSpace(text);
     std::uint32_t version = 0;
     for (int part = 0; part < 3; ++part) {
         const std::size_t point = part < 2 ? text.find('.') : text.size();

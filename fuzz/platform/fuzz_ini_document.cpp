@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/ascii_case.h"
+#include "platform/ascii.h"
 #include "platform/ini_document.h"
 
 namespace {

@@ -11,7 +11,6 @@
 // frame before the CPU reset, which must reach the reader there.
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <string>
 
 #include "fwupdate/fwupd_module.h"
@@ -20,6 +19,7 @@
 #include "fwupdate/procedures/terminal_package.h"
 #include "fwupdate/procedures/terminal_port.h"
 #include "fwupdate/text_format.h"
+#include "platform/ascii.h"
 #include "platform/clock.h"
 #include "reader/qsdm_vrx_reader_module.h"
 #include "xml/fw_update_error_codes.h"
@@ -330,9 +330,8 @@ TerminalUpdate::Phase TerminalUpdate::WaitForNcg() {
             const std::string text = TerminalText(bytes);
             engine_.ReportProgress(text.c_str(), port_.usb(), FWUPD_REPORT_PROGRESS);
             engine_.AppendUpdateLog(text.c_str(), false);
-            std::string upper(bytes.begin(), bytes.end());
-            std::transform(upper.begin(), upper.end(), upper.begin(),
-                           [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+            const std::string upper =
+                platform::ToUpperAscii(std::string(bytes.begin(), bytes.end()));
             if (upper.find("ERROR") != std::string::npos) {
                 gaveUp = true;
                 continue;

@@ -1,23 +1,15 @@
 #include "maker/common/text.h"
 
-#include <cctype>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
+#include "platform/ascii.h"
+
 namespace maker {
 
 bool EqualsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i]))) {
-            return false;
-        }
-    }
-    return true;
+    return platform::EqualsIgnoringCase(a, b);
 }
 
 std::size_t CopyText(char* out, std::size_t capacity, std::string_view text) {
@@ -30,22 +22,8 @@ std::size_t CopyText(char* out, std::size_t capacity, std::string_view text) {
     return count;
 }
 
-namespace {
-
-std::string_view Trimmed(std::string_view text) {
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
-}  // namespace
-
 std::optional<long long> ParseDecimal(std::string_view text, long long min, long long max) {
-    text = Trimmed(text);
+    text = platform::TrimmedAsciiSpace(text);
     bool negative = false;
     if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
         negative = text.front() == '-';
@@ -71,16 +49,13 @@ std::optional<long long> ParseDecimal(std::string_view text, long long min, long
 }
 
 std::optional<unsigned long> ParseHex32(std::string_view text) {
-    text = Trimmed(text);
+    text = platform::TrimmedAsciiSpace(text);
     if (text.empty() || text.size() > 8) {
         return std::nullopt;
     }
     unsigned long value = 0;
     for (char c : text) {
-        const int digit = std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
-                          : (c >= 'a' && c <= 'f')                    ? c - 'a' + 10
-                          : (c >= 'A' && c <= 'F')                    ? c - 'A' + 10
-                                                                      : -1;
+        const int digit = platform::HexDigitValue(c);
         if (digit < 0) {
             return std::nullopt;
         }

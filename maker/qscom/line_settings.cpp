@@ -1,8 +1,7 @@
 #include "maker/qscom/line_settings.h"
 
 #include "maker/common/baud_rates.h"
-
-#include <cctype>
+#include "platform/ascii.h"
 
 namespace maker::qscom {
 
@@ -10,7 +9,7 @@ bool ParseFrame(std::string_view text, LineSettings* settings) {
     if (text.size() != 3 || text[0] < '5' || text[0] > '8' || (text[2] != '1' && text[2] != '2')) {
         return false;
     }
-    const char parity = static_cast<char>(std::toupper(static_cast<unsigned char>(text[1])));
+    const char parity = platform::ToUpperAscii(text[1]);
     if (parity != 'N' && parity != 'E' && parity != 'O') {
         return false;
     }

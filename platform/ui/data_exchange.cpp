@@ -3,11 +3,11 @@
 #include <wx/choice.h>
 #include <wx/window.h>
 
-#include <cctype>
 #include <charconv>
 #include <limits>
 #include <optional>
 
+#include "platform/ascii.h"
 #include "platform/ui/controls/button_peer.h"
 #include "platform/ui/controls/combo_box_peer.h"
 #include "platform/ui/controls/edit_peer.h"
@@ -37,22 +37,10 @@ WindowRecord* ChildRecord(CWnd* dialog, int id) {
     return nullptr;
 }
 
-std::string_view Trimmed(const std::string& text) {
-    std::size_t first = 0;
-    std::size_t last = text.size();
-    while (first < last && std::isspace(static_cast<unsigned char>(text[first]))) {
-        ++first;
-    }
-    while (last > first && std::isspace(static_cast<unsigned char>(text[last - 1]))) {
-        --last;
-    }
-    return std::string_view(text).substr(first, last - first);
-}
-
 // A whole decimal number (optionally signed), nothing else around it but blanks.
 template <class Number>
 std::optional<Number> ParseNumber(const std::string& text) {
-    std::string_view digits = Trimmed(text);
+    std::string_view digits = platform::TrimmedAsciiSpace(text);
     if (!digits.empty() && digits.front() == '+') {
         digits.remove_prefix(1);
     }

@@ -3,9 +3,9 @@
 #include <wx/window.h>
 
 #include <algorithm>
-#include <cctype>
 #include <vector>
 
+#include "platform/ascii.h"
 #include "platform/ui/controls/button_peer.h"
 #include "platform/ui/dialog_peer.h"
 #include "platform/ui/window_peer.h"
@@ -147,14 +147,14 @@ char MnemonicOf(const std::string& text) {
             ++i;  // a plain "&"
             continue;
         }
-        return static_cast<char>(std::toupper(static_cast<unsigned char>(text[i + 1])));
+        return platform::ToUpperAscii(text[i + 1]);
     }
     return 0;
 }
 
 bool HandleMnemonic(HWND dialog, char key) {
     WindowRecord* dialogRecord = FindWindow(dialog);
-    const char wanted = static_cast<char>(std::toupper(static_cast<unsigned char>(key)));
+    const char wanted = platform::ToUpperAscii(key);
     if (dialogRecord == nullptr || wanted == 0) {
         return false;
     }

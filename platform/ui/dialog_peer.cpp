@@ -4,9 +4,9 @@
 #include <wx/textctrl.h>
 #include <wx/window.h>
 
-#include <cctype>
 #include <optional>
 
+#include "platform/ascii.h"
 #include "platform/ui/dialog_keys.h"
 #include "platform/ui/toolkit_calls.h"
 #include "platform/ui/window_table.h"
@@ -67,7 +67,7 @@ void DialogPeer::Connect() {
         const int code = event.GetKeyCode();
         auto* peer = PeerOf<DialogPeer>(self);
         if (peer != nullptr && peer->window_->IsTopLevel() && event.GetModifiers() == wxMOD_ALT &&
-            code > 0 && code < 128 && std::isalnum(code) != 0) {
+            code > 0 && code < 128 && platform::IsAsciiLetterOrDigit(static_cast<char>(code))) {
             if (!HandleMnemonic(self, static_cast<char>(code))) {
                 event.Skip();
             }

@@ -10,10 +10,10 @@
 
 #include <gtk/gtk.h>
 
-#include <cctype>
 #include <memory>
 #include <thread>
 
+#include "platform/ascii.h"
 #include "platform/ui/controls/button_peer.h"
 #include "platform/ui/controls/combo_box_peer.h"
 #include "platform/ui/controls/edit_peer.h"
@@ -142,7 +142,7 @@ bool PressMnemonic(CWnd& window, char key) {
         return false;
     }
     wxKeyEvent event(wxEVT_CHAR_HOOK);
-    event.m_keyCode = std::toupper(static_cast<unsigned char>(key));
+    event.m_keyCode = platform::ToUpperAscii(key);
     event.m_uniChar = static_cast<wxChar>(event.m_keyCode);
     event.SetAltDown(true);
     event.SetEventObject(topLevel);

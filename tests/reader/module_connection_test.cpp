@@ -1,13 +1,15 @@
 // The reader module's connections on all three kinds of port against the simulated reader:
 // connect, refuse a second connect, share a port between two reader objects and detach one,
-// disconnect; the TCP/IP duplicate; exclusive USB access; the parameters of each connection;
-// and the ways out that must not leave a port open without an owner or report success.
+// disconnect; the TCP/IP duplicate; exclusive USB access; the parameters of each connection, in
+// every locale that users run; and the ways out that must not leave a port open without an owner
+// or report success.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <clocale>
 #include <string>
 
 #include "datamodel/error_codes.h"
@@ -15,6 +17,7 @@
 #include "reader/qstcp.h"
 #include "reader/qsusb.h"
 #include "reader/qsvrx.h"
+#include "tests/platform/user_locale.h"
 #include "tests/reader/module_fixture.h"
 
 namespace reader_test {
@@ -187,7 +190,12 @@ struct ParameterCase {
     std::vector<std::pair<const char*, std::string>> values;  // after connecting
 };
 
-TEST_F(ModuleTest, EachConnectionAnswersItsParameters) {
+// The connections in every locale that users run: the connect sets and reads its keys ("BAUD",
+// "FRAME", "TIMEOUT") in the case of its own, which the port libraries take as theirs.
+using ConnectionInEveryLocale = vorn_test::InUserLocale<ModuleTest, LC_ALL>;
+
+TEST_P(ConnectionInEveryLocale, EachConnectionAnswersItsParameters) {
+    ASSERT_TRUE(locale_.Set());
     const ParameterCase cases[] = {
         {Transport::kPty,
          {{"BAUD", "38400"}, {"FRAME", "8E1"}, {"TIMEOUT", "3000"}, {"PortNr", "42"}}},
@@ -198,6 +206,7 @@ TEST_F(ModuleTest, EachConnectionAnswersItsParameters) {
         SCOPED_TRACE(static_cast<int>(c.transport));
         Start(Options(42), c.transport);
         ASSERT_EQ(Connect(module_, c.transport), 0);
+        EXPECT_EQ(module_.ExecuteCommand(0x52), 0);
         for (const auto& [key, value] : c.values) {
             EXPECT_EQ(Parameter(key), value) << key;
         }
@@ -210,6 +219,9 @@ TEST_F(ModuleTest, EachConnectionAnswersItsParameters) {
         ASSERT_EQ(module_.Disconnect(), 0);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(ReaderModule, ConnectionInEveryLocale,
+                         ::testing::ValuesIn(vorn_test::kUserLocales), vorn_test::LocaleTestName);
 
 TEST_F(ModuleTest, SerialLinesAreDrivenByCommand) {
     Start(Options(42), Transport::kPty);

@@ -12,7 +12,6 @@
 #include <wx/window.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/ascii.h"
 #include "platform/ui/test_actions.h"
 #include "platform/ui/window.h"
 
@@ -258,11 +258,10 @@ bool TypeKeyHere(wxWindow& topLevel, const Key& key) {
 
 bool TypeTextHere(CWnd& window, const std::string& text) {
     for (const char character : text) {
-        const auto byte = static_cast<unsigned char>(character);
         Key key;
-        if (std::isalnum(byte) != 0) {
-            key.name = std::string(1, static_cast<char>(std::tolower(byte)));
-            key.shift = std::isupper(byte) != 0;
+        if (platform::IsAsciiLetterOrDigit(character)) {
+            key.name = std::string(1, platform::ToLowerAscii(character));
+            key.shift = platform::IsAsciiUpper(character);
         } else if (character == '.') {
             key.name = "period";
         } else if (character == ' ') {

@@ -1,7 +1,11 @@
 // "Detect" on each kind of port against simulated readers: a serial port (a pseudo-terminal
-// mapped to a port number), USB with no, one and two devices, and TCP/IP; the failures that
-// end a detection; the click on one of several USB readers; and the serial options dialog.
+// mapped to a port number, in every locale that users run), USB with no, one and two devices,
+// and TCP/IP; the failures that end a detection; the click on one of several USB readers; and
+// the serial options dialog.
+#include <clocale>
+
 #include "reader/qsusb.h"
+#include "tests/platform/user_locale.h"
 #include "tests/wizard/detect_page_fixture.h"
 #include "wizard/dialogs/serial_options_dialog.h"
 #include "wizard/resources/serial_options_template.h"
@@ -28,7 +32,11 @@ protected:
     }
 };
 
-TEST_F(DetectConnectTest, ASerialReaderIsFoundAndListedWithTheBusAddressItAnswered) {
+// In every locale that users run, as the wizard takes it from them (the characters only).
+using SerialDetectInEveryLocale = vorn_test::InUserLocale<DetectConnectTest, LC_CTYPE>;
+
+TEST_P(SerialDetectInEveryLocale, ASerialReaderIsFoundAndListedWithTheBusAddressItAnswered) {
+    ASSERT_TRUE(locale_.Set());
     sim::SimOptions options = ReaderOfType(42);
     options.busAddress = 3;
     StartReader(options, Transport::kSerial);
@@ -55,6 +63,9 @@ TEST_F(DetectConnectTest, ASerialReaderIsFoundAndListedWithTheBusAddressItAnswer
         ClickCancel();
     });
 }
+
+INSTANTIATE_TEST_SUITE_P(Locales, SerialDetectInEveryLocale,
+                         ::testing::ValuesIn(vorn_test::kUserLocales), vorn_test::LocaleTestName);
 
 TEST_F(DetectConnectTest, TheSerialEntryNoneTriesPortZeroAndTellsTheLibrarysError) {
     RunWizard([&] {

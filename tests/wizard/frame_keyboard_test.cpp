@@ -6,12 +6,12 @@
 // exactly the controls that the templates mark as tab stops and that are shown and enabled,
 // in template order (a group of radio buttons once, on its checked button), and come round;
 // Escape is Cancel wherever Cancel may be pressed.
-#include <cctype>
 #include <map>
 #include <optional>
 #include <string>
 #include <utility>
 
+#include "platform/ascii.h"
 #include "platform/ui/dialog_keys.h"
 #include "tests/ui/desktop_input.h"
 #include "tests/wizard/file_choice_fixture.h"
@@ -123,8 +123,7 @@ TEST_F(FrameKeyboardTest, EveryPageHasUniqueMnemonicsThatReachTheirControls) {
                     continue;
                 }
                 SCOPED_TRACE(control->GetWindowText());
-                EXPECT_TRUE(
-                    ui::testing::PressMnemonic(*frame, static_cast<char>(std::tolower(key))));
+                EXPECT_TRUE(ui::testing::PressMnemonic(*frame, platform::ToLowerAscii(key)));
                 EXPECT_EQ(control, CWnd::GetFocus());
             }
             Control(IDC_NEXT).EnableWindow(TRUE);

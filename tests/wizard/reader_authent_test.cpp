@@ -6,14 +6,13 @@
 #include <wx/textctrl.h>
 #include <wx/window.h>
 
-#include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "datamodel/hex_text.h"
+#include "platform/ascii.h"
 #include "tests/ui/desktop_input.h"
 #include "tests/ui/foreign_drop.h"
 #include "tests/wizard/detect_page_fixture.h"
@@ -90,10 +89,7 @@ TEST_F(ReaderAuthentTest, TheRightKeyLogsInAndIsRecordedForLaterLogins) {
             EXPECT_EQ("32", Item(dialog, IDC_AUTHENT_KEY_LENGTH).GetWindowText());
             EXPECT_EQ("", KeyFieldText(dialog));
             // Typed in lower case; Enter in the field logs in with what it holds.
-            std::string typed = key;
-            std::transform(typed.begin(), typed.end(), typed.begin(),
-                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-            ui::testing::Type(Item(dialog, IDC_AUTHENT_KEY), typed);
+            ui::testing::Type(Item(dialog, IDC_AUTHENT_KEY), platform::ToLowerAscii(key));
             ui::testing::PressKey(Item(dialog, IDC_AUTHENT_KEY), ui::testing::Key::Enter);
         });
         DetectOverTcp(simulator);

@@ -1,6 +1,6 @@
 #include "wizard/pages/handheld_hints.h"
 
-#include <strings.h>
+#include "platform/ascii.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ std::string PowerOnHint(const std::string& model) {
 
 bool IsUpdatePlanned(std::span<const std::string> plannedLabels, const char* label) {
     for (const std::string& planned : plannedLabels) {
-        if (strcasecmp(planned.c_str(), label) == 0) {
+        if (platform::EqualsIgnoringCase(planned, label)) {
             return true;
         }
     }

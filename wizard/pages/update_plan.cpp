@@ -7,6 +7,7 @@
 #include <iterator>
 #include <string_view>
 
+#include "platform/ascii.h"
 #include "xml/fw_update_records.h"
 
 namespace {
@@ -59,17 +60,8 @@ unsigned LeadingHexDigit(std::string_view version) {
     if (version.empty()) {
         return 0;
     }
-    const char digit = version.front();
-    if (digit >= '0' && digit <= '9') {
-        return static_cast<unsigned>(digit - '0');
-    }
-    if (digit >= 'a' && digit <= 'f') {
-        return static_cast<unsigned>(digit - 'a' + 10);
-    }
-    if (digit >= 'A' && digit <= 'F') {
-        return static_cast<unsigned>(digit - 'A' + 10);
-    }
-    return 0;
+    const int digit = platform::HexDigitValue(version.front());
+    return digit < 0 ? 0 : static_cast<unsigned>(digit);
 }
 
 // The line of one planned update. Without a label the update cannot be made: the line is an

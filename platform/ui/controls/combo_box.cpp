@@ -2,8 +2,7 @@
 
 #include <wx/choice.h>
 
-#include <strings.h>
-
+#include "platform/ascii.h"
 #include "platform/ui/control_factory.h"
 #include "platform/ui/controls/combo_box_peer.h"
 
@@ -146,7 +145,7 @@ int CComboBox::FindStringExact(int startAfter, const std::string& text) const {
     const int first = startAfter < 0 || startAfter >= count ? 0 : startAfter + 1;
     for (int step = 0; step < count; ++step) {
         const int index = (first + step) % count;
-        if (strcasecmp(ui::detail::ToUtf8(choice->GetString(index)).c_str(), text.c_str()) == 0) {
+        if (platform::EqualsIgnoringCase(ui::detail::ToUtf8(choice->GetString(index)), text)) {
             return index;
         }
     }

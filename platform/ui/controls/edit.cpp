@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/ascii.h"
 #include "platform/ui/control_factory.h"
 #include "platform/ui/controls/edit_peer.h"
 #include "platform/ui/controls/text_field.h"
@@ -72,13 +73,9 @@ std::string EditPeer::Adjusted(const std::string& text) const {
     if (!upperCase_) {
         return text;
     }
-    // ASCII letters only: the bytes of other characters (UTF-8) are no characters of their own,
-    // and a locale with a single-byte encoding would change them.
-    std::string upper = text;
-    std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) {
-        return static_cast<char>(c < 0x80 ? std::toupper(c) : c);
-    });
-    return upper;
+    // ASCII letters only, whatever the locale: the bytes of other characters (UTF-8) are no
+    // characters of their own, and under tr_TR the C library would leave "i" as it is.
+    return platform::ToUpperAscii(text);
 }
 
 bool EditPeer::Refuses(const wxString& shownAfter) const {
