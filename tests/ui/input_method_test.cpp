@@ -3,6 +3,9 @@
 // server sends back each key it does not take, and the text it makes as a key with no key value;
 // each key reaches it once, so that after a dead key Escape, Enter, Tab and a letter do what they
 // do in a desktop field under the same server, and no stream of keys follows them.
+// GoogleTest before Xlib, whose macro None would break GoogleTest's headers.
+#include <gtest/gtest.h>
+
 #include <X11/Xlib.h>
 #include <dlfcn.h>
 #include <wx/textctrl.h>
