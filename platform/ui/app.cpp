@@ -12,6 +12,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "platform/ui/toolkit_faults.h"
 #include "platform/ui/ui_thread.h"
 
 namespace {
@@ -182,6 +183,7 @@ bool StartFramework(int argc, char** argv) {
     if (!wxEntryStart(wxArgc, argv)) {
         return false;
     }
+    detail::KeepReportingToolkitLog();
     if (!wxTheApp->CallOnInit()) {
         wxEntryCleanup();
         return false;
