@@ -56,8 +56,10 @@ endif()
 # vorn_add_gtest(<name> LABELS <label>... SOURCES <file>... [LIBS <target>...] [GUI]
 #                [TIMEOUT <seconds>] [RUNNER <script>])
 # Builds one GoogleTest program. Non-GUI programs are split into one ctest entry per test
-# case; GUI programs run as one entry under a display (Xvfb when there is none), or under a
-# RUNNER that brings a display of its own (and what else the program needs beside it).
+# case; GUI programs run as one entry on a display of their own (scripts/with-display: an Xvfb
+# with no window manager, the toolkit's own input method and the US layout, whatever DISPLAY
+# names), or under a RUNNER that brings a display of its own and what else the program needs
+# beside it.
 function(vorn_add_gtest name)
   cmake_parse_arguments(ARG "GUI" "TIMEOUT;RUNNER" "LABELS;SOURCES;LIBS" ${ARGN})
   if(NOT ARG_TIMEOUT)
@@ -77,9 +79,7 @@ function(vorn_add_gtest name)
                                             ENVIRONMENT "${VORN_TEST_ENVIRONMENT}")
   elseif(ARG_GUI)
     add_test(NAME ${name} COMMAND ${VORN_WITH_DISPLAY} $<TARGET_FILE:${name}>)
-    # One GUI program at a time: they share the display, and screenshots read it.
     set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT}
-                                            RESOURCE_LOCK vorn_display
                                             ENVIRONMENT "${VORN_TEST_ENVIRONMENT}")
   else()
     # The discovered tests take their labels from a script that runs after discovery:

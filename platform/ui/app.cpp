@@ -9,8 +9,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
+#include "platform/ui/toolkit_faults.h"
 #include "platform/ui/ui_thread.h"
 
 namespace {
@@ -23,14 +25,36 @@ std::string ProgramTitle() {
     return error ? std::string("application") : program.stem().string();
 }
 
-// Why no window could be opened, naming what was asked for: the display, or the toolkit's
-// display backend where the user picked one (which then fails whatever the display, and the
-// display may well be fine). The toolkit hands its own reason to its log, which would show it
-// in a window, so that it never reaches the user.
+// Whether the toolkit tries its X11 display backend: GDK_BACKEND, where it is set, is a list of
+// backend names separated by commas that the toolkit tries in order, "*" standing for every
+// backend, and the toolkit takes only the names written exactly so.
+bool BackendListHoldsX11(std::string_view backends) {
+    for (std::size_t start = 0;;) {
+        const std::size_t comma = backends.find(',', start);
+        const std::string_view name = backends.substr(start, comma - start);
+        if (name == "x11" || name == "*") {
+            return true;
+        }
+        if (comma == std::string_view::npos) {
+            return false;
+        }
+        start = comma + 1;
+    }
+}
+
+// Why no window could be opened. Where the toolkit tried the X display (GDK_BACKEND not set, or
+// a list that names x11 or "*"), that display is the cause, and the line names it: a backend
+// tried before it can only have failed for want of a display of its own. Only a backend list
+// that leaves X out (an empty one too) fails whatever the display, and the display may well be
+// fine: the line then names the backends. The toolkit hands its own reason to its log, which
+// would show it in a window, so that it never reaches the user.
 std::string NoWindowReason() {
-    const char* backend = std::getenv("GDK_BACKEND");
-    if (backend != nullptr && *backend != '\0') {
-        return std::string("cannot open a window with the display backend \"") + backend +
+    const char* backends = std::getenv("GDK_BACKEND");
+    if (backends != nullptr && *backends == '\0') {
+        return "cannot open a window: no display backend is set (GDK_BACKEND is empty)";
+    }
+    if (backends != nullptr && !BackendListHoldsX11(backends)) {
+        return std::string("cannot open a window with the display backend \"") + backends +
                "\" that GDK_BACKEND names: it is not there, or it finds no display it may use";
     }
     const char* display = std::getenv("DISPLAY");
@@ -159,6 +183,7 @@ bool StartFramework(int argc, char** argv) {
     if (!wxEntryStart(wxArgc, argv)) {
         return false;
     }
+    detail::KeepReportingToolkitLog();
     if (!wxTheApp->CallOnInit()) {
         wxEntryCleanup();
         return false;

@@ -42,9 +42,9 @@ std::string AfxGetAppName();
 
 // Runs the application object: start, InitInstance, ExitInstance, end. Answers the exit
 // code (ExitInstance's result). When no window can be opened (no display is set, the one set
-// is not there or refuses this user, or the display backend that GDK_BACKEND names cannot open)
-// it runs nothing, prints one line that says so and names the display (or that backend) on
-// standard error, and answers 1.
+// is not there or refuses this user, or GDK_BACKEND names only display backends other than X
+// and none of them can open) it runs nothing, prints one line that says so and names the display
+// (or those backends) on standard error, and answers 1.
 int AfxWinMain(int argc, char** argv);
 
 // Initialisations that the program asks the framework for; nothing on this side needs

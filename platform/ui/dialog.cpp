@@ -2,6 +2,8 @@
 
 #include <wx/dialog.h>
 
+#include <string>
+
 #include "platform/ui/dialog_builder.h"
 #include "platform/ui/dialog_keys.h"
 #include "platform/ui/dialog_peer.h"
@@ -60,8 +62,13 @@ INT_PTR CDialog::DoModal() {
         }
         OnInitDialog();
         if (!endRequested_ && IsWindow(handle)) {
-            if (auto* script = ui::testing::detail::ActiveModalScript()) {
-                ui::testing::ModalScript::Step step = script->Take(static_cast<int>(templateId_));
+            auto* script = ui::testing::detail::ActiveModalScript();
+            if (script != nullptr || ui::testing::detail::AnswerUnscripted(
+                                         "a modal dialog that no script drives: template " +
+                                         std::to_string(templateId_))) {
+                ui::testing::ModalScript::Step step =
+                    script != nullptr ? script->Take(static_cast<int>(templateId_))
+                                      : ui::testing::ModalScript::Step{};
                 ui::Post([handle, step] {
                     auto* self = dynamic_cast<CDialog*>(CWnd::FromHandle(handle));
                     if (self == nullptr) {

@@ -16,6 +16,10 @@ std::optional<std::string> BrowseForFolder(const FolderBrowserRequest& request) 
         return script->Take(
             testing::FolderBrowserCall{request.owner, request.prompt, request.initialFolder});
     }
+    if (testing::detail::AnswerUnscripted("the folder browser, which no script answers: " +
+                                          request.prompt)) {
+        return std::nullopt;
+    }
     return OnUiThread([&request]() -> std::optional<std::string> {
         detail::WindowRecord* owner = detail::FindWindow(request.owner);
         // A folder name need not be UTF-8: the chooser is told and asked by the name's bytes.

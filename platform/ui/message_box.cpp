@@ -123,6 +123,10 @@ int ShowBox(HWND owner, const std::string& text, const char* caption, UINT type,
             return ShowScripted(
                 *script, ui::testing::MessageBoxCall{owner, title, text, type, fromUiThread}, end);
         }
+        if (ui::testing::detail::AnswerUnscripted("a message box that no script answers: \"" +
+                                                  title + "\": " + text)) {
+            return IDOK;
+        }
         return ShowOnUiThread(owner, text, title, type, end);
     });
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <atomic>
 
+#include "platform/never_destroyed.h"
+#include "platform/ui/report_slot.h"
 #include "platform/ui/window_table.h"
 
 namespace ui::testing {
@@ -13,6 +15,13 @@ std::atomic<ModalScript*> g_modalScript{nullptr};
 std::atomic<FolderBrowserScript*> g_folderBrowserScript{nullptr};
 std::atomic<ShellRecorder*> g_shellRecorder{nullptr};
 std::atomic<TimerHold*> g_timerHold{nullptr};
+std::atomic<int> g_modalsShownForReal{0};
+
+// Never destroyed: a worker's box may come while the process ends.
+ui::detail::ReportSlot& UnscriptedModals() {
+    static platform::NeverDestroyed<ui::detail::ReportSlot> unscripted;
+    return unscripted.Get();
+}
 
 template <class T>
 void Install(std::atomic<T*>& slot, T* script) {
@@ -187,7 +196,23 @@ void TimerHold::Release() {
     }
 }
 
+void ReportUnscriptedModals(std::function<void(const std::string& modal)> report) {
+    UnscriptedModals().Set(std::move(report));
+}
+
+ModalsShownForReal::ModalsShownForReal() {
+    ++g_modalsShownForReal;
+}
+
+ModalsShownForReal::~ModalsShownForReal() {
+    --g_modalsShownForReal;
+}
+
 namespace detail {
+bool AnswerUnscripted(const std::string& modal) {
+    return g_modalsShownForReal.load() == 0 && UnscriptedModals().Report(modal);
+}
+
 MessageBoxScript* ActiveMessageBoxScript() {
     return g_messageBoxScript.load();
 }

@@ -2,7 +2,8 @@
 // a script that drives modal dialogs while they are open, an answer for the folder
 // browser, a record of shell "open" calls and a hold on the windows' timers. Each script installs
 // itself when constructed and removes itself when destroyed; at most one of each kind is installed
-// at a time. Scripts are thread-safe: a worker's message box is answered like any other.
+// at a time. Scripts are thread-safe: a worker's message box is answered like any other. A test
+// program makes sure that no modal window waits for a click where no script answers it.
 #pragma once
 
 #include <deque>
@@ -168,7 +169,28 @@ private:
     std::vector<std::pair<HWND, UINT_PTR>> kept_;
 };
 
+// For a program that tests run: from the call on, a modal window of the program's own that no
+// script stands in for (a message box, the folder browser, a modal dialog) is not shown, as it
+// would wait for a click that no one gives. `report` hears what it is, and it answers as a script
+// that has no step left does: a box with IDOK, the browser with no folder, a dialog with
+// IDCANCEL. A test that shows such windows for real, to look at them, and ends them itself holds
+// a ModalsShownForReal meanwhile. Thread-safe: `report` may run on any thread.
+void ReportUnscriptedModals(std::function<void(const std::string& modal)> report);
+
+class ModalsShownForReal {
+public:
+    ModalsShownForReal();
+    ~ModalsShownForReal();
+    ModalsShownForReal(const ModalsShownForReal&) = delete;
+    ModalsShownForReal& operator=(const ModalsShownForReal&) = delete;
+};
+
 namespace detail {
+// Whether a modal window that no script stands in for is answered at once instead of shown, the
+// program being one that tests run and no test showing such windows for real; it is then
+// reported as `modal`.
+bool AnswerUnscripted(const std::string& modal);
+
 MessageBoxScript* ActiveMessageBoxScript();
 ModalScript* ActiveModalScript();
 FolderBrowserScript* ActiveFolderBrowserScript();

@@ -7,6 +7,8 @@
 
 #include "platform/ui/app.h"
 #include "platform/ui/test_actions.h"
+#include "platform/ui/test_hooks.h"
+#include "platform/ui/toolkit_faults.h"
 #include "platform/ui/ui_thread.h"
 
 namespace {
@@ -65,5 +67,8 @@ TEST(Application, IdleTimeReachesOnIdle) {
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
+    // No test waits in a box.
+    ui::testing::ReportToolkitFaults([](const std::string& fault) { ADD_FAILURE() << fault; });
+    ui::testing::ReportUnscriptedModals([](const std::string& modal) { ADD_FAILURE() << modal; });
     return AfxWinMain(argc, argv);
 }

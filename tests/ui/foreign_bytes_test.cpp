@@ -138,6 +138,7 @@ TEST(FolderBrowser, StartsAtAndAnswersAFolderNamedInLatin1) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     bool typed = false;
     ModalDialogWatch modal;
+    const ui::testing::ModalsShownForReal real;
     wxTimer watch;
     watch.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
         wxDialog* browser = modal.shown;

@@ -1,7 +1,9 @@
 // Starts the dialog framework once for a GUI test program (on the main thread, which
 // becomes the UI thread) and ends it after the last test. The program fails when the toolkit
 // printed a critical or warning message: each such message says that a window was given a
-// size or a state that the toolkit cannot draw. The fields use the toolkit's own input method,
+// size or a state that the toolkit cannot draw. No test waits in a box: a failed assertion of
+// the toolkit, an error or warning that it logs, and a modal window of the program's own that no
+// script answers fail the test under way instead. The fields use the toolkit's own input method,
 // whichever the desktop runs: it answers each key as the key is handled, so that a test that
 // typed a key sees all that it did (a test of another input method asks for it in its fields).
 #include <gtest/gtest.h>
@@ -11,7 +13,9 @@
 #include <vector>
 
 #include "platform/ui/app.h"
+#include "platform/ui/test_hooks.h"
 #include "platform/ui/toolkit_calls.h"
+#include "platform/ui/toolkit_faults.h"
 
 namespace {
 
@@ -39,6 +43,9 @@ public:
         ASSERT_TRUE(ui::testing::CatchToolkitProblems());
         listener_ = new ToolkitProblemListener;
         ::testing::UnitTest::GetInstance()->listeners().Append(listener_);
+        ui::testing::ReportToolkitFaults([](const std::string& fault) { ADD_FAILURE() << fault; });
+        ui::testing::ReportUnscriptedModals(
+            [](const std::string& modal) { ADD_FAILURE() << modal; });
         // The toolkit's standard dialogs keep their state in the desktop's settings store,
         // which a test machine lacks (the toolkit warns then): a test keeps it in memory.
         setenv("GSETTINGS_BACKEND", "memory", 0);

@@ -82,6 +82,7 @@ TEST(MessageBoxes, AreWideEnoughForTheTitleBarToShowTheCaptionWhole) {
         const std::string screenshot =
             std::string(VORN_UI_TEST_OUTPUT) + "/message-box-" + std::to_string(index++) + ".png";
         Measured measured;
+        const ui::testing::ModalsShownForReal real;
         // Runs inside the box's modal loop.
         ui::Post([&] {
             wxDialog* dialog = nullptr;
@@ -115,6 +116,7 @@ TEST(MessageBoxes, AreWideEnoughForTheTitleBarToShowTheCaptionWhole) {
 // the program gave, as if the user had.
 TEST(MessageBoxes, AnEndableBoxEndsWithTheAnswerTheProgramGives) {
     EndableMessageBox box;
+    const ui::testing::ModalsShownForReal real;
     box.End(IDOK);  // none shown: nothing happens
     EXPECT_FALSE(box.IsShown());
     bool foundOpen = false;

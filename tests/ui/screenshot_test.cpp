@@ -10,7 +10,13 @@
 
 namespace {
 
+// Whether the pixel (x, y) of a screenshot is dark; one outside the screenshot fails the test.
 bool IsDark(const wxImage& image, int x, int y) {
+    if (x < 0 || y < 0 || x >= image.GetWidth() || y >= image.GetHeight()) {
+        ADD_FAILURE() << "(" << x << ", " << y << ") lies outside the screenshot of "
+                      << image.GetWidth() << " x " << image.GetHeight() << " pixels";
+        return false;
+    }
     return image.GetRed(x, y) < 60 && image.GetGreen(x, y) < 60 && image.GetBlue(x, y) < 60;
 }
 

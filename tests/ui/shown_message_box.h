@@ -18,6 +18,7 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/message_dialog.h"
 #include "platform/ui/test_actions.h"
+#include "platform/ui/test_hooks.h"
 #include "platform/ui/ui_thread.h"
 #include "platform/ui/window_peer.h"
 
@@ -106,6 +107,7 @@ inline void ReadLines(wxWindow& parent, ShownBox& shown) {
 // (when given) and answers it with its first button.
 inline ShownBox ShowWith(const std::string& caption, const std::string& screenshot,
                          const std::function<int()>& open) {
+    const ui::testing::ModalsShownForReal real;
     ShownBox shown;
     ui::Post([&] {
         wxDialog* dialog = nullptr;

@@ -40,6 +40,7 @@
 #include "platform/shell.h"
 #include "platform/ui/test_actions.h"
 #include "platform/ui/test_hooks.h"
+#include "platform/ui/toolkit_faults.h"
 #include "tests/platform/stalled_file.h"
 #include "wizard/app/vorn_flash_wizard_app.h"
 #include "wizard/frame/main_dialog.h"
@@ -180,6 +181,9 @@ int main(int argc, char** argv) {
     if (chdir(State().folder.c_str()) != 0) {
         Fail("no such folder");
     }
+    // No box waits for a click that never comes: the probe fails instead.
+    ui::testing::ReportToolkitFaults([](const std::string& fault) { Fail(fault.c_str()); });
+    ui::testing::ReportUnscriptedModals([](const std::string& modal) { Fail(modal.c_str()); });
     if (released) {
         // Registered first, so it runs last: after every static object made from here on.
         std::atexit(AwaitReleasedWorker);

@@ -1,10 +1,11 @@
 // The wizard started where no window can open: with no display set, with one that is not there
 // (a terminal over ssh), with one that refuses it (a program started with sudo, which drops
-// the display's authority), or with a display backend picked in GDK_BACKEND that cannot open
-// (beside a display that works). The built program says why on its error output, naming the
-// display or the backend, prints nothing else of its own, and ends with a failure status. The
-// toolkit adds no line twice and no critical or warning message. The display that refuses and
-// the one that works are display servers that the test starts itself.
+// the display's authority), or with display backends picked in GDK_BACKEND that leave X out and
+// cannot open (beside a display that works, too). The built program says why on its error
+// output, naming the display where the toolkit tried it (GDK_BACKEND not set, or a list that
+// holds x11 or "*"), else the backends; it prints nothing else of its own and ends with a failure
+// status. The toolkit adds no line twice and no critical or warning message. The display that
+// refuses and the one that works are a display server that the test starts itself.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -63,32 +64,6 @@ std::string MissingDisplay() {
             !std::filesystem::exists("/tmp/.X" + n + "-lock")) {
             return ":" + n;
         }
-    }
-}
-
-TEST(StartWithoutDisplay, SaysWhyNamingTheDisplayAndFails) {
-    const std::string missing = MissingDisplay();
-    const struct {
-        const char* name;
-        std::optional<std::string> display;
-        std::string says;
-    } kCases[] = {
-        {"no display set", std::nullopt,
-         "VORNFlashWizard: cannot open a window: no display is set (DISPLAY is not set)"},
-        {"an empty display", "",
-         "VORNFlashWizard: cannot open a window: no display is set (DISPLAY is empty)"},
-        {"a display that is not there", missing,
-         "VORNFlashWizard: cannot open a window on the display \"" + missing +
-             "\": it is not there, or this user may not use it"},
-    };
-    for (const auto& startCase : kCases) {
-        SCOPED_TRACE(startCase.name);
-        TempFolder work;
-        const ProgramEnd end = RunWizard(startCase.display, work);
-        EXPECT_TRUE(end.exited);
-        EXPECT_EQ(1, end.status);
-        EXPECT_EQ(startCase.says + "\n", end.errors);
-        EXPECT_EQ("", end.out);
     }
 }
 
@@ -181,24 +156,19 @@ private:
     std::string display_;
 };
 
-TEST(StartWithoutDisplay, SaysWhyWhenTheDisplayRefusesIt) {
-    TempFolder work;
-    GuardedDisplay guarded(work);
-    if (!guarded.started()) {
-        GTEST_SKIP() << "no Xvfb to stand for a desktop's display";
-    }
-    ASSERT_NE("", guarded.display()) << work.Read("server.txt");
-    const ProgramEnd end = RunWizard(guarded.display(), work);
+// The wizard's run ended as where no window can open: status 1, nothing on the output, and on
+// the error output exactly `says`, as the last line. A display that refuses the program
+// (`refused`) may have its library say why before it, once.
+void ExpectNoWindow(const ProgramEnd& end, const std::string& says, bool refused) {
     EXPECT_TRUE(end.exited);
     EXPECT_EQ(1, end.status);
     EXPECT_EQ("", end.out);
-    // The last line is ours; the display's library may say before it, once, why it was
-    // refused.
     const std::vector<std::string> lines = LinesOf(end.errors);
     ASSERT_FALSE(lines.empty());
-    EXPECT_EQ("VORNFlashWizard: cannot open a window on the display \"" + guarded.display() +
-                  "\": it is not there, or this user may not use it",
-              lines.back());
+    EXPECT_EQ("VORNFlashWizard: " + says, lines.back());
+    if (!refused) {
+        EXPECT_EQ(1u, lines.size()) << end.errors;
+    }
     std::map<std::string, int> times;
     for (const std::string& line : lines) {
         EXPECT_EQ(1, ++times[line]) << "said twice: " << line;
@@ -207,28 +177,99 @@ TEST(StartWithoutDisplay, SaysWhyWhenTheDisplayRefusesIt) {
     }
 }
 
-// A display backend picked in GDK_BACKEND that cannot open here fails whatever the display: the
-// line names that backend, not the display, which works (the program holds its cookie).
-TEST(StartWithoutDisplay, NamesTheBackendThatCannotOpenBesideAWorkingDisplay) {
+// The displays a user may start the wizard with.
+enum class DisplayKind { kNotSet, kEmpty, kMissing, kRefusing, kWorking };
+
+struct StartCase {
+    std::optional<std::string> backends;  // GDK_BACKEND; none: not set
+    DisplayKind display;
+};
+
+std::string NameOf(const StartCase& start) {
+    static const char* const kDisplays[] = {"no display set", "an empty display",
+                                            "a display that is not there",
+                                            "a display that refuses it", "a display that works"};
+    return "GDK_BACKEND " + (start.backends ? "\"" + *start.backends + "\"" : "not set") + ", " +
+           kDisplays[static_cast<int>(start.display)];
+}
+
+// Runs the wizard as `start` says, the refusing and the working display being `guarded`.
+ProgramEnd RunAs(const StartCase& start, const GuardedDisplay& guarded, const TempFolder& work) {
+    switch (start.display) {
+        case DisplayKind::kNotSet:
+            return RunWizard(std::nullopt, work, start.backends);
+        case DisplayKind::kEmpty:
+            return RunWizard("", work, start.backends);
+        case DisplayKind::kMissing:
+            return RunWizard(MissingDisplay(), work, start.backends);
+        case DisplayKind::kRefusing:
+            return RunWizard(guarded.display(), work, start.backends);
+        case DisplayKind::kWorking:
+            break;
+    }
+    return RunWizard(guarded.display(), work, start.backends, GuardedDisplay::kServerAuthority);
+}
+
+// Where the toolkit tries the X display, that display is why no window opens, whatever other
+// backend it tried too: the line names the display, as for a user who exported GDK_BACKEND=x11
+// and started the wizard over ssh.
+TEST(StartWithoutDisplay, NamesTheDisplayWhereTheToolkitTriedIt) {
     TempFolder work;
-    GuardedDisplay working(work);
-    if (!working.started()) {
+    GuardedDisplay guarded(work);
+    if (!guarded.started()) {
         GTEST_SKIP() << "no Xvfb to stand for a desktop's display";
     }
-    ASSERT_NE("", working.display()) << work.Read("server.txt");
-    // Wayland without a compositor, and a name that is no backend at all.
-    for (const std::string backend : {"wayland", "bogus"}) {
-        SCOPED_TRACE(backend);
-        const ProgramEnd end =
-            RunWizard(working.display(), work, backend, GuardedDisplay::kServerAuthority);
-        EXPECT_TRUE(end.exited);
-        EXPECT_EQ(1, end.status);
-        EXPECT_EQ("", end.out);
-        EXPECT_EQ("VORNFlashWizard: cannot open a window with the display backend \"" + backend +
-                      "\" that GDK_BACKEND names: it is not there, or it finds no display it "
-                      "may use\n",
-                  end.errors);
+    ASSERT_NE("", guarded.display()) << work.Read("server.txt");
+    const std::string missing = MissingDisplay();
+    const std::optional<std::string> kBackendLists[] = {std::nullopt, "x11", "x11,wayland",
+                                                        "wayland,x11", "*"};
+    for (const std::optional<std::string>& backends : kBackendLists) {
+        const struct {
+            DisplayKind display;
+            std::string says;
+        } kDisplays[] = {
+            {DisplayKind::kNotSet, "cannot open a window: no display is set (DISPLAY is not set)"},
+            {DisplayKind::kEmpty, "cannot open a window: no display is set (DISPLAY is empty)"},
+            {DisplayKind::kMissing, "cannot open a window on the display \"" + missing +
+                                        "\": it is not there, or this user may not use it"},
+            {DisplayKind::kRefusing, "cannot open a window on the display \"" + guarded.display() +
+                                         "\": it is not there, or this user may not use it"},
+        };
+        for (const auto& display : kDisplays) {
+            const StartCase start{backends, display.display};
+            SCOPED_TRACE(NameOf(start));
+            ExpectNoWindow(RunAs(start, guarded, work), display.says,
+                           display.display == DisplayKind::kRefusing);
+        }
     }
+}
+
+// Display backends that leave X out fail whatever the display, and the display may well work:
+// the line names them (Wayland without a compositor, a name that is no backend at all).
+TEST(StartWithoutDisplay, NamesTheBackendsWhereTheyLeaveXOut) {
+    TempFolder work;
+    GuardedDisplay guarded(work);
+    if (!guarded.started()) {
+        GTEST_SKIP() << "no Xvfb to stand for a desktop's display";
+    }
+    ASSERT_NE("", guarded.display()) << work.Read("server.txt");
+    for (const std::string backends : {"wayland", "bogus", "wayland,X11"}) {
+        for (const DisplayKind display :
+             {DisplayKind::kNotSet, DisplayKind::kMissing, DisplayKind::kWorking}) {
+            const StartCase start{backends, display};
+            SCOPED_TRACE(NameOf(start));
+            ExpectNoWindow(RunAs(start, guarded, work),
+                           "cannot open a window with the display backend \"" + backends +
+                               "\" that GDK_BACKEND names: it is not there, or it finds no "
+                               "display it may use",
+                           false);
+        }
+    }
+    // An empty list, which the toolkit takes for one that names no backend.
+    const StartCase empty{"", DisplayKind::kWorking};
+    SCOPED_TRACE(NameOf(empty));
+    ExpectNoWindow(RunAs(empty, guarded, work),
+                   "cannot open a window: no display backend is set (GDK_BACKEND is empty)", false);
 }
 
 }  // namespace
