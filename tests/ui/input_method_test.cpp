@@ -3,106 +3,21 @@
 // server sends back each key it does not take, and the text it makes as a key with no key value;
 // each key reaches it once, so that after a dead key Escape, Enter, Tab and a letter do what they
 // do in a desktop field under the same server, and no stream of keys follows them.
-// GoogleTest comes before the X headers, whose macro None would rename its type of that name.
-#include <gtest/gtest.h>
-
-#include <X11/Xlib.h>
-#include <dlfcn.h>
 #include <wx/textctrl.h>
 #include <wx/window.h>
 
-#include <cstdlib>
-#include <map>
 #include <memory>
 #include <string>
 
 #include "tests/ui/desktop_input.h"
 #include "tests/ui/gui_fixture.h"
+#include "tests/ui/input_method_desktop.h"
 
 namespace {
 
-template <class Function>
-Function Loaded(const char* name) {
-    return reinterpret_cast<Function>(dlsym(RTLD_DEFAULT, name));
-}
-
-// The start of a key event, as the toolkit lays it out.
-struct KeyEventStart {
-    int type;
-    void* window;
-    signed char sendEvent;
-    unsigned time;
-    unsigned state;
-    unsigned keyValue;
-};
-
-// Key values, as the toolkit names them.
-constexpr unsigned kNoKey = 0;       // an input method's own key: XIM's text, or a key it emptied
-constexpr unsigned kShift = 0xffe1;  // GDK_KEY_Shift_L
-constexpr unsigned kDeadAcute = 0xfe51;  // GDK_KEY_dead_acute
-
-// Counts the key events that reach the program while it lives, by key value, as the toolkit
-// takes them from the display: before anything else sees them.
-class KeyEventCount {
-public:
-    KeyEventCount() {
-        static const auto install =
-            Loaded<unsigned (*)(int (*)(void*, void*, void*), void*)>("gtk_key_snooper_install");
-        if (install != nullptr) {
-            id_ = install(&Seen, &counts_);
-        }
-    }
-    ~KeyEventCount() {
-        static const auto remove = Loaded<void (*)(unsigned)>("gtk_key_snooper_remove");
-        if (id_ != 0 && remove != nullptr) {
-            remove(id_);
-        }
-    }
-    KeyEventCount(const KeyEventCount&) = delete;
-    KeyEventCount& operator=(const KeyEventCount&) = delete;
-
-    bool Watching() const { return id_ != 0; }
-    int Presses(unsigned keyValue) const { return Count(counts_.presses, keyValue); }
-    int Releases(unsigned keyValue) const { return Count(counts_.releases, keyValue); }
-
-private:
-    struct Counts {
-        std::map<unsigned, int> presses;
-        std::map<unsigned, int> releases;
-    };
-
-    static int Count(const std::map<unsigned, int>& counts, unsigned keyValue) {
-        const auto found = counts.find(keyValue);
-        return found != counts.end() ? found->second : 0;
-    }
-    static int Seen(void* /*widget*/, void* event, void* counts) {
-        constexpr int kKeyPress = 8;  // GDK_KEY_PRESS
-        const auto& key = *static_cast<const KeyEventStart*>(event);
-        auto& counted = *static_cast<Counts*>(counts);
-        ++(key.type == kKeyPress ? counted.presses : counted.releases)[key.keyValue];
-        return 0;  // the key goes on as always
-    }
-
-    Counts counts_;
-    unsigned id_ = 0;
-};
-
-// The XIM server that XMODIFIERS names ("@im=ibus"), or nothing.
-std::string XimServer() {
-    const char* modifiers = std::getenv("XMODIFIERS");
-    const std::string prefix = "@im=";
-    const std::string given = modifiers != nullptr ? modifiers : "";
-    return given.rfind(prefix, 0) == 0 ? given.substr(prefix.size()) : std::string();
-}
-
-// Whether the XIM server has come up on the program's display: it owns a selection by its name.
-bool XimServerRuns(const std::string& server) {
-    static const auto displayOf = Loaded<Display* (*)()>("gdk_x11_get_default_xdisplay");
-    Display* display = displayOf != nullptr ? displayOf() : nullptr;
-    return display != nullptr &&
-           XGetSelectionOwner(display,
-                              XInternAtom(display, ("@server=" + server).c_str(), False)) != None;
-}
+using desktop::kDeadAcute;
+using desktop::kNoKey;
+using desktop::kShift;
 
 // The example dialog with its page, whose field takes any text and composes through XIM; shown
 // afresh for each case, so that none begins with what another left in the field or the server.
@@ -117,9 +32,7 @@ public:
         page->Create(example::kPageTemplate, &area);
         page->ShowWindow(SW_SHOW);
         field = static_cast<wxTextCtrl*>(page->GetDlgItem(example::kPageEdit)->GetWxWindow());
-        static const auto setProperty =
-            Loaded<void (*)(void*, const char*, const char*, void*)>("g_object_set");
-        setProperty(field->GetConnectWidget(), "im-module", "xim", nullptr);
+        desktop::UseInputMethod(*field, "xim");
         field->SetFocus();
         ui::testing::PumpFor(std::chrono::milliseconds(0));
     }
@@ -139,12 +52,12 @@ public:
 class XimTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        server_ = XimServer();
+        server_ = desktop::InputMethodName();
         if (server_.empty()) {
             GTEST_SKIP()
                 << "no XIM server named in XMODIFIERS: run under scripts/with-input-method";
         }
-        ASSERT_TRUE(ui::testing::PumpUntil([this] { return XimServerRuns(server_); },
+        ASSERT_TRUE(ui::testing::PumpUntil([this] { return desktop::XimServerRuns(server_); },
                                            std::chrono::seconds(60)))
             << "the XIM server " << server_ << " did not come up";
         ASSERT_TRUE(keys.Watching());
@@ -153,11 +66,7 @@ protected:
         // that comes while the field asks the server something (as it does when it loses the
         // focus or goes) leaves the field waiting for the server for ever, in a desktop field
         // too.
-        static const auto settings = Loaded<void* (*)()>("gtk_settings_get_default");
-        static const auto setProperty =
-            Loaded<void (*)(void*, const char*, int, void*)>("g_object_set");
-        constexpr int kPreeditNothing = 0;  // GTK_IM_PREEDIT_NOTHING
-        setProperty(settings(), "gtk-im-preedit-style", kPreeditNothing, nullptr);
+        desktop::ComposeInField(false);
     }
 
     // Types the key and waits until the XIM server has answered it, and every key before it: it
@@ -176,7 +85,7 @@ protected:
         });
     }
 
-    KeyEventCount keys;
+    desktop::KeyEventCount keys;
 
 private:
     std::string server_;

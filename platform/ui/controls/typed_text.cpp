@@ -10,6 +10,7 @@
 #include <memory>
 #include <utility>
 
+#include "platform/ui/input_method_commits.h"
 #include "platform/ui/toolkit_calls.h"
 
 namespace ui::detail {
@@ -158,6 +159,18 @@ bool GuardInsertions(wxTextCtrl& field, RefusesText refuses, InsertionHandler in
         });
         return false;
     };
+    // An input method's text is judged before the field hears of it, and a refused one changes
+    // nothing there: the input method may still be busy handing it over, and must not be asked to
+    // start afresh, as putting the selection back would.
+    const bool commitsWatched =
+        WatchCommits(field, [&field, refuses, instead](const wxString& text, long from, long to) {
+            if (!refuses(Replaced(field.GetValue(), from, to, text))) {
+                return true;
+            }
+            AfterThisEvent(
+                field, [instead, refused = RefusedInsertion{text, from, to}] { instead(refused); });
+            return false;
+        });
     // Bound after the field's other handlers of text events, so that it is asked first.
     field.Bind(wxEVT_TEXT, [state](wxCommandEvent& event) {
         if (!state->takingBack) {
@@ -173,7 +186,7 @@ bool GuardInsertions(wxTextCtrl& field, RefusesText refuses, InsertionHandler in
         }
         return [instead, refused = RefusedInsertion{text, from, to}] { return instead(refused); };
     };
-    return WatchTextEdits(field, std::move(watch));
+    return WatchTextEdits(field, std::move(watch)) && commitsWatched;
 }
 
 }  // namespace ui::detail

@@ -50,10 +50,12 @@ struct RefusedInsertion {
 using InsertionHandler = std::function<bool(const RefusedInsertion&)>;
 
 // Asks `refuses` before any text goes into the field, whichever way it comes, except the field's
-// own putting back. A refused text goes no further; the field gets back the text and selection
-// it had before the change that brought it (an input method's text deletes the selection
-// first), and once the toolkit is done with the event that made the change, `instead` is called
-// with what was refused. Only that change is undone: edits that came before it or after it
+// own putting back. A refused text goes no further. An input method's text is asked about
+// before the field hears of it: refused, it changes nothing of the field, its selection neither,
+// and leaves the input method undisturbed. A text that comes otherwise (a middle click's paste
+// deletes the selection first) is asked about as it goes in, and the field gets back the text and
+// selection it had before the change that brought it. Once the toolkit is done with the event
+// that brought the text, `instead` is called with what was refused. Only that change is undone: edits that came before it or after it
 // stand, also when their keys arrived together. The handlers of the field's text events
 // (wxEVT_TEXT) that were bound before the guard never hear of a change that is taken back. A
 // refused drop leaves the field as it was and its source learns whether `instead` took the
