@@ -55,14 +55,14 @@ using InsertionHandler = std::function<bool(const RefusedInsertion&)>;
 // and leaves the input method undisturbed. A text that comes otherwise (a middle click's paste
 // deletes the selection first) is asked about as it goes in, and the field gets back the text and
 // selection it had before the change that brought it. Once the toolkit is done with the event
-// that brought the text, `instead` is called with what was refused. Only that change is undone: edits that came before it or after it
-// stand, also when their keys arrived together. The handlers of the field's text events
-// (wxEVT_TEXT) that were bound before the guard never hear of a change that is taken back. A
-// refused drop leaves the field as it was and its source learns whether `instead` took the
-// text: one that was not taken stays where it came from, even when it was moved. Text moved
-// within the field is judged on what the field holds after the move, and comes to `instead` as
-// the characters between its old place and its new one. Answers false where the toolkit offers
-// no such guard.
+// that brought the text, `instead` is called with what was refused. Only that change is undone:
+// edits that came before it or after it stand, also when their keys arrived together. The handlers
+// of the field's text events (wxEVT_TEXT) that were bound before the guard never hear of a change
+// that is taken back. A refused drop leaves the field as it was and its source learns whether
+// `instead` took the text: one that was not taken stays where it came from, even when it was moved.
+// Text moved within the field is judged on what the field holds after the move, and comes to
+// `instead` as the characters between its old place and its new one. Answers false where the
+// toolkit offers no such guard.
 bool GuardInsertions(wxTextCtrl& field, RefusesText refuses, InsertionHandler instead);
 
 }  // namespace ui::detail
