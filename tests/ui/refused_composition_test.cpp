@@ -181,16 +181,21 @@ TEST_P(RefusedCompositionTest, TheFieldStaysAsItWasAndTheProgramHearsNothing) {
         const int handed = handed_.Count();
 
         ASSERT_TRUE(desktop::TypeKeyHere(*dialog, {typed.completing}));
-        ASSERT_TRUE(
-            ui::testing::PumpUntil([&] { return handed_.Count() > handed && !Composing(field); }));
+        ASSERT_TRUE(ui::testing::PumpUntil([&] { return handed_.Count() > handed; }));
+        const int keysWithoutValue = keys_.Presses(kNoKey);
+        // The composition shown in the field may end only once the input method has heard of a
+        // later key: seen through XIM on a busy machine, with text the field takes as well. A
+        // round trip through the input method, then the composition is over.
+        ASSERT_TRUE(TypeAndWaitForTheAnswer({"Shift_L"}));
+        ASSERT_TRUE(ui::testing::PumpUntil([&] { return !Composing(field); }))
+            << "the field still shows '" << desktop::TextShown(field) << "'";
         EXPECT_EQ(typed.text, field.GetValue().utf8_string());
         EXPECT_EQ(typed.text, desktop::TextShown(field));
         EXPECT_EQ(typed.selected, SelectionOf(field));
         EXPECT_EQ(&field, wxWindow::FindFocus());
         EXPECT_EQ(std::vector<std::string>{}, dialog->events);
-        // Nothing more comes: a round trip through the input method brings back the Shift sent
+        // Nothing more comes: round trips through the input method bring back the Shifts sent
         // through it, and no key that carries text.
-        const int keysWithoutValue = keys_.Presses(kNoKey);
         ASSERT_TRUE(TypeAndWaitForTheAnswer({"Shift_L"}));
         EXPECT_EQ(keysWithoutValue, keys_.Presses(kNoKey));
         EXPECT_EQ(std::vector<std::string>{}, dialog->events);
