@@ -99,12 +99,16 @@ endfunction()
 #                       [ARGS <argument>...] [TIMEOUT <seconds>])
 # Runs a GUI test program of another entry once more, under a runner that brings the desktop it
 # is to meet (its own display, and what runs beside it), with arguments of its own (a filter).
+# The files it writes for people to look at go to output/<name> (tests/platform/test_output.h),
+# apart from those of the program's other runs, which ctest may run at the same time.
 function(vorn_add_gui_test_run name program)
   cmake_parse_arguments(ARG "" "TIMEOUT" "LABELS;RUNNER;ARGS" ${ARGN})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
   add_test(NAME ${name} COMMAND ${ARG_RUNNER} $<TARGET_FILE:${program}> ${ARG_ARGS})
+  set(environment ${VORN_TEST_ENVIRONMENT}
+                  "VORN_TEST_OUTPUT=${CMAKE_CURRENT_BINARY_DIR}/output/${name}")
   set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT}
-                                          ENVIRONMENT "${VORN_TEST_ENVIRONMENT}")
+                                          ENVIRONMENT "${environment}")
 endfunction()

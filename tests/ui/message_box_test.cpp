@@ -12,7 +12,6 @@
 // The generic dialog's header needs the base class first.
 #include <wx/generic/msgdlgg.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -20,6 +19,7 @@
 #include "platform/ui/test_actions.h"
 #include "platform/ui/ui_thread.h"
 #include "platform/ui/window_peer.h"
+#include "tests/platform/test_output.h"
 #include "tests/ui/shown_message_box.h"
 
 namespace {
@@ -28,8 +28,7 @@ using shown_box::OpenBox;
 using shown_box::Printed;
 
 std::string Screenshot(const std::string& name) {
-    std::filesystem::create_directories(VORN_UI_TEST_OUTPUT);
-    return std::string(VORN_UI_TEST_OUTPUT) + "/" + name + ".png";
+    return vorn_test::TestOutputFile(VORN_UI_TEST_OUTPUT, name + ".png");
 }
 
 // `count` words of the sentence's kind, one line: about seven characters a word.
@@ -75,12 +74,11 @@ TEST(MessageBoxes, AreWideEnoughForTheTitleBarToShowTheCaptionWhole) {
          IDNO},
         {"Info", "The Reader signals EEPROM-Error\n", MB_OKCANCEL, IDCANCEL},
     };
-    std::filesystem::create_directories(VORN_UI_TEST_OUTPUT);
     int index = 0;
     for (const auto& box : kBoxes) {
         SCOPED_TRACE(box.caption);
-        const std::string screenshot =
-            std::string(VORN_UI_TEST_OUTPUT) + "/message-box-" + std::to_string(index++) + ".png";
+        const std::string screenshot = vorn_test::TestOutputFile(
+            VORN_UI_TEST_OUTPUT, "message-box-" + std::to_string(index++) + ".png");
         Measured measured;
         const ui::testing::ModalsShownForReal real;
         // Runs inside the box's modal loop.

@@ -3,9 +3,9 @@
 #include <wx/image.h>
 #include <wx/window.h>
 
-#include <filesystem>
 #include <set>
 
+#include "tests/platform/test_output.h"
 #include "tests/ui/gui_fixture.h"
 
 namespace {
@@ -46,8 +46,7 @@ TEST_F(ExampleDialogTest, ScreenshotHasTheTemplatesSizeAndDrawsControlsWhereItPu
     EXPECT_EQ(planned.Width(), frame.width);
     EXPECT_EQ(planned.Height(), frame.height);
 
-    std::filesystem::create_directories(VORN_UI_TEST_OUTPUT);
-    const std::string path = std::string(VORN_UI_TEST_OUTPUT) + "/example_dialog.png";
+    const std::string path = vorn_test::TestOutputFile(VORN_UI_TEST_OUTPUT, "example_dialog.png");
     wxImage shot;
     // The dialog has painted once the frame's last corner shows.
     const int right = frame.x + frame.width - 1;
@@ -79,8 +78,8 @@ TEST_F(ExampleDialogTest, ScreenshotHasTheTemplatesSizeAndDrawsControlsWhereItPu
 TEST_F(ExampleDialogTest, EveryScreenshotShowsTheScreenAsItIsThen) {
     ASSERT_TRUE(
         ui::testing::PumpUntil([this] { return dialog->GetWxWindow()->IsShownOnScreen(); }));
-    std::filesystem::create_directories(VORN_UI_TEST_OUTPUT);
-    const std::string path = std::string(VORN_UI_TEST_OUTPUT) + "/example_dialog_changed.png";
+    const std::string path =
+        vorn_test::TestOutputFile(VORN_UI_TEST_OUTPUT, "example_dialog_changed.png");
     const ui::PixelRect frame = PlaceInDialog(*dialog, example::kFrame);
     // Each change shows in a later screenshot, however long painting takes.
     const auto frameShown = [&](bool shown) {

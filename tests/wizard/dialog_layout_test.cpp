@@ -8,11 +8,11 @@
 #include <wx/textctrl.h>
 #include <wx/window.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/ui/layout_fit.h"
+#include "tests/platform/test_output.h"
 #include "tests/ui/list_columns_check.h"
 #include "tests/wizard/detect_page_fixture.h"
 #include "tests/wizard/wizard_fixture.h"
@@ -126,9 +126,9 @@ void ExpectLaidOut(CDialog& dialog, int templateId) {
 }
 
 void SaveScreenshot(CWnd& window, const std::string& name) {
-    std::filesystem::create_directories(VORN_WIZARD_TEST_OUTPUT);
     ui::testing::PumpFor(std::chrono::milliseconds(200));  // let it paint
-    ui::testing::SaveScreenshot(window, std::string(VORN_WIZARD_TEST_OUTPUT) + "/" + name + ".png");
+    ui::testing::SaveScreenshot(window,
+                                vorn_test::TestOutputFile(VORN_WIZARD_TEST_OUTPUT, name + ".png"));
 }
 
 class DialogLayoutTest : public WizardFrameTest {};
