@@ -9,9 +9,9 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <filesystem>
 #include <thread>
 
+#include "tests/platform/test_output.h"
 #include "tests/wizard/detect_page_fixture.h"
 
 namespace detect_test {
@@ -114,9 +114,8 @@ TEST_F(DetectSearchTest, ASilentSerialLineIsSearchedWhileTheWizardPaintsAndTakes
         EXPECT_TRUE(ui::IsWaitCursorShown());
         EXPECT_EQ("Searching for a Reader...", StatusText());
         // Kept with the build, to be looked at.
-        std::filesystem::create_directories(VORN_WIZARD_TEST_OUTPUT);
         EXPECT_TRUE(ui::testing::SaveScreenshot(
-            *frame, std::string(VORN_WIZARD_TEST_OUTPUT) + "/detect-searching.png"));
+            *frame, vorn_test::TestOutputFile(VORN_WIZARD_TEST_OUTPUT, "detect-searching.png")));
         // ... and neither searches twice nor leaves the page.
         EXPECT_FALSE(WizardTakesInput());
         ClickOnPage(IDC_DETECT);

@@ -7,6 +7,7 @@
 #include <array>
 #include <filesystem>
 
+#include "tests/platform/test_output.h"
 #include "tests/ui/shown_message_box.h"
 #include "tests/wizard/detect_page_fixture.h"
 
@@ -265,10 +266,9 @@ TEST_F(DetectSettingsTest, ADatabaseInAFolderWithAHebrewNameIsToldInLinesThatRea
     ASSERT_EQ(1u, texts.size());
     ASSERT_NE(std::string::npos, texts[0].find("/" + name + "/xml-database/")) << texts[0];
 
-    std::filesystem::create_directories(VORN_WIZARD_TEST_OUTPUT);
-    const shown_box::ShownBox shown =
-        shown_box::ShowPastScript(texts[0], "VORNFlashWizard",
-                                  std::string(VORN_WIZARD_TEST_OUTPUT) + "/database-message.png");
+    const shown_box::ShownBox shown = shown_box::ShowPastScript(
+        texts[0], "VORNFlashWizard",
+        vorn_test::TestOutputFile(VORN_WIZARD_TEST_OUTPUT, "database-message.png"));
     ASSERT_TRUE(shown.found);
     EXPECT_EQ("", shown.hidden);
     EXPECT_GT(shown.lines.size(), 2u);

@@ -5,10 +5,10 @@
 // message does unbroken.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "tests/platform/test_output.h"
 #include "tests/ui/shown_message_box.h"
 #include "wizard/frame/logfile_openers.h"
 
@@ -26,7 +26,6 @@ TEST(LogfileMessage, ALongFolderAndLongNamesAreShownWholeInABoxNarrowerThanTheSc
                        "/firmware-updates/" + std::string(70, 'x')},
     };
     const std::string suffix = "_RV_KDR14.xx_2026-12-14_21-42-36_TCP-IP_192.168.100.200.txt";
-    std::filesystem::create_directories(VORN_WIZARD_TEST_OUTPUT);
     for (const auto& entry : kFolders) {
         SCOPED_TRACE(entry.name);
         const std::vector<std::string> logs = {entry.folder + "/QSCOM_LogFile_V03.04.00" + suffix,
@@ -37,7 +36,8 @@ TEST(LogfileMessage, ALongFolderAndLongNamesAreShownWholeInABoxNarrowerThanTheSc
 
         const shown_box::ShownBox shown = shown_box::Show(
             text, "VORNFlashWizard", MB_OK | MB_ICONEXCLAMATION,
-            std::string(VORN_WIZARD_TEST_OUTPUT) + "/logfile-message-" + entry.name + ".png");
+            vorn_test::TestOutputFile(VORN_WIZARD_TEST_OUTPUT,
+                                      std::string("logfile-message-") + entry.name + ".png"));
         ASSERT_TRUE(shown.found);
         EXPECT_EQ(IDOK, shown.answer);
         EXPECT_EQ("", shown.hidden);

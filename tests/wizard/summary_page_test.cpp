@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "tests/platform/test_output.h"
 #include "tests/wizard/file_choice_fixture.h"
 #include "wizard/pages/summary_text.h"
 #include "wizard/pages/update_plan.h"
@@ -354,11 +355,11 @@ protected:
         return frame->summaryPage->GetDlgItem(IDC_SUMMARY_TEXT)->GetWindowText();
     }
     void SaveSummaryScreenshot(std::uint32_t portType, bool ownFont) {
-        std::filesystem::create_directories(VORN_WIZARD_TEST_OUTPUT);
         ui::testing::PumpFor(std::chrono::milliseconds(200));  // let it paint
-        ui::testing::SaveScreenshot(*frame, std::string(VORN_WIZARD_TEST_OUTPUT) +
-                                                "/summary-port-" + std::to_string(portType) +
-                                                (ownFont ? "-own-font" : "") + ".png");
+        ui::testing::SaveScreenshot(
+            *frame, vorn_test::TestOutputFile(VORN_WIZARD_TEST_OUTPUT,
+                                              "summary-port-" + std::to_string(portType) +
+                                                  (ownFont ? "-own-font" : "") + ".png"));
     }
 };
 

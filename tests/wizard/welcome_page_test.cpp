@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "tests/platform/test_output.h"
 #include "tests/wizard/wizard_fixture.h"
 #include "wizard/resources/page_resources.h"
 #include "wizard/resources/welcome_template.h"
@@ -43,8 +44,7 @@ bool ShowsAt(const wxImage& shot, const ui::testing::RgbImage& picture, Offset a
 class WelcomePageTest : public WizardFrameTest {};
 
 TEST_F(WelcomePageTest, TheScreenshotShowsTheGreetingPictureWholeAtItsSizeInDialogUnits) {
-    const std::string path = std::string(VORN_WIZARD_TEST_OUTPUT) + "/welcome_page.png";
-    std::filesystem::create_directories(VORN_WIZARD_TEST_OUTPUT);
+    const std::string path = vorn_test::TestOutputFile(VORN_WIZARD_TEST_OUTPUT, "welcome_page.png");
     std::filesystem::remove(path);
     CRect place;
     CRect planned;
